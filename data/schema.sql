@@ -1,0 +1,1112 @@
+-- Kordavin database schema.
+--
+-- Every statement ends with a semicolon at the end of its line, so the file can be
+-- run statement by statement. The connection must have the GERMAN collation
+-- registered before this file runs (the tables below declare it).
+--
+-- Conventions of this schema:
+--   Yes/No columns hold -1 (true) or 0 (false) and default to 0.
+--   Times are text hh:mm:ss, and 00:00:00 means not set.
+--   Every column that an insert may leave out has a default that the program relies on.
+--   Player, club, team, tournament, round, machine and list names sort with GERMAN.
+
+-- ---------------------------------------------------------------------------
+-- Settings and texts
+-- ---------------------------------------------------------------------------
+
+-- The program settings: exactly one row, sy_id = 1.
+CREATE TABLE a_system (
+    sy_id               INTEGER PRIMARY KEY,
+    sy_lgidx            INTEGER NOT NULL DEFAULT 1,
+    sy_curr             TEXT    NOT NULL DEFAULT '',
+    sy_erglen           INTEGER NOT NULL DEFAULT 1,
+    sy_ptswin           INTEGER NOT NULL DEFAULT 2,
+    sy_ptsdraw          INTEGER NOT NULL DEFAULT 1,
+    sy_email            TEXT    NOT NULL DEFAULT '',
+    sy_FlexGridFontName TEXT    NOT NULL DEFAULT 'Arial',
+    sy_FlexGridFontSize REAL    NOT NULL DEFAULT 9
+);
+
+-- The texts of the user interface in German (lg_lgidx 1) and English (2),
+-- looked up by text key, label index and language.
+CREATE TABLE a_language (
+    lg_form   TEXT    NOT NULL DEFAULT '' COLLATE NOCASE,
+    lg_lblidx INTEGER NOT NULL DEFAULT 0,
+    lg_lgidx  INTEGER NOT NULL DEFAULT 0,
+    lg_text   TEXT    NOT NULL DEFAULT ''
+);
+CREATE INDEX a_language_lookup ON a_language (lg_form, lg_lgidx, lg_lblidx);
+
+-- The fee amounts of the Tarvolin organisation: one row, id = 1.
+CREATE TABLE a_tarvolin (
+    id           INTEGER PRIMARY KEY,
+    lokal        REAL NOT NULL DEFAULT 0,
+    spieler      REAL NOT NULL DEFAULT 0,
+    neumeldungen REAL NOT NULL DEFAULT 0
+);
+
+-- ---------------------------------------------------------------------------
+-- Master data
+-- ---------------------------------------------------------------------------
+
+-- The players. Apart from the surname and the two sex flags the columns may be
+-- empty (Null), and every reader treats Null as 0 or empty text.
+CREATE TABLE Spieler (
+    m_id        INTEGER PRIMARY KEY AUTOINCREMENT,
+    m_nname     TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    m_vname     TEXT    DEFAULT '' COLLATE GERMAN,
+    m_passnr    TEXT    DEFAULT '' COLLATE GERMAN,
+    m_male      INTEGER NOT NULL DEFAULT 0,
+    m_female    INTEGER NOT NULL DEFAULT 0,
+    m_evid      INTEGER DEFAULT 0,
+    m_evname    TEXT    DEFAULT '' COLLATE GERMAN,
+    m_evnamek   TEXT    DEFAULT '' COLLATE GERMAN,
+    m_teamid    INTEGER DEFAULT 0,
+    m_teamname  TEXT    DEFAULT '' COLLATE GERMAN,
+    m_teamnamek TEXT    DEFAULT '' COLLATE GERMAN,
+    m_str       TEXT    DEFAULT '' COLLATE GERMAN,
+    m_plz       TEXT    DEFAULT '' COLLATE GERMAN,
+    m_ort       TEXT    DEFAULT '' COLLATE GERMAN,
+    m_tel1      TEXT    DEFAULT '',
+    m_tel2      TEXT    DEFAULT '',
+    m_fax       TEXT    DEFAULT '',
+    m_email     TEXT    DEFAULT ''
+);
+CREATE INDEX Spieler_name ON Spieler (m_nname, m_vname);
+
+-- The clubs.
+CREATE TABLE Vereine (
+    v_id    INTEGER PRIMARY KEY AUTOINCREMENT,
+    v_name  TEXT NOT NULL DEFAULT '' COLLATE GERMAN,
+    v_namek TEXT NOT NULL DEFAULT '' COLLATE GERMAN
+);
+
+-- The teams with their captain (t_captain 0 and an empty name when there is none).
+CREATE TABLE Teams (
+    t_id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    t_name        TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    t_namek       TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    t_captain     INTEGER NOT NULL DEFAULT 0,
+    t_captainname TEXT    NOT NULL DEFAULT '' COLLATE GERMAN
+);
+
+-- The dart machines. a_available is true while the machine is not assigned
+-- to a tournament or round.
+CREATE TABLE Automaten (
+    a_key       INTEGER PRIMARY KEY AUTOINCREMENT,
+    a_desc      TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    a_available INTEGER NOT NULL DEFAULT 0
+);
+
+-- ---------------------------------------------------------------------------
+-- Tournaments and rounds
+-- ---------------------------------------------------------------------------
+
+-- The tournaments with their machine-assignment, time-management and Tarvolin flags.
+CREATE TABLE Pokalane (
+    Pokalanid          INTEGER PRIMARY KEY AUTOINCREMENT,
+    Pokalanbezeichnung TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    aktiv              INTEGER NOT NULL DEFAULT 0,
+    tarvolin           INTEGER NOT NULL DEFAULT 0,
+    spielg             INTEGER NOT NULL DEFAULT 0,
+    spielgr            INTEGER NOT NULL DEFAULT 0,
+    spielgg            INTEGER NOT NULL DEFAULT 0,
+    zeitmgm            INTEGER NOT NULL DEFAULT 0
+);
+
+-- The rounds of the tournaments with all their settings. (Pokalanid, Rundenid)
+-- names a round. Modus is RR, KO or DKO. The time columns belong to the play order.
+CREATE TABLE Pokalanrunden (
+    id                INTEGER PRIMARY KEY AUTOINCREMENT,
+    Pokalanid         INTEGER NOT NULL DEFAULT 0,
+    Rundenid          INTEGER NOT NULL DEFAULT 0,
+    Rundenbezeichnung TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Disziplin         INTEGER NOT NULL DEFAULT 1,
+    Modus             TEXT    NOT NULL DEFAULT '',
+    rlschemaid        INTEGER NOT NULL DEFAULT 0,
+    rlschemabez       TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Gewinnspiele      INTEGER NOT NULL DEFAULT 0,
+    Gewinnsaetze      INTEGER NOT NULL DEFAULT 0,
+    Gruppen           INTEGER NOT NULL DEFAULT 0,
+    Spieler           INTEGER NOT NULL DEFAULT 0,
+    weiter            INTEGER NOT NULL DEFAULT 0,
+    SetzVerein        INTEGER NOT NULL DEFAULT 0,
+    SetzTeam          INTEGER NOT NULL DEFAULT 0,
+    dvdifp            INTEGER NOT NULL DEFAULT 0,
+    dvdifg            INTEGER NOT NULL DEFAULT 0,
+    dvwong            INTEGER NOT NULL DEFAULT 0,
+    referee           INTEGER NOT NULL DEFAULT 0,
+    refall            INTEGER NOT NULL DEFAULT 0,
+    startgeld         REAL    NOT NULL DEFAULT 0,
+    ewspiele          INTEGER NOT NULL DEFAULT 0,
+    ewbetrag          REAL    NOT NULL DEFAULT 0,
+    gestartet         INTEGER NOT NULL DEFAULT 0,
+    timemgm           INTEGER NOT NULL DEFAULT 0,
+    timebeginn        TEXT    NOT NULL DEFAULT '00:00:00',
+    gametime          TEXT    NOT NULL DEFAULT '00:00:00',
+    gametimecal       TEXT    NOT NULL DEFAULT '00:00:00'
+);
+CREATE INDEX Pokalanrunden_round ON Pokalanrunden (Pokalanid, Rundenid);
+
+-- ---------------------------------------------------------------------------
+-- Working data of the rounds
+-- ---------------------------------------------------------------------------
+
+-- The entrants of each round: the player copy made at registration, the seed
+-- (99 = unseeded), the draw group, the fee flags and the live state of the
+-- running round (playing, refereeing, last lost game).
+CREATE TABLE T_Spieler (
+    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    Pokalanid   INTEGER NOT NULL DEFAULT 0,
+    Rundenid    INTEGER NOT NULL DEFAULT 0,
+    Gruppe      INTEGER NOT NULL DEFAULT 0,
+    Spielerid   INTEGER NOT NULL DEFAULT 0,
+    Nachname    TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vorname     TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid   INTEGER NOT NULL DEFAULT 0,
+    Verein      TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink     TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid      INTEGER NOT NULL DEFAULT 0,
+    Team        TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk       TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung     INTEGER NOT NULL DEFAULT 99,
+    passnr      TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    neumeldung  INTEGER NOT NULL DEFAULT 0,
+    sgbezahlt   INTEGER NOT NULL DEFAULT 0,
+    ewbezahlt   INTEGER NOT NULL DEFAULT 0,
+    playing     INTEGER NOT NULL DEFAULT 0,
+    refing      INTEGER NOT NULL DEFAULT 0,
+    refround    TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    refraster   INTEGER NOT NULL DEFAULT 0,
+    refgame     INTEGER NOT NULL DEFAULT 0,
+    refautomat  TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    lostgames   INTEGER NOT NULL DEFAULT 0,
+    losttime    TEXT    NOT NULL DEFAULT '00:00:00',
+    lostround   TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    lostraster  INTEGER NOT NULL DEFAULT 0,
+    lostgame    INTEGER NOT NULL DEFAULT 0,
+    lostautomat TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    refgames    INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX T_Spieler_player_in_round ON T_Spieler (Pokalanid, Rundenid, Spielerid);
+CREATE INDEX T_Spieler_player_in_tournament ON T_Spieler (Pokalanid, Spielerid);
+
+-- The machines assigned to a tournament (Rundenid 0) or to one round, with the
+-- free flag the bracket windows keep and the next free time of the time scheme.
+CREATE TABLE T_Automaten (
+    id                   INTEGER PRIMARY KEY AUTOINCREMENT,
+    Pokalanid            INTEGER NOT NULL DEFAULT 0,
+    Rundenid             INTEGER NOT NULL DEFAULT 0,
+    Gruppe               INTEGER NOT NULL DEFAULT 0,
+    Automatenid          INTEGER NOT NULL DEFAULT 0,
+    Automatenbezeichnung TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    frei                 INTEGER NOT NULL DEFAULT 0,
+    uhrzeitfrei          TEXT    NOT NULL DEFAULT '00:00:00'
+);
+CREATE INDEX T_Automaten_round ON T_Automaten (Pokalanid, Rundenid, Automatenid);
+CREATE INDEX T_Automaten_machine ON T_Automaten (Pokalanid, Automatenid);
+
+-- The games of the knock-out and double knock-out rounds, one row per game.
+-- Gruppe is the bracket sheet, Spielid the game number on it. Each player side
+-- (suffix 1 and 2) holds a player copy, Spielerid -1 being a bye and 0 nobody yet.
+-- Spielid_Gewinner and Spielid_Verlierer name the sheet-game-side the winner and
+-- the loser move to. Tabelle_Gewinner and Tabelle_Verlierer are the final places
+-- the game gives. gameseq and schedule belong to the play order.
+CREATE TABLE T_KOSchema (
+    id                INTEGER PRIMARY KEY AUTOINCREMENT,
+    Pokalanid         INTEGER NOT NULL DEFAULT 0,
+    Rundenid          INTEGER NOT NULL DEFAULT 0,
+    Gruppe            INTEGER NOT NULL DEFAULT 0,
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Games1            INTEGER NOT NULL DEFAULT 0,
+    Games2            INTEGER NOT NULL DEFAULT 0,
+    Beginn            TEXT    NOT NULL DEFAULT '00:00:00',
+    Ende              TEXT    NOT NULL DEFAULT '00:00:00',
+    Automatenid       INTEGER NOT NULL DEFAULT 0,
+    Automat           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    refid             INTEGER NOT NULL DEFAULT 0,
+    refname           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    nocharge          INTEGER NOT NULL DEFAULT 0,
+    Freilos           INTEGER NOT NULL DEFAULT 0,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0,
+    gameseq           INTEGER NOT NULL DEFAULT 0,
+    schedule          TEXT    NOT NULL DEFAULT '00:00:00'
+);
+CREATE UNIQUE INDEX T_KOSchema_game ON T_KOSchema (Pokalanid, Rundenid, Gruppe, Spielid);
+CREATE INDEX T_KOSchema_player1 ON T_KOSchema (Pokalanid, Rundenid, Spielerid1);
+CREATE INDEX T_KOSchema_player2 ON T_KOSchema (Pokalanid, Rundenid, Spielerid2);
+
+-- The scratch list of a draw: the entrants of the round being drawn that are not
+-- placed yet. Every draw empties it first.
+CREATE TABLE W_Auslosung (
+    id        INTEGER PRIMARY KEY AUTOINCREMENT,
+    Pokalanid INTEGER NOT NULL DEFAULT 0,
+    Rundenid  INTEGER NOT NULL DEFAULT 0,
+    Spielerid INTEGER NOT NULL DEFAULT 0,
+    Nachname  TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vorname   TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid INTEGER NOT NULL DEFAULT 0,
+    Verein    TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink   TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid    INTEGER NOT NULL DEFAULT 0,
+    Team      TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk     TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung   INTEGER NOT NULL DEFAULT 99
+);
+CREATE INDEX W_Auslosung_round ON W_Auslosung (Pokalanid, Rundenid, Spielerid);
+CREATE INDEX W_Auslosung_player ON W_Auslosung (Spielerid);
+
+-- ---------------------------------------------------------------------------
+-- Bracket templates: read-only rows that the draw copies into T_KOSchema.
+-- Spielerid is -1 in the first-round sides (a bye until a player is drawn
+-- there) and 0 in later games. The links and places have the meaning of
+-- the same columns of T_KOSchema.
+-- ---------------------------------------------------------------------------
+
+-- Knock-out sheet of a group of at most 8 entrants (first round in games 9 to 12).
+CREATE TABLE KOSchema0 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Knock-out sheet of 16 places, also the final sheet that the group sheets feed.
+CREATE TABLE KOSchema1 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Group sheet 21 of a knock-out of 17 to 32 entrants, feeding sheet 1.
+CREATE TABLE KOSchema21 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Group sheet 22 of a knock-out of 17 to 32 entrants, feeding sheet 1.
+CREATE TABLE KOSchema22 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Group sheet 41 of a knock-out of 33 to 64 entrants, feeding sheet 1.
+CREATE TABLE KOSchema41 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Group sheet 42 of a knock-out of 33 to 64 entrants, feeding sheet 1.
+CREATE TABLE KOSchema42 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Group sheet 43 of a knock-out of 33 to 64 entrants, feeding sheet 1.
+CREATE TABLE KOSchema43 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Group sheet 44 of a knock-out of 33 to 64 entrants, feeding sheet 1.
+CREATE TABLE KOSchema44 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Group sheet 81 of a knock-out of 65 to 128 entrants, feeding sheet 1.
+CREATE TABLE KOSchema81 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Group sheet 82 of a knock-out of 65 to 128 entrants, feeding sheet 1.
+CREATE TABLE KOSchema82 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Group sheet 83 of a knock-out of 65 to 128 entrants, feeding sheet 1.
+CREATE TABLE KOSchema83 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Group sheet 84 of a knock-out of 65 to 128 entrants, feeding sheet 1.
+CREATE TABLE KOSchema84 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Group sheet 85 of a knock-out of 65 to 128 entrants, feeding sheet 1.
+CREATE TABLE KOSchema85 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Group sheet 86 of a knock-out of 65 to 128 entrants, feeding sheet 1.
+CREATE TABLE KOSchema86 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Group sheet 87 of a knock-out of 65 to 128 entrants, feeding sheet 1.
+CREATE TABLE KOSchema87 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Group sheet 88 of a knock-out of 65 to 128 entrants, feeding sheet 1.
+CREATE TABLE KOSchema88 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Double knock-out of up to 16 entrants, games 1 to 33 on one sheet.
+CREATE TABLE DKOSchema1 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Double knock-out sheet of each group when the round has a set number of groups.
+CREATE TABLE DKOSchema8 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Double knock-out of 17 to 32 entrants, second sheet (games 17 to 65).
+CREATE TABLE DKOSchema20 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Double knock-out of 17 to 32 entrants, first sheet (games 1 to 16).
+CREATE TABLE DKOSchema21 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Double knock-out of 33 to 64 entrants, losers sheet.
+CREATE TABLE DKOSchema60 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- Double knock-out of 33 to 64 entrants, winners sheet.
+CREATE TABLE DKOSchema61 (
+    Spielid           INTEGER NOT NULL DEFAULT 0,
+    Spielerid1        INTEGER NOT NULL DEFAULT 0,
+    Vorname1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname1         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1        INTEGER NOT NULL DEFAULT 0,
+    Verein1           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1           INTEGER NOT NULL DEFAULT 0,
+    Team1             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1          INTEGER NOT NULL DEFAULT 99,
+    Spielerid2        INTEGER NOT NULL DEFAULT 0,
+    Vorname2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname2         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2        INTEGER NOT NULL DEFAULT 0,
+    Verein2           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2           INTEGER NOT NULL DEFAULT 0,
+    Team2             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2          INTEGER NOT NULL DEFAULT 99,
+    Spielid_Gewinner  TEXT    NOT NULL DEFAULT '',
+    Spielid_Verlierer TEXT    NOT NULL DEFAULT '',
+    Tabelle_Gewinner  INTEGER NOT NULL DEFAULT 0,
+    Tabelle_Verlierer INTEGER NOT NULL DEFAULT 0
+);
+
+-- ---------------------------------------------------------------------------
+-- Groups and round robin
+-- ---------------------------------------------------------------------------
+
+-- The draw positions of a round: in round-robin rounds the members of each group
+-- (Gruppe 1 to G, Pos in the order the group was filled), in knock-out rounds the
+-- draw groups and positions the bracket is built from.
+CREATE TABLE T_Gruppen (
+    id        INTEGER PRIMARY KEY AUTOINCREMENT,
+    Pokalanid INTEGER NOT NULL DEFAULT 0,
+    Rundenid  INTEGER NOT NULL DEFAULT 0,
+    Gruppe    INTEGER NOT NULL DEFAULT 0,
+    Pos       INTEGER NOT NULL DEFAULT 0,
+    Spielerid INTEGER NOT NULL DEFAULT 0,
+    Nachname  TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vorname   TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid INTEGER NOT NULL DEFAULT 0,
+    Verein    TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink   TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid    INTEGER NOT NULL DEFAULT 0,
+    Team      TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk     TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung   INTEGER NOT NULL DEFAULT 99
+);
+CREATE INDEX T_Gruppen_group ON T_Gruppen (Pokalanid, Rundenid, Gruppe, Pos);
+CREATE INDEX T_Gruppen_player ON T_Gruppen (Pokalanid, Rundenid, Spielerid);
+
+-- The round-robin matches of each group, one row per match with both player
+-- copies. games1 and games2 are the legs won, 0 and 0 meaning not played.
+CREATE TABLE T_RRSchema (
+    id         INTEGER PRIMARY KEY AUTOINCREMENT,
+    Pokalanid  INTEGER NOT NULL DEFAULT 0,
+    Rundenid   INTEGER NOT NULL DEFAULT 0,
+    Gruppe     INTEGER NOT NULL DEFAULT 0,
+    Spielid    INTEGER NOT NULL DEFAULT 0,
+    Spielerid1 INTEGER NOT NULL DEFAULT 0,
+    Nachname1  TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vorname1   TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid1 INTEGER NOT NULL DEFAULT 0,
+    Verein1    TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink1   TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid1    INTEGER NOT NULL DEFAULT 0,
+    Team1      TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk1     TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung1   INTEGER NOT NULL DEFAULT 99,
+    Spielerid2 INTEGER NOT NULL DEFAULT 0,
+    Nachname2  TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vorname2   TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid2 INTEGER NOT NULL DEFAULT 0,
+    Verein2    TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink2   TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid2    INTEGER NOT NULL DEFAULT 0,
+    Team2      TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk2     TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Setzung2   INTEGER NOT NULL DEFAULT 99,
+    games1     INTEGER NOT NULL DEFAULT 0,
+    games2     INTEGER NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX T_RRSchema_game ON T_RRSchema (Pokalanid, Rundenid, Gruppe, Spielid);
+CREATE INDEX T_RRSchema_player1 ON T_RRSchema (Pokalanid, Rundenid, Spielerid1);
+CREATE INDEX T_RRSchema_player2 ON T_RRSchema (Pokalanid, Rundenid, Spielerid2);
+
+-- The read-only round-robin pairing patterns: for a group of s1_sid members, one
+-- row per match with the two member positions, in match-day order.
+CREATE TABLE RRSchema (
+    s1_sid      INTEGER NOT NULL DEFAULT 0,
+    s1_spieltag INTEGER NOT NULL DEFAULT 0,
+    s1_team1    INTEGER NOT NULL DEFAULT 0,
+    s1_team2    INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX RRSchema_size ON RRSchema (s1_sid, s1_spieltag);
+
+-- ---------------------------------------------------------------------------
+-- Results
+-- ---------------------------------------------------------------------------
+
+-- The result of a round per player: the group standings of a round-robin round,
+-- or the final places of a knock-out round with the ranking points they earn.
+-- kzdv marks a place decided by the direct comparison or by hand.
+CREATE TABLE T_Tabelle (
+    id                INTEGER PRIMARY KEY AUTOINCREMENT,
+    Pokalanid         INTEGER NOT NULL DEFAULT 0,
+    Rundenid          INTEGER NOT NULL DEFAULT 0,
+    Rundenbezeichnung TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Gruppe            INTEGER NOT NULL DEFAULT 0,
+    Platz             INTEGER NOT NULL DEFAULT 0,
+    Spielerid         INTEGER NOT NULL DEFAULT 0,
+    Vorname           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname          TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid         INTEGER NOT NULL DEFAULT 0,
+    Verein            TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink           TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid            INTEGER NOT NULL DEFAULT 0,
+    Team              TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk             TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    pointsp           INTEGER NOT NULL DEFAULT 0,
+    pointsm           INTEGER NOT NULL DEFAULT 0,
+    pointsd           INTEGER NOT NULL DEFAULT 0,
+    gamesp            INTEGER NOT NULL DEFAULT 0,
+    gamesm            INTEGER NOT NULL DEFAULT 0,
+    gamesd            INTEGER NOT NULL DEFAULT 0,
+    kzdv              TEXT    NOT NULL DEFAULT '',
+    rlpoints          INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX T_Tabelle_player_in_round ON T_Tabelle (Pokalanid, Rundenid, Spielerid);
+CREATE INDEX T_Tabelle_group ON T_Tabelle (Pokalanid, Rundenid, Gruppe);
+
+-- ---------------------------------------------------------------------------
+-- Ranking points and ranking lists
+-- ---------------------------------------------------------------------------
+
+-- The points schemes by name.
+CREATE TABLE RLSchemahdr (
+    shid  INTEGER PRIMARY KEY AUTOINCREMENT,
+    shbez TEXT NOT NULL DEFAULT '' COLLATE GERMAN
+);
+
+-- The rows of a points scheme: the points for a place when the round had
+-- anzsp entrants (0 = any number).
+CREATE TABLE RLSchemapos (
+    spid   INTEGER PRIMARY KEY AUTOINCREMENT,
+    spshid INTEGER NOT NULL DEFAULT 0,
+    platz  INTEGER NOT NULL DEFAULT 0,
+    anzsp  INTEGER NOT NULL DEFAULT 0,
+    punkte INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX RLSchemapos_scheme ON RLSchemapos (spshid, platz, anzsp);
+
+-- The ranking lists: 1 single ranking, 3 team ranking.
+CREATE TABLE R_Ranglistenhdr (
+    rlid        INTEGER PRIMARY KEY AUTOINCREMENT,
+    rlbez       TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    rldisziplin INTEGER NOT NULL DEFAULT 1
+);
+
+-- The tournaments each ranking list counts, with copies of the list and
+-- tournament names taken when the row was saved.
+CREATE TABLE R_Ranglistendet (
+    id                 INTEGER PRIMARY KEY AUTOINCREMENT,
+    rlid               INTEGER NOT NULL DEFAULT 0,
+    rlbez              TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    rldisziplin        INTEGER NOT NULL DEFAULT 1,
+    Pokalanid          INTEGER NOT NULL DEFAULT 0,
+    Pokalanbezeichnung TEXT    NOT NULL DEFAULT '' COLLATE GERMAN
+);
+CREATE INDEX R_Ranglistendet_list ON R_Ranglistendet (rlid);
+
+-- The cumulative single ranking of a list: per player the summed ranking points
+-- and the number of results summed. Rebuilt each time the ranking is shown.
+CREATE TABLE R_Einzelrangliste (
+    Ranglistenid INTEGER NOT NULL DEFAULT 0,
+    Spielerid    INTEGER NOT NULL DEFAULT 0,
+    Vorname      TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Nachname     TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereinsid    INTEGER NOT NULL DEFAULT 0,
+    Verein       TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Vereink      TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamid       INTEGER NOT NULL DEFAULT 0,
+    Team         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk        TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    rlpoints     INTEGER NOT NULL DEFAULT 0,
+    teilnahmen   INTEGER NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX R_Einzelrangliste_key ON R_Einzelrangliste (Ranglistenid, Spielerid);
+
+-- The cumulative team ranking of a list: per team the summed ranking points of
+-- its members and the number of member results summed.
+CREATE TABLE R_Teamrangliste (
+    Ranglistenid INTEGER NOT NULL DEFAULT 0,
+    Teamid       INTEGER NOT NULL DEFAULT 0,
+    Team         TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk        TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    rlpoints     INTEGER NOT NULL DEFAULT 0,
+    teilnahmen   INTEGER NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX R_Teamrangliste_key ON R_Teamrangliste (Ranglistenid, Teamid);
+
+-- The team ranking of one tournament: per team the summed ranking points.
+CREATE TABLE T_Teamrangliste (
+    Pokalanid INTEGER NOT NULL DEFAULT 0,
+    Teamid    INTEGER NOT NULL DEFAULT 0,
+    Team      TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    Teamk     TEXT    NOT NULL DEFAULT '' COLLATE GERMAN,
+    rlpoints  INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX T_Teamrangliste_team ON T_Teamrangliste (Pokalanid, Teamid);

@@ -1,0 +1,94 @@
+// The one database of the program: pokalan_ml.db in the program's folder.
+//
+// Every statement binds its values; nothing the user typed is ever pasted
+// into SQL text. A failed open or statement is reported through the prompt
+// seam and leaves the data as it was: a group of statements that belongs to
+// one user action runs inside Db::transaction and is rolled back whole.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+namespace kdb {
+
+// Yes/No columns store -1 (true) and 0 (false), as the original engine did,
+// so that an ascending sort lists the true rows first.
+constexpr int kTrue = -1;
+constexpr int kFalse = 0;
+inline int flag(bool b) { return b ? kTrue : kFalse; }
+// Every test of a stored flag goes through here: any non-zero value is true.
+inline bool isTrue(const QVariant& v) { return !v.isNull() && v.toLongLong() != 0; }
+
+// "hh:mm:ss" text; this value means "not set".
+inline const QString kNoTime = QStringLiteral("00:00:00");
+
+// The name of the database file in the program's folder.
+inline const QString kDatabaseFileName = QStringLiteral("pokalan_ml.db");
+
+// A query that ran. Rows are read with next() and value(column name).
+class Rows {
+public:
+    explicit Rows(QSqlQuery q) : q_(std::move(q)) {}
+    bool next() { return q_.next(); }
+    QVariant value(const QString& column) const { return q_.value(column); }
+    QVariant value(int i) const { return q_.value(i); }
+    QSqlRecord record() const { return q_.record(); }
+    QSqlQuery& query() { return q_; }
+private:
+    QSqlQuery q_;
+};
+
+class Db {
+public:
+    // Where the database lives. Defaults to pokalan_ml.db in the folder of
+    // the executable; tests point it at a temporary folder.
+    static void setDatabaseFile(const QString& path);
+    static QString databaseFile();
+
+    // Opens the database (creating it from the shipped schema and rows when
+    // the file is missing) and reads a_system into the shared state.
+    // Returns false after telling the user what went wrong.
+    static bool open();
+    static void close();
+    static bool isOpen();
+    static QSqlDatabase connection();
+
+    // Creates a new database file from the shipped schema and rows.
+    static bool createDatabase(const QString& path, QString* error = nullptr);
+
+    // Runs a statement with bound values (positional '?' placeholders).
+    // On failure the user is told, and nothing is returned.
+    static std::optional<Rows> query(const QString& sql, const QVariantList& values = {});
+    static bool exec(const QString& sql, const QVariantList& values = {});
+    // The value of the first column of the last row returned, or `fallback`
+    // when there is no row or the statement failed.
+    static QVariant scalar(const QString& sql, const QVariantList& values = {},
+                           const QVariant& fallback = {});
+    // Number of rows changed by the last exec().
+    static int rowsAffected();
+    static QVariant lastInsertId();
+
+    // Runs `work` as one transaction. `work` returns false (or a statement
+    // inside it fails) and everything it wrote is rolled back.
+    static bool transaction(const std::function<bool()>& work);
+    static bool inTransaction();
+
+    // Turns the error message on or off (tests that provoke failures keep
+    // it on and read it from the prompt log).
+    static QString lastError();
+
+    // Counts statements that reached the database; used to show that a
+    // piece of work costs no query.
+    static qint64 statementCount();
+
+private:
+    static bool fail(const QString& what, const QString& detail);
+};
+
+}  // namespace kdb

@@ -1,0 +1,23 @@
+// Comparing and sorting names as a German user expects: case does not count,
+// umlauts stand beside their base letters ("Ärger" with A), ß beside ss.
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace kordavin {
+
+// <0, 0, >0. Letters are compared without case and accents first; where that
+// ties, the unaccented form comes before the accented one. Case alone never
+// makes two texts different.
+int germanCompare(const QString& a, const QString& b);
+
+// The text folded for case-insensitive searching (lower case, umlauts kept).
+QString germanFold(const QString& s);
+
+// Registers the collation GERMAN and the function GFOLD(text) on a
+// connection's handle.
+bool registerGermanCollation(sqlite3* handle);
+
+}  // namespace kordavin

@@ -1,0 +1,25 @@
+// Opening the database and the small procedures every part of the program uses.
+#pragma once
+
+#include <QVariant>
+#include <cstdint>
+
+namespace Module1 {
+// Opens (or creates) the database and reads the result digits, language and
+// currency from a_system. False when it could not; the user has been told.
+bool OpenDatabase();
+}
+
+namespace FeldInhalt {
+// What kind of column a value comes from, for the default of a Null.
+enum class FieldKind { Long, Single, YesNo, Other };
+// The value, or for a Null: 0 for 32-bit integer and single columns, false
+// for Yes/No columns, the empty text for every other kind.
+QVariant NullSafeValue(const QVariant& value, FieldKind kind);
+}
+
+namespace kordavin {
+// A colour as 0xBBGGRR; a system colour (top byte 0x80) becomes the current
+// colour of that role.
+std::uint32_t OleColorToRgb(std::uint32_t color);
+}

@@ -1,0 +1,279 @@
+#include "seams.h"
+
+#include "mod_language.h"
+#include "shared_state.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QThread>
+
+namespace kordavin {
+
+namespace {
+
+PromptHandler& handler()
+{
+    static PromptHandler h;
+    return h;
+}
+
+QMessageBox::Icon toIcon(PromptIcon i)
+{
+    switch (i) {
+    case PromptIcon::Information: return QMessageBox::Information;
+    case PromptIcon::Warning: return QMessageBox::Warning;
+    case PromptIcon::Critical: return QMessageBox::Critical;
+    case PromptIcon::Question: return QMessageBox::Question;
+    case PromptIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QVariant showReal(const PromptRequest& r)
+{
+    const QString title = r.title.isEmpty() ? Prompt::defaultTitle() : r.title;
+    switch (r.kind) {
+    case PromptRequest::Kind::Message: {
+        QMessageBox box(toIcon(r.icon), title, r.text, QMessageBox::Ok, r.owner);
+        box.exec();
+        return 1;
+    }
+    case PromptRequest::Kind::Question: {
+        QMessageBox box(toIcon(r.icon == PromptIcon::None ? PromptIcon::Question : r.icon), title,
+                        r.text, QMessageBox::Yes | QMessageBox::No, r.owner);
+        return box.exec() == QMessageBox::Yes ? 1 : 2;
+    }
+    case PromptRequest::Kind::Captions: {
+        QMessageBox box(toIcon(r.icon), title, r.text, QMessageBox::NoButton, r.owner);
+        QList<QPushButton*> buttons;
+        for (const QString& c : r.choices)
+            buttons << box.addButton(c, QMessageBox::AcceptRole);
+        box.exec();
+        const int i = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+        return i < 0 ? int(r.choices.size()) : i + 1;
+    }
+    case PromptRequest::Kind::Popup: {
+        QMenu menu(r.owner);
+        QList<QAction*> actions;
+        for (const QString& c : r.choices)
+            actions << menu.addAction(c);
+        QAction* chosen = menu.exec(r.position);
+        return chosen ? int(actions.indexOf(chosen)) : -1;
+    }
+    case PromptRequest::Kind::OpenFile:
+        return QFileDialog::getOpenFileName(r.owner, r.title, {}, r.choices.join(QStringLiteral(";;")));
+    case PromptRequest::Kind::SaveFile:
+        return QFileDialog::getSaveFileName(r.owner, r.title, {}, r.choices.join(QStringLiteral(";;")));
+    case PromptRequest::Kind::Print: {
+        if (!r.printer)
+            return false;
+        QPrintDialog dlg(r.printer, r.owner);
+        return dlg.exec() == QDialog::Accepted;
+    }
+    }
+    return {};
+}
+
+}  // namespace
+
+void Prompt::setHandler(PromptHandler h) { handler() = std::move(h); }
+
+QVariant Prompt::ask(const PromptRequest& r)
+{
+    if (handler())
+        return handler()(r);
+    return showReal(r);
+}
+
+QString Prompt::defaultTitle()
+{
+    const QString t = state().MainTitle;
+    return t.isEmpty() ? QStringLiteral("Kordavin") : t;
+}
+
+void Prompt::message(QWidget* owner, const QString& text, PromptIcon icon, const QString& title)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::Message;
+    r.owner = owner;
+    r.text = text;
+    r.icon = icon;
+    r.title = title;
+    ask(r);
+}
+
+bool Prompt::question(QWidget* owner, const QString& text, const QString& title)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::Question;
+    r.owner = owner;
+    r.text = text;
+    r.icon = PromptIcon::Question;
+    r.title = title;
+    return ask(r).toInt() == 1;
+}
+
+int Prompt::popup(QWidget* owner, const QStringList& items, const QPoint& globalPos)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::Popup;
+    r.owner = owner;
+    r.choices = items;
+    r.position = globalPos;
+    const QVariant v = ask(r);
+    bool ok = false;
+    const int i = v.toInt(&ok);
+    return ok && i >= 0 && i < items.size() ? i : -1;
+}
+
+QString Prompt::openFile(QWidget* owner, const QString& title, const QString& filter)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::OpenFile;
+    r.owner = owner;
+    r.title = title;
+    if (!filter.isEmpty())
+        r.choices << filter;
+    return ask(r).toString();
+}
+
+QString Prompt::saveFile(QWidget* owner, const QString& title, const QString& filter)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::SaveFile;
+    r.owner = owner;
+    r.title = title;
+    if (!filter.isEmpty())
+        r.choices << filter;
+    return ask(r).toString();
+}
+
+int MessageBox::ShowWithCaptions(QWidget* owner, const QString& prompt, const QString& title,
+                                 const QString& button1, const QString& button2,
+                                 const QString& button3, PromptIcon icon)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::Captions;
+    r.owner = owner;
+    r.text = prompt;
+    r.title = title;
+    r.icon = icon;
+    r.choices << button1;
+    if (!button3.isEmpty())
+        r.choices << button2 << button3;  // an empty middle caption stays a button
+    else if (!button2.isEmpty())
+        r.choices << button2;
+    bool ok = false;
+    const int v = Prompt::ask(r).toInt(&ok);
+    if (!ok || v < 1 || v > r.choices.size())
+        return int(r.choices.size()) == 1 ? 1 : 3;  // closing the box counts as the last way out
+    return v;
+}
+
+// ---------------------------------------------------------------- pauses
+
+namespace {
+std::function<void(int)>& pauseHandler()
+{
+    static std::function<void(int)> h;
+    return h;
+}
+}  // namespace
+
+void wait::setPauseHandler(std::function<void(int)> h) { pauseHandler() = std::move(h); }
+
+void wait::Pause(int milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    if (pauseHandler()) {
+        pauseHandler()(milliseconds);
+        return;
+    }
+    // The pause holds the user-interface thread on purpose: no input is
+    // taken while a draw settles or a window is about to be reopened.
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+// ---------------------------------------------------------------- clock
+
+namespace {
+std::function<QDateTime()>& clockFn()
+{
+    static std::function<QDateTime()> f;
+    return f;
+}
+}  // namespace
+
+QDateTime Clock::now() { return clockFn() ? clockFn()() : QDateTime::currentDateTime(); }
+void Clock::setNow(std::function<QDateTime()> f) { clockFn() = std::move(f); }
+QString Clock::timeText() { return now().time().toString(QStringLiteral("hh:mm:ss")); }
+
+// ---------------------------------------------------------------- chance
+
+namespace {
+std::optional<std::uint32_t>& fixedSeed()
+{
+    static std::optional<std::uint32_t> s;
+    return s;
+}
+}  // namespace
+
+std::mt19937& Random::engine()
+{
+    static std::mt19937 e{std::random_device{}()};
+    return e;
+}
+
+void Random::seedForUse()
+{
+    engine().seed(fixedSeed() ? *fixedSeed() : std::random_device{}());
+}
+
+void Random::setFixedSeed(std::optional<std::uint32_t> seed) { fixedSeed() = seed; }
+
+int Random::uniform(int lo, int hi)
+{
+    if (hi <= lo)
+        return lo;
+    return std::uniform_int_distribution<int>(lo, hi)(engine());
+}
+
+// ---------------------------------------------------------------- printer
+
+namespace {
+QString& pdfPath()
+{
+    static QString p;
+    return p;
+}
+}  // namespace
+
+void PrinterSeam::setPdfOutput(const QString& path) { pdfPath() = path; }
+QString PrinterSeam::pdfOutput() { return pdfPath(); }
+
+std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& documentName)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(documentName);
+    if (!pdfPath().isEmpty()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdfPath());
+        return printer;
+    }
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::Print;
+    r.owner = owner;
+    r.title = documentName;
+    r.printer = printer.get();
+    if (!Prompt::ask(r).toBool())
+        return nullptr;
+    return printer;
+}
+
+}  // namespace kordavin

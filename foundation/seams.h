@@ -1,0 +1,115 @@
+// The places where the program meets the person, the clock, chance and the
+// printer. Each goes through one small seam so that tests can answer,
+// stop time, fix the dice and print to a file.
+#pragma once
+
+#include <QDateTime>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+
+class QWidget;
+class QPrinter;
+
+namespace kordavin {
+
+// ---------------------------------------------------------------- prompts
+
+enum class PromptIcon { None, Information, Warning, Critical, Question };
+
+struct PromptRequest {
+    enum class Kind {
+        Message,   // one OK button; answer ignored
+        Question,  // Yes / No; answer 1 = Yes, 2 = No
+        Captions,  // up to three own captions; answer 1, 2 or 3
+        Popup,     // popup menu; answer = index of the chosen item, -1 none
+        OpenFile,  // answer = path, empty = cancelled
+        SaveFile,  // answer = path, empty = cancelled
+        Print,     // print dialog; answer true = print
+    };
+    Kind kind = Kind::Message;
+    QWidget* owner = nullptr;
+    QString title;
+    QString text;
+    QStringList choices;  // button captions, popup items or file filters
+    PromptIcon icon = PromptIcon::None;
+    QPoint position;      // popup menus
+    QPrinter* printer = nullptr;  // print dialogs
+};
+
+// A function that answers prompts. The default one shows real dialogs.
+using PromptHandler = std::function<QVariant(const PromptRequest&)>;
+
+class Prompt {
+public:
+    static void setHandler(PromptHandler h);   // empty = real dialogs
+    static QVariant ask(const PromptRequest& r);
+
+    // Convenience forms.
+    static void message(QWidget* owner, const QString& text, PromptIcon icon = PromptIcon::Warning,
+                        const QString& title = {});
+    static bool question(QWidget* owner, const QString& text, const QString& title = {});
+    static int popup(QWidget* owner, const QStringList& items, const QPoint& globalPos);
+    static QString openFile(QWidget* owner, const QString& title, const QString& filter = {});
+    static QString saveFile(QWidget* owner, const QString& title, const QString& filter = {});
+
+    // The program's default title for message boxes without their own.
+    static QString defaultTitle();
+};
+
+// The message box with up to three own button captions. An empty button2
+// and button3 give one button, an empty button3 two, otherwise three.
+// Returns 1, 2 or 3 for the button pressed.
+namespace MessageBox {
+int ShowWithCaptions(QWidget* owner, const QString& prompt, const QString& title,
+                     const QString& button1, const QString& button2 = {},
+                     const QString& button3 = {}, PromptIcon icon = PromptIcon::None);
+}
+
+// ---------------------------------------------------------------- pauses
+
+namespace wait {
+// Blocks for the given milliseconds. Tests replace the pause.
+void Pause(int milliseconds);
+void setPauseHandler(std::function<void(int)> h);  // empty = really wait
+}
+
+// ---------------------------------------------------------------- clock
+
+class Clock {
+public:
+    static QDateTime now();
+    static void setNow(std::function<QDateTime()> f);  // empty = system clock
+    static QString timeText();  // "hh:mm:ss" of now()
+};
+
+// ---------------------------------------------------------------- chance
+
+// One generator for the whole program. Each use (a draw, say) seeds it once
+// at its start through seedForUse(); tests fix the seed.
+class Random {
+public:
+    static void seedForUse();
+    static void setFixedSeed(std::optional<std::uint32_t> seed);
+    static int uniform(int lo, int hi);  // inclusive
+    static std::mt19937& engine();
+};
+
+// ---------------------------------------------------------------- printer
+
+// Hands out the printer to print on. Normally the user chooses one through
+// the print dialog (a prompt); tests send every page to a PDF file.
+class PrinterSeam {
+public:
+    // A printer ready to paint on, or nothing when the user cancelled.
+    static std::unique_ptr<QPrinter> choose(QWidget* owner, const QString& documentName);
+    static void setPdfOutput(const QString& path);  // empty = real printer
+    static QString pdfOutput();
+};
+
+}  // namespace kordavin

@@ -1,0 +1,72 @@
+// Every window of the program is a single instance, created by its name when
+// it is first shown and deleted (after the handler that closed it has
+// returned) when it closes. The main window hosts them as MDI children; with
+// no main window (tests) they stand alone.
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace kordavin {
+
+// The frame that holds child windows and their window bar.
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+    virtual void hostWindow(QWidget* w) = 0;         // makes it an MDI child and shows it
+    virtual void activateWindow(QWidget* w) = 0;     // brings it to the front
+    virtual void windowBarAdd(QWidget* w) = 0;
+    virtual void windowBarRemove(QWidget* w) = 0;
+    virtual QWidget* frameWidget() = 0;
+};
+
+// Base of every child window: it carries its specified name as object name,
+// removes its window-bar entry and leaves the registry when it closes.
+class KWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit KWindow(const QString& name, QWidget* parent = nullptr);
+    ~KWindow() override;
+
+signals:
+    void windowClosed();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+};
+
+class WindowRegistry {
+public:
+    using Factory = std::function<QWidget*()>;
+
+    static void registerFactory(const QString& name, Factory f);
+    static bool hasFactory(const QString& name);
+
+    static void setHost(WindowHost* host);
+    static WindowHost* host();
+
+    // The open window of that name, or null.
+    static QWidget* find(const QString& name);
+    static bool isOpen(const QString& name);
+
+    // Shows the window: creates it (its load runs) when it is not open, else
+    // brings the open one to the front. Null when no such window exists.
+    static QWidget* show(const QString& name);
+    // Closes it; deletion follows when control is back in the event loop.
+    static void close(const QString& name);
+    static void closeAll();
+    // Closes it and opens it anew, so its load runs again.
+    static QWidget* reopen(const QString& name);
+
+    // Window bar: entries for windows opened from a menu and the desks.
+    static void WindowBarAdd(QWidget* w);
+    static void WindowBarRemove(QWidget* w);
+
+    // Called by windows as they go.
+    static void forget(QWidget* w);
+};
+
+}  // namespace kordavin

@@ -1,0 +1,95 @@
+#include "test_support.h"
+
+#include "foundation/db.h"
+#include "foundation/mod_language.h"
+#include "foundation/module1.h"
+#include "foundation/shared_state.h"
+#include "foundation/window_registry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+
+namespace kordavin::test {
+
+PromptScript::PromptScript()
+{
+    Prompt::setHandler([this](const PromptRequest& r) -> QVariant {
+        log_.append(r);
+        if (!replies_.isEmpty())
+            return replies_.takeFirst();
+        switch (r.kind) {
+        case PromptRequest::Kind::Message:
+        case PromptRequest::Kind::Question:
+        case PromptRequest::Kind::Captions: return 1;
+        case PromptRequest::Kind::Popup: return -1;
+        case PromptRequest::Kind::OpenFile:
+        case PromptRequest::Kind::SaveFile: return QString();
+        case PromptRequest::Kind::Print: return true;
+        }
+        return {};
+    });
+}
+
+PromptScript::~PromptScript() { Prompt::setHandler({}); }
+
+void DbFixture::SetUp()
+{
+    resetState();
+    dir_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir_->isValid());
+    prompts_ = std::make_unique<PromptScript>();
+    wait::setPauseHandler([this](int ms) { pauses_.append(ms); });
+    kdb::Db::setDatabaseFile(dir_->filePath(QStringLiteral("pokalan_ml.db")));
+    ASSERT_TRUE(Module1::OpenDatabase()) << kdb::Db::lastError().toStdString();
+    state().FieldCapacity = 64;
+    mod_language::LoadGlobalTexts();
+}
+
+void DbFixture::TearDown()
+{
+    WindowRegistry::closeAll();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kdb::Db::close();
+    kdb::Db::setDatabaseFile({});
+    wait::setPauseHandler({});
+    Clock::setNow({});
+    Random::setFixedSeed(std::nullopt);
+    PrinterSeam::setPdfOutput({});
+    prompts_.reset();
+    dir_.reset();
+}
+
+QString DbFixture::dbPath() const { return dir_->filePath(QStringLiteral("pokalan_ml.db")); }
+
+void DbFixture::sql(const QString& statement, const QVariantList& values)
+{
+    ASSERT_TRUE(kdb::Db::exec(statement, values)) << statement.toStdString() << ": "
+                                                 << kdb::Db::lastError().toStdString();
+}
+
+QVariant DbFixture::scalar(const QString& statement, const QVariantList& values)
+{
+    return kdb::Db::scalar(statement, values);
+}
+
+qint64 DbFixture::count(const QString& table, const QString& where, const QVariantList& values)
+{
+    QString s = QStringLiteral("select count(*) from ") + table;
+    if (!where.isEmpty())
+        s += QStringLiteral(" WHERE ") + where;
+    return kdb::Db::scalar(s, values, -1).toLongLong();
+}
+
+QString grabToPng(QWidget* w, const QString& name)
+{
+    QDir dir(QDir::current().filePath(QStringLiteral("screenshots")));
+    dir.mkpath(QStringLiteral("."));
+    const QString path = dir.filePath(name + QStringLiteral(".png"));
+    w->grab().save(path);
+    return path;
+}
+
+}  // namespace kordavin::test

@@ -1,0 +1,56 @@
+// What every test needs: a fresh database in a temporary folder, prompts that
+// are answered from a script and recorded, pauses that take no time.
+#pragma once
+
+#include "foundation/seams.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QVector>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kordavin::test {
+
+// Records every prompt and answers from a queue; with the queue empty a
+// message is acknowledged, a question answered Yes, a caption box with its
+// first button, a popup with no choice, a file dialog cancelled and a print
+// dialog accepted.
+class PromptScript {
+public:
+    PromptScript();
+    ~PromptScript();
+    void answer(const QVariant& reply) { replies_.append(reply); }
+    const QVector<PromptRequest>& log() const { return log_; }
+    int count() const { return int(log_.size()); }
+    QString lastText() const { return log_.isEmpty() ? QString() : log_.last().text; }
+    void clear() { log_.clear(); replies_.clear(); }
+
+private:
+    QVector<PromptRequest> log_;
+    QVector<QVariant> replies_;
+};
+
+// A new database, created from the shipped schema and rows, opened as the
+// program's database. Language German, FieldCapacity 64, global texts loaded.
+class DbFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString dbPath() const;
+    // Runs a statement that must succeed.
+    void sql(const QString& statement, const QVariantList& values = {});
+    QVariant scalar(const QString& statement, const QVariantList& values = {});
+    qint64 count(const QString& table, const QString& where = {}, const QVariantList& values = {});
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<PromptScript> prompts_;
+    QVector<int> pauses_;
+};
+
+// Saves a window's picture to <build>/screenshots/<name>.png and returns the path.
+QString grabToPng(class QWidget* w, const QString& name);
+
+}  // namespace kordavin::test
