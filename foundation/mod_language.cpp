@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QVector>
 
 using kordavin::state;
@@ -44,22 +45,26 @@ const Table& tableFor(int language)
     auto it = cache().languages.find(language);
     if (it != cache().languages.end())
         return *it;
-    Table t;
-    if (kdb::Db::isOpen()) {
-        auto rows = kdb::Db::query(
-            QStringLiteral("select lg_form, lg_lblidx, lg_text from a_language WHERE lg_lgidx = ? ORDER BY rowid"),
-            {language});
-        if (rows) {
-            while (rows->next()) {
-                const QVariant textValue = rows->value(2);
-                if (textValue.isNull())
-                    continue;
-                t[rows->value(0).toString().toLower()].append(
-                    Entry{rows->value(1).toInt(), textValue.toString()});
-            }
-        }
+    // Held before it is filled: a message about a failing read of the texts
+    // must not ask for the texts again.
+    Table& t = *cache().languages.insert(language, Table{});
+    if (!kdb::Db::isOpen())
+        return t;
+    // A missing or unreadable text is no error: the designed text stays.
+    QSqlQuery q(kdb::Db::connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select lg_form, lg_lblidx, lg_text from a_language WHERE lg_lgidx = ? ORDER BY rowid")))
+        return t;
+    q.addBindValue(language);
+    if (!q.exec())
+        return t;
+    while (q.next()) {
+        const QVariant textValue = q.value(2);
+        if (textValue.isNull())
+            continue;
+        t[q.value(0).toString().toLower()].append(Entry{q.value(1).toInt(), textValue.toString()});
     }
-    return *cache().languages.insert(language, std::move(t));
+    return t;
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// Row fitting of the list grids: every list window fills its grid and then
+// calls FitGridRows once for it. Row heights come from a measuring label of
+// the window (one line of the font the grid is to have), optionally the grid
+// font of a_system is given to every cell, the grid grows to the height of
+// all its rows, GridVisibleHeight (shared state, twips) is set to the height
+// that shows the header and the data rows up to lastVisibleRow, and the rows
+// are coloured in one of two styles.
+//
+// Afterwards a caller whose grid is taller than GridVisibleHeight cuts it:
+//     grid->setHeight(kordavin::state().GridVisibleHeight);
+// and the grid shows a vertical scroll bar for the rows beyond.
+#pragma once
+
+class QLabel;
+
+namespace kordavin {
+class FlexGrid;
+}
+
+namespace Module1 {
+
+// grid            the filled grid
+// measuringLabel  a hidden label of the window, caption "Label1", designed in
+//                 the grid's font; its font is the same after the call
+// lastVisibleRow  last row to be visible without scrolling (0 = header)
+// firstRow        first row to size, -1 = 0
+// lastRow         last row to size, -1 = the grid's last row
+// useSystemFont   true: the cells take the grid font of a_system
+// highlightStyle  true: yellow selection, pale yellow every second row;
+//                 false: flat, white selection, grey header, light grey rows
+void FitGridRows(kordavin::FlexGrid* grid, QLabel* measuringLabel, int lastVisibleRow,
+                 int firstRow = -1, int lastRow = -1, bool useSystemFont = true,
+                 bool highlightStyle = true);
+
+// Height in twips of one fitted row for a label font (what FitGridRows gives
+// every row): one line of the label's font plus a fifth of the height of "Wg"
+// in the program's default font.
+int FittedRowHeight(QLabel* measuringLabel);
+
+}  // namespace Module1

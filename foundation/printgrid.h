@@ -1,0 +1,64 @@
+// Printing a list grid page by page under a title, within page margins given
+// in millimetres, through the printer seam. Used by every print button of the
+// list windows.
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QPainter;
+class QWidget;
+
+namespace kordavin {
+class FlexGrid;
+
+// The share of a page the grid is printed into, in printer pixels.
+struct GridPrintRange {
+    QRect printArea;  // within the margins
+    QRect page;       // the whole page
+};
+
+// Paints a grid onto printer pages: the header row at the top of every page,
+// then as many data rows as fit into the print area. Columns of width 0 are
+// left out; widths and heights follow the grid's twips at the printer's
+// resolution.
+class GridPagePainter {
+public:
+    explicit GridPagePainter(const FlexGrid* grid);
+
+    // Whether the grid has anything to print (the answer 456654 of the old
+    // grid's probe): at least one visible column.
+    bool canPrint() const;
+    static constexpr int kCanPrint = 456654;
+
+    // Paints the next page's share into range.printArea. Returns 0 or more
+    // while rows remain for further pages, below 0 once the grid is printed
+    // completely.
+    int printNextPage(QPainter& painter, const GridPrintRange& range, int resolutionDpi);
+
+    // Starts again at the first data row.
+    void reset() { nextRow_ = 1; }
+
+private:
+    const FlexGrid* grid_;
+    int nextRow_ = 1;
+};
+
+}  // namespace kordavin
+
+namespace mod_printgrid {
+
+// Prints the grid as shown. title is printed above the grid on every page
+// (none when empty); subtitle is not printed. hideFromCol > 0 and below the
+// column count leaves that column and all after it out (their widths are
+// restored afterwards). The printer is chosen through PrinterSeam (the print
+// dialog, a PDF file in tests).
+//
+// Returns true when the document went to the printer. A cancelled print
+// dialog returns false silently; a printer that fails is reported to the user
+// through the prompt seam and returns false, never true.
+bool PrintGrid(kordavin::FlexGrid* grid, double leftMm, double topMm, double rightMm,
+               double bottomMm, const QString& title, const QString& subtitle = {},
+               int hideFromCol = 0, QWidget* owner = nullptr);
+
+}  // namespace mod_printgrid
