@@ -12,7 +12,7 @@ namespace {
 
 // A first-round slot holds -1 (a bye until the draw writes a player over it);
 // every other slot starts empty (0) and is filled through a link.
-enum Slots { Later = 0, Drawn = 1 };
+enum Side { Later = 0, Drawn = 1 };
 
 // One template row as written in the tables below:
 // game number, whether the draw fills its slots, where the winner and the
@@ -20,7 +20,7 @@ enum Slots { Later = 0, Drawn = 1 };
 // game gives its winner and its loser (0 = none).
 struct Row {
     int game;
-    Slots slots;
+    Side side;
     const char* winner;
     const char* loser;
     int placeWinner;
@@ -34,7 +34,7 @@ BracketTemplate fromRows(const char* table, std::initializer_list<Row> rows)
     for (const Row& r : rows) {
         TemplateGame g;
         g.spielid = r.game;
-        g.spielerid1 = g.spielerid2 = (r.slots == Drawn) ? -1 : 0;
+        g.spielerid1 = g.spielerid2 = (r.side == Drawn) ? -1 : 0;
         g.winnerLink = QString::fromLatin1(r.winner);
         g.loserLink = QString::fromLatin1(r.loser);
         g.placeWinner = r.placeWinner;
@@ -53,7 +53,7 @@ BracketTemplate fromRows(const char* table, std::initializer_list<Row> rows)
 BracketTemplate koSchema1()
 {
     return fromRows("KOSchema1", {
-        //  game  slots  winner      loser      places (winner, loser)
+        //  game  side   winner      loser      places (winner, loser)
         {   1, Drawn, "1-9-1",    "",         0,  9},
         {   2, Drawn, "1-9-2",    "",         0,  9},
         {   3, Drawn, "1-10-1",   "",         0,  9},
@@ -151,7 +151,7 @@ BracketTemplate groupSheet(const GroupSheet& gs)
 BracketTemplate dkoSchema1()
 {
     return fromRows("DKOSchema1", {
-        //  game  slots  winner      loser      places (winner, loser)
+        //  game  side   winner      loser      places (winner, loser)
         // first round
         {   1, Drawn, "1-9-1",    "1-13-1",   0,  0},
         {   2, Drawn, "1-9-2",    "1-13-2",   0,  0},
@@ -204,7 +204,7 @@ BracketTemplate dkoSchema1()
 BracketTemplate dkoSchema8()
 {
     return fromRows("DKOSchema8", {
-        //  game  slots  winner      loser      places (winner, loser)
+        //  game  side   winner      loser      places (winner, loser)
         {   1, Drawn, "1-9-1",    "1-16-1",   0,  0},
         {   2, Drawn, "1-9-2",    "1-16-2",   0,  0},
         {   3, Drawn, "1-10-1",   "1-15-1",   0,  0},
@@ -229,7 +229,7 @@ BracketTemplate dkoSchema8()
 BracketTemplate dkoSchema21()
 {
     return fromRows("DKOSchema21", {
-        //  game  slots  winner      loser      places (winner, loser)
+        //  game  side   winner      loser      places (winner, loser)
     // first round: winners to sheet 20 games 17-24, losers to games 25-32
     {   1, Drawn, "20-17-1",  "20-25-1",  0,  0},
     {   2, Drawn, "20-17-2",  "20-25-2",  0,  0},
@@ -254,7 +254,7 @@ BracketTemplate dkoSchema21()
 BracketTemplate dkoSchema20()
 {
     return fromRows("DKOSchema20", {
-        //  game  slots  winner      loser      places (winner, loser)
+        //  game  side   winner      loser      places (winner, loser)
     // winners' round 2; losers enter games 37-44 in slot 2
     {  17, Later, "20-33-1",  "20-43-2",  0,  0},
     {  18, Later, "20-33-2",  "20-44-2",  0,  0},
@@ -322,7 +322,7 @@ BracketTemplate dkoSchema20()
 BracketTemplate dkoSchema61()
 {
     return fromRows("DKOSchema61", {
-        //  game  slots  winner      loser      places (winner, loser)
+        //  game  side   winner      loser      places (winner, loser)
     // first round: winners to games 49-64, losers to the losers' round 33-48
     {   1, Drawn, "61-49-1",  "61-33-1",  0,  0},
     {   2, Drawn, "61-49-2",  "61-33-2",  0,  0},
@@ -419,7 +419,7 @@ BracketTemplate dkoSchema61()
 BracketTemplate dkoSchema60()
 {
     return fromRows("DKOSchema60", {
-        //  game  slots  winner      loser      places (winner, loser)
+        //  game  side   winner      loser      places (winner, loser)
     // losers' round 2: the pairs as the sheet draws them, the upper game into slot 1
     {  65, Later, "60-81-2",  "",         0, 33},
     {  66, Later, "60-81-1",  "",         0, 33},
