@@ -165,8 +165,13 @@ void FlexGrid::setColAlignment(int col, Qt::Alignment a)
 
 int FlexGrid::RowHeight(int row) const
 {
-    if (row == 0)
-        return pxToTwips(horizontalHeader()->height());
+    if (row == 0) {
+        // A fixed header height holds before the grid is first laid out.
+        const QHeaderView* h = horizontalHeader();
+        if (h->minimumHeight() == h->maximumHeight())
+            return pxToTwips(h->maximumHeight());
+        return pxToTwips(h->height());
+    }
     return pxToTwips(rowHeight(row - 1));
 }
 
@@ -176,8 +181,13 @@ void FlexGrid::setRowHeight(int row, int twips)
         horizontalHeader()->setFixedHeight(twipsToPx(twips));
         return;
     }
-    if (row >= 1 && row <= rowCount())
-        QTableWidget::setRowHeight(row - 1, qMax(1, twipsToPx(twips)));
+    if (row >= 1 && row <= rowCount()) {
+        const int px = qMax(1, twipsToPx(twips));
+        // Rows may be lower than the style's default minimum.
+        if (px < verticalHeader()->minimumSectionSize())
+            verticalHeader()->setMinimumSectionSize(px);
+        QTableWidget::setRowHeight(row - 1, px);
+    }
 }
 
 void FlexGrid::setCellBackColor(int row, int col, const QColor& c)
@@ -348,6 +358,28 @@ int FlexGrid::visibleDataRows() const
     const int h = viewport()->height();
     const int rh = rowCount() > 0 ? rowHeight(0) : verticalHeader()->defaultSectionSize();
     return rh > 0 ? h / rh : 0;
+}
+
+void FlexGrid::setAppearance(int appearance)
+{
+    appearance_ = appearance == 0 ? 0 : 1;
+    setFrameShape(appearance_ == 0 ? QFrame::Box : QFrame::StyledPanel);
+    setFrameShadow(appearance_ == 0 ? QFrame::Plain : QFrame::Sunken);
+}
+
+int FlexGrid::Height() const
+{
+    if (heightTwips_ >= 0 && height() == 2 * frameWidth() + twipsToPx(qMax(0, heightTwips_ - frameTwips())))
+        return heightTwips_;
+    return frameTwips() + pxToTwips(height() - 2 * frameWidth());
+}
+
+void FlexGrid::setHeight(int twips)
+{
+    heightTwips_ = qMax(0, twips);
+    // The frame's twips stand for the frame Qt draws; the rest are rows.
+    const int px = 2 * frameWidth() + twipsToPx(qMax(0, heightTwips_ - frameTwips()));
+    setFixedHeight(px);
 }
 
 void FlexGrid::mouseMoveEvent(QMouseEvent* e)

@@ -84,6 +84,16 @@ public:
     // How many data rows fit into the visible height.
     int visibleDataRows() const;
 
+    // ---- frame and outer height
+    // 0 flat, 1 three-dimensional (the default). The frame counts 37 twips
+    // (flat) or 90 twips (3-D) of the grid's height.
+    int Appearance() const { return appearance_; }
+    void setAppearance(int appearance);
+    int frameTwips() const { return appearance_ == 0 ? 37 : 90; }
+    // The grid's outer height in twips: its frame plus the rows it shows.
+    int Height() const;
+    void setHeight(int twips);
+
 signals:
     void headerClicked(int col);
     void cellClickedAt(int row, int col);        // rows numbered from 1
@@ -104,6 +114,8 @@ private:
     QColor backSel_{0x00, 0x00, 0x80}, foreSel_{Qt::white};
     QColor back_{Qt::white}, fore_{Qt::black}, backBkg_{0x80, 0x80, 0x80}, lines_{0xC0, 0xC0, 0xC0};
     int mouseRow_ = -1;
+    int appearance_ = 1;
+    int heightTwips_ = -1;
 };
 
 }  // namespace kordavin

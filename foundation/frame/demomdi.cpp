@@ -1,0 +1,451 @@
+#include "demomdi.h"
+
+#include "frame.h"
+#include "help.h"
+#include "foundation/mod_language.h"
+#include "foundation/module1.h"
+#include "foundation/shared_state.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kordavin {
+
+// ---------------------------------------------------------------- window bar
+
+WindowBar::WindowBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MCWBar1"));
+    setFixedHeight(24);
+    layout_ = new QHBoxLayout(this);
+    layout_->setContentsMargins(3, 2, 3, 2);
+    layout_->setSpacing(3);
+    layout_->addStretch(1);
+    setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid #9aa7b5; border-radius: 3px; padding: 0 8px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfd, stop:1 #dfe5ec);"
+        " color: #1d2b3a; }"
+        "QToolButton:hover { border-color: #4a78a8; }"
+        "QToolButton:checked { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #cfe0f3, stop:1 #a9c5e4); border-color: #3d6a99; font-weight: bold; }"));
+}
+
+void WindowBar::add(QWidget* w)
+{
+    if (!w || contains(w))
+        return;
+    auto* b = new QToolButton(this);
+    b->setObjectName(QStringLiteral("MCWBar1Entry"));
+    b->setText(w->windowTitle());
+    b->setToolTip(w->windowTitle());
+    b->setCheckable(true);
+    b->setAutoRaise(false);
+    b->setMaximumWidth(220);
+    b->setFixedHeight(20);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout_->insertWidget(layout_->count() - 1, b);
+    entries_.append({w, b});
+    connect(b, &QToolButton::clicked, this, [this, w] {
+        emit entryClicked(w);
+    });
+    connect(w, &QObject::destroyed, this, [this, w] { remove(w); });
+}
+
+void WindowBar::remove(QWidget* w)
+{
+    for (int i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].window == w || entries_[i].window.isNull()) {
+            entries_[i].button->hide();
+            entries_[i].button->deleteLater();
+            entries_.removeAt(i);
+            --i;
+        }
+    }
+}
+
+void WindowBar::setActive(QWidget* w)
+{
+    for (const Entry& e : entries_)
+        e.button->setChecked(e.window == w);
+}
+
+bool WindowBar::contains(QWidget* w) const
+{
+    for (const Entry& e : entries_)
+        if (e.window == w)
+            return true;
+    return false;
+}
+
+QStringList WindowBar::captions() const
+{
+    QStringList out;
+    for (const Entry& e : entries_)
+        out << e.button->text();
+    return out;
+}
+
+QToolButton* WindowBar::entryFor(QWidget* w) const
+{
+    for (const Entry& e : entries_)
+        if (e.window == w)
+            return e.button;
+    return nullptr;
+}
+
+void WindowBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0xe9, 0xed, 0xf2));
+    g.setColorAt(1, QColor(0xcc, 0xd4, 0xde));
+    p.fillRect(rect(), g);
+    p.setPen(QColor(0x9a, 0xa7, 0xb5));
+    p.drawLine(0, 0, width(), 0);
+}
+
+// ---------------------------------------------------------------- main window
+
+DemoMDI::DemoMDI(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("DemoMDI"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* central = new QWidget(this);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    mdi_ = new QMdiArea(central);
+    mdi_->setObjectName(QStringLiteral("mdiArea"));
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The start page stays maximised behind the work windows; those open in
+    // their own size.
+    mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    mdi_->viewport()->installEventFilter(this);
+    bar_ = new WindowBar(central);
+    bar_->hide();
+    v->addWidget(mdi_, 1);
+    v->addWidget(bar_);
+    setCentralWidget(central);
+    // designed 8415 x 5445 twips, shown maximised
+    resize(561, 363);
+    buildMenus();
+
+    connect(bar_, &WindowBar::entryClicked, this, [this](QWidget* w) { activateWindow(w); });
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        bar_->setActive(sub ? sub->widget() : nullptr);
+    });
+    WindowRegistry::setHost(this);
+}
+
+DemoMDI::~DemoMDI()
+{
+    if (WindowRegistry::host() == this)
+        WindowRegistry::setHost(nullptr);
+}
+
+QMenu* DemoMDI::addMenu(QMenu* parent, const QString& name, const QString& caption)
+{
+    auto* m = new QMenu(caption, this);
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    if (parent)
+        parent->addMenu(m);
+    else {
+        menuBar()->addMenu(m);
+        barMenus_ << m;
+    }
+    menus_.insert(name, m);
+    return m;
+}
+
+QAction* DemoMDI::addItem(QMenu* parent, const QString& name, const QString& caption)
+{
+    QAction* a = parent->addAction(caption);
+    a->setObjectName(name);
+    items_.insert(name, a);
+    return a;
+}
+
+void DemoMDI::addSeparator(QMenu* parent, const QString& name)
+{
+    QAction* a = parent->addSeparator();
+    a->setObjectName(name);
+    items_.insert(name, a);
+}
+
+QList<QMenu*> DemoMDI::menuBarMenus() const { return barMenus_; }
+
+void DemoMDI::buildMenus()
+{
+    auto open = [this](const QString& itemName, const QString& window, const QString& caption = {}) {
+        connect(items_.value(itemName), &QAction::triggered, this,
+                [this, itemName, window, caption] { openFromMenu(items_.value(itemName), window, caption); });
+    };
+
+    QMenu* datei = addMenu(nullptr, QStringLiteral("datei"), QStringLiteral("Datei"));
+    addItem(datei, QStringLiteral("system"), QStringLiteral("Systemeinstellungen"));
+    addSeparator(datei, QStringLiteral("trennlinie4"));
+    addItem(datei, QStringLiteral("reorgdb"), QStringLiteral("Reorg Datenbank"));
+    QAction* initdb = addItem(datei, QStringLiteral("initdb"), QStringLiteral("Init Datenbank Null Fekder"));
+    initdb->setVisible(false);
+    initdb->setEnabled(false);
+    addSeparator(datei, QStringLiteral("trennlinie5"));
+    QAction* ende = addItem(datei, QStringLiteral("ende"), QStringLiteral("Programm beenden"));
+
+    QMenu* stamm = addMenu(nullptr, QStringLiteral("stammdaten"), QStringLiteral("Stammdaten"));
+    addItem(stamm, QStringLiteral("automaten"), QStringLiteral("Stammdaten Spielgeräte"));
+    addItem(stamm, QStringLiteral("vereine"), QStringLiteral("Stammdaten Vereine"));
+    addItem(stamm, QStringLiteral("teams"), QStringLiteral("Stammdaten Teams"));
+    addItem(stamm, QStringLiteral("spieler"), QStringLiteral("Stammdaten Spieler"));
+    addSeparator(stamm, QStringLiteral("trennlinie7"));
+    items_.value(QStringLiteral("trennlinie7"))->setVisible(false);
+
+    QMenu* pokalan = addMenu(nullptr, QStringLiteral("pokalan"), QStringLiteral("Pokalane"));
+    addItem(pokalan, QStringLiteral("pokalane"), QStringLiteral("Pokalanverwaltung"));
+    addSeparator(pokalan, QStringLiteral("trennlinie6"));
+    addItem(pokalan, QStringLiteral("controldesk"), QStringLiteral("Control Desk"));
+
+    QMenu* rl = addMenu(nullptr, QStringLiteral("Ranglisten"), QStringLiteral("Ranglisten"));
+    addItem(rl, QStringLiteral("rlerstellung"), QStringLiteral("Erstellung"));
+    addItem(rl, QStringLiteral("rlanzeige"), QStringLiteral("Anzeige"));
+    addSeparator(rl, QStringLiteral("rl_tr1"));
+    addItem(rl, QStringLiteral("Punkteschema"), QStringLiteral("Punkte-Schema"));
+
+    QMenu* spiel = addMenu(nullptr, QStringLiteral("mnuspiel"), QStringLiteral("Raster"));
+    spiel->menuAction()->setVisible(false);
+    addItem(spiel, QStringLiteral("spieler1verw"), QStringLiteral("Spieler 1 wechsekn"));
+    addItem(spiel, QStringLiteral("spieler2verw"), QStringLiteral("Spieler 2 wechseln"));
+
+    QMenu* hilfs = addMenu(nullptr, QStringLiteral("hilfsprogramme"), QStringLiteral("Hilfsprogramme"));
+    hilfs->menuAction()->setVisible(false);
+    hilfs->menuAction()->setEnabled(false);
+    addItem(hilfs, QStringLiteral("issdateien"), QStringLiteral("ISS Dateien"));
+
+    QMenu* help = addMenu(nullptr, QStringLiteral("htmlhelp"), QStringLiteral("? Hilfe"));
+    QAction* chm = addItem(help, QStringLiteral("htmlhilfe"), QStringLiteral("HTMLHELP-Format"));
+    addItem(help, QStringLiteral("pdfhilfe"), QStringLiteral("PDF-Format"));
+    addSeparator(help, QStringLiteral("trhilfe1"));
+    QAction* home = addItem(help, QStringLiteral("homepage"), QStringLiteral("Homepage"));
+    addSeparator(help, QStringLiteral("trhilfe2"));
+    addItem(help, QStringLiteral("supportanfrage"), QStringLiteral("Support Anfrage"));
+
+    open(QStringLiteral("system"), QStringLiteral("frmSystem"));
+    open(QStringLiteral("reorgdb"), QStringLiteral("frmDBReorg"));
+    open(QStringLiteral("initdb"), QStringLiteral("frmDBNull"), QStringLiteral("Initiatisierung Datenbank"));
+    open(QStringLiteral("automaten"), QStringLiteral("frmAutomaten"));
+    open(QStringLiteral("vereine"), QStringLiteral("frmVereine"));
+    open(QStringLiteral("teams"), QStringLiteral("frmTeams"));
+    open(QStringLiteral("spieler"), QStringLiteral("frmSpieler"));
+    open(QStringLiteral("pokalane"), QStringLiteral("frmPokalane"));
+    open(QStringLiteral("controldesk"), QStringLiteral("frmControlDesk"));
+    open(QStringLiteral("rlerstellung"), QStringLiteral("frmRanglisten"));
+    open(QStringLiteral("rlanzeige"), QStringLiteral("frmRLDesk"));
+    open(QStringLiteral("Punkteschema"), QStringLiteral("frmRanglistenPunkte"));
+    open(QStringLiteral("issdateien"), QStringLiteral("frmISSFiles"),
+         QStringLiteral("ISS Dateiliste für Inno Setup erstellen"));
+    open(QStringLiteral("pdfhilfe"), QStringLiteral("frmPDF"));
+    open(QStringLiteral("supportanfrage"), QStringLiteral("frmSupport"));
+
+    connect(ende, &QAction::triggered, this, [] { frame::quitProgram(); });
+    connect(chm, &QAction::triggered, this, [this] { htmlhelp::ShowHelp(1, this); });
+    connect(home, &QAction::triggered, this, [this] { mod_website::OpenUrl(this, mod_website::kHomePage); });
+    connect(items_.value(QStringLiteral("spieler1verw")), &QAction::triggered, this, [this] { playerSwap(1); });
+    connect(items_.value(QStringLiteral("spieler2verw")), &QAction::triggered, this, [this] { playerSwap(2); });
+}
+
+void DemoMDI::setMenusVisible(bool on)
+{
+    for (const char* n : {"datei", "stammdaten", "pokalan", "Ranglisten", "htmlhelp"})
+        menus_.value(QString::fromLatin1(n))->menuAction()->setVisible(on);
+}
+
+bool DemoMDI::FileExists(const QString& path) { return QFileInfo(path).isFile(); }
+
+void DemoMDI::checkHelpFile(const QString& file, const QString& itemName)
+{
+    QAction* a = items_.value(itemName);
+    if (!FileExists(QDir(frame::programFolder()).filePath(file))) {
+        a->setText(a->text() + mod_language::text(QStringLiteral("DemoMDInichtinstalliert"),
+                                                  QStringLiteral(" (nicht installiert)")));
+        a->setEnabled(false);
+    }
+}
+
+void DemoMDI::load()
+{
+    // 1, 2: no title and no menus while loading
+    setWindowTitle(QString());
+    setMenusVisible(false);
+    // 3: the background picture (follows the size, see eventFilter)
+    mdi_->setBackground(frame::SharedBackground(mdi_->viewport()->size()));
+    // 4, 5: a fresh connection and the shared texts
+    Module1::OpenDatabase();
+    mod_language::LoadGlobalTexts();
+    // 8: the title
+    setWindowTitle(state().MainTitle);
+    // 9: the menus in the user's language
+    for (const char* n : {"datei", "system", "reorgdb", "ende", "stammdaten", "automaten", "vereine",
+                          "teams", "spieler", "pokalan", "pokalane", "controldesk", "Ranglisten",
+                          "rlerstellung", "rlanzeige", "Punkteschema", "htmlhelp", "htmlhilfe",
+                          "pdfhilfe", "homepage", "supportanfrage"}) {
+        const QString name = QString::fromLatin1(n);
+        if (QMenu* m = menus_.value(name))
+            mod_language::TranslateMenu(this, m);
+        else if (QAction* a = items_.value(name))
+            mod_language::TranslateMenu(this, a);
+    }
+    // 6, 7: a missing help file disables its item; the note follows the
+    // translated caption so that it is seen in every language
+    checkHelpFile(QStringLiteral("pokalan.chm"), QStringLiteral("htmlhilfe"));
+    checkHelpFile(QStringLiteral("pokalan.pdf"), QStringLiteral("pdfhilfe"));
+    // 10, 11, 12: window bar, menus, the window
+    bar_->setFixedHeight(24);
+    bar_->show();
+    setMenusVisible(true);
+    showMaximized();
+    // 13: the start page
+    if (QWidget* start = WindowRegistry::show(QStringLiteral("frmLanguage"))) {
+        start->setWindowTitle(QString());
+        start->setFocus();
+    }
+}
+
+void DemoMDI::unload()
+{
+    unloading_ = true;
+    WindowRegistry::closeAll();
+    mdi_->closeAllSubWindows();
+}
+
+void DemoMDI::closeEvent(QCloseEvent* e)
+{
+    if (unloading_) {
+        e->accept();
+        return;
+    }
+    // The close box ends the program, as "Programm beenden" does; the child
+    // windows close with the main window.
+    unload();
+    e->accept();
+    frame::quitProgram();
+}
+
+bool DemoMDI::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == mdi_->viewport() && e->type() == QEvent::Resize)
+        mdi_->setBackground(frame::SharedBackground(mdi_->viewport()->size()));
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void DemoMDI::hostWindow(QWidget* w)
+{
+    if (!w)
+        return;
+    // Windows of their own (start-up, PDF help, full-screen brackets) are
+    // not children of the main window.
+    if (w->property("kordavinTopLevel").toBool()) {
+        if (w->parentWidget())
+            w->setParent(nullptr, w->windowFlags() | Qt::Window);
+        if (w->windowState() & Qt::WindowMaximized)
+            w->showMaximized();
+        else
+            w->show();
+        return;
+    }
+    const bool maximised = w->windowState() & Qt::WindowMaximized;
+    const bool sized = w->testAttribute(Qt::WA_Resized);
+    const bool placed = w->testAttribute(Qt::WA_Moved);
+    const QRect designed = w->geometry();
+    QMdiSubWindow* sub = mdi_->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(QIcon(frame::SharedBackground(QSize(32, 32))));
+    connect(w, &QObject::destroyed, sub, [sub] { sub->close(); });
+    if (maximised) {
+        sub->showMaximized();
+    } else {
+        if (sized) {
+            // the frame's margins include its title bar
+            const QMargins m = sub->contentsMargins();
+            sub->resize(designed.width() + m.left() + m.right(), designed.height() + m.top() + m.bottom());
+        }
+        if (placed)
+            sub->move(designed.topLeft());
+        sub->show();
+    }
+    w->show();
+}
+
+void DemoMDI::activateWindow(QWidget* w)
+{
+    if (!w)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        sub->show();
+        mdi_->setActiveSubWindow(sub);
+        sub->raise();
+    } else {
+        w->show();
+        w->raise();
+        w->QWidget::activateWindow();
+    }
+    w->setFocus();
+}
+
+void DemoMDI::windowBarAdd(QWidget* w)
+{
+    bar_->add(w);
+    QMdiSubWindow* active = mdi_->activeSubWindow();
+    bar_->setActive(active ? active->widget() : nullptr);
+}
+void DemoMDI::windowBarRemove(QWidget* w) { bar_->remove(w); }
+QWidget* DemoMDI::frameWidget() { return mdi_; }
+
+QWidget* DemoMDI::openFromMenu(QAction* item, const QString& windowName, const QString& caption)
+{
+    QWidget* w = WindowRegistry::show(windowName);  // its load runs first
+    if (!w)
+        return nullptr;
+    w->setWindowTitle(caption.isEmpty() && item ? item->text() : caption);
+    WindowRegistry::WindowBarRemove(w);
+    WindowRegistry::WindowBarAdd(w);
+    activateWindow(w);
+    bar_->setActive(w);
+    return w;
+}
+
+void DemoMDI::playerSwap(int slot)
+{
+    // The hidden "Raster" menu: swap a player of the game last clicked in the
+    // knock-out bracket. The menu is never shown.
+    auto& le = state().lateEntry;
+    QWidget* bracket = WindowRegistry::find(QStringLiteral("frmKORaster16"));
+    if (!bracket)
+        return;
+    const int idx = le.CurrentGame.toInt() - 1;
+    auto textOf = [&](const QString& name) {
+        QWidget* c = bracket->findChild<QWidget*>(QStringLiteral("%1(%2)").arg(name).arg(idx));
+        return c ? c->property("text").toString() : QString();
+    };
+    le.LateEntrySlot = QString::number(slot);
+    le.LateEntryPlayerId = textOf(QStringLiteral("spielerid%1").arg(slot)).toInt();
+    le.LateEntryPlayerName = textOf(QStringLiteral("spieler%1").arg(slot));
+    WindowRegistry::show(QStringLiteral("frmSpielernachm_T"));
+}
+
+}  // namespace kordavin

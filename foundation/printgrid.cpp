@@ -1,0 +1,212 @@
+#include "printgrid.h"
+
+#include "flexgrid.h"
+#include "fonts.h"
+#include "mod_language.h"
+#include "seams.h"
+
+#include <QHeaderView>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QScopeGuard>
+#include <QTableWidgetItem>
+#include <cmath>
+
+namespace kordavin {
+
+namespace {
+
+// twips (1440 to the inch) at the printer's resolution
+int twipsToDevice(int twips, int dpi) { return int(std::lround(double(twips) * dpi / 1440.0)); }
+int mmToDevice(double mm, int dpi) { return int(std::lround(mm * dpi / 25.4)); }
+
+}  // namespace
+
+GridPagePainter::GridPagePainter(const FlexGrid* grid) : grid_(grid) {}
+
+bool GridPagePainter::canPrint() const
+{
+    if (!grid_)
+        return false;
+    for (int c = 0; c < grid_->Cols(); ++c)
+        if (grid_->ColWidth(c) > 0)
+            return true;
+    return false;
+}
+
+int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& range, int dpi)
+{
+    if (!canPrint())
+        return -1;
+    const QRect area = range.printArea;
+    const int rows = grid_->Rows();
+
+    // Column edges within the print area; hidden columns take no room.
+    struct Col {
+        int col, x, w;
+    };
+    QVector<Col> cols;
+    int x = area.left();
+    for (int c = 0; c < grid_->Cols(); ++c) {
+        const int w = grid_->ColWidth(c);
+        if (w <= 0)
+            continue;
+        const int dw = twipsToDevice(w, dpi);
+        cols.append({c, x, dw});
+        x += dw;
+    }
+    const int right = std::min(x, area.right() + 1);
+
+    const QColor lines(0x80, 0x80, 0x80);
+    const int pad = std::max(1, dpi / 48);  // about half a millimetre
+    auto paintRow = [&](int r, int y, int h) {
+        for (const Col& c : cols) {
+            if (c.x >= area.right())
+                break;
+            const QRect cell(c.x, y, std::min(c.w, area.right() + 1 - c.x), h);
+            const QTableWidgetItem* it = r == 0 ? grid_->horizontalHeaderItem(c.col)
+                                                : grid_->item(r - 1, c.col);
+            QColor back = r == 0 ? grid_->BackColorFixed() : QColor(Qt::white);
+            QColor fore(Qt::black);
+            QFont font = r == 0 ? grid_->horizontalHeader()->font() : grid_->font();
+            Qt::Alignment align = r == 0 ? Qt::AlignLeft | Qt::AlignVCenter : grid_->ColAlignment(c.col);
+            if (it) {
+                if (it->background().style() != Qt::NoBrush)
+                    back = it->background().color();
+                if (it->foreground().style() != Qt::NoBrush)
+                    fore = it->foreground().color();
+                font = it->font().resolve(font);
+                if (r > 0)
+                    align = Qt::Alignment(it->textAlignment());
+            }
+            if (!(align & Qt::AlignVertical_Mask))
+                align |= Qt::AlignVCenter;
+            painter.fillRect(cell, back);
+            painter.setPen(QPen(lines, 0));
+            painter.drawRect(cell.adjusted(0, 0, -1, -1));
+            painter.setPen(fore);
+            painter.setFont(font);
+            const QString text = it ? it->text() : QString();
+            painter.drawText(cell.adjusted(pad, 0, -pad, 0), int(align) | Qt::TextSingleLine, text);
+        }
+    };
+
+    painter.save();
+    painter.setClipRect(QRect(area.left(), area.top(), right - area.left() + 1, area.height()));
+    int y = area.top();
+    // The header row heads every page.
+    const int headerH = std::max(1, twipsToDevice(grid_->RowHeight(0), dpi));
+    paintRow(0, y, headerH);
+    y += headerH;
+    int printed = 0;
+    while (nextRow_ < rows) {
+        const int h = std::max(1, twipsToDevice(grid_->RowHeight(nextRow_), dpi));
+        if (y + h > area.bottom() + 1 && printed > 0)
+            break;
+        paintRow(nextRow_, y, h);
+        y += h;
+        ++nextRow_;
+        ++printed;
+    }
+    painter.restore();
+    return nextRow_ < rows ? 0 : -1;
+}
+
+}  // namespace kordavin
+
+namespace mod_printgrid {
+
+using namespace kordavin;
+
+namespace {
+void reportFailure(QWidget* owner)
+{
+    Prompt::message(owner,
+                    mod_language::text(QStringLiteral("msgboxprintfailed"),
+                                       QStringLiteral("Der Druck ist fehlgeschlagen.")),
+                    PromptIcon::Critical);
+}
+}  // namespace
+
+bool PrintGrid(FlexGrid* grid, double leftMm, double topMm, double rightMm, double bottomMm,
+               const QString& title, const QString& /*subtitle*/, int hideFromCol, QWidget* owner)
+{
+    if (!grid)
+        return false;
+    if (!owner)
+        owner = grid->window();
+
+    // 1: columns left out of the print get width 0 until the end.
+    QVector<int> saved;
+    const bool hide = hideFromCol > 0 && hideFromCol < grid->Cols();
+    if (hide) {
+        grid->setUpdatesEnabled(false);
+        for (int c = hideFromCol; c < grid->Cols(); ++c) {
+            saved << grid->ColWidth(c);
+            grid->setColWidth(c, 0);
+        }
+    }
+    auto restore = qScopeGuard([&] {
+        if (hide) {
+            for (int i = 0; i < saved.size(); ++i)
+                grid->setColWidth(hideFromCol + i, saved[i]);
+            grid->setUpdatesEnabled(true);
+        }
+    });
+
+    // 2: a grid with nothing to show prints nothing.
+    GridPagePainter pages(grid);
+    if (!pages.canPrint())
+        return false;
+
+    std::unique_ptr<QPrinter> printer =
+        PrinterSeam::choose(owner, title.isEmpty() ? QStringLiteral("Kordavin") : title);
+    if (!printer)
+        return false;  // the user cancelled
+    printer->setFullPage(true);
+
+    QPainter painter;
+    if (!painter.begin(printer.get())) {
+        reportFailure(owner);
+        return false;
+    }
+    // 3: the print area within the margins, in printer pixels.
+    const int dpi = printer->resolution();
+    const QRect page = printer->pageLayout().fullRectPixels(dpi);
+    GridPrintRange range;
+    range.page = QRect(0, 0, page.width(), page.height());
+    range.printArea = QRect(QPoint(mmToDevice(leftMm, dpi), mmToDevice(topMm, dpi)),
+                            QPoint(page.width() - mmToDevice(rightMm, dpi) - 1,
+                                   page.height() - mmToDevice(bottomMm, dpi) - 1));
+
+    const QFont titleFont = fonts::font(QStringLiteral("Palatino Linotype"), 14, true, true);
+    bool ok = true;
+    // 5: page by page, the title first.
+    for (;;) {
+        if (!title.isEmpty()) {
+            painter.setFont(titleFont);
+            painter.setPen(Qt::black);
+            const int top = mmToDevice(10, dpi);
+            painter.drawText(QPoint(mmToDevice(leftMm, dpi), top + painter.fontMetrics().ascent()), title);
+        }
+        if (pages.printNextPage(painter, range, dpi) < 0)
+            break;
+        if (!printer->newPage()) {
+            ok = false;
+            break;
+        }
+    }
+    // 6: the document goes to the printer.
+    if (!painter.end())
+        ok = false;
+    if (printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted)
+        ok = false;
+    if (!ok) {
+        reportFailure(owner);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace mod_printgrid

@@ -1,0 +1,31 @@
+// The player window: the list of players with the name search and the
+// player data sheet.
+#pragma once
+
+#include "masterdata/master_data_form.h"
+#include "masterdata/player_sheet.h"
+#include "masterdata/players.h"
+
+namespace kordavin {
+
+class frmSpieler : public MasterDataForm {
+    Q_OBJECT
+public:
+    explicit frmSpieler(QWidget* parent = nullptr);
+    PlayerSheet* playerSheet() const;
+
+protected:
+    std::optional<QVector<QStringList>> listRows() override;
+    bool matchesSheet(int index, const QStringList& cells) const override;
+    void prepareAdd() override;
+    bool prepareChange(int row) override;
+    bool checkRequired() override;
+    bool writeRecord() override;
+    void prepareDelete(int row) override;
+    bool deleteRecord(int row) override;
+
+private:
+    QVector<players::PlayerListRow> rows_;
+};
+
+}  // namespace kordavin

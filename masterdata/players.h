@@ -1,0 +1,75 @@
+// The players (table Spieler): list with name search, one record, insert,
+// update, delete. Plain functions; the player windows and their tests call
+// them. Every value is bound; the order texts are the fixed texts below.
+#pragma once
+
+#include "masterdata/master_data_form.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+#include <optional>
+
+namespace kordavin::players {
+
+// One player as the data sheet holds it.
+struct PlayerRecord {
+    qint64 id = 0;
+    QString nname, vname, passnr;
+    bool male = true;
+    bool female = false;
+    qint64 evid = 0;
+    QString evname, evnamek;
+    qint64 teamid = 0;
+    QString teamname, teamnamek;
+    QString str, plz, ort, tel1, tel2, fax, email;
+};
+
+// One row of the list.
+struct PlayerListRow {
+    qint64 id = 0;
+    QString nname, vname, plz, ort, str, passnr, evname, teamname;
+};
+
+// The order at load and the header sort texts of the player list.
+QString defaultOrder();  // "m_nname ASC, m_vname ASC"
+const QVector<SortKey>& sortKeys();
+
+// A statement with its values.
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+
+// Escapes the LIKE wildcards % and _ (and the escape character \ itself)
+// so that they match literally with ESCAPE '\'.
+QString escapeLike(const QString& text);
+
+// The list statement for a search text as typed:
+//  "*x"  every player whose surname or first name contains x, compared
+//        case-insensitively (umlauts too), in surname and first-name order;
+//  else  every player whose surname sorts at or after the text in the
+//        German order, in `orderText` (which must be one of the list's
+//        order texts; anything else falls back to the default).
+Statement searchStatement(const QString& searchText, const QString& orderText);
+
+std::optional<QVector<PlayerListRow>> list(const QString& searchText, const QString& orderText);
+// The list row's cells in column order: id, "surname first name", PLZ,
+// town, street, pass number, club, team.
+QStringList listCells(const PlayerListRow& r);
+
+// One player; nothing when there is no such row (or the statement failed).
+// Null values come back as 0, false or empty text.
+std::optional<PlayerRecord> load(qint64 id);
+
+// Insert (the key is assigned by the database) and update (by r.id). The
+// flags are stored -1/0, texts exactly as typed.
+bool insert(const PlayerRecord& r);
+bool update(const PlayerRecord& r);
+bool remove(qint64 id);
+
+// Short names of a club / team by id; empty when there is none.
+QString clubShortName(qint64 clubId);
+QString teamShortName(qint64 teamId);
+
+}  // namespace kordavin::players

@@ -1,0 +1,493 @@
+#include "control_desk.h"
+
+#include "foundation/mod_language.h"
+#include "foundation/shared_state.h"
+#include "foundation/twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kordavin {
+
+namespace {
+
+constexpr int kDeskWidthTwips = 3500;
+constexpr int kDeskHeightReserveTwips = 1610;
+constexpr int kGapTwips = 100;
+constexpr int kTreeTopTwips = 700;
+
+QPointer<ControlDesk>& currentDesk()
+{
+    static QPointer<ControlDesk> d;
+    return d;
+}
+
+// The area child windows live in: the MDI area of the main window, or the
+// screen when there is no main window.
+QRect windowArea()
+{
+    if (WindowHost* host = WindowRegistry::host()) {
+        if (QWidget* f = host->frameWidget()) {
+            QMdiArea* mdi = qobject_cast<QMdiArea*>(f);
+            if (!mdi)
+                mdi = f->findChild<QMdiArea*>();
+            if (mdi)
+                return QRect(QPoint(0, 0), mdi->viewport()->size());
+            return QRect(QPoint(0, 0), f->size());
+        }
+    }
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        return s->availableGeometry();
+    return QRect(0, 0, 1024, 768);
+}
+
+int screenHeightPx()
+{
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        return s->availableGeometry().height();
+    return 768;
+}
+
+QWidget* outerOf(QWidget* w)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        return sub;
+    return w;
+}
+
+// Applies a placement now and again when the window is first shown (then it
+// sits in its MDI frame, which is what has to move).
+class PlaceOnShow : public QObject {
+public:
+    PlaceOnShow(QWidget* w, std::function<void(QWidget*)> place) : QObject(w), place_(std::move(place))
+    {
+        place_(w);
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            auto* w = static_cast<QWidget*>(o);
+            w->removeEventFilter(this);
+            place_(w);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> place_;
+};
+
+// The six node pictures: tournament, round, step; and the same when selected.
+QIcon nodeIcon(int picture, int selectedPicture)
+{
+    auto draw = [](int which) {
+        QPixmap pm(16, 16);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool selected = which > 3;
+        const int base = selected ? which - 3 : which;
+        const QColor fill = base == 1 ? QColor(0x1f, 0x4e, 0x9a) : base == 2 ? QColor(0x2e, 0x8b, 0x3c)
+                                                                           : QColor(0x80, 0x80, 0x80);
+        p.setPen(QPen(selected ? QColor(0xd0, 0x00, 0x00) : fill.darker(140), 1.2));
+        p.setBrush(selected ? QColor(0xff, 0xd7, 0x00) : fill);
+        if (base == 1) {
+            p.drawEllipse(QRectF(2, 2, 12, 12));
+        } else if (base == 2) {
+            p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
+        } else {
+            QPainterPath path;
+            path.moveTo(4, 3);
+            path.lineTo(13, 8);
+            path.lineTo(4, 13);
+            path.closeSubpath();
+            p.drawPath(path);
+        }
+        return pm;
+    };
+    QIcon icon;
+    if (picture > 0)
+        icon.addPixmap(draw(picture), QIcon::Normal);
+    if (selectedPicture > 0)
+        icon.addPixmap(draw(selectedPicture), QIcon::Selected);
+    else if (picture > 0)
+        icon.addPixmap(draw(picture), QIcon::Selected);
+    return icon;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- sizes and places
+
+QSize deskSizeTwips()
+{
+    if (ControlDesk* d = ControlDesk::instance()) {
+        const QWidget* o = outerOf(d);
+        return QSize(pxToTwips(o->width()), pxToTwips(o->height()));
+    }
+    int h = pxToTwips(screenHeightPx()) - kDeskHeightReserveTwips;
+    if (WindowRegistry::host())
+        h = qMin(h, pxToTwips(windowArea().height()));
+    return QSize(kDeskWidthTwips, qMax(h, 1500));
+}
+
+QRect deskPlacementRect()
+{
+    const QRect area = windowArea();
+    const QSize desk = deskSizeTwips();
+    const int left = twipsToPx(desk.width());
+    const int width = qMax(area.width() - left - twipsToPx(kGapTwips), 200);
+    return QRect(area.left() + left, area.top(), width, twipsToPx(desk.height()));
+}
+
+void applyDeskPlacement(QWidget* w)
+{
+    if (!w)
+        return;
+    new PlaceOnShow(w, [](QWidget* x) { outerOf(x)->setGeometry(deskPlacementRect()); });
+}
+
+void applyFullScreenPlacement(QWidget* w)
+{
+    if (!w)
+        return;
+    // A window of its own above the main window, filling the screen.
+    w->setProperty("kordavinTopLevel", true);
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    new PlaceOnShow(w, [](QWidget* x) {
+        if (QScreen* s = QGuiApplication::primaryScreen())
+            x->setGeometry(s->availableGeometry());
+        x->raise();
+    });
+}
+
+// ---------------------------------------------------------------- step windows
+
+QString standInName(const QString& name) { return name + QStringLiteral("#standin"); }
+
+QWidget* findStepWindow(const QString& name)
+{
+    if (QWidget* w = WindowRegistry::find(name))
+        return w;
+    return WindowRegistry::find(standInName(name));
+}
+
+QWidget* openStepWindow(const QString& name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    const QString key = WindowRegistry::hasFactory(name) ? name : standInName(name);
+    QWidget* w = WindowRegistry::show(key);
+    if (w) {
+        outerOf(w)->raise();
+        w->activateWindow();
+        w->setFocus();
+    }
+    return w;
+}
+
+void closeStepWindow(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    WindowRegistry::close(name);
+    WindowRegistry::close(standInName(name));
+}
+
+StepStandIn::StepStandIn(const QString& name, QWidget* parent) : KWindow(name, parent)
+{
+    setWindowTitle(name);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xF4, 0xF1, 0xE8));
+    setPalette(pal);
+
+    auto* header = new QLabel(state().desk.DeskCaption, this);
+    header->setObjectName(QStringLiteral("header"));
+    QFont f(QStringLiteral("Palatino Linotype"));
+    f.setPointSizeF(14.25);
+    f.setBold(true);
+    f.setItalic(true);
+    header->setFont(f);
+    header->setStyleSheet(QStringLiteral("color: #404040;"));
+    header->setWordWrap(true);
+    header->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    auto* note = new QLabel(name, this);
+    note->setObjectName(QStringLiteral("standin"));
+    note->setStyleSheet(QStringLiteral("color: #808080;"));
+    note->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(twipsToPx(720), twipsToPx(360), twipsToPx(720), twipsToPx(360));
+    lay->addWidget(header);
+    lay->addWidget(note);
+    lay->addStretch(1);
+
+    switch (desk::stepPlacement(name)) {
+    case desk::StepPlacement::BesideDesk:
+        applyDeskPlacement(this);
+        break;
+    case desk::StepPlacement::FullScreen:
+        applyFullScreenPlacement(this);
+        break;
+    case desk::StepPlacement::Designed:
+        new PlaceOnShow(this, [](QWidget* x) {
+            const QRect area = windowArea();
+            outerOf(x)->setGeometry(QRect(area.left() + twipsToPx(kDeskWidthTwips + 300), area.top() + twipsToPx(300),
+                                          twipsToPx(9600), twipsToPx(6600)));
+        });
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- the desk
+
+ControlDesk::ControlDesk(QWidget* parent) : KWindow(kControlDeskName, parent)
+{
+    setWindowTitle(QStringLiteral("Control Desk"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
+    setPalette(pal);
+
+    picture_ = new QLabel(this);
+    picture_->setObjectName(QStringLiteral("Picture1"));
+    picture_->setGeometry(twipsRect(240, 120, 495, 495));
+    picture_->setToolTip(QStringLiteral("Refresh Menu"));
+    picture_->setCursor(Qt::PointingHandCursor);
+    {
+        QPixmap pm(picture_->size());
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x1f, 0x4e, 0x9a), 3));
+        const QRectF r(6, 6, pm.width() - 12, pm.height() - 12);
+        p.drawArc(r, 60 * 16, 280 * 16);
+        p.setBrush(QColor(0x1f, 0x4e, 0x9a));
+        const QPointF tip(r.center().x() + r.width() / 2 * 0.5, r.top() - 1);
+        QPolygonF arrow;
+        arrow << tip + QPointF(-4, -4) << tip + QPointF(5, 1) << tip + QPointF(-3, 6);
+        p.drawPolygon(arrow);
+        picture_->setPixmap(pm);
+    }
+    picture_->installEventFilter(this);
+
+    title_ = new QLineEdit(QStringLiteral("Control Desk"), this);
+    title_->setObjectName(QStringLiteral("Text1"));
+    title_->setGeometry(twipsRect(720, 240, 1455, 285));
+    title_->setReadOnly(true);
+    title_->setFrame(false);
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setToolTip(QStringLiteral("Refresh Menu"));
+    QFont tf(QStringLiteral("MS Sans Serif"));
+    tf.setPointSizeF(9.75);
+    tf.setBold(true);
+    title_->setFont(tf);
+    title_->setStyleSheet(QStringLiteral("color: #FF0000; background: transparent;"));
+    title_->setCursor(Qt::PointingHandCursor);
+    title_->installEventFilter(this);
+
+    tree_widget_ = new QTreeWidget(this);
+    tree_widget_->setObjectName(QStringLiteral("OrgTree"));
+    tree_widget_->setHeaderHidden(true);
+    tree_widget_->setColumnCount(1);
+    tree_widget_->setRootIsDecorated(true);
+    tree_widget_->setIndentation(16);
+    tree_widget_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_widget_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_widget_->setFrameShape(QFrame::NoFrame);
+    tree_widget_->viewport()->installEventFilter(this);
+
+    currentDesk() = this;
+
+    // The start page gives way to the desk.
+    WindowRegistry::close(QStringLiteral("frmLanguage"));
+    BuildTree();
+}
+
+ControlDesk::~ControlDesk()
+{
+    if (currentDesk() == this)
+        currentDesk() = nullptr;
+}
+
+ControlDesk* ControlDesk::instance() { return currentDesk().data(); }
+
+void ControlDesk::BuildTree()
+{
+    // Width 3500 twips, screen height - 1610, at the top left of the window area.
+    new PlaceOnShow(this, [](QWidget* x) {
+        const QRect area = windowArea();
+        int h = pxToTwips(screenHeightPx()) - kDeskHeightReserveTwips;
+        if (WindowRegistry::host())
+            h = qMin(h, pxToTwips(area.height()));
+        outerOf(x)->setGeometry(QRect(area.left(), area.top(), twipsToPx(kDeskWidthTwips), twipsToPx(qMax(h, 1500))));
+        // A fixed frame with a close button only.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(x->parentWidget())) {
+            const bool shown = sub->isVisible();
+            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+            if (shown)
+                sub->show();
+        }
+    });
+
+    tree_ = desk::buildDeskTree(desk::loadDeskInput());
+
+    tree_widget_->clear();
+    QVector<QTreeWidgetItem*> items(tree_.nodes.size(), nullptr);
+    QHash<quint64, QIcon> icons;
+    for (int i = 0; i < tree_.nodes.size(); ++i) {
+        const desk::DeskNode& n = tree_.nodes[i];
+        QTreeWidgetItem* it = n.parent < 0 ? new QTreeWidgetItem(tree_widget_) : new QTreeWidgetItem(items[n.parent]);
+        it->setText(0, n.text);
+        it->setData(0, Qt::UserRole, i);
+        const quint64 iconKey = (quint64(n.picture) << 8) | quint64(n.selectedPicture);
+        if (!icons.contains(iconKey))
+            icons.insert(iconKey, nodeIcon(n.picture, n.selectedPicture));
+        it->setIcon(0, icons.value(iconKey));
+        items[i] = it;
+    }
+    for (int i = 0; i < tree_.nodes.size(); ++i) {
+        if (!tree_.nodes[i].ensureVisible)
+            continue;
+        for (QTreeWidgetItem* p = items[i]->parent(); p; p = p->parent())
+            p->setExpanded(true);
+    }
+}
+
+QTreeWidgetItem* ControlDesk::item(const QString& key) const
+{
+    const int i = tree_.find(key);
+    if (i < 0)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(tree_widget_); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toInt() == i)
+            return *it;
+    }
+    return nullptr;
+}
+
+void ControlDesk::DispatchNodeClick(Qt::MouseButton button, const QPoint& pos)
+{
+    dispatch(tree_widget_->itemAt(pos), button);
+}
+
+void ControlDesk::clickNode(const QString& key, Qt::MouseButton button) { dispatch(item(key), button); }
+
+void ControlDesk::dispatch(QTreeWidgetItem* hit, Qt::MouseButton button)
+{
+    // The node under the mouse becomes the selected node (none: no node).
+    tree_widget_->clearSelection();
+    tree_widget_->setCurrentItem(hit);
+    if (hit)
+        hit->setSelected(true);
+    if (button != Qt::LeftButton || !hit)
+        return;
+    const desk::DeskNode& n = tree_.nodes[hit->data(0, Qt::UserRole).toInt()];
+    if (n.kind != desk::NodeKind::Action) {
+        tree_widget_->clearSelection();
+        tree_widget_->setCurrentItem(nullptr);
+        return;
+    }
+    DeskSelection& sel = state().desk;
+    sel.CurrentPokalanId = QString::number(n.Pokalanid);
+    sel.CurrentRundenId = QString::number(n.Rundenid);
+    sel.CurrentGruppe = QString::number(n.Gruppe);
+    sel.DeskSlot = QString::number(n.slot);
+    sel.DeskCaption = desk::deskCaption(n);
+    FlowFormSwap(n.slot);
+}
+
+void ControlDesk::FlowFormSwap(int slot)
+{
+    if (slot <= 0 || slot >= tree_.formTable.size())
+        return;
+    closeStepWindow(tree_.formTable[0]);
+    tree_.formTable[0] = tree_.formTable[slot];
+    openStepWindow(tree_.formTable[0]);
+}
+
+void ControlDesk::closeEvent(QCloseEvent* e)
+{
+    KWindow::closeEvent(e);
+    if (!e->isAccepted())
+        return;
+    if (currentDesk() == this)
+        currentDesk() = nullptr;
+    closeStepWindow(tree_.formTable.value(0));
+    // The start page comes back.
+    if (WindowRegistry::hasFactory(QStringLiteral("frmLanguage")))
+        WindowRegistry::show(QStringLiteral("frmLanguage"));
+}
+
+void ControlDesk::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    const int top = twipsToPx(kTreeTopTwips);
+    tree_widget_->setGeometry(0, top, width(), qMax(height() - top, 0));
+}
+
+bool ControlDesk::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (watched == tree_widget_->viewport()) {
+            const QPoint pos = me->position().toPoint();
+            QTreeWidgetItem* hit = tree_widget_->itemAt(pos);
+            // A press on the expand sign only opens or closes the branch.
+            if (hit && pos.x() < tree_widget_->visualItemRect(hit).left())
+                return false;
+            DispatchNodeClick(me->button(), pos);
+            return true;
+        }
+        if ((watched == picture_ || watched == title_) && me->button() == Qt::LeftButton) {
+            DeskRebuild();
+            return true;
+        }
+    }
+    return KWindow::eventFilter(watched, e);
+}
+
+// ---------------------------------------------------------------- rebuild
+
+void DeskRebuild()
+{
+    // 1. Close the desk: its step window shown goes with it. Windows are
+    // deleted only once control is back in the event loop, so a caller that
+    // is being closed here finishes its handler safely.
+    WindowRegistry::close(kControlDeskName);
+    // 2. A new desk builds its tree as it loads.
+    QWidget* w = WindowRegistry::show(kControlDeskName);
+    if (!w)
+        return;
+    w->setWindowTitle(QStringLiteral("Control Desk"));
+    // 3. Its window-bar entry, labelled "Control Desk".
+    WindowRegistry::WindowBarRemove(w);
+    WindowRegistry::WindowBarAdd(w);
+    // 4., 5.
+    w->setWindowTitle(QString());
+    outerOf(w)->show();
+    outerOf(w)->raise();
+    w->activateWindow();
+    w->setFocus();
+}
+
+}  // namespace kordavin

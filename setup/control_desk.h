@@ -1,0 +1,99 @@
+// The Control Desk: the tree of the active tournaments and their rounds, the
+// selection it hands to the step windows, the swap of the step window shown,
+// the placement of step windows beside it and its rebuild.
+//
+// What other windows use:
+//   DeskRebuild()               re-create the desk after a round changed state
+//                               (the caller, if it is the step window shown,
+//                               is closed; it is deleted only after its
+//                               handler has returned)
+//   applyDeskPlacement(window)  at a step window's load: fill the space right
+//                               of the desk at the desk's height
+//   applyFullScreenPlacement(window)  the double knock-out windows
+//   state().desk                DeskSelection, filled by a click on a step
+#pragma once
+
+#include "desk_tree.h"
+#include "foundation/window_registry.h"
+
+#include <QPointer>
+#include <QRect>
+
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kordavin {
+
+inline const QString kControlDeskName = QStringLiteral("frmControlDesk");
+
+class ControlDesk : public KWindow {
+    Q_OBJECT
+public:
+    explicit ControlDesk(QWidget* parent = nullptr);
+    ~ControlDesk() override;
+
+    // The open desk, or null.
+    static ControlDesk* instance();
+
+    // Sizes the desk and builds its tree from the database.
+    void BuildTree();
+
+    // A mouse button pressed at `pos` (tree viewport coordinates).
+    void DispatchNodeClick(Qt::MouseButton button, const QPoint& pos);
+    // The same for the node with that key (what a press on it does).
+    void clickNode(const QString& key, Qt::MouseButton button = Qt::LeftButton);
+
+    // Closes the step window shown last and shows the window of `slot`.
+    void FlowFormSwap(int slot);
+
+    const desk::DeskTree& tree() const { return tree_; }
+    QTreeWidget* orgTree() const { return tree_widget_; }
+    QTreeWidgetItem* item(const QString& key) const;
+    // Slot 0: the step window shown last.
+    QString shownWindow() const { return tree_.formTable.value(0); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void dispatch(QTreeWidgetItem* hit, Qt::MouseButton button);
+
+    desk::DeskTree tree_;
+    QTreeWidget* tree_widget_ = nullptr;
+    QLabel* picture_ = nullptr;
+    QLineEdit* title_ = nullptr;
+};
+
+// Re-creates the desk so that its tree shows the current state.
+void DeskRebuild();
+
+// Size of the desk in twips: 3500 wide, screen height - 1610 high (or the
+// size of the open desk).
+QSize deskSizeTwips();
+// Where a step window beside the desk goes, in pixels of the window area.
+QRect deskPlacementRect();
+void applyDeskPlacement(QWidget* stepWindow);
+void applyFullScreenPlacement(QWidget* stepWindow);
+
+// Opening and closing a step window by its name: the real window where one
+// is registered, else its stand-in.
+QWidget* openStepWindow(const QString& name);
+void closeStepWindow(const QString& name);
+// The registry name of a step window's stand-in, and whether one is open.
+QString standInName(const QString& name);
+// The step window of that name that is open (real or stand-in), or null.
+QWidget* findStepWindow(const QString& name);
+
+// The plain window that stands in for a step window not built yet: it shows
+// DeskCaption and places itself as the real window will.
+class StepStandIn : public KWindow {
+    Q_OBJECT
+public:
+    explicit StepStandIn(const QString& name, QWidget* parent = nullptr);
+};
+
+}  // namespace kordavin

@@ -1,0 +1,809 @@
+#include "frm_pokalane.h"
+
+#include "foundation/fitgrid.h"
+#include "foundation/flexgrid.h"
+#include "foundation/mod_language.h"
+#include "foundation/seams.h"
+#include "foundation/shared_state.h"
+#include "foundation/twips.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace kordavin {
+
+namespace {
+
+QColor bgr(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+const QColor kRed = bgr(0x0000FF);
+const QColor kBlack = bgr(0x000000);
+
+// Designed list columns: header text, width (twips) and alignment.
+struct Column {
+    const char* header;
+    int width;
+    Qt::Alignment align;
+};
+const Column kColumns[setup::kListColumns] = {
+    {"index", 0, Qt::AlignLeft},      {"rectype", 0, Qt::AlignLeft},
+    {"Pokalan / Runde", 3000, Qt::AlignLeft | Qt::AlignVCenter},
+    {"Disziplin", 0, Qt::AlignLeft},  {"Modus", 800, Qt::AlignHCenter | Qt::AlignTop},
+    {"Gruppen", 0, Qt::AlignLeft},    {"Spieler", 0, Qt::AlignLeft},
+    {"weiter", 0, Qt::AlignLeft},     {"Spiele", 0, Qt::AlignLeft},
+    {"Sätze", 0, Qt::AlignLeft},      {"Setz V", 0, Qt::AlignLeft},
+    {"sv", 0, Qt::AlignLeft},         {"Setz T", 0, Qt::AlignLeft},
+    {"st", 0, Qt::AlignLeft},         {"rid", 0, Qt::AlignLeft},
+    {"id", 0, Qt::AlignLeft},         {"aktiv", 0, Qt::AlignLeft},
+    {"spielg", 0, Qt::AlignLeft},     {"shid", 0, Qt::AlignLeft},
+    {"Rangliste", 1900, Qt::AlignLeft | Qt::AlignVCenter},
+    {"dvdifp", 0, Qt::AlignLeft},     {"dvdifg", 0, Qt::AlignLeft},
+    {"dvwong", 0, Qt::AlignLeft},     {"referee", 0, Qt::AlignLeft},
+    {"refall", 0, Qt::AlignLeft},     {"spielgr", 0, Qt::AlignLeft},
+    {"spielgg", 0, Qt::AlignLeft},    {"zeitmgm", 0, Qt::AlignLeft},
+    {"Tarvolin", 0, Qt::AlignLeft},   {"Startgeld", 0, Qt::AlignLeft},
+};
+
+constexpr int kGridLeft = 960;
+constexpr int kGridTop = 900;
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
+              int height = 240)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(twipsRect(left, top, width, height));
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, int left, int top, int width = 1935,
+                    int height = 300)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(twipsRect(left, top, width, height));
+    b->setAutoDefault(false);
+    return b;
+}
+
+template <typename T>
+T* box(QWidget* parent, const QString& name, int left, int top, int width, int height)
+{
+    auto* b = new T(parent);
+    b->setObjectName(name);
+    b->setGeometry(twipsRect(left, top, width, height));
+    return b;
+}
+
+void setColor(QLabel* l, const QColor& c)
+{
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, c);
+    l->setPalette(p);
+}
+
+}  // namespace
+
+PokalaneWindow::PokalaneWindow(QWidget* parent) : KWindow(QStringLiteral("frmPokalane"), parent)
+{
+    setWindowTitle(QStringLiteral("Pokalane"));
+    resize(twipsToPx(14000), twipsToPx(10000));
+
+    // ---- list and its buttons
+    title_ = label(this, QStringLiteral("ml_label(0)"), QStringLiteral("MLPokalane"), kGridLeft, 660, 5700);
+    QFont tf(QStringLiteral("Verdana"));
+    tf.setPointSizeF(9.75);
+    tf.setBold(true);
+    title_->setFont(tf);
+    setColor(title_, bgr(0x404040));
+
+    grid_ = new FlexGrid(this, QStringLiteral("MSFlexGrid1"));
+    grid_->move(twipsToPx(kGridLeft), twipsToPx(kGridTop));
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    measure_ = label(this, QStringLiteral("Label1"), QStringLiteral("Label1"), 0, 0, 1000);
+    measure_->hide();
+
+    cmd_pokalan_ = button(this, QStringLiteral("cmd_pokalan"), QStringLiteral("Neues Pokalan"), 7000, 900);
+    cmd_runde_ = button(this, QStringLiteral("cmd_runde"), QStringLiteral("Neue Runde"), 7000, 1260);
+    cmd_upd_ = button(this, QStringLiteral("cmd_upd"), QStringLiteral("Ändern <Enter>"), 7000, 1620);
+    cmd_del_ = button(this, QStringLiteral("cmd_del"), QStringLiteral("Löschen <Ctrl-D>"), 7000, 1980);
+    cmd_ende_ = button(this, QStringLiteral("cmd_ende"), QStringLiteral("Beenden <Ctrl-X>"), 7000, 2340);
+
+    // ---- tournament sheet
+    frame1_ = new QGroupBox(QStringLiteral("Datenblatt"), this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame1_->setGeometry(twipsRect(kGridLeft, 3000, 4395, 3735));
+    label(frame1_, QStringLiteral("ml_label(1)"), QStringLiteral("Pokalanbezeichnung"), 120, 480, 3615);
+    txtfld0_ = box<QLineEdit>(frame1_, QStringLiteral("txtfld0(0)"), 120, 720, 3615, 270);
+    checkaktivlbl_ = label(frame1_, QStringLiteral("checkaktivlbl"), QStringLiteral("Pokalan aktiv"), 120, 1200, 1900);
+    checkaktiv_ = box<QCheckBox>(frame1_, QStringLiteral("checkaktiv"), 2040, 1200, 255, 315);
+    label(frame1_, QStringLiteral("ml_label(2)"), QStringLiteral("Spielgerätezuordnung für"), 120, 1560, 3000);
+    option1lbl_ = label(frame1_, QStringLiteral("option1lbl"), QStringLiteral(" - keine Zuordnung"), 120, 1800, 1900);
+    option1_ = box<QRadioButton>(frame1_, QStringLiteral("Option1"), 2040, 1800, 255, 255);
+    checkspielglbl_ = label(frame1_, QStringLiteral("checkspielglbl"), QStringLiteral(" - gesamtes Pokalan"), 120, 2040, 1900);
+    checkspielg_ = box<QRadioButton>(frame1_, QStringLiteral("checkspielg"), 2040, 2040, 255, 255);
+    checkspielgrlbl_ = label(frame1_, QStringLiteral("checkspielgrlbl"), QStringLiteral(" - jede Runde"), 120, 2280, 1900);
+    checkspielgr_ = box<QRadioButton>(frame1_, QStringLiteral("checkspielgr"), 2040, 2280, 255, 255);
+    checkzeitmgmlbl_ = label(frame1_, QStringLiteral("checkzeitmgmlbl"), QStringLiteral("Zeitmanagement "), 120, 2640, 1900);
+    checkzeitmgm_ = box<QCheckBox>(frame1_, QStringLiteral("checkzeitmgm"), 2040, 2640, 255, 315);
+    auto* machines = new QButtonGroup(frame1_);
+    machines->addButton(option1_);
+    machines->addButton(checkspielg_);
+    machines->addButton(checkspielgr_);
+    // Carried, never shown.
+    checkspielgg_ = box<QCheckBox>(frame1_, QStringLiteral("checkspielgg"), 2040, 2900, 255, 255);
+    checkspielgg_->hide();
+    checktarvolin_ = box<QCheckBox>(frame1_, QStringLiteral("checktarvolin"), 2040, 3000, 255, 255);
+    checktarvolin_->hide();
+    checktarvolinlbl_ = label(frame1_, QStringLiteral("checktarvolinlbl"), QStringLiteral(" - Tarvolin Ranking"), 120, 3000, 1900);
+    checktarvolinlbl_->hide();
+    but_save_ = button(frame1_, QStringLiteral("but_save"), QStringLiteral("Speichern <Enter>"), 120, 3240, 1815);
+    but_cancel_ = button(frame1_, QStringLiteral("but_cancel"), QStringLiteral("Abbrechen <Esc>"), 2040, 3240, 1815);
+
+    // ---- round sheet
+    frame2_ = new QGroupBox(QStringLiteral("Datenblatt"), this);
+    frame2_->setObjectName(QStringLiteral("Frame2"));
+    frame2_->setGeometry(twipsRect(kGridLeft, 3000, 8295, 3615));
+    label(frame2_, QStringLiteral("ml_label(3)"), QStringLiteral("Runde"), 120, 480, 700);
+    label(frame2_, QStringLiteral("ml_label(4)"), QStringLiteral("Rundenbezeichnung"), 840, 480, 3615);
+    label(frame2_, QStringLiteral("ml_label(5)"), QStringLiteral("Startgeld"), 4560, 480, 1300);
+    label(frame2_, QStringLiteral("ml_label(6)"), QStringLiteral("Einwurfsberechnung"), 5880, 480, 2300);
+    label(frame2_, QStringLiteral("ml_label(7)"), QStringLiteral("Spiel(e)"), 7440, 740, 800);
+    label(frame2_, QStringLiteral("ml_label(8)"), QStringLiteral("Spielmodus"), 240, 1200, 1900);
+    label(frame2_, QStringLiteral("ml_label(9)"), QStringLiteral("       Setzung nach       "), 2400, 1080, 2400);
+    label(frame2_, QStringLiteral("ml_label(10)"), QStringLiteral("Ranglistenwertung"), 240, 2160, 2055);
+    const int fieldGeom[10][4] = {{840, 720, 3615, 270}, {0, 0, 375, 270}, {0, 0, 375, 270}, {0, 0, 375, 270},
+                                  {0, 0, 375, 270},      {0, 0, 375, 270}, {240, 720, 375, 270}, {5880, 720, 495, 270},
+                                  {6960, 720, 375, 270}, {4800, 720, 495, 270}};
+    for (int i = 0; i < 10; ++i) {
+        txtfld1_[i] = box<QLineEdit>(frame2_, QStringLiteral("txtfld1(%1)").arg(i), fieldGeom[i][0], fieldGeom[i][1],
+                                     fieldGeom[i][2], fieldGeom[i][3]);
+        if (i >= 1 && i <= 5)
+            txtfld1_[i]->hide();  // carried, never shown
+    }
+    txtfld1_[7]->setText(QStringLiteral(" "));
+    txtfld1_[8]->setText(QStringLiteral(" "));
+    lblcurr_[0] = label(frame2_, QStringLiteral("lblcurr(0)"), QStringLiteral("€"), 5340, 740, 300);
+    lblcurr_[1] = label(frame2_, QStringLiteral("lblcurr(1)"), QStringLiteral("€"), 6420, 740, 300);
+    label(frame2_, QStringLiteral("Label2(0)"), QStringLiteral(" /"), 6720, 740, 240);
+    vmodusstr_ = box<QComboBox>(frame2_, QStringLiteral("vmodusstr"), 240, 1560, 1575, 315);
+    rlstr_ = box<QComboBox>(frame2_, QStringLiteral("rlstr"), 240, 2520, 2055, 315);
+    tartstr_ = box<QComboBox>(frame2_, QStringLiteral("tartstr"), 240, 3000, 1575, 315);
+    tartstr_->hide();
+    option2lbl_ = label(frame2_, QStringLiteral("option2lbl"), QStringLiteral("Vorgabe"), 2400, 1320, 800);
+    option2_ = box<QRadioButton>(frame2_, QStringLiteral("Option2"), 2640, 1560, 255, 255);
+    vereinlbl_ = label(frame2_, QStringLiteral("vereinlbl"), QStringLiteral("Verein"), 3240, 1320, 700);
+    checkverein_ = box<QRadioButton>(frame2_, QStringLiteral("checkverein"), 3360, 1560, 255, 255);
+    teamlbl_ = label(frame2_, QStringLiteral("teamlbl"), QStringLiteral("Team"), 3960, 1320, 700);
+    checkteam_ = box<QRadioButton>(frame2_, QStringLiteral("checkteam"), 4080, 1560, 255, 255);
+    auto* seeding = new QButtonGroup(frame2_);
+    seeding->addButton(option2_);
+    seeding->addButton(checkverein_);
+    seeding->addButton(checkteam_);
+    labelRef_[0] = label(frame2_, QStringLiteral("LabelRef1"), QStringLiteral("   Referee-Verwaltung    "), 4920, 1080, 2500);
+    labelRef_[1] = label(frame2_, QStringLiteral("LabelRef2"), QStringLiteral("lfd. Runde"), 4920, 1320, 1150);
+    labelRef_[2] = label(frame2_, QStringLiteral("LabelRef3"), QStringLiteral("alle Runden"), 6120, 1320, 1150);
+    checkreferee_ = box<QCheckBox>(frame2_, QStringLiteral("checkreferee"), 5400, 1560, 255, 315);
+    checkrefall_ = box<QCheckBox>(frame2_, QStringLiteral("checkrefall"), 6480, 1560, 255, 315);
+    labelDV_[0] = label(frame2_, QStringLiteral("LabelDV(0)"), QStringLiteral("Direkter Vergleich für Tabelle nach Gleichstand"),
+                        2640, 2040, 4800);
+    labelDV_[1] = label(frame2_, QStringLiteral("LabelDV(1)"), QStringLiteral("Diff Punkte"), 3000, 2280, 1150);
+    labelDV_[2] = label(frame2_, QStringLiteral("LabelDV(2)"), QStringLiteral("Diff Spiele"), 4200, 2280, 1150);
+    labelDV_[3] = label(frame2_, QStringLiteral("LabelDV(3)"), QStringLiteral("gew. Spiele"), 5280, 2280, 1150);
+    checkdifp_ = box<QCheckBox>(frame2_, QStringLiteral("checkdifp"), 3360, 2520, 255, 315);
+    checkdifg_ = box<QCheckBox>(frame2_, QStringLiteral("checkdifg"), 4560, 2520, 255, 315);
+    checkwong_ = box<QCheckBox>(frame2_, QStringLiteral("checkwong"), 5760, 2520, 255, 315);
+    but_save1_ = button(frame2_, QStringLiteral("but_save1"), QStringLiteral("Speichern <Enter>"), 240, 3120, 1815);
+    but_cancel1_ = button(frame2_, QStringLiteral("but_cancel1"), QStringLiteral("Abbrechen <Esc>"), 2160, 3120, 1815);
+
+    buttons_ = {cmd_pokalan_, cmd_runde_, cmd_upd_, cmd_del_, cmd_ende_, but_save_, but_cancel_, but_save1_, but_cancel1_};
+
+    // ---- events
+    connect(grid_, &FlexGrid::cellClickedAt, this, [this](int, int) { gridClicked(); });
+    connect(grid_, &FlexGrid::rowChanged, this, [this](int) { gridClicked(); });
+    connect(grid_, &FlexGrid::cellDoubleClickedAt, this, [this](int, int) { changeClicked(); });
+    connect(cmd_pokalan_, &QPushButton::clicked, this, &PokalaneWindow::newTournamentClicked);
+    connect(cmd_runde_, &QPushButton::clicked, this, &PokalaneWindow::newRoundClicked);
+    connect(cmd_upd_, &QPushButton::clicked, this, &PokalaneWindow::changeClicked);
+    connect(cmd_del_, &QPushButton::clicked, this, &PokalaneWindow::deleteClicked);
+    connect(cmd_ende_, &QPushButton::clicked, this, &QWidget::close);
+    connect(but_save_, &QPushButton::clicked, this, &PokalaneWindow::saveTournamentClicked);
+    connect(but_cancel_, &QPushButton::clicked, this, &PokalaneWindow::cancelTournamentClicked);
+    connect(but_save1_, &QPushButton::clicked, this, &PokalaneWindow::saveRoundClicked);
+    connect(but_cancel1_, &QPushButton::clicked, this, &PokalaneWindow::cancelRoundClicked);
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{checkaktiv_, checkzeitmgm_, option1_, checkspielg_,
+                                                                      checkspielgr_, checktarvolin_})
+        connect(b, &QAbstractButton::toggled, this, [this] { HighlightPokalanSheet(); });
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{option2_, checkverein_, checkteam_, checkreferee_,
+                                                                      checkrefall_, checkdifp_, checkdifg_, checkwong_})
+        connect(b, &QAbstractButton::toggled, this, [this] { HighlightRoundSheet(); });
+    connect(vmodusstr_, &QComboBox::currentIndexChanged, this, [this] { HighlightRoundSheet(); });
+
+    // The window sees every key first; the buttons react to the mouse.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+
+    // ---- load
+    RowToReselect = 0;
+    TranslateForm();
+    FillGrid();
+    frame1_->hide();
+    frame2_->hide();
+    setWindowState(Qt::WindowMaximized);
+}
+
+// ---------------------------------------------------------------- texts
+
+void PokalaneWindow::TranslateForm()
+{
+    // The list palette.
+    grid_->setFixedColors(bgr(0x57AE), bgr(0xFFFFFF));
+    grid_->setBodyColors(bgr(0x80FFFF), bgr(0), palette().color(QPalette::Window), bgr(0xC0C0C0));
+    grid_->setSelectionColors(bgr(0x42A0FF), bgr(0xFF));
+
+    mod_language::TranslateForm(this);
+    for (QPushButton* b : buttons_)
+        mod_language::TranslateButton(b);
+    mod_language::TranslateFrame(frame1_);
+    mod_language::TranslateFrame(frame2_);
+    for (QLabel* l : {checkaktivlbl_, option1lbl_, checkspielglbl_, checkspielgrlbl_, checkzeitmgmlbl_, option2lbl_,
+                      vereinlbl_, teamlbl_, labelRef_[0], labelRef_[1], labelRef_[2]}) {
+        // The three referee labels keep their own names as keys.
+        mod_language::TranslateFormLabel(this, l);
+    }
+    const QString mark = state().CurrencyMark.isEmpty() ? QStringLiteral("€") : state().CurrencyMark;
+    lblcurr_[0]->setText(mark);
+    lblcurr_[1]->setText(mark);
+    for (int i = 0; i < 4; ++i)
+        mod_language::TranslateLabelItem(this, labelDV_[i], i);
+}
+
+// ---------------------------------------------------------------- list
+
+QString PokalaneWindow::cell(int row, int col) const { return row >= 1 ? grid_->TextMatrix(row, col) : QString(); }
+int PokalaneWindow::selectedRow() const { return grid_->RowSel(); }
+bool PokalaneWindow::tournamentSheetOpen() const { return !frame1_->isHidden(); }
+bool PokalaneWindow::roundSheetOpen() const { return !frame2_->isHidden(); }
+
+void PokalaneWindow::FillGrid()
+{
+    RememberedTopRow = grid_->TopRow();
+    grid_->clearData();
+    grid_->setCols(setup::kListColumns);
+    QStringList headers;
+    int widthTwips = 0;
+    for (int c = 0; c < setup::kListColumns; ++c) {
+        grid_->setColWidth(c, kColumns[c].width);
+        grid_->setColAlignment(c, kColumns[c].align);
+        headers << QString::fromUtf8(kColumns[c].header);
+        widthTwips += kColumns[c].width;
+    }
+    grid_->setHeader(headers);
+    mod_language::TranslateGridHeader(this, grid_);
+    grid_->hide();
+
+    const QVector<QStringList> rows = setup::pokalaneListRows();
+    int n = 0;
+    for (const QStringList& r : rows) {
+        grid_->AddItem(r.join(QLatin1Char('\t')));
+        ++n;
+        if (r[1] == setup::kKindTournament && NewPokalanPending && r[2] == txtfld0_->text())
+            RowToReselect = n;
+    }
+
+    Module1::FitGridRows(grid_, measure_, 11, -1, -1, true, true);
+
+    grid_->setSelectionColors(bgr(0xFFFF), bgr(0xFF));
+    const QColor window = palette().color(QPalette::Base);
+    for (int c = 0; c < setup::kListColumns; ++c)
+        grid_->setCellFontBold(0, c, true);
+    for (int r = 1; r <= n; ++r) {
+        const bool tournament = rows[r - 1][1] == setup::kKindTournament;
+        for (int c = 0; c < setup::kListColumns; ++c) {
+            grid_->setCellFontBold(r, c, tournament);
+            grid_->setCellBackColor(r, c, tournament ? bgr(0xCCFFFF) : window);
+        }
+    }
+    grid_->setRow(0);
+
+    const int frame = 2 * grid_->frameWidth();
+    if (grid_->Height() > state().GridVisibleHeight && state().GridVisibleHeight > 0) {
+        widthTwips += 300;
+        grid_->setHeight(state().GridVisibleHeight);
+        grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    } else {
+        grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    grid_->setFixedWidth(twipsToPx(widthTwips) + frame);
+
+    // Buttons right of the list, the sheets below the list and the buttons.
+    const int left = grid_->x() + grid_->width() + twipsToPx(300);
+    for (QPushButton* b : {cmd_pokalan_, cmd_runde_, cmd_upd_, cmd_del_, cmd_ende_})
+        b->move(left, b->y());
+    const int top = qMax(grid_->y() + grid_->height() + twipsToPx(200),
+                         cmd_ende_->y() + cmd_ende_->height() + twipsToPx(200));
+    frame1_->move(frame1_->x(), top);
+    frame2_->move(frame2_->x(), top);
+    title_->setGeometry(grid_->x(), title_->y(), grid_->width(), title_->height());
+    grid_->show();
+
+    if (n > 0) {
+        if (RowToReselect >= 1)
+            ReselectRow(qMin(RowToReselect, n));
+        else
+            grid_->setTopRow(qMin(RememberedTopRow, n));
+    }
+    vwkzind_ = cell(selectedRow(), 1);
+    cmd_runde_->setEnabled(vwkzind_ == setup::kKindTournament);
+    NewPokalanPending = false;
+    RowToReselect = 0;
+}
+
+void PokalaneWindow::ReselectRow(int row)
+{
+    grid_->setFocus();
+    grid_->setTopRow(RememberedTopRow);
+    grid_->setRow(row);
+    gridClicked();
+}
+
+void PokalaneWindow::selectRow(int row)
+{
+    grid_->setRow(row);
+    gridClicked();
+}
+
+void PokalaneWindow::gridClicked()
+{
+    const QString kind = cell(selectedRow(), 1);
+    vwkzind_ = kind;
+    if (kind == setup::kKindTournament && frame1_->isHidden())
+        cmd_runde_->setEnabled(true);
+    else if (kind == setup::kKindRound)
+        cmd_runde_->setEnabled(false);
+}
+
+void PokalaneWindow::EnableListButtons()
+{
+    for (QPushButton* b : {cmd_pokalan_, cmd_runde_, cmd_upd_, cmd_del_, cmd_ende_})
+        b->setEnabled(true);
+    cmd_runde_->setEnabled(cell(selectedRow(), 1) == setup::kKindTournament);
+}
+
+void PokalaneWindow::DisableListButtons()
+{
+    for (QPushButton* b : {cmd_pokalan_, cmd_runde_, cmd_upd_, cmd_del_, cmd_ende_})
+        b->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- change and delete
+
+void PokalaneWindow::changeClicked()
+{
+    // While a sheet is open its record stays its own: a double click on
+    // the list does not take it over.
+    if (tournamentSheetOpen() || roundSheetOpen())
+        return;
+    const int sel = selectedRow();
+    if (sel <= 0) {
+        Prompt::message(this, state().texts.MsgNoRecord, PromptIcon::Warning);
+        return;
+    }
+    RowToReselect = sel;
+    const QString kind = cell(sel, 1);
+    vwkzind_ = kind;
+    vwkz_ = QStringLiteral("U");
+    vwind_ = cell(sel, 0);
+    vwkzind1_ = kind;
+    vwkz1_ = QStringLiteral("U");
+    vwind1_ = cell(sel, 15);
+    vwtind_ = cell(sel, 0);
+    txtfld0_->setText(cell(sel, 2));
+
+    if (kind == setup::kKindTournament) {
+        checkaktiv_->setChecked(setup::flagFromText(cell(sel, 16)));
+        checktarvolin_->setChecked(setup::flagFromText(cell(sel, 28)));
+        option1_->setChecked(true);
+        if (setup::flagFromText(cell(sel, 17)))
+            checkspielg_->setChecked(true);
+        if (setup::flagFromText(cell(sel, 25)))
+            checkspielgr_->setChecked(true);
+        checkspielgg_->setChecked(setup::flagFromText(cell(sel, 26)));
+        checkzeitmgm_->setChecked(setup::flagFromText(cell(sel, 27)));
+        HighlightPokalanSheet();
+    } else {
+        fillRoundSheetForChange(vwind1_.toInt());
+    }
+
+    if (kind == setup::kKindTournament) {
+        frame1_->show();
+        DisableListButtons();
+        txtfld0_->setFocus();
+        txtfld0_->setSelection(0, 50);
+    } else {
+        HighlightRoundSheet();
+        frame2_->show();
+        DisableListButtons();
+        txtfld1_[6]->setFocus();
+        txtfld1_[6]->setSelection(0, 50);
+    }
+}
+
+void PokalaneWindow::deleteClicked()
+{
+    const int sel = selectedRow();
+    if (sel <= 0) {
+        Prompt::message(this, QStringLiteral("Kein Datensatz ausgewählt"), PromptIcon::Warning, QStringLiteral(" "));
+        return;
+    }
+    vwkz_ = QStringLiteral("D");
+    RowToReselect = sel - 1;
+    txtfld0_->setText(cell(sel, 2));
+    vwkzind_ = cell(sel, 1);
+    vwind_ = cell(sel, 0);
+    vwkzind1_ = cell(sel, 1);
+    vwind1_ = cell(sel, 14);
+
+    if (Prompt::question(this, state().texts.MsgDelete + QLatin1Char(' ') + cell(sel, 2))) {
+        const qint32 p = cell(sel, 0).toInt();
+        if (vwkzind_ == setup::kKindTournament)
+            setup::deleteTournament(p);
+        else
+            setup::deleteRound(p, cell(sel, 14).toInt());
+        frame1_->hide();
+        EnableListButtons();
+        FillGrid();
+    }
+    grid_->setFocus();
+}
+
+// ---------------------------------------------------------------- tournament sheet
+
+void PokalaneWindow::newTournamentClicked()
+{
+    NewPokalanPending = true;
+    vwkzind_ = setup::kKindTournament;
+    vwkz_ = QStringLiteral("A");
+    vwind_ = QStringLiteral("0");
+    txtfld0_->clear();
+    checkaktiv_->setChecked(true);
+    checktarvolin_->setChecked(false);
+    option1_->setChecked(true);
+    checkspielgg_->setChecked(false);
+    checkzeitmgm_->setChecked(false);
+    HighlightPokalanSheet();
+    frame1_->show();
+    DisableListButtons();
+    txtfld0_->setFocus();
+}
+
+void PokalaneWindow::saveTournamentClicked()
+{
+    setup::TournamentSheet s;
+    s.mode = vwkz_;
+    s.Pokalanid = vwind_.toInt();
+    s.name = txtfld0_->text();
+    s.aktiv = checkaktiv_->isChecked();
+    s.machines = checkspielgr_->isChecked() ? 2 : checkspielg_->isChecked() ? 1 : 0;
+    s.zeitmgm = checkzeitmgm_->isChecked();
+    const setup::SheetCheck check = setup::saveTournament(s);
+    if (!check.ok) {
+        if (!check.control.isEmpty())
+            markField(control(check.control), check.message);
+        return;
+    }
+    frame1_->hide();
+    EnableListButtons();
+    FillGrid();
+    grid_->setFocus();
+}
+
+void PokalaneWindow::cancelTournamentClicked()
+{
+    frame1_->hide();
+    EnableListButtons();
+    grid_->setFocus();
+}
+
+void PokalaneWindow::HighlightPokalanSheet()
+{
+    for (QLabel* l : {checkaktivlbl_, checkzeitmgmlbl_, option1lbl_, checkspielglbl_, checkspielgrlbl_, checktarvolinlbl_})
+        setColor(l, kBlack);
+    checkzeitmgm_->setEnabled(true);
+    if (option1_->isChecked()) {
+        // Time management needs a machine assignment.
+        checkzeitmgm_->setChecked(false);
+        checkzeitmgm_->setEnabled(false);
+    }
+    if (checkaktiv_->isChecked())
+        setColor(checkaktivlbl_, kRed);
+    if (checkzeitmgm_->isChecked())
+        setColor(checkzeitmgmlbl_, kRed);
+    if (option1_->isChecked())
+        setColor(option1lbl_, kRed);
+    if (checkspielg_->isChecked())
+        setColor(checkspielglbl_, kRed);
+    if (checkspielgr_->isChecked())
+        setColor(checkspielgrlbl_, kRed);
+    if (checktarvolin_->isChecked())
+        setColor(checktarvolinlbl_, kRed);
+}
+
+// ---------------------------------------------------------------- round sheet
+
+QString PokalaneWindow::selectedModeCode() const
+{
+    const int i = vmodusstr_->currentIndex();
+    return i < 0 ? QString() : vmodusstr_->itemData(i).toString();
+}
+
+void PokalaneWindow::FillSchemeCombo()
+{
+    rlstr_->clear();
+    for (const setup::ComboItem& it : setup::schemeComboItems(ShownSchemeId, ShownSchemeName))
+        rlstr_->addItem(it.text, it.code);
+    rlstr_->setCurrentIndex(0);
+}
+
+void PokalaneWindow::newRoundClicked()
+{
+    const int sel = selectedRow();
+    vwkzind_ = cell(sel, 1);
+    if (vwkzind_ != setup::kKindTournament) {
+        cmd_runde_->setEnabled(false);
+        return;
+    }
+    RowToReselect = sel;
+    vwkzind1_ = setup::kKindRound;
+    vwkz1_ = QStringLiteral("A");
+    vwind1_ = QStringLiteral("0");
+    vwtind_ = cell(sel, 0);
+    txtfld1_[0]->clear();
+
+    disciplineCode_ = QStringLiteral("1");
+    tartstr_->clear();
+    tartstr_->addItem(QString(), disciplineCode_);
+
+    const setup::ModeCombo modes = setup::modeComboItems(std::nullopt);
+    {
+        const QSignalBlocker block(vmodusstr_);
+        vmodusstr_->clear();
+        for (const setup::ComboItem& it : modes.items)
+            vmodusstr_->addItem(it.text, it.code);
+        vmodusstr_->setCurrentIndex(modes.selected);
+    }
+    FillSchemeCombo();
+
+    for (QCheckBox* c : {checkdifp_, checkdifg_, checkwong_, checkreferee_, checkrefall_})
+        c->setChecked(false);
+    option2_->setChecked(true);
+    HighlightRoundSheet();
+    frame2_->show();
+    DisableListButtons();
+    txtfld1_[6]->setFocus();
+}
+
+void PokalaneWindow::fillRoundSheetForChange(qint32 roundId)
+{
+    const auto r = setup::loadRound(roundId);
+    if (!r)
+        return;
+    txtfld1_[0]->setText(r->Rundenbezeichnung);
+    txtfld1_[1]->setText(QString::number(r->Gruppen));
+    txtfld1_[2]->setText(QString::number(r->Spieler));
+    txtfld1_[3]->setText(QString::number(r->weiter));
+    txtfld1_[4]->setText(QString::number(r->Gewinnspiele));
+    txtfld1_[5]->setText(QString::number(r->Gewinnsaetze));
+    txtfld1_[6]->setText(QString::number(r->Rundenid));
+    txtfld1_[8]->setText(QString::number(r->ewspiele));
+    txtfld1_[7]->setText(setup::amountText(r->ewbetrag));
+    txtfld1_[9]->setText(setup::amountText(r->startgeld));
+
+    option2_->setChecked(true);
+    if (r->SetzVerein)
+        checkverein_->setChecked(true);
+    if (r->SetzTeam)
+        checkteam_->setChecked(true);
+    checkdifp_->setChecked(r->dvdifp);
+    checkdifg_->setChecked(r->dvdifg);
+    checkwong_->setChecked(r->dvwong);
+    checkreferee_->setChecked(r->referee);
+    checkrefall_->setChecked(r->refall);
+
+    disciplineCode_ = QString::number(r->Disziplin);
+    tartstr_->clear();
+    const QString discipline = setup::disciplineName(r->Disziplin);
+    if (!discipline.isEmpty())
+        tartstr_->addItem(discipline, disciplineCode_);
+    for (int d = 1; d <= 3; ++d)
+        tartstr_->addItem(setup::disciplineName(d), QString::number(d));
+    tartstr_->setCurrentIndex(0);
+
+    const setup::ModeCombo modes = setup::modeComboItems(r->Modus);
+    {
+        const QSignalBlocker block(vmodusstr_);
+        vmodusstr_->clear();
+        for (const setup::ComboItem& it : modes.items)
+            vmodusstr_->addItem(it.text, it.code);
+        vmodusstr_->setCurrentIndex(modes.selected);
+    }
+
+    ShownSchemeId = QString::number(r->rlschemaid);
+    ShownSchemeName = r->rlschemabez;
+    FillSchemeCombo();
+}
+
+void PokalaneWindow::saveRoundClicked()
+{
+    setup::RoundSheet s;
+    s.mode = vwkz1_;
+    s.id = vwind1_.toInt();
+    s.Pokalanid = vwtind_.toInt();
+    for (int i = 0; i < 10; ++i)
+        s.fields[i] = txtfld1_[i]->text();
+    s.modeCode = selectedModeCode();
+    s.schemeId = rlstr_->currentIndex() >= 0 ? rlstr_->currentData().toString() : QStringLiteral("0");
+    s.schemeName = rlstr_->currentText();
+    s.seeding = checkteam_->isChecked() ? 2 : checkverein_->isChecked() ? 1 : 0;
+    s.referee = checkreferee_->isChecked();
+    s.refall = checkrefall_->isChecked();
+    s.dvdifp = checkdifp_->isChecked();
+    s.dvdifg = checkdifg_->isChecked();
+    s.dvwong = checkwong_->isChecked();
+
+    const setup::SheetCheck check = setup::saveRound(s);
+    for (int i = 1; i <= 9; ++i) {
+        if (txtfld1_[i]->text() != s.fields[i])
+            txtfld1_[i]->setText(s.fields[i]);
+    }
+    if (s.schemeTaken) {
+        ShownSchemeId = s.schemeId;
+        ShownSchemeName = s.schemeName;
+    }
+    if (!check.ok) {
+        if (!check.control.isEmpty())
+            markField(control(check.control), check.message, check.control == setup::roundFieldControl(6));
+        return;
+    }
+    frame2_->hide();
+    EnableListButtons();
+    FillGrid();
+    grid_->setFocus();
+}
+
+void PokalaneWindow::cancelRoundClicked()
+{
+    frame2_->hide();
+    EnableListButtons();
+    grid_->setFocus();
+}
+
+void PokalaneWindow::HighlightRoundSheet()
+{
+    for (QLabel* l : {option2lbl_, vereinlbl_, teamlbl_, labelRef_[1], labelRef_[2], labelDV_[1], labelDV_[2], labelDV_[3]})
+        setColor(l, kBlack);
+    checkrefall_->setEnabled(true);
+    if (!checkreferee_->isChecked()) {
+        // Referees from all rounds need referee management for the round.
+        checkrefall_->setChecked(false);
+        checkrefall_->setEnabled(false);
+    }
+    const std::pair<QAbstractButton*, QLabel*> marks[] = {
+        {option2_, option2lbl_},         {checkverein_, vereinlbl_},     {checkteam_, teamlbl_},
+        {checkreferee_, labelRef_[1]},   {checkrefall_, labelRef_[2]},   {checkdifp_, labelDV_[1]},
+        {checkdifg_, labelDV_[2]},       {checkwong_, labelDV_[3]},
+    };
+    for (const auto& [b, l] : marks) {
+        if (b->isChecked())
+            setColor(l, kRed);
+    }
+    const QString mode = selectedModeCode();
+    const bool rr = mode == QLatin1String("RR");
+    const bool ko = mode == QLatin1String("KO") || mode == QLatin1String("DKO");
+    for (QLabel* l : labelDV_)
+        l->setVisible(rr);
+    for (QCheckBox* c : {checkdifp_, checkdifg_, checkwong_})
+        c->setVisible(rr);
+    for (QLabel* l : labelRef_)
+        l->setVisible(ko);
+    for (QCheckBox* c : {checkreferee_, checkrefall_})
+        c->setVisible(ko);
+}
+
+// ---------------------------------------------------------------- marks, keys, hover
+
+QWidget* PokalaneWindow::control(const QString& name) const { return findChild<QWidget*>(name); }
+
+void PokalaneWindow::markField(QWidget* w, const QString& message, bool selectTen)
+{
+    if (w) {
+        const QColor c = bgr(state().FieldColorError);
+        w->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
+    }
+    Prompt::message(this, message, PromptIcon::Warning);
+    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && selectTen)
+        edit->setSelection(edit->cursorPosition(), 10);
+    if (w)
+        w->setFocus();
+}
+
+bool PokalaneWindow::handleKey(QKeyEvent* e)
+{
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const bool esc = e->key() == Qt::Key_Escape;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    if (enter && cmd_upd_->isEnabled()) {
+        changeClicked();
+        return true;
+    }
+    if (ctrl && e->key() == Qt::Key_D && cmd_del_->isEnabled()) {
+        deleteClicked();
+        return true;
+    }
+    if (ctrl && e->key() == Qt::Key_X && cmd_ende_->isEnabled()) {
+        close();
+        return true;
+    }
+    bool handled = false;
+    if (enter && tournamentSheetOpen()) {
+        saveTournamentClicked();
+        handled = true;
+    } else if (esc && tournamentSheetOpen()) {
+        cancelTournamentClicked();
+        handled = true;
+    }
+    if (enter && roundSheetOpen()) {
+        saveRoundClicked();
+        handled = true;
+    } else if (esc && roundSheetOpen()) {
+        cancelRoundClicked();
+        handled = true;
+    }
+    return handled;
+}
+
+void PokalaneWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (!handleKey(e))
+        KWindow::keyPressEvent(e);
+}
+
+bool PokalaneWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        if (handleKey(static_cast<QKeyEvent*>(e)))
+            return true;
+        break;
+    case QEvent::Enter:
+    case QEvent::Leave:
+        if (auto* b = qobject_cast<QPushButton*>(watched); b && buttons_.contains(b)) {
+            QFont f = b->font();
+            f.setBold(e->type() == QEvent::Enter);
+            b->setFont(f);
+        }
+        break;
+    case QEvent::FocusOut:
+        if (watched == txtfld0_ || watched == tartstr_ || watched == vmodusstr_ ||
+            std::find(std::begin(txtfld1_), std::end(txtfld1_), watched) != std::end(txtfld1_)) {
+            static_cast<QWidget*>(watched)->setStyleSheet(QString());
+            if (watched == vmodusstr_)
+                HighlightRoundSheet();
+        }
+        break;
+    default:
+        break;
+    }
+    return KWindow::eventFilter(watched, e);
+}
+
+}  // namespace kordavin

@@ -1,0 +1,545 @@
+#include "setup_data.h"
+
+#include "foundation/db.h"
+#include "foundation/mod_language.h"
+#include "foundation/shared_state.h"
+
+#include <QLocale>
+#include <limits>
+
+using kdb::Db;
+
+namespace kordavin::setup {
+
+namespace {
+
+constexpr qint64 kMaxShort = 32767;   // the 16-bit columns of a round
+constexpr qint64 kMaxLong = std::numeric_limits<qint32>::max();
+constexpr double kMaxAmount = 1000000.0;
+
+const QString kTournamentColumns = QStringLiteral(
+    "Pokalanid, Pokalanbezeichnung, aktiv, tarvolin, spielg, spielgr, spielgg, zeitmgm");
+const QString kRoundColumns = QStringLiteral(
+    "id, Pokalanid, Rundenid, Rundenbezeichnung, Disziplin, Modus, rlschemaid, rlschemabez, "
+    "Gewinnspiele, Gewinnsaetze, Gruppen, Spieler, weiter, SetzVerein, SetzTeam, dvdifp, dvdifg, "
+    "dvwong, referee, refall, startgeld, ewspiele, ewbetrag, gestartet");
+
+TournamentRow tournamentFrom(const kdb::Rows& r)
+{
+    TournamentRow t;
+    t.Pokalanid = r.value(0).toInt();
+    t.Pokalanbezeichnung = r.value(1).toString();
+    t.aktiv = kdb::isTrue(r.value(2));
+    t.tarvolin = kdb::isTrue(r.value(3));
+    t.spielg = kdb::isTrue(r.value(4));
+    t.spielgr = kdb::isTrue(r.value(5));
+    t.spielgg = kdb::isTrue(r.value(6));
+    t.zeitmgm = kdb::isTrue(r.value(7));
+    return t;
+}
+
+RoundRow roundFrom(const kdb::Rows& r)
+{
+    RoundRow x;
+    x.id = r.value(0).toInt();
+    x.Pokalanid = r.value(1).toInt();
+    x.Rundenid = r.value(2).toInt();
+    x.Rundenbezeichnung = r.value(3).toString();
+    x.Disziplin = r.value(4).toInt();
+    x.Modus = r.value(5).toString();
+    x.rlschemaid = r.value(6).toInt();
+    x.rlschemabez = r.value(7).toString();
+    x.Gewinnspiele = r.value(8).toInt();
+    x.Gewinnsaetze = r.value(9).toInt();
+    x.Gruppen = r.value(10).toInt();
+    x.Spieler = r.value(11).toInt();
+    x.weiter = r.value(12).toInt();
+    x.SetzVerein = kdb::isTrue(r.value(13));
+    x.SetzTeam = kdb::isTrue(r.value(14));
+    x.dvdifp = kdb::isTrue(r.value(15));
+    x.dvdifg = kdb::isTrue(r.value(16));
+    x.dvwong = kdb::isTrue(r.value(17));
+    x.referee = kdb::isTrue(r.value(18));
+    x.refall = kdb::isTrue(r.value(19));
+    x.startgeld = r.value(20).toDouble();
+    x.ewspiele = r.value(21).toInt();
+    x.ewbetrag = r.value(22).toDouble();
+    x.gestartet = kdb::isTrue(r.value(23));
+    return x;
+}
+
+QString numberText(double v) { return QString::number(v); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- rows
+
+QVector<TournamentRow> loadTournaments()
+{
+    QVector<TournamentRow> out;
+    if (auto rows = Db::query(QStringLiteral("select ") + kTournamentColumns +
+                              QStringLiteral(" from Pokalane ORDER BY Pokalanbezeichnung, Pokalanid"))) {
+        while (rows->next())
+            out.append(tournamentFrom(*rows));
+    }
+    return out;
+}
+
+std::optional<TournamentRow> loadTournament(qint32 pokalanId)
+{
+    std::optional<TournamentRow> out;
+    if (auto rows = Db::query(QStringLiteral("select ") + kTournamentColumns +
+                                  QStringLiteral(" from Pokalane WHERE Pokalanid = ?"),
+                              {pokalanId})) {
+        while (rows->next())
+            out = tournamentFrom(*rows);
+    }
+    return out;
+}
+
+QVector<RoundRow> loadRounds(qint32 pokalanId)
+{
+    QVector<RoundRow> out;
+    if (auto rows = Db::query(QStringLiteral("select ") + kRoundColumns +
+                                  QStringLiteral(" from Pokalanrunden WHERE Pokalanid = ? ORDER BY Rundenid, id"),
+                              {pokalanId})) {
+        while (rows->next())
+            out.append(roundFrom(*rows));
+    }
+    return out;
+}
+
+std::optional<RoundRow> loadRound(qint32 id)
+{
+    std::optional<RoundRow> out;
+    if (auto rows = Db::query(QStringLiteral("select ") + kRoundColumns +
+                                  QStringLiteral(" from Pokalanrunden WHERE id = ?"),
+                              {id})) {
+        while (rows->next())
+            out = roundFrom(*rows);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- the list
+
+QString disciplineName(int code)
+{
+    switch (code) {
+    case 1: return QStringLiteral("Einzel");
+    case 2: return QStringLiteral("Doppel");
+    case 3: return QStringLiteral("Team");
+    default: return {};
+    }
+}
+
+QString flagText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+bool flagFromText(const QString& t) { return t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0; }
+
+QStringList tournamentListCells(const TournamentRow& t)
+{
+    QStringList c(kListColumns);
+    c[0] = QString::number(t.Pokalanid);
+    c[1] = kKindTournament;
+    c[2] = t.Pokalanbezeichnung;
+    c[16] = flagText(t.aktiv);
+    c[17] = flagText(t.spielg);
+    c[25] = flagText(t.spielgr);
+    c[26] = flagText(t.spielgg);
+    c[27] = flagText(t.zeitmgm);
+    c[28] = flagText(t.tarvolin);
+    return c;
+}
+
+QStringList roundListCells(const RoundRow& r)
+{
+    QStringList c(kListColumns);
+    c[0] = QString::number(r.Pokalanid);
+    c[1] = kKindRound;
+    c[2] = QStringLiteral(" - ") + QString::number(r.Rundenid) + QLatin1Char(' ') + r.Rundenbezeichnung;
+    c[3] = disciplineName(r.Disziplin);
+    c[4] = r.Modus;
+    c[5] = QString::number(r.Gruppen);
+    c[6] = QString::number(r.Spieler);
+    c[7] = QString::number(r.weiter);
+    c[8] = QString::number(r.Gewinnspiele);
+    c[9] = QString::number(r.Gewinnsaetze);
+    c[10] = r.SetzVerein ? QStringLiteral("Ja") : QStringLiteral("N");
+    c[11] = flagText(r.SetzVerein);
+    c[12] = r.SetzTeam ? QStringLiteral("Ja") : QStringLiteral("N");
+    c[13] = flagText(r.SetzTeam);
+    c[14] = QString::number(r.Rundenid);
+    c[15] = QString::number(r.id);
+    c[16] = numberText(r.ewbetrag);
+    c[17] = QString::number(r.ewspiele);
+    c[18] = QString::number(r.rlschemaid);
+    c[19] = r.rlschemabez;
+    c[20] = flagText(r.dvdifp);
+    c[21] = flagText(r.dvdifg);
+    c[22] = flagText(r.dvwong);
+    c[23] = flagText(r.referee);
+    c[24] = flagText(r.refall);
+    c[29] = numberText(r.startgeld);
+    return c;
+}
+
+QVector<QStringList> pokalaneListRows()
+{
+    QVector<QStringList> out;
+    const QVector<TournamentRow> tournaments = loadTournaments();
+    // All rounds in one read, grouped by tournament.
+    QHash<qint32, QVector<RoundRow>> rounds;
+    if (auto rows = Db::query(QStringLiteral("select ") + kRoundColumns +
+                              QStringLiteral(" from Pokalanrunden ORDER BY Pokalanid, Rundenid, id"))) {
+        while (rows->next()) {
+            RoundRow r = roundFrom(*rows);
+            rounds[r.Pokalanid].append(r);
+        }
+    }
+    for (const TournamentRow& t : tournaments) {
+        out.append(tournamentListCells(t));
+        for (const RoundRow& r : rounds.value(t.Pokalanid))
+            out.append(roundListCells(r));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- numbers
+
+std::optional<double> parseAmount(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double v = QLocale(QLocale::German, QLocale::Germany).toDouble(t, &ok);
+    if (ok)
+        return v;
+    const double c = QLocale::c().toDouble(t, &ok);
+    if (ok)
+        return c;
+    return std::nullopt;
+}
+
+QString amountText(double value)
+{
+    return QLocale(QLocale::German, QLocale::Germany).toString(value, 'f', 2).remove(QLatin1Char('.'));
+}
+
+std::optional<qint64> parseWhole(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar ch = t.at(i);
+        if (!(ch.isDigit() || (i == 0 && (ch == QLatin1Char('-') || ch == QLatin1Char('+')))))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+// ---------------------------------------------------------------- tournament sheet
+
+SheetCheck saveTournament(const TournamentSheet& s)
+{
+    auto& texts = state().texts;
+    if (s.name.isEmpty())
+        return SheetCheck::failed(QStringLiteral("txtfld0(0)"), texts.MsgInputRequired);
+
+    const bool spielg = s.machines == 1;
+    const bool spielgr = s.machines == 2;
+    // Time management needs a machine assignment.
+    const bool zeitmgm = s.zeitmgm && (spielg || spielgr);
+
+    bool ok = false;
+    if (s.mode == QLatin1String("U")) {
+        // The flags the sheet does not show stay as the database holds them.
+        const auto stored = loadTournament(s.Pokalanid);
+        const bool tarvolin = stored ? stored->tarvolin : false;
+        const bool spielgg = stored ? stored->spielgg : false;
+        ok = Db::exec(QStringLiteral("Update Pokalane set Pokalanbezeichnung = ?, aktiv = ?, tarvolin = ?, "
+                                     "spielg = ?, spielgr = ?, spielgg = ?, zeitmgm = ? WHERE Pokalanid = ?"),
+                      {s.name, kdb::flag(s.aktiv), kdb::flag(tarvolin), kdb::flag(spielg), kdb::flag(spielgr),
+                       kdb::flag(spielgg), kdb::flag(zeitmgm), s.Pokalanid});
+    } else if (s.mode == QLatin1String("A")) {
+        ok = Db::exec(QStringLiteral("Insert into Pokalane(Pokalanbezeichnung, aktiv, tarvolin, spielg, spielgr, "
+                                     "spielgg, zeitmgm) values(?, ?, ?, ?, ?, ?, ?)"),
+                      {s.name, kdb::flag(s.aktiv), kdb::kFalse, kdb::flag(spielg), kdb::flag(spielgr), kdb::kFalse,
+                       kdb::flag(zeitmgm)});
+    }
+    if (!ok)
+        return SheetCheck::failed(QString(), QString());  // the database has told the user
+    return SheetCheck::passed();
+}
+
+// ---------------------------------------------------------------- round sheet
+
+QString roundFieldControl(int field) { return QStringLiteral("txtfld1(%1)").arg(field); }
+
+bool roundHasWorkingRows(qint32 pokalanId, qint32 rundenId)
+{
+    static const char* const tables[] = {"T_Spieler", "T_KOSchema", "T_Gruppen", "T_RRSchema", "T_Tabelle",
+                                         "T_Automaten"};
+    for (const char* t : tables) {
+        const QVariant v = Db::scalar(QStringLiteral("select count(*) from ") + QLatin1String(t) +
+                                          QStringLiteral(" WHERE Pokalanid = ? AND Rundenid = ?"),
+                                      {pokalanId, rundenId}, 0);
+        if (v.toLongLong() > 0)
+            return true;
+    }
+    return false;
+}
+
+SheetCheck saveRound(RoundSheet& s)
+{
+    const auto& texts = state().texts;
+    auto bad = [&](int field) { return SheetCheck::failed(roundFieldControl(field), texts.MsgInputFalse); };
+
+    // 1. A number field that holds no number becomes "0".
+    for (int f = 1; f <= 9; ++f) {
+        if (!parseAmount(s.fields[f]))
+            s.fields[f] = QStringLiteral("0");
+    }
+
+    // 2. The round number: a whole number from 1 (also "007", stored as 7).
+    const auto number = parseWhole(s.fields[RoundSheet::Number]);
+    if (!number || *number <= 0 || *number > kMaxLong)
+        return bad(RoundSheet::Number);
+
+    // Every other number must fit its column: whole numbers for counts,
+    // amounts not below zero.
+    qint64 whole[10] = {};
+    for (int f : {int(RoundSheet::Groups), int(RoundSheet::Players), int(RoundSheet::Onward),
+                  int(RoundSheet::Legs), int(RoundSheet::Sets), int(RoundSheet::CoinGames)}) {
+        const auto v = parseWhole(s.fields[f]);
+        if (!v || *v < 0 || *v > kMaxShort)
+            return bad(f);
+        whole[f] = *v;
+    }
+    double amount[10] = {};
+    for (int f : {int(RoundSheet::CoinAmount), int(RoundSheet::EntryFee)}) {
+        const auto v = parseAmount(s.fields[f]);
+        if (!v || *v < 0 || *v >= kMaxAmount)
+            return bad(f);
+        amount[f] = *v;
+    }
+
+    // 3. An amount without a number of games charges per game.
+    if (amount[RoundSheet::CoinAmount] != 0 && whole[RoundSheet::CoinGames] == 0) {
+        s.fields[RoundSheet::CoinGames] = QStringLiteral("1");
+        whole[RoundSheet::CoinGames] = 1;
+    }
+
+    // 4. The name.
+    if (s.fields[RoundSheet::Name].isEmpty())
+        return SheetCheck::failed(roundFieldControl(RoundSheet::Name), texts.MsgInputRequired);
+
+    // 5. The mode.
+    if (s.modeCode.isEmpty() || s.modeCode == QLatin1String("0"))
+        return SheetCheck::failed(kModeCombo, texts.MsgSelectionRequired);
+
+    // 6. The chosen scheme stays proposed from here on.
+    s.schemeTaken = true;
+
+    const bool change = s.mode == QLatin1String("U");
+    const qint32 rundenId = qint32(*number);
+
+    // 7.-9. No second round with this number in the tournament.
+    std::optional<qint32> sameNumber;
+    if (auto rows = Db::query(QStringLiteral("select id from Pokalanrunden WHERE Pokalanid = ? AND Rundenid = ? "
+                                             "ORDER BY id"),
+                              {s.Pokalanid, rundenId})) {
+        while (rows->next())
+            sameNumber = rows->value(0).toInt();
+    } else {
+        return SheetCheck::failed(QString(), QString());
+    }
+    if (!change && sameNumber)
+        return bad(RoundSheet::Number);
+    if (change && sameNumber && *sameNumber != s.id)
+        return bad(RoundSheet::Number);
+
+    // The columns the sheet carries come from the row as it is now.
+    std::optional<RoundRow> stored;
+    if (change)
+        stored = loadRound(s.id);
+
+    // A round that already has working rows keeps its number: they are keyed by it.
+    if (stored && stored->Rundenid != rundenId && roundHasWorkingRows(stored->Pokalanid, stored->Rundenid))
+        return bad(RoundSheet::Number);
+
+    // 10.-13. Seeding and the flags the mode allows.
+    const bool rr = s.modeCode == QLatin1String("RR");
+    const bool setzVerein = s.seeding == 1;
+    const bool setzTeam = s.seeding == 2;
+    const bool referee = !rr && s.referee;
+    const bool refall = referee && s.refall;
+    const bool difp = rr && s.dvdifp;
+    const bool difg = rr && s.dvdifg;
+    const bool wong = rr && s.dvwong;
+
+    qint64 disziplin = 1;
+    qint64 gruppen = 0;
+    qint64 spieler = whole[RoundSheet::Players];
+    qint64 weiter = whole[RoundSheet::Onward];
+    qint64 legs = whole[RoundSheet::Legs];
+    qint64 sets = whole[RoundSheet::Sets];
+    if (stored) {
+        disziplin = stored->Disziplin;
+        gruppen = rr ? stored->Gruppen : 0;  // the group draw sets it
+        spieler = stored->Spieler;
+        weiter = stored->weiter;
+        legs = stored->Gewinnspiele;
+        sets = stored->Gewinnsaetze;
+    }
+    // Keep the carried fields in step with what is stored.
+    s.fields[RoundSheet::Groups] = QString::number(gruppen);
+
+    const qint32 schemeId = s.schemeId.trimmed().toInt();
+    const QVariantList values = {s.Pokalanid,
+                                 rundenId,
+                                 s.fields[RoundSheet::Name],
+                                 disziplin,
+                                 s.modeCode,
+                                 schemeId,
+                                 s.schemeName,
+                                 legs,
+                                 sets,
+                                 gruppen,
+                                 spieler,
+                                 weiter,
+                                 kdb::flag(setzVerein),
+                                 kdb::flag(setzTeam),
+                                 kdb::flag(difp),
+                                 kdb::flag(difg),
+                                 kdb::flag(wong),
+                                 kdb::flag(referee),
+                                 kdb::flag(refall),
+                                 amount[RoundSheet::EntryFee],
+                                 whole[RoundSheet::CoinGames],
+                                 amount[RoundSheet::CoinAmount]};
+    bool ok = false;
+    if (change) {
+        QVariantList v = values;
+        v.append(s.id);
+        ok = Db::exec(QStringLiteral("Update Pokalanrunden set Pokalanid = ?, Rundenid = ?, Rundenbezeichnung = ?, "
+                                     "Disziplin = ?, Modus = ?, rlschemaid = ?, rlschemabez = ?, Gewinnspiele = ?, "
+                                     "Gewinnsaetze = ?, Gruppen = ?, Spieler = ?, weiter = ?, SetzVerein = ?, "
+                                     "SetzTeam = ?, dvdifp = ?, dvdifg = ?, dvwong = ?, referee = ?, refall = ?, "
+                                     "startgeld = ?, ewspiele = ?, ewbetrag = ? WHERE id = ?"),
+                      v);
+    } else {
+        ok = Db::exec(QStringLiteral("Insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Disziplin, "
+                                     "Modus, rlschemaid, rlschemabez, Gewinnspiele, Gewinnsaetze, Gruppen, Spieler, "
+                                     "weiter, SetzVerein, SetzTeam, dvdifp, dvdifg, dvwong, referee, refall, "
+                                     "startgeld, ewspiele, ewbetrag) "
+                                     "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      values);
+    }
+    if (!ok)
+        return SheetCheck::failed(QString(), QString());
+    return SheetCheck::passed();
+}
+
+// ---------------------------------------------------------------- combos
+
+namespace {
+const char* const kModeCodes[] = {"RR", "KO", "DKO"};
+const char* const kModeDefaults[] = {"RR Gruppen", "KO einfach", "DKO doppelt"};
+
+ComboItem modeItem(int index)
+{
+    return {mod_language::indexedText(QStringLiteral("vmodusstr"), index, QString::fromUtf8(kModeDefaults[index])),
+            QString::fromLatin1(kModeCodes[index])};
+}
+}  // namespace
+
+ModeCombo modeComboItems(const std::optional<QString>& storedMode)
+{
+    ModeCombo c;
+    if (!storedMode) {
+        c.items.append({mod_language::indexedText(QStringLiteral("vmodusstr"), 3,
+                                                  QStringLiteral("bitte wählen")),
+                        QStringLiteral("0")});
+        for (int i = 0; i < 3; ++i)
+            c.items.append(modeItem(i));
+        c.selected = 0;
+        return c;
+    }
+    int own = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (*storedMode == QLatin1String(kModeCodes[i]))
+            own = i;
+    }
+    if (own >= 0)
+        c.items.append(modeItem(own));
+    for (int i = 0; i < 3; ++i) {
+        if (i != own)
+            c.items.append(modeItem(i));
+    }
+    c.selected = own >= 0 ? 0 : -1;
+    return c;
+}
+
+QVector<ComboItem> schemeComboItems(const QString& shownId, const QString& shownName)
+{
+    QVector<ComboItem> items;
+    const bool hasShown = !(shownId.isEmpty() || shownId == QLatin1String("0") || shownId == QLatin1String(" "));
+    if (hasShown)
+        items.append({shownName, shownId});
+    items.append({mod_language::indexedText(QStringLiteral("rlstr"), 0, QStringLiteral("keine Ranglistenwertung")),
+                  QStringLiteral("0")});
+    if (auto rows = Db::query(QStringLiteral("select shid, shbez from RLSchemahdr ORDER BY shbez, shid"))) {
+        while (rows->next()) {
+            const QString id = rows->value(0).toString();
+            if (hasShown && id == shownId)
+                continue;
+            items.append({rows->value(1).toString(), id});
+        }
+    }
+    return items;
+}
+
+// ---------------------------------------------------------------- delete, start
+
+bool deleteTournament(qint32 pokalanId)
+{
+    static const char* const tables[] = {"Pokalane",   "Pokalanrunden", "T_Automaten", "T_Gruppen",      "T_KOSchema",
+                                         "T_RRSchema", "T_Spieler",     "T_Tabelle",   "T_Teamrangliste"};
+    return Db::transaction([&] {
+        for (const char* t : tables) {
+            if (!Db::exec(QStringLiteral("Delete from ") + QLatin1String(t) + QStringLiteral(" WHERE Pokalanid = ?"),
+                          {pokalanId}))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool deleteRound(qint32 pokalanId, qint32 rundenId)
+{
+    static const char* const tables[] = {"Pokalanrunden", "T_Automaten", "T_Gruppen", "T_KOSchema",
+                                         "T_RRSchema",    "T_Spieler",   "T_Tabelle"};
+    return Db::transaction([&] {
+        for (const char* t : tables) {
+            if (!Db::exec(QStringLiteral("Delete from ") + QLatin1String(t) +
+                              QStringLiteral(" WHERE Pokalanid = ? AND Rundenid = ?"),
+                          {pokalanId, rundenId}))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool startRound(qint32 pokalanId, qint32 rundenId)
+{
+    return Db::exec(QStringLiteral("Update Pokalanrunden set gestartet = ? WHERE Pokalanid = ? AND Rundenid = ?"),
+                    {kdb::kTrue, pokalanId, rundenId});
+}
+
+}  // namespace kordavin::setup

@@ -1,0 +1,178 @@
+// Data work of the tournament administration: tournaments (Pokalane), their
+// rounds (Pokalanrunden), the checks of the two data sheets, the delete
+// cascade and the round start. The windows only move texts between their
+// controls and these functions.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+namespace kordavin::setup {
+
+// ---------------------------------------------------------------- rows
+
+struct TournamentRow {
+    qint32 Pokalanid = 0;
+    QString Pokalanbezeichnung;
+    bool aktiv = false;
+    bool tarvolin = false;
+    bool spielg = false;
+    bool spielgr = false;
+    bool spielgg = false;
+    bool zeitmgm = false;
+};
+
+struct RoundRow {
+    qint32 id = 0;
+    qint32 Pokalanid = 0;
+    qint32 Rundenid = 0;
+    QString Rundenbezeichnung;
+    qint32 Disziplin = 1;
+    QString Modus;
+    qint32 rlschemaid = 0;
+    QString rlschemabez;
+    qint32 Gewinnspiele = 0;
+    qint32 Gewinnsaetze = 0;
+    qint32 Gruppen = 0;
+    qint32 Spieler = 0;
+    qint32 weiter = 0;
+    bool SetzVerein = false;
+    bool SetzTeam = false;
+    bool dvdifp = false;
+    bool dvdifg = false;
+    bool dvwong = false;
+    bool referee = false;
+    bool refall = false;
+    double startgeld = 0;
+    qint32 ewspiele = 0;
+    double ewbetrag = 0;
+    bool gestartet = false;
+};
+
+// Tournaments by name (then id); rounds of one tournament by number.
+QVector<TournamentRow> loadTournaments();
+std::optional<TournamentRow> loadTournament(qint32 pokalanId);
+QVector<RoundRow> loadRounds(qint32 pokalanId);
+std::optional<RoundRow> loadRound(qint32 id);
+
+// ---------------------------------------------------------------- the list
+
+// Number of columns of the administration list and the visible ones.
+constexpr int kListColumns = 30;
+// Column 1 of a list row: "0" tournament, "1" round.
+inline const QString kKindTournament = QStringLiteral("0");
+inline const QString kKindRound = QStringLiteral("1");
+
+// Name of a discipline code as the list shows it ("" for an unknown code).
+QString disciplineName(int code);
+// Yes/No as the list carries it in its hidden columns, and back.
+QString flagText(bool b);
+bool flagFromText(const QString& t);
+
+// The 30 cells of a tournament row and of a round row.
+QStringList tournamentListCells(const TournamentRow& t);
+QStringList roundListCells(const RoundRow& r);
+// The whole list: every tournament followed by its rounds.
+QVector<QStringList> pokalaneListRows();
+
+// ---------------------------------------------------------------- numbers
+
+// Amounts are read and shown in the German number format ("0,50"); a point
+// as decimal separator is understood as well.
+std::optional<double> parseAmount(const QString& text);
+QString amountText(double value);  // two decimals, decimal comma
+// A whole number typed into a field; nothing when the text is no whole
+// number (for instance "1,5") or lies outside [lo, hi].
+std::optional<qint64> parseWhole(const QString& text);
+
+// ---------------------------------------------------------------- sheets
+
+// What a failed check tells the window: the control to mark and the message.
+struct SheetCheck {
+    bool ok = true;
+    QString control;  // object name of the control to mark
+    QString message;  // text shown (one of the shared messages)
+    static SheetCheck passed() { return {}; }
+    static SheetCheck failed(const QString& c, const QString& m) { return {false, c, m}; }
+};
+
+// The tournament sheet as the user filled it.
+struct TournamentSheet {
+    QString mode;        // "A" new, "U" change
+    qint32 Pokalanid = 0;  // the tournament changed
+    QString name;        // txtfld0(0)
+    bool aktiv = true;
+    int machines = 0;    // 0 none, 1 whole tournament (spielg), 2 each round (spielgr)
+    bool zeitmgm = false;
+};
+
+// Checks and writes the tournament. A change keeps the stored flags that the
+// sheet does not show (spielgg, tarvolin); a new tournament stores them false.
+SheetCheck saveTournament(const TournamentSheet& s);
+
+// The round sheet: the ten text fields txtfld1(0)..txtfld1(9) and the choices.
+struct RoundSheet {
+    enum Field { Name = 0, Groups = 1, Players = 2, Onward = 3, Legs = 4, Sets = 5,
+                 Number = 6, CoinAmount = 7, CoinGames = 8, EntryFee = 9 };
+    QString mode;            // "A" new round, "U" change
+    qint32 id = 0;           // the round's row key when changing
+    qint32 Pokalanid = 0;    // the round's tournament
+    QString fields[10];
+    QString modeCode;        // "RR", "KO", "DKO"; "" or "0" = none chosen
+    QString schemeId;        // the chosen points scheme ("0" none)
+    QString schemeName;      // the text of the chosen scheme item
+    int seeding = 0;         // 0 none, 1 club, 2 team
+    bool referee = false, refall = false;
+    bool dvdifp = false, dvdifg = false, dvwong = false;
+    // Set once the checks have come as far as taking the chosen scheme,
+    // which the next new round then proposes.
+    bool schemeTaken = false;
+};
+
+// Object names of the controls the round checks mark.
+QString roundFieldControl(int field);
+inline const QString kModeCombo = QStringLiteral("vmodusstr");
+
+// Checks the round sheet in its fixed order and writes the round. The field
+// texts are normalised on the way (an unreadable number becomes "0", coin
+// games "1" when only an amount is given) so the window can show them.
+SheetCheck saveRound(RoundSheet& s);
+
+// Whether working rows of the round exist in any T_ table.
+bool roundHasWorkingRows(qint32 pokalanId, qint32 rundenId);
+
+// ---------------------------------------------------------------- combos
+
+struct ComboItem {
+    QString text;
+    QString code;
+};
+
+// The play modes as the round sheet offers them. A new round: the
+// placeholder (code "0") and RR, KO, DKO; a changed round: its own mode
+// first. A stored mode that is none of them gives the three modes with
+// nothing to preselect (selected = -1).
+struct ModeCombo {
+    QVector<ComboItem> items;
+    int selected = 0;
+};
+ModeCombo modeComboItems(const std::optional<QString>& storedMode);
+
+// The points schemes: the shown scheme first (when it names one), the none
+// item, then every other scheme by name.
+QVector<ComboItem> schemeComboItems(const QString& shownId, const QString& shownName);
+
+// ---------------------------------------------------------------- delete, start
+
+// Deletes a tournament with its rounds and all its working rows, or one
+// round with its working rows, in one transaction. False when nothing
+// was changed because a statement failed.
+bool deleteTournament(qint32 pokalanId);
+bool deleteRound(qint32 pokalanId, qint32 rundenId);
+
+// Marks the round started.
+bool startRound(qint32 pokalanId, qint32 rundenId);
+
+}  // namespace kordavin::setup

@@ -1,0 +1,851 @@
+// The frame: main window, menus and window bar, start page and language
+// switch, settings, help, start-up, grid fitting and printing, the message
+// box with own captions and the tooltip class.
+#include "test_support.h"
+
+#include "foundation/db.h"
+#include "foundation/fitgrid.h"
+#include "foundation/flexgrid.h"
+#include "foundation/fonts.h"
+#include "foundation/frame/demomdi.h"
+#include "foundation/frame/frame.h"
+#include "foundation/frame/frmlanguage.h"
+#include "foundation/frame/frmpdf.h"
+#include "foundation/frame/frmsplash.h"
+#include "foundation/frame/frmsystem.h"
+#include "foundation/frame/help.h"
+#include "foundation/frame/register.h"
+#include "foundation/mod_language.h"
+#include "foundation/module1.h"
+#include "foundation/printgrid.h"
+#include "foundation/shared_state.h"
+#include "foundation/tooltip.h"
+#include "foundation/twips.h"
+#include "foundation/window_registry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPdfWriter>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <cmath>
+
+using namespace kordavin;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A list window of a later subsystem, as the menu would open it.
+class TestList : public KWindow {
+public:
+    TestList() : KWindow(QStringLiteral("frmSpieler")) { resize(300, 200); }
+};
+
+class FrameTest : public test::DbFixture {
+protected:
+    void SetUp() override
+    {
+        test::DbFixture::SetUp();
+        register_frame_windows();
+        helpDir_ = std::make_unique<QTemporaryDir>();
+        frame::setProgramFolder(helpDir_->path());
+        frame::setQuitHandler([this] { ++quits_; });
+        frame::setExternalOpener([this](const QUrl& u) {
+            opened_ << u;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        delete frame::mainWindow();
+        settle();
+        frame::setQuitHandler({});
+        frame::setExternalOpener({});
+        frame::setProgramFolder({});
+        test::DbFixture::TearDown();
+    }
+
+    void writePdf(const QString& path, const QString& text)
+    {
+        QPdfWriter w(path);
+        QPainter p(&w);
+        p.setFont(QFont(fonts::family(QStringLiteral("Arial")), 24));
+        p.drawText(QPointF(500, 1000), text);
+    }
+
+    DemoMDI* load()
+    {
+        DemoMDI* m = frame::loadMainWindow();
+        settle();
+        return m;
+    }
+
+    std::unique_ptr<QTemporaryDir> helpDir_;
+    int quits_ = 0;
+    QList<QUrl> opened_;
+};
+
+QStringList visibleMenuTitles(DemoMDI* m)
+{
+    QStringList out;
+    for (QMenu* menu : m->menuBarMenus())
+        if (menu->menuAction()->isVisible())
+            out << menu->title();
+    return out;
+}
+
+QColor fromBgr(std::uint32_t c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- main window and language
+
+TEST_F(FrameTest, MenusFollowTheLanguageStoredByTheStartPage)
+{
+    DemoMDI* m = load();
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("Kordavin - Turnierverwaltung für E-Dart"));
+    EXPECT_EQ(visibleMenuTitles(m), (QStringList{"Datei", "Stammdaten", "Pokalane", "Ranglisten", "? Hilfe"}));
+    EXPECT_EQ(m->item("spieler")->text(), QStringLiteral("Stammdaten Spieler"));
+    EXPECT_EQ(m->item("ende")->text(), QStringLiteral("Programm beenden"));
+    // hidden and disabled as designed
+    EXPECT_FALSE(m->menu("mnuspiel")->menuAction()->isVisible());
+    EXPECT_FALSE(m->menu("hilfsprogramme")->menuAction()->isVisible());
+    EXPECT_FALSE(m->menu("hilfsprogramme")->menuAction()->isEnabled());
+    EXPECT_FALSE(m->item("initdb")->isVisible());
+    EXPECT_FALSE(m->item("initdb")->isEnabled());
+    EXPECT_FALSE(m->item("trennlinie7")->isVisible());
+    EXPECT_EQ(m->item("spieler1verw")->text(), QStringLiteral("Spieler 1 wechsekn"));
+    // the start page is open, the window bar 24 pixels high and empty
+    auto* start = qobject_cast<frmLanguage*>(WindowRegistry::find("frmLanguage"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->windowTitle().isEmpty());
+    EXPECT_EQ(m->windowBar()->height(), 24);
+    EXPECT_EQ(m->windowBar()->count(), 0);
+
+    QPointer<DemoMDI> old = m;
+    QPointer<frmLanguage> oldStart = start;
+    start->Image2_Click();
+    settle();
+    EXPECT_EQ(scalar("select sy_lgidx from a_system WHERE sy_id = 1").toInt(), 2);
+    EXPECT_EQ(state().LanguageIndex, 2);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_TRUE(oldStart.isNull());
+    DemoMDI* en = frame::mainWindow();
+    ASSERT_NE(en, nullptr);
+    EXPECT_EQ(en->windowTitle(), QStringLiteral("Kordavin - tournament manager for electronic darts"));
+    EXPECT_EQ(visibleMenuTitles(en), (QStringList{"File", "Master data", "Tournaments", "Rankings", "? Help"}));
+    EXPECT_EQ(en->item("spieler")->text(), QStringLiteral("Master data players"));
+    EXPECT_EQ(en->item("system")->text(), QStringLiteral("System settings"));
+    EXPECT_EQ(en->item("ende")->text(), QStringLiteral("Exit program"));
+    EXPECT_TRUE(WindowRegistry::isOpen("frmLanguage"));
+
+    // the language already in use still stores and reloads
+    QPointer<DemoMDI> en1 = en;
+    qobject_cast<frmLanguage*>(WindowRegistry::find("frmLanguage"))->Image1_Click();
+    settle();
+    EXPECT_TRUE(en1.isNull());
+    EXPECT_EQ(scalar("select sy_lgidx from a_system WHERE sy_id = 1").toInt(), 1);
+    EXPECT_EQ(frame::mainWindow()->item("spieler")->text(), QStringLiteral("Stammdaten Spieler"));
+}
+
+TEST_F(FrameTest, LanguageSwitchClosesEveryChildWindow)
+{
+    WindowRegistry::registerFactory("frmSpieler", [] { return new TestList(); });
+    DemoMDI* m = load();
+    m->item("spieler")->trigger();
+    QPointer<QWidget> list = WindowRegistry::find("frmSpieler");
+    ASSERT_FALSE(list.isNull());
+    qobject_cast<frmLanguage*>(WindowRegistry::find("frmLanguage"))->Image2_Click();
+    settle();
+    EXPECT_TRUE(list.isNull());
+    EXPECT_FALSE(WindowRegistry::isOpen("frmSpieler"));
+    EXPECT_EQ(frame::mainWindow()->windowBar()->count(), 0);
+}
+
+TEST_F(FrameTest, SecondOpenFromTheMenuKeepsOneWindowAndOneBarEntry)
+{
+    WindowRegistry::registerFactory("frmSpieler", [] { return new TestList(); });
+    DemoMDI* m = load();
+    QAction* item = m->item("spieler");
+    item->trigger();
+    QWidget* first = WindowRegistry::find("frmSpieler");
+    ASSERT_NE(first, nullptr);
+    m->item("system")->trigger();
+    item->trigger();
+    settle();
+    EXPECT_EQ(WindowRegistry::find("frmSpieler"), first);
+    int lists = 0;
+    for (KWindow* k : m->findChildren<KWindow*>())
+        lists += k->objectName() == QStringLiteral("frmSpieler");
+    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Stammdaten Spieler"));
+    EXPECT_EQ(m->windowBar()->captions(), (QStringList{"Systemeinstellungen", "Stammdaten Spieler"}));
+    // a window of its own size over the maximised start page
+    auto* sub = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_EQ(first->size(), QSize(300, 200));
+    m->showNormal();
+    m->resize(1000, 700);
+    settle();
+    test::grabToPng(m, "frame_two_windows");
+    EXPECT_TRUE(m->windowBar()->entryFor(first)->isChecked());
+    EXPECT_FALSE(m->windowBar()->entryFor(WindowRegistry::find("frmSystem"))->isChecked());
+    // it came to the front
+    ASSERT_NE(m->mdiArea()->activeSubWindow(), nullptr);
+    EXPECT_EQ(m->mdiArea()->activeSubWindow()->widget(), first);
+
+    // a click on the settings' entry brings the settings forward
+    QWidget* sys = WindowRegistry::find("frmSystem");
+    m->windowBar()->entryFor(sys)->click();
+    EXPECT_EQ(m->mdiArea()->activeSubWindow()->widget(), sys);
+
+    // closing removes the entry
+    first->close();
+    settle();
+    EXPECT_FALSE(WindowRegistry::isOpen("frmSpieler"));
+    EXPECT_EQ(m->windowBar()->captions(), QStringList{"Systemeinstellungen"});
+    // and a new open creates it again
+    item->trigger();
+    EXPECT_TRUE(WindowRegistry::isOpen("frmSpieler"));
+    EXPECT_EQ(m->windowBar()->count(), 2);
+}
+
+TEST_F(FrameTest, MenuItemWithoutItsWindowDoesNothing)
+{
+    DemoMDI* m = load();
+    m->item("controldesk")->trigger();
+    EXPECT_EQ(m->windowBar()->count(), 0);
+    EXPECT_EQ(prompts_->count(), 0);
+}
+
+TEST_F(FrameTest, CloseBoxAndProgrammBeendenEndTheProgram)
+{
+    DemoMDI* m = load();
+    m->item("system")->trigger();
+    m->item("ende")->trigger();
+    EXPECT_EQ(quits_, 1);
+    // "Programm beenden" runs no window's closing
+    EXPECT_TRUE(WindowRegistry::isOpen("frmSystem"));
+
+    m->close();
+    settle();
+    EXPECT_EQ(quits_, 2);
+    EXPECT_FALSE(WindowRegistry::isOpen("frmSystem"));
+    EXPECT_FALSE(WindowRegistry::isOpen("frmLanguage"));
+}
+
+// ---------------------------------------------------------------- settings
+
+namespace {
+frmSystem* openSettings(DemoMDI* m)
+{
+    m->item("system")->trigger();
+    return qobject_cast<frmSystem*>(WindowRegistry::find("frmSystem"));
+}
+}  // namespace
+
+TEST_F(FrameTest, SettingsShowTheStoredRow)
+{
+    sql("Update a_system set sy_erglen = 3, sy_ptswin = 4, sy_ptsdraw = 2, sy_curr = 'CHF' WHERE sy_id = 1");
+    DemoMDI* m = load();
+    frmSystem* s = openSettings(m);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Systemeinstellungen"));
+    EXPECT_EQ(s->curr()->text(), QStringLiteral("CHF"));
+    EXPECT_EQ(s->curr()->maxLength(), 3);
+    EXPECT_EQ(s->ptswin()->text(), QStringLiteral("4"));
+    EXPECT_EQ(s->ptsdraw()->text(), QStringLiteral("2"));
+    EXPECT_TRUE(s->erglenoption(2)->isChecked());
+    EXPECT_TRUE(s->languageoption(0)->isChecked());
+    // the stored digit count is red, the others black; a click moves the red
+    EXPECT_EQ(s->erglentext(2)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(s->erglentext(0)->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    s->erglenoption(0)->setChecked(true);
+    s->erglenoption_Click(0);
+    EXPECT_EQ(s->erglentext(0)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(s->erglentext(2)->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    EXPECT_EQ(s->mlLabel(0)->text(), QStringLiteral("Sprachauswahl"));
+    EXPECT_EQ(s->frame1()->title(), QStringLiteral("Datenblatt"));
+}
+
+struct PointsCase {
+    const char* win;
+    const char* draw;
+    bool saved;
+    int storedWin, storedDraw;
+    const char* refused;  // objectName of the refused field
+};
+
+class SettingsValidation : public FrameTest, public ::testing::WithParamInterface<PointsCase> {};
+
+TEST_P(SettingsValidation, PointsFields)
+{
+    const PointsCase c = GetParam();
+    DemoMDI* m = load();
+    frmSystem* s = openSettings(m);
+    ASSERT_NE(s, nullptr);
+    s->ptswin()->setText(QString::fromUtf8(c.win));
+    s->ptsdraw()->setText(QString::fromUtf8(c.draw));
+    // the refused field is yellow while the message shows
+    QColor during;
+    QString refusedName = QString::fromUtf8(c.refused);
+    Prompt::setHandler([&](const PromptRequest& r) -> QVariant {
+        if (auto* f = s->findChild<QLineEdit*>(refusedName))
+            during = f->palette().color(QPalette::Base);
+        EXPECT_EQ(r.text, state().texts.MsgInputFalse);
+        EXPECT_EQ(r.icon, PromptIcon::Warning);
+        return 1;
+    });
+    const bool ok = s->but_save_Click();
+    settle();
+    EXPECT_EQ(ok, c.saved);
+    if (c.saved) {
+        EXPECT_FALSE(WindowRegistry::isOpen("frmSystem"));
+        EXPECT_EQ(scalar("select sy_ptswin from a_system").toInt(), c.storedWin);
+        EXPECT_EQ(scalar("select sy_ptsdraw from a_system").toInt(), c.storedDraw);
+    } else {
+        EXPECT_TRUE(WindowRegistry::isOpen("frmSystem"));
+        EXPECT_EQ(during, fromBgr(state().FieldColorError));
+        auto* f = s->findChild<QLineEdit*>(refusedName);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->palette().color(QPalette::Base), fromBgr(state().FieldColorNormal));
+        EXPECT_EQ(s->focusWidget(), f);
+        EXPECT_EQ(scalar("select sy_ptswin from a_system").toInt(), 2);  // nothing stored
+        EXPECT_EQ(scalar("select sy_ptsdraw from a_system").toInt(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frame, SettingsValidation,
+                         ::testing::Values(PointsCase{"", "3", true, 0, 3, ""},
+                                           PointsCase{" ", " ", true, 0, 0, ""},
+                                           PointsCase{"9", "0", true, 9, 0, ""},
+                                           PointsCase{"a", "1", false, 0, 0, "ptswin"},
+                                           PointsCase{"-", "1", false, 0, 0, "ptswin"},
+                                           PointsCase{"3", "x", false, 0, 0, "ptsdraw"},
+                                           PointsCase{"a", "b", false, 0, 0, "ptswin"}));
+
+TEST_F(FrameTest, BothPointsWrongAreReportedOneAfterTheOther)
+{
+    DemoMDI* m = load();
+    frmSystem* s = openSettings(m);
+    s->ptswin()->setText("a");
+    s->ptsdraw()->setText("b");
+    EXPECT_FALSE(s->but_save_Click());
+    EXPECT_EQ(s->focusWidget(), s->ptswin());
+    s->ptswin()->setText("3");
+    EXPECT_FALSE(s->but_save_Click());
+    EXPECT_EQ(s->focusWidget(), s->ptsdraw());
+    EXPECT_EQ(prompts_->count(), 2);
+    s->ptsdraw()->setText("4");
+    EXPECT_TRUE(s->but_save_Click());
+    settle();
+    EXPECT_EQ(scalar("select sy_ptswin from a_system").toInt(), 3);
+    EXPECT_EQ(scalar("select sy_ptsdraw from a_system").toInt(), 4);
+}
+
+TEST_F(FrameTest, SaveStoresEverythingAndRebuildsTheMainWindowInTheNewLanguage)
+{
+    DemoMDI* m = load();
+    QPointer<DemoMDI> old = m;
+    frmSystem* s = openSettings(m);
+    s->curr()->setText("s'F");
+    s->erglenoption(2)->setChecked(true);
+    s->erglenoption_Click(2);
+    s->languageoption(1)->setChecked(true);
+    s->languageoption_Click(1);
+    ASSERT_TRUE(s->but_save_Click());
+    settle();
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(scalar("select sy_curr from a_system").toString(), QStringLiteral("s'F"));
+    EXPECT_EQ(scalar("select sy_erglen from a_system").toInt(), 3);
+    EXPECT_EQ(scalar("select sy_lgidx from a_system").toInt(), 2);
+    EXPECT_EQ(state().ResultDigits, 3);
+    EXPECT_EQ(state().LanguageIndex, 2);
+    EXPECT_EQ(state().CurrencyMark, QStringLiteral("s'F"));
+    EXPECT_FALSE(WindowRegistry::isOpen("frmSystem"));
+    EXPECT_TRUE(WindowRegistry::isOpen("frmLanguage"));
+    EXPECT_EQ(frame::mainWindow()->item("spieler")->text(), QStringLiteral("Master data players"));
+    EXPECT_EQ(frame::mainWindow()->windowBar()->count(), 0);
+}
+
+TEST_F(FrameTest, CancelAfterAPreviewRestoresTheStoredLanguage)
+{
+    DemoMDI* m = load();
+    frmSystem* s = openSettings(m);
+    s->languageoption(1)->setChecked(true);
+    s->languageoption_Click(1);
+    EXPECT_EQ(state().LanguageIndex, 2);
+    EXPECT_EQ(s->mlLabel(0)->text(), QStringLiteral("Language"));
+    EXPECT_EQ(s->findChild<QPushButton*>("but_save")->text(), QStringLiteral("Save <Enter>"));
+    s->but_cancel_Click();
+    settle();
+    EXPECT_EQ(state().LanguageIndex, 1);
+    EXPECT_EQ(scalar("select sy_lgidx from a_system").toInt(), 1);
+    EXPECT_FALSE(WindowRegistry::isOpen("frmSystem"));
+    EXPECT_EQ(frame::mainWindow(), m);  // the main window is left as it was
+    EXPECT_EQ(m->item("spieler")->text(), QStringLiteral("Stammdaten Spieler"));
+    EXPECT_EQ(m->windowBar()->count(), 0);
+}
+
+TEST_F(FrameTest, CloseBoxAfterAPreviewActsAsCancel)
+{
+    DemoMDI* m = load();
+    frmSystem* s = openSettings(m);
+    s->languageoption(1)->setChecked(true);
+    s->languageoption_Click(1);
+    s->close();
+    settle();
+    EXPECT_EQ(state().LanguageIndex, 1);
+    EXPECT_EQ(scalar("select sy_lgidx from a_system").toInt(), 1);
+    EXPECT_EQ(mod_language::text("DemoMDIspieler"), QStringLiteral("Stammdaten Spieler"));
+}
+
+// ---------------------------------------------------------------- help
+
+TEST_F(FrameTest, MissingHelpFilesDisableTheirItems)
+{
+    writePdf(QDir(helpDir_->path()).filePath("pokalan.pdf"), "Handbuch");
+    DemoMDI* m = load();
+    EXPECT_EQ(m->item("htmlhilfe")->text(), QStringLiteral("HTMLHELP-Format (nicht installiert)"));
+    EXPECT_FALSE(m->item("htmlhilfe")->isEnabled());
+    EXPECT_EQ(m->item("pdfhilfe")->text(), QStringLiteral("PDF-Format"));
+    EXPECT_TRUE(m->item("pdfhilfe")->isEnabled());
+
+    // the PDF manual opens inside the program, in a window of its own
+    m->item("pdfhilfe")->trigger();
+    auto* pdf = qobject_cast<frmPDF*>(WindowRegistry::find("frmPDF"));
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_EQ(pdf->windowTitle(), QStringLiteral("PDF-Format"));
+    EXPECT_EQ(pdf->path(), QDir(helpDir_->path()).filePath("pokalan.pdf"));
+    EXPECT_EQ(pdf->document()->status(), QPdfDocument::Status::Ready);
+    EXPECT_EQ(pdf->document()->pageCount(), 1);
+    EXPECT_EQ(qobject_cast<QMdiSubWindow*>(pdf->parentWidget()), nullptr);
+    EXPECT_EQ(m->windowBar()->captions(), QStringList{"PDF-Format"});
+    pdf->close();
+    settle();
+    EXPECT_EQ(m->windowBar()->count(), 0);
+
+    // without both files both are disabled, in English with its own note
+    QFile::remove(QDir(helpDir_->path()).filePath("pokalan.pdf"));
+    sql("Update a_system set sy_lgidx = 2");
+    DemoMDI* en = frame::loadMainWindow();
+    delete m;
+    settle();
+    EXPECT_EQ(en->item("htmlhilfe")->text(), QStringLiteral("HTML help format (not installed)"));
+    EXPECT_EQ(en->item("pdfhilfe")->text(), QStringLiteral("PDF format (not installed)"));
+    EXPECT_FALSE(en->item("htmlhilfe")->isEnabled());
+    EXPECT_FALSE(en->item("pdfhilfe")->isEnabled());
+}
+
+TEST_F(FrameTest, HtmlHelpAndHomePageOpenWithTheDesktop)
+{
+    QFile chm(QDir(helpDir_->path()).filePath("pokalan.chm"));
+    ASSERT_TRUE(chm.open(QIODevice::WriteOnly));
+    chm.write("ITSF");
+    chm.close();
+    DemoMDI* m = load();
+    EXPECT_TRUE(m->item("htmlhilfe")->isEnabled());
+    EXPECT_EQ(m->item("htmlhilfe")->text(), QStringLiteral("HTMLHELP-Format"));
+    m->item("htmlhilfe")->trigger();
+    m->item("homepage")->trigger();
+    ASSERT_EQ(opened_.size(), 2);
+    EXPECT_EQ(opened_[0], QUrl::fromLocalFile(QDir(helpDir_->path()).filePath("pokalan.chm")));
+    EXPECT_EQ(opened_[1], QUrl(mod_website::kHomePage));
+    EXPECT_EQ(htmlhelp::HelpFilePath(1), QDir(helpDir_->path()).filePath("pokalan.chm"));
+    EXPECT_TRUE(htmlhelp::HelpFilePath(2).isEmpty());
+
+    // no viewer for it: the user is told, nothing else happens
+    frame::setExternalOpener([](const QUrl&) { return false; });
+    m->item("htmlhilfe")->trigger();
+    EXPECT_EQ(prompts_->lastText(), QStringLiteral("pokalan.chm (nicht installiert)"));
+}
+
+TEST_F(FrameTest, PdfPathGetsOneSeparator)
+{
+    frame::setProgramFolder("/opt/kordavin");
+    EXPECT_EQ(frame::pdfHelpPath(), QStringLiteral("/opt/kordavin/pokalan.pdf"));
+    frame::setProgramFolder("/");
+    EXPECT_EQ(frame::pdfHelpPath(), QStringLiteral("/pokalan.pdf"));
+}
+
+// ---------------------------------------------------------------- start-up
+
+TEST_F(FrameTest, StartUpWaitsEightSecondsThenShowsTheMainWindowOnce)
+{
+    QDateTime now(QDate(2026, 5, 1), QTime(10, 0, 0, 400));
+    Clock::setNow([&] { return now; });
+    state().FieldCapacity = 0;
+    auto* splash = qobject_cast<frmSplash*>(WindowRegistry::show("frmSplash"));
+    ASSERT_NE(splash, nullptr);
+    QPointer<frmSplash> guard = splash;
+    EXPECT_EQ(state().FieldCapacity, 64);
+    EXPECT_EQ(splash->findChild<QLabel*>("lblVersion")->text(), frmSplash::versionText());
+    EXPECT_TRUE(frmSplash::versionText().startsWith("Version "));
+    EXPECT_EQ(splash->findChild<QLabel*>("aaa")->text(), QStringLiteral("Kordavin"));
+    EXPECT_EQ(splash->height(), twipsToPx(4315));
+    test::grabToPng(splash, "frame_splash");
+
+    now = now.addSecs(8);
+    splash->checkWait();
+    EXPECT_EQ(frame::mainWindow(), nullptr);
+    now = now.addSecs(1);
+    splash->checkWait();
+    settle();
+    ASSERT_NE(frame::mainWindow(), nullptr);
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(FrameTest, SkipIntroShowsTheMainWindowAtOnceAndOnlyOnce)
+{
+    QDateTime now(QDate(2026, 5, 1), QTime(10, 0, 0));
+    Clock::setNow([&] { return now; });
+    auto* splash = qobject_cast<frmSplash*>(WindowRegistry::show("frmSplash"));
+    ASSERT_NE(splash, nullptr);
+    splash->lblIntro_Click();
+    DemoMDI* m = frame::mainWindow();
+    ASSERT_NE(m, nullptr);
+    now = now.addSecs(20);
+    splash->checkWait();  // still pending in the same handler
+    EXPECT_EQ(frame::mainWindow(), m);
+    settle();
+    EXPECT_FALSE(WindowRegistry::isOpen("frmSplash"));
+}
+
+TEST(FrameStartUp, TheWaitCountsAcrossMidnight)
+{
+    const int start = 23 * 3600 + 59 * 60 + 57;
+    EXPECT_FALSE(frmSplash::waitOver(start, start + 8));
+    EXPECT_TRUE(frmSplash::waitOver(start, start + 9));
+    EXPECT_FALSE(frmSplash::waitOver(start, 5));  // 00:00:05, 8 seconds later
+    EXPECT_TRUE(frmSplash::waitOver(start, 6));
+    EXPECT_FALSE(frmSplash::waitOver(100, 100));
+}
+
+// ---------------------------------------------------------------- grid fitting
+
+namespace {
+void fill(FlexGrid& g, int rows)
+{
+    g.setCols(3);
+    g.setHeader({"Nr", "Name", "Verein"});
+    for (int i = 1; i <= rows; ++i)
+        g.AddItem(QStringLiteral("%1\tSpieler %1\tVerein %1").arg(i));
+}
+}  // namespace
+
+TEST_F(FrameTest, FitGridRowsGivesEveryRowOneHeightAndSetsTheVisibleHeight)
+{
+    FlexGrid g;
+    fill(g, 30);
+    QLabel label("Label1");
+    label.setFont(fonts::font("Arial", 9));
+    state().GridVisibleHeight = -1;
+    Module1::FitGridRows(&g, &label, 11, -1, -1, false, true);
+    const int h = g.RowHeight(1);
+    ASSERT_GT(h, 0);
+    for (int r = 0; r < g.Rows(); ++r)
+        EXPECT_EQ(g.RowHeight(r), h) << r;
+    // one line of the label's font plus a fifth of "Wg", in whole pixels
+    EXPECT_EQ(h, pxToTwips(twipsToPx(Module1::FittedRowHeight(&label))));
+    EXPECT_EQ(g.Height(), 90 + 31 * h);
+    EXPECT_EQ(state().GridVisibleHeight, 90 + 12 * h);
+
+    // more visible rows than rows: the full height
+    Module1::FitGridRows(&g, &label, 40, -1, -1, false, true);
+    EXPECT_EQ(state().GridVisibleHeight, g.Height());
+
+    // a last visible row before the first row leaves the value alone
+    state().GridVisibleHeight = 1234;
+    Module1::FitGridRows(&g, &label, -1, -1, -1, false, true);
+    EXPECT_EQ(state().GridVisibleHeight, 1234);
+}
+
+TEST_F(FrameTest, FitGridRowsCutToTheVisibleHeightScrollsTheRest)
+{
+    QWidget host;
+    host.resize(600, 800);
+    FlexGrid g(&host);
+    g.setFixedWidth(420);
+    fill(g, 30);
+    for (int c = 0; c < 3; ++c)
+        g.setColWidth(c, 1500);
+    QLabel label("Label1", &host);
+    label.hide();
+    Module1::FitGridRows(&g, &label, 11, -1, -1, true, true);
+    host.show();
+    settle();
+    EXPECT_EQ(g.verticalScrollBar()->maximum(), 0);  // all rows fit
+    g.setHeight(state().GridVisibleHeight);
+    settle();
+    EXPECT_GT(g.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(g.visibleDataRows(), 11);
+}
+
+TEST_F(FrameTest, FitGridRowsStyles)
+{
+    FlexGrid g;
+    fill(g, 5);
+    QLabel label("Label1");
+    Module1::FitGridRows(&g, &label, 11, -1, -1, false, true);
+    const QColor window = fromBgr(OleColorToRgb(0x80000005u));
+    EXPECT_EQ(g.CellBackColor(1, 0), window);
+    EXPECT_EQ(g.CellBackColor(2, 1), QColor(0xFF, 0xFF, 0xE1));
+    EXPECT_EQ(g.CellBackColor(3, 2), window);
+    EXPECT_EQ(g.BackColorSel(), QColor(0xFF, 0xFF, 0x00));
+    EXPECT_TRUE(g.CellFontBold(0, 1));
+    EXPECT_EQ(g.Appearance(), 1);
+
+    FlexGrid p;
+    fill(p, 5);
+    Module1::FitGridRows(&p, &label, 11, -1, -1, false, false);
+    EXPECT_EQ(p.Appearance(), 0);
+    EXPECT_EQ(p.CellBackColor(1, 0), QColor(Qt::white));
+    EXPECT_EQ(p.CellBackColor(2, 0), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(p.BackColorFixed(), QColor(0xAF, 0xAF, 0xAF));
+    EXPECT_EQ(p.BackColorSel(), QColor(Qt::white));
+    EXPECT_TRUE(p.CellFontBold(0, 0));
+    // the frame counted at the start is that of the 3-D grid
+    EXPECT_EQ(p.Height(), 90 + 6 * p.RowHeight(1));
+}
+
+TEST_F(FrameTest, FitGridRowsTakesTheGridFontOfTheSettings)
+{
+    sql("Update a_system set sy_FlexGridFontName = 'Verdana', sy_FlexGridFontSize = 14");
+    FlexGrid small, large;
+    fill(small, 3);
+    fill(large, 3);
+    QLabel label("Label1");
+    label.setFont(fonts::font("MS Sans Serif", 9.75));
+    const QFont before = label.font();
+    Module1::FitGridRows(&small, &label, 11, -1, -1, false, true);
+    Module1::FitGridRows(&large, &label, 11, -1, -1, true, true);
+    EXPECT_EQ(label.font().family(), before.family());
+    EXPECT_EQ(label.font().pointSizeF(), before.pointSizeF());
+    EXPECT_GT(large.RowHeight(1), small.RowHeight(1));
+    const QFont cell = large.item(0, 1)->font();
+    EXPECT_EQ(cell.family(), fonts::family("Verdana"));
+    EXPECT_EQ(cell.pointSizeF(), 14.0);
+    QFont f14 = fonts::font("Verdana", 14);
+    QLabel probe("Label1");
+    probe.setFont(f14);
+    EXPECT_EQ(large.RowHeight(1), pxToTwips(twipsToPx(Module1::FittedRowHeight(&probe))));
+}
+
+// ---------------------------------------------------------------- printing
+
+namespace {
+void printable(FlexGrid& g, int rows)
+{
+    g.setCols(5);
+    g.setHeader({"Nr", "Name", "Verein", "Geheim1", "Geheim2"});
+    for (int i = 1; i <= rows; ++i)
+        g.AddItem(QStringLiteral("%1\tSpieler %1\tVerein %1\tXX%1\tYY%1").arg(i));
+    for (int c = 0; c < 5; ++c)
+        g.setColWidth(c, 1500);
+    for (int r = 0; r <= rows; ++r)
+        g.setRowHeight(r, 300);
+}
+QString pageText(QPdfDocument& d, int page) { return d.getAllText(page).text(); }
+}  // namespace
+
+TEST_F(FrameTest, PrintGridPrintsALongGridPageByPageUnderItsTitle)
+{
+    FlexGrid g;
+    printable(g, 120);
+    const QString pdf = QDir(dir_->path()).filePath("liste.pdf");
+    PrinterSeam::setPdfOutput(pdf);
+    ASSERT_TRUE(mod_printgrid::PrintGrid(&g, 20, 25, 20, 20, "Spielerliste Testpokal", {}, 3));
+    EXPECT_EQ(g.ColWidth(3), 1500);  // the hidden columns are back
+    EXPECT_EQ(g.ColWidth(4), 1500);
+    EXPECT_EQ(prompts_->count(), 0);
+
+    QPdfDocument d;
+    ASSERT_EQ(d.load(pdf), QPdfDocument::Error::None);
+    // rows of 300 twips at 1200 dots per inch; the header heads every page
+    const int pageH = int(std::lround(d.pagePointSize(0).height() / 72.0 * 1200));
+    const int usable = pageH - int(std::lround(20 / 25.4 * 1200)) - int(std::lround(25 / 25.4 * 1200));
+    const int perPage = (usable - 250) / 250;
+    const int expected = (120 + perPage - 1) / perPage;
+    ASSERT_GT(expected, 1);
+    EXPECT_EQ(d.pageCount(), expected);
+    for (int p = 0; p < d.pageCount(); ++p) {
+        const QString t = pageText(d, p);
+        EXPECT_TRUE(t.contains("Spielerliste Testpokal")) << p;
+        EXPECT_TRUE(t.contains("Verein")) << p;
+        EXPECT_FALSE(t.contains("Geheim1")) << p;
+        EXPECT_FALSE(t.contains("XX")) << p;
+    }
+    // a picture of the first and last page beside the screenshots
+    QDir shots(QDir::current().filePath("screenshots"));
+    shots.mkpath(".");
+    const QSizeF pts = d.pagePointSize(0);
+    d.render(0, (pts * 1.2).toSize()).save(shots.filePath("frame_print_page1.png"));
+    d.render(d.pageCount() - 1, (pts * 1.2).toSize()).save(shots.filePath("frame_print_last.png"));
+    EXPECT_TRUE(pageText(d, 0).contains("Spieler 1"));
+    EXPECT_TRUE(pageText(d, d.pageCount() - 1).contains("Spieler 120"));
+    EXPECT_FALSE(pageText(d, 1).contains(QStringLiteral("Spieler %1\n").arg(1)));
+}
+
+TEST_F(FrameTest, PrintGridPrintsAllColumnsUnlessTheLimitIsInside)
+{
+    for (int hide : {0, 5, 9}) {
+        FlexGrid g;
+        printable(g, 3);
+        const QString pdf = QDir(dir_->path()).filePath(QStringLiteral("k%1.pdf").arg(hide));
+        PrinterSeam::setPdfOutput(pdf);
+        ASSERT_TRUE(mod_printgrid::PrintGrid(&g, 20, 25, 20, 20, {}, {}, hide));
+        QPdfDocument d;
+        ASSERT_EQ(d.load(pdf), QPdfDocument::Error::None);
+        EXPECT_EQ(d.pageCount(), 1);
+        EXPECT_TRUE(pageText(d, 0).contains("Geheim2")) << hide;
+        EXPECT_TRUE(pageText(d, 0).contains("YY3")) << hide;
+    }
+}
+
+TEST_F(FrameTest, PrinterFailureIsReportedNeverSuccess)
+{
+    FlexGrid g;
+    printable(g, 3);
+    PrinterSeam::setPdfOutput(QDir(dir_->path()).filePath("no/such/folder/liste.pdf"));
+    EXPECT_FALSE(mod_printgrid::PrintGrid(&g, 20, 25, 20, 20, "Liste", {}, 3));
+    ASSERT_EQ(prompts_->count(), 1);
+    EXPECT_EQ(prompts_->lastText(), QStringLiteral("Der Druck ist fehlgeschlagen."));
+    EXPECT_EQ(prompts_->log().last().icon, PromptIcon::Critical);
+    EXPECT_EQ(g.ColWidth(3), 1500);
+
+    // a cancelled print dialog is no failure and no success
+    PrinterSeam::setPdfOutput({});
+    prompts_->answer(false);
+    EXPECT_FALSE(mod_printgrid::PrintGrid(&g, 20, 25, 20, 20, "Liste"));
+    EXPECT_EQ(prompts_->count(), 2);
+    EXPECT_EQ(prompts_->log().last().kind, PromptRequest::Kind::Print);
+}
+
+// ---------------------------------------------------------------- message box and tooltip
+
+struct CaptionCase {
+    const char* b1;
+    const char* b2;
+    const char* b3;
+    int answer;
+    int expected;
+    int buttons;
+};
+
+class Captions : public FrameTest, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(Captions, ShowWithCaptionsReturnsTheButtonChosen)
+{
+    const CaptionCase c = GetParam();
+    prompts_->answer(c.answer);
+    const int r = MessageBox::ShowWithCaptions(nullptr, "Wie weiter?", "Raster", c.b1, c.b2, c.b3,
+                                               PromptIcon::Question);
+    EXPECT_EQ(r, c.expected);
+    ASSERT_EQ(prompts_->count(), 1);
+    const PromptRequest& req = prompts_->log().last();
+    EXPECT_EQ(req.kind, PromptRequest::Kind::Captions);
+    EXPECT_EQ(req.title, QStringLiteral("Raster"));
+    EXPECT_EQ(req.text, QStringLiteral("Wie weiter?"));
+    ASSERT_EQ(req.choices.size(), c.buttons);
+    EXPECT_EQ(req.choices[0], QString::fromUtf8(c.b1));
+    if (c.buttons == 3) {
+        EXPECT_EQ(req.choices[1], QString::fromUtf8(c.b2));
+        EXPECT_EQ(req.choices[2], QString::fromUtf8(c.b3));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frame, Captions,
+                         ::testing::Values(CaptionCase{"Gewinner", "Verlierer", "", 1, 1, 2},
+                                           CaptionCase{"Gewinner", "Verlierer", "", 2, 2, 2},
+                                           CaptionCase{"Ja", "Nein", "Später", 3, 3, 3},
+                                           CaptionCase{"Ja", "Nein", "Später", 2, 2, 3},
+                                           CaptionCase{"Ok", "", "", 1, 1, 1},
+                                           CaptionCase{"A", "", "C", 2, 2, 3}));
+
+TEST(FrameToolTip, MembersClampAndStyle)
+{
+    clsToolTipDeluxe t;
+    EXPECT_EQ(t.MaxWidth(), 300);
+    QWidget owner;
+    t.AddControl(&owner, "vorher");  // before Create nothing is registered
+    EXPECT_EQ(t.toolCount(), 0);
+    t.Create(&owner, true, true);
+    EXPECT_EQ(t.windowStyle(), 0x80000043u);
+    t.setMaxWidth(400);
+    EXPECT_EQ(t.MaxWidth(), 400);
+    t.setVisibleTime(40000);
+    EXPECT_EQ(t.VisibleTime(), 32767);
+    t.setDelayTime(-5);
+    EXPECT_EQ(t.DelayTime(), 0);
+    const QFont before = t.Font();
+    t.setFont(std::nullopt);
+    EXPECT_EQ(t.Font(), before);
+    t.setToolTipBackColor(0xE1FFFF);
+    EXPECT_EQ(t.ToolTipBackColor(), QColor(0xFF, 0xFF, 0xE1));
+    t.SetToolTipTitle("Information", 1);
+    EXPECT_EQ(t.title(), QStringLiteral("Information"));
+    EXPECT_EQ(t.toolCount(), 0);  // no tip shows until a control is added
+    t.Destroy();
+    EXPECT_FALSE(t.isCreated());
+    t.Destroy();  // twice is harmless
+    clsToolTipDeluxe plain;
+    plain.Create(&owner, false, false);
+    EXPECT_EQ(plain.windowStyle(), 0x80000002u);
+}
+
+TEST(FrameFonts, DesignedFontsMapToInstalledOnes)
+{
+    EXPECT_EQ(fonts::family("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(fonts::family("Verdana"), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(fonts::family("Palatino Linotype"), QStringLiteral("P052"));
+    EXPECT_EQ(fonts::family("Liberation Sans"), QStringLiteral("Liberation Sans"));
+    for (const char* f : {"MS Sans Serif", "Verdana", "Palatino Linotype"})
+        EXPECT_TRUE(QFontInfo(fonts::font(f, 12)).family().startsWith(fonts::family(f))) << f;
+}
+
+// ---------------------------------------------------------------- screenshots
+
+TEST_F(FrameTest, ScreenshotsOfTheMainWindowWithTheStartPage)
+{
+    writePdf(QDir(helpDir_->path()).filePath("pokalan.pdf"), "Handbuch");
+    DemoMDI* m = load();
+    m->showNormal();
+    m->resize(1100, 720);
+    settle();
+    const QString de = test::grabToPng(m, "frame_main_de");
+    EXPECT_TRUE(QFile::exists(de));
+    qobject_cast<frmLanguage*>(WindowRegistry::find("frmLanguage"))->Image2_Click();
+    settle();
+    DemoMDI* en = frame::mainWindow();
+    en->showNormal();
+    en->resize(1100, 720);
+    settle();
+    EXPECT_TRUE(QFile::exists(test::grabToPng(en, "frame_main_en")));
+    en->item("system")->trigger();
+    settle();
+    EXPECT_TRUE(QFile::exists(test::grabToPng(en, "frame_settings_en")));
+}

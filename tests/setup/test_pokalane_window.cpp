@@ -1,0 +1,228 @@
+// The tournament administration window: the list, its commands and sheets.
+#include "setup_fixture.h"
+
+#include "foundation/flexgrid.h"
+#include "foundation/mod_language.h"
+#include "foundation/shared_state.h"
+#include "setup/control_desk.h"
+#include "setup/frm_pokalane.h"
+#include "setup/register.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace kordavin;
+
+namespace {
+
+class PokalaneWindowTest : public test::SetupFixture {
+protected:
+    void SetUp() override
+    {
+        SetupFixture::SetUp();
+        a = tournament(QStringLiteral("Alpha Cup"));
+        b = tournament(QStringLiteral("Beta Open"));
+        ra = round(a, 1, QStringLiteral("Vorrunde"), QStringLiteral("RR"));
+        rb = round(a, 2, QStringLiteral("Finale"), QStringLiteral("KO"));
+    }
+    template <typename T>
+    T* child(QWidget* w, const char* name)
+    {
+        return w->findChild<T*>(QString::fromLatin1(name));
+    }
+    int rowOf(PokalaneWindow& w, const QString& text)
+    {
+        for (int r = 1; r < w.grid()->Rows(); ++r) {
+            if (w.grid()->TextMatrix(r, 2) == text)
+                return r;
+        }
+        return -1;
+    }
+    qint32 a = 0, b = 0, ra = 0, rb = 0;
+};
+
+TEST_F(PokalaneWindowTest, ListSelectionAndTheNewRoundButton)
+{
+    PokalaneWindow w;
+    EXPECT_EQ(w.grid()->Rows(), 5);  // header, Alpha + 2 rounds, Beta
+    EXPECT_EQ(w.grid()->TextMatrix(1, 2), QStringLiteral("Alpha Cup"));
+    EXPECT_EQ(w.grid()->TextMatrix(2, 2), QStringLiteral(" - 1 Vorrunde"));
+    auto* newRound = child<QPushButton>(&w, "cmd_runde");
+    EXPECT_FALSE(newRound->isEnabled());
+    w.changeClicked();  // nothing selected
+    EXPECT_EQ(prompts_->lastText(), state().texts.MsgNoRecord);
+
+    w.selectRow(1);
+    EXPECT_TRUE(newRound->isEnabled());
+    w.selectRow(2);
+    EXPECT_FALSE(newRound->isEnabled());
+    EXPECT_TRUE(w.grid()->CellFontBold(1, 2));
+    EXPECT_FALSE(w.grid()->CellFontBold(2, 2));
+}
+
+TEST_F(PokalaneWindowTest, ChangeWhileASheetIsOpenIsIgnored)
+{
+    PokalaneWindow w;
+    w.selectRow(rowOf(w, QStringLiteral(" - 1 Vorrunde")));
+    w.changeClicked();
+    ASSERT_TRUE(w.roundSheetOpen());
+    EXPECT_EQ(child<QLineEdit>(&w, "txtfld1(0)")->text(), QStringLiteral("Vorrunde"));
+
+    // A double click on another round and on a tournament while the sheet is open.
+    w.selectRow(rowOf(w, QStringLiteral(" - 2 Finale")));
+    w.changeClicked();
+    w.selectRow(rowOf(w, QStringLiteral("Beta Open")));
+    w.changeClicked();
+    EXPECT_FALSE(w.tournamentSheetOpen());
+    EXPECT_EQ(child<QLineEdit>(&w, "txtfld1(0)")->text(), QStringLiteral("Vorrunde"));
+
+    child<QLineEdit>(&w, "txtfld1(0)")->setText(QStringLiteral("Vorrunde neu"));
+    w.saveRoundClicked();
+    EXPECT_FALSE(w.roundSheetOpen());
+    EXPECT_EQ(scalar(QStringLiteral("select Rundenbezeichnung from Pokalanrunden WHERE id = ?"), {ra}).toString(),
+              QStringLiteral("Vorrunde neu"));
+    EXPECT_EQ(scalar(QStringLiteral("select Rundenbezeichnung from Pokalanrunden WHERE id = ?"), {rb}).toString(),
+              QStringLiteral("Finale"));
+    EXPECT_EQ(count(QStringLiteral("Pokalane"), QStringLiteral("Pokalanbezeichnung = 'Beta Open'")), 1);
+}
+
+TEST_F(PokalaneWindowTest, NewRoundThroughTheSheetAndAFailedCheckMarksTheField)
+{
+    PokalaneWindow w;
+    w.selectRow(rowOf(w, QStringLiteral("Beta Open")));
+    w.newRoundClicked();
+    ASSERT_TRUE(w.roundSheetOpen());
+    auto* number = child<QLineEdit>(&w, "txtfld1(6)");
+    auto* name = child<QLineEdit>(&w, "txtfld1(0)");
+    auto* mode = child<QComboBox>(&w, "vmodusstr");
+    name->setText(QStringLiteral("Hauptrunde"));
+    mode->setCurrentIndex(2);  // placeholder, RR, KO, DKO
+    w.saveRoundClicked();
+    EXPECT_TRUE(w.roundSheetOpen());
+    EXPECT_EQ(prompts_->lastText(), state().texts.MsgInputFalse);
+    EXPECT_TRUE(number->styleSheet().contains(QStringLiteral("background")));
+    EXPECT_EQ(child<QLineEdit>(&w, "txtfld1(8)")->text(), QStringLiteral("0"));
+
+    number->setText(QStringLiteral("3"));
+    child<QLineEdit>(&w, "txtfld1(7)")->setText(QStringLiteral("0,50"));
+    w.saveRoundClicked();
+    EXPECT_FALSE(w.roundSheetOpen());
+    EXPECT_EQ(count(QStringLiteral("Pokalanrunden"),
+                    QStringLiteral("Pokalanid = ? AND Rundenid = 3 AND Modus = 'KO' AND ewspiele = 1 AND ewbetrag = 0.5"),
+                    {b}),
+              1);
+    // The new round appears under its tournament, which is selected again.
+    EXPECT_EQ(w.grid()->TextMatrix(w.grid()->RowSel(), 2), QStringLiteral("Beta Open"));
+    EXPECT_EQ(w.grid()->TextMatrix(w.grid()->RowSel() + 1, 2), QStringLiteral(" - 3 Hauptrunde"));
+}
+
+TEST_F(PokalaneWindowTest, DeleteAsksAndRemovesTheRound)
+{
+    PokalaneWindow w;
+    const int row = rowOf(w, QStringLiteral(" - 2 Finale"));
+    w.selectRow(row);
+    prompts_->answer(2);  // No
+    w.deleteClicked();
+    EXPECT_EQ(prompts_->lastText(), state().texts.MsgDelete + QStringLiteral("  - 2 Finale"));
+    EXPECT_EQ(count(QStringLiteral("Pokalanrunden")), 2);
+
+    w.selectRow(row);
+    prompts_->answer(1);  // Yes
+    w.deleteClicked();
+    EXPECT_EQ(count(QStringLiteral("Pokalanrunden")), 1);
+    EXPECT_EQ(w.grid()->Rows(), 4);
+    EXPECT_EQ(w.grid()->RowSel(), row - 1);
+}
+
+TEST_F(PokalaneWindowTest, NewTournamentIsSelectedAfterItsSave)
+{
+    PokalaneWindow w;
+    w.newTournamentClicked();
+    ASSERT_TRUE(w.tournamentSheetOpen());
+    auto* zeit = child<QCheckBox>(&w, "checkzeitmgm");
+    EXPECT_FALSE(zeit->isEnabled());  // no machines, no time management
+    child<QRadioButton>(&w, "checkspielgr")->setChecked(true);
+    EXPECT_TRUE(zeit->isEnabled());
+    child<QRadioButton>(&w, "Option1")->setChecked(true);
+    EXPECT_FALSE(zeit->isEnabled());
+    child<QLineEdit>(&w, "txtfld0(0)")->setText(QStringLiteral("Gamma Liga"));
+    w.saveTournamentClicked();
+    EXPECT_FALSE(w.tournamentSheetOpen());
+    EXPECT_EQ(w.grid()->TextMatrix(w.grid()->RowSel(), 2), QStringLiteral("Gamma Liga"));
+}
+
+// ---------------------------------------------------------------- pictures
+
+class ScreenshotTest : public test::SetupFixture {};
+
+TEST_F(ScreenshotTest, AdministrationAndDeskBesideAStandIn)
+{
+    const qint32 t = tournament(QStringLiteral("Sommer-Cup 2026"), true, true, false, true);
+    round(t, 1, QStringLiteral("Gruppenphase"), QStringLiteral("RR"), 4, false, 2);
+    for (int g = 1; g <= 4; ++g)
+        members(t, 1, g, 5);
+    round(t, 2, QStringLiteral("Finalrunde"), QStringLiteral("KO"));
+    players(t, 2, 20);
+    bracket(t, 2, 1);
+    bracket(t, 2, 21);
+    const qint32 u = tournament(QStringLiteral("Vereinsmeisterschaft"));
+    round(u, 1, QStringLiteral("Doppel-K.-o."), QStringLiteral("DKO"));
+    sql(QStringLiteral("Insert into RLSchemahdr(shbez) values('Jahreswertung')"));
+    sql(QStringLiteral("Update Pokalanrunden set rlschemaid = 1, rlschemabez = 'Jahreswertung', startgeld = 5 WHERE "
+                       "Rundenid = 2"));
+
+    for (int lang : {1, 2}) {
+        const QString suffix = lang == 1 ? QStringLiteral("de") : QStringLiteral("en");
+        sql(QStringLiteral("Update a_system set sy_lgidx = ?"), {lang});
+        mod_language::LoadGlobalTexts();
+        {
+            PokalaneWindow w;
+            w.setWindowState(Qt::WindowNoState);
+            w.resize(900, 560);
+            w.show();
+            w.selectRow(3);
+            w.changeClicked();
+            QApplication::processEvents();
+            test::grabToPng(&w, QStringLiteral("setup_pokalane_") + suffix);
+        }
+
+        register_setup_windows();
+        auto* d = qobject_cast<ControlDesk*>(WindowRegistry::show(kControlDeskName));
+        ASSERT_TRUE(d);
+        d->orgTree()->expandAll();
+        QApplication::processEvents();
+        d->clickNode(d->tree().nodes[d->tree().find(QStringLiteral("R-%1-1-0-x-x-x").arg(t)) + 9].key);
+        QApplication::processEvents();
+        QWidget* s = findStepWindow(d->shownWindow());
+        ASSERT_TRUE(s);
+        QApplication::processEvents();
+        // Both windows as they stand on the screen, in one picture.
+        const QRect area = d->geometry().united(s->geometry());
+        QPixmap shot(area.size());
+        shot.fill(QColor(0x80, 0x80, 0x80));
+        QPainter p(&shot);
+        p.drawPixmap(d->geometry().topLeft() - area.topLeft(), d->grab());
+        p.drawPixmap(s->geometry().topLeft() - area.topLeft(), s->grab());
+        p.end();
+        QWidget holder;
+        holder.resize(shot.size());
+        QPalette pal;
+        pal.setBrush(QPalette::Window, shot);
+        holder.setPalette(pal);
+        holder.setAutoFillBackground(true);
+        test::grabToPng(&holder, QStringLiteral("setup_desk_") + suffix);
+        WindowRegistry::close(kControlDeskName);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+}  // namespace
