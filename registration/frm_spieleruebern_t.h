@@ -1,0 +1,79 @@
+// frmSpieleruebern_T "Spieler laden": players taken over from the placings
+// of an earlier round of the tournament, with a seed by group or placing.
+#pragma once
+
+#include "foundation/window_registry.h"
+#include "masterdata/master_data_form.h"
+#include "registration/entrants.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kordavin::registration {
+
+class frmSpieleruebern_T : public KWindow {
+    Q_OBJECT
+public:
+    explicit frmSpieleruebern_T(QWidget* parent = nullptr);
+
+    FlexGrid* grid1() const { return grid1_; }
+    FlexGrid* grid2() const { return grid2_; }
+    QComboBox* roundCombo() const { return rundenstr_; }
+    QComboBox* seedingCombo() const { return setzstr_; }
+    QPushButton* anmelden() const { return cmdAnmelden_; }
+    QPushButton* abmelden() const { return cmdAbmelden_; }
+    QGroupBox* frame2() const { return frame2_; }
+    QLineEdit* seedBox() const { return setzpos_; }
+    QString seedingCode() const;
+
+    void FillGrid();
+    void FillGrid2();
+    void Refresh();  // "Go" and a choice in the round combo
+    void TakeOver();
+    void Deregister();
+    void OpenSeedSheet();
+    void SaveSeedSheet();
+    void CancelSeedSheet();
+    void HeaderSort1(int col);
+    void HeaderSort2(int col);
+
+private:
+    void TranslateForm();
+    void FillRoundCombo();
+    void FillSeedingCombo();
+
+    RoundKey round_;
+    QString modus_;
+    QString earlierId_ = QStringLiteral("0");
+    QString earlierModus_;
+    QVector<EarlierRound> rounds_;
+    QStringList codes_;
+    QString rememberedN_, rememberedV_;
+    QString lastAction_;
+
+    FlexGrid* grid1_ = nullptr;
+    FlexGrid* grid2_ = nullptr;
+    QLabel* title1_ = nullptr;
+    QLabel* title2_ = nullptr;
+    QLabel* seedLabel_ = nullptr;
+    QComboBox* rundenstr_ = nullptr;
+    QComboBox* setzstr_ = nullptr;
+    QPushButton* refresh_ = nullptr;
+    QPushButton* cmdAnmelden_ = nullptr;
+    QPushButton* cmdAbmelden_ = nullptr;
+    QPushButton* cmdEnde_ = nullptr;
+    QGroupBox* frame2_ = nullptr;
+    QLabel* spielername_ = nullptr;
+    QLineEdit* setzpos_ = nullptr;
+    QLineEdit* vwind2_ = nullptr;
+    QPushButton* save2_ = nullptr;
+    QPushButton* cancel2_ = nullptr;
+    SortState sort1_, sort2_;
+    int reselect1_ = 0, reselect2_ = 0, top1_ = 0, top2_ = 0;
+    KeyPreview* keys_ = nullptr;
+};
+
+}  // namespace kordavin::registration

@@ -1,0 +1,171 @@
+#include "registration/list_support.h"
+
+#include "foundation/mod_language.h"
+#include "foundation/seams.h"
+#include "foundation/shared_state.h"
+#include "foundation/twips.h"
+#include "foundation/window_registry.h"
+#include "masterdata/master_data_form.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+
+namespace kordavin::registration {
+
+namespace {
+
+QWidget* outer(QWidget* w)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        return sub;
+    return w;
+}
+
+}  // namespace
+
+QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& key, const QString& designed,
+                           int left, int top, int width, int height)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setGeometry(twipsRect(left, top, width, height));
+    b->setAutoDefault(false);
+    QString word = designed;
+    mod_language::GetButtonText(word, key);
+    b->setProperty("pictureText", word);
+
+    // The word printed 250, 70 twips into the box, red and bold.
+    const QSize sz(twipsToPx(width) - 6, twipsToPx(height) - 6);
+    QPixmap pm(sz);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    QFont f = b->font();
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(0xFF, 0, 0));
+    p.drawText(QRect(twipsToPx(250) - 8, twipsToPx(70) - 6, sz.width(), sz.height()), Qt::AlignLeft | Qt::AlignTop,
+               word);
+    p.end();
+    b->setText(QString());
+    b->setIcon(QIcon(pm));
+    b->setIconSize(sz);
+    b->setToolTip(word);
+    return b;
+}
+
+QString pictureText(const QPushButton* b) { return b ? b->property("pictureText").toString() : QString(); }
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
+                    int height)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(twipsRect(left, top, width, height));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
+              int height)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    l->setGeometry(twipsRect(left, top, width, height));
+    return l;
+}
+
+QLabel* headerLabel(QWidget* parent, const QString& name, int left, int top, int width)
+{
+    auto* l = label(parent, name, QString(), left, top, width, 435);
+    QFont f(QStringLiteral("Palatino Linotype"));
+    f.setPointSizeF(14.25);
+    f.setBold(true);
+    f.setItalic(true);
+    l->setFont(f);
+    return l;
+}
+
+void boldFrameTitle(QWidget* frame)
+{
+    QFont normal = QApplication::font();
+    normal.setPointSizeF(9);
+    normal.setBold(false);
+    QFont title = QApplication::font();
+    title.setPointSizeF(9.75);
+    title.setBold(true);
+    frame->setFont(title);
+    for (QObject* o : frame->children())
+        if (auto* w = qobject_cast<QWidget*>(o))
+            w->setFont(normal);
+}
+
+int columnSum(const FlexGrid* g)
+{
+    int sum = 0;
+    for (int c = 0; c < g->Cols(); ++c)
+        sum += g->ColWidth(c);
+    return sum;
+}
+
+void fitList(FlexGrid* g, int lastVisibleRow)
+{
+    const int all = fitListRows(g, lastVisibleRow);
+    const int visible = state().GridVisibleHeight;
+    const int frame = 2 * g->frameWidth();
+    if (all > visible) {
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        g->resize(twipsToPx(columnSum(g) + 300) + frame, twipsToPx(visible));
+    } else {
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->resize(twipsToPx(columnSum(g)) + frame, twipsToPx(all));
+    }
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void placeBesideDesk(QWidget* window)
+{
+    QWidget* desk = WindowRegistry::find(QStringLiteral("frmControlDesk"));
+    if (!desk || !window)
+        return;
+    QWidget* d = outer(desk);
+    QWidget* w = outer(window);
+    int areaWidth = 0;
+    if (QWidget* area = w->parentWidget())
+        areaWidth = area->width();
+    else if (QScreen* s = QApplication::primaryScreen())
+        areaWidth = s->availableGeometry().width();
+    w->setGeometry(d->width(), 0, qMax(200, areaWidth - d->width() - twipsToPx(100)), d->height());
+}
+
+QVector<int> selectedRange(const FlexGrid* g)
+{
+    QVector<int> rows = g->selectedDataRows();
+    if (rows.isEmpty() && g->Row() > 0)
+        rows << g->Row();
+    return rows;
+}
+
+void closeWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    WindowRegistry::WindowBarRemove(window);
+    if (WindowRegistry::find(window->objectName()) == window)
+        WindowRegistry::close(window->objectName());
+    else
+        window->close();
+}
+
+void warn(QWidget* owner, const QString& text)
+{
+    if (!text.isEmpty())
+        Prompt::message(owner, text, PromptIcon::Warning);
+}
+
+}  // namespace kordavin::registration
