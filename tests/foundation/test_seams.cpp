@@ -1,0 +1,104 @@
+// The seams through which the program meets the person, the clock, chance
+// and the printer.
+#include "test_support.h"
+
+#include "foundation/seams.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+using namespace kordavin;
+using namespace kordavin::test;
+
+TEST(Seams, PromptsAreAnsweredByTheScriptAndRecorded)
+{
+    PromptScript script;
+    script.answer(2);   // No
+    script.answer(5);   // a popup index past the end
+    script.answer(1);
+    EXPECT_FALSE(Prompt::question(nullptr, QStringLiteral("Löschen?")));
+    EXPECT_EQ(Prompt::popup(nullptr, {QStringLiteral("a"), QStringLiteral("b")}, {}), -1);
+    EXPECT_EQ(Prompt::popup(nullptr, {QStringLiteral("a"), QStringLiteral("b")}, {}), 1);
+    ASSERT_EQ(script.count(), 3);
+    EXPECT_EQ(script.log()[0].kind, PromptRequest::Kind::Question);
+    EXPECT_EQ(script.log()[0].text, QStringLiteral("Löschen?"));
+    EXPECT_EQ(script.log()[2].choices, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+TEST(Seams, CaptionBoxGivesTheButtonsAndMapsTheAnswer)
+{
+    PromptScript script;
+    struct Case {
+        QString b2, b3;
+        int buttons;
+        QVariant reply;
+        int expected;
+    };
+    const Case cases[] = {
+        {{}, {}, 1, 1, 1},
+        {QStringLiteral("Nein"), {}, 2, 2, 2},
+        {QStringLiteral("zwei"), QStringLiteral("drei"), 3, 3, 3},
+        {{}, QStringLiteral("drei"), 3, 2, 2},   // an empty middle caption is still a button
+        {QStringLiteral("zwei"), QStringLiteral("drei"), 3, QVariant(), 3},  // closed: the last way out
+    };
+    for (const Case& c : cases) {
+        script.clear();
+        script.answer(c.reply);
+        EXPECT_EQ(MessageBox::ShowWithCaptions(nullptr, QStringLiteral("?"), QStringLiteral("t"), QStringLiteral("eins"), c.b2, c.b3), c.expected);
+        ASSERT_EQ(script.count(), 1);
+        EXPECT_EQ(script.log()[0].choices.size(), c.buttons);
+        EXPECT_EQ(script.log()[0].choices.first(), QStringLiteral("eins"));
+    }
+}
+
+TEST(Seams, PauseClockAndChanceAreUnderTheTestsControl)
+{
+    QVector<int> pauses;
+    wait::setPauseHandler([&](int ms) { pauses << ms; });
+    wait::Pause(2000);
+    wait::Pause(0);
+    wait::setPauseHandler({});
+    EXPECT_EQ(pauses, QVector<int>({2000}));
+
+    Clock::setNow([] { return QDateTime(QDate(2026, 12, 12), QTime(23, 59, 58)); });
+    EXPECT_EQ(Clock::timeText(), QStringLiteral("23:59:58"));
+    Clock::setNow({});
+    EXPECT_LE(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())), 2);
+
+    Random::setFixedSeed(42);
+    Random::seedForUse();
+    QVector<int> first;
+    for (int i = 0; i < 20; ++i)
+        first << Random::uniform(1, 64);
+    Random::seedForUse();
+    QVector<int> second;
+    for (int i = 0; i < 20; ++i)
+        second << Random::uniform(1, 64);
+    Random::setFixedSeed(std::nullopt);
+    EXPECT_EQ(first, second);
+    for (int v : first)
+        EXPECT_TRUE(v >= 1 && v <= 64);
+    EXPECT_EQ(Random::uniform(5, 5), 5);
+}
+
+TEST(Seams, PrinterGoesToAPdfInTestsAndCancelGivesNoPrinter)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    PrinterSeam::setPdfOutput(pdf);
+    {
+        auto printer = PrinterSeam::choose(nullptr, QStringLiteral("Liste"));
+        ASSERT_TRUE(printer);
+        QPainter p(printer.get());
+        p.drawText(100, 100, QStringLiteral("Kordavin"));
+    }
+    EXPECT_TRUE(QFile::exists(pdf));
+    PrinterSeam::setPdfOutput({});
+
+    PromptScript script;
+    script.answer(false);
+    EXPECT_FALSE(PrinterSeam::choose(nullptr, QStringLiteral("Liste")));
+    EXPECT_EQ(script.log().last().kind, PromptRequest::Kind::Print);
+}
