@@ -107,9 +107,13 @@ void WindowRegistry::close(const QString& name)
     if (QWidget* w = find(name)) {
         reg().open.remove(name);
         WindowBarRemove(w);
-        outer(w)->close();
-        if (outer(w) != w)
-            w->close();
+        QPointer<QWidget> inner(w);
+        QWidget* frame = outer(w);
+        frame->close();
+        // An MDI frame passes the close on to its window; close it directly
+        // only where that did not happen.
+        if (inner && frame != inner && inner->isVisible())
+            inner->close();
     }
 }
 
