@@ -1,7 +1,7 @@
 -- Texts of the master-data windows (players, teams, clubs, dart machines) and
 -- of the list and sheet buttons they share with the other list windows,
 -- in German (1) and English (2).
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmSpieler', 0, 1, 'ML Stammdaten Spieler');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmSpieler', 0, 1, 'Stammdaten Spieler');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmSpieler', 0, 2, 'Master data: players');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmSpieler', 1, 1, 'Anz-Start / Suche Name ( *... )');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmSpieler', 1, 2, 'Start at / search name ( *... )');
@@ -51,7 +51,7 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('vereinst
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('vereinstr', 0, 2, '- no club -');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('teamstr', 0, 1, '- kein Team -');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('teamstr', 0, 2, '- no team -');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmTeams', 0, 1, 'ML Stammdaten Teams');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmTeams', 0, 1, 'Stammdaten Teams');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmTeams', 0, 2, 'Master data: teams');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmTeams', 1, 1, 'Teamname');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmTeams', 1, 2, 'Team name');
@@ -67,7 +67,7 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmTeams
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmTeamsMSFlexGrid1', 3, 2, 'Captain');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmTeamsMSFlexGrid1', 4, 1, 'CapNr');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmTeamsMSFlexGrid1', 4, 2, 'Capt. no.');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmVereine', 0, 1, 'ML Stammdaten Vereine');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmVereine', 0, 1, 'Stammdaten Vereine');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmVereine', 0, 2, 'Master data: clubs');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmVereine', 1, 1, 'Vereinsname');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmVereine', 1, 2, 'Club name');
@@ -79,7 +79,7 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmVerei
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmVereineMSFlexGrid1', 1, 2, 'Club name');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmVereineMSFlexGrid1', 2, 1, 'Kurzbez');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmVereineMSFlexGrid1', 2, 2, 'Short');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmAutomaten', 0, 1, 'ML Stammdaten Spielgeräte');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmAutomaten', 0, 1, 'Stammdaten Spielgeräte');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmAutomaten', 0, 2, 'Master data: dart machines');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmAutomaten', 1, 1, 'Bezeichnung');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmAutomaten', 1, 2, 'Description');

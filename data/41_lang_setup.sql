@@ -1,5 +1,7 @@
 -- Texts of the tournament administration, the Control Desk and the round start,
--- in German (1) and English (2).
+-- in German (1) and English (2). The buttons and frame they share with other
+-- windows (cmd_upd, cmd_del, cmd_ende, but_save, but_cancel, Frame1) have their
+-- rows in the files of the main window and the master data.
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmPokalane', 0, 1, 'Pokalane und Runden');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmPokalane', 0, 2, 'Tournaments and rounds');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmPokalane', 1, 1, 'Pokalanbezeichnung');
@@ -56,22 +58,10 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_poka
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_pokalan', 0, 2, 'New tournament');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_runde', 0, 1, 'Neue Runde');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_runde', 0, 2, 'New round');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_upd', 0, 1, 'Ändern <Enter>');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_upd', 0, 2, 'Change <Enter>');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_del', 0, 1, 'Löschen <Ctrl-D>');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_del', 0, 2, 'Delete <Ctrl-D>');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_ende', 0, 1, 'Beenden <Ctrl-X>');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_ende', 0, 2, 'Close <Ctrl-X>');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('but_save', 0, 1, 'Speichern <Enter>');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('but_save', 0, 2, 'Save <Enter>');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('but_cancel', 0, 1, 'Abbrechen <Esc>');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('but_cancel', 0, 2, 'Cancel <Esc>');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('but_save1', 0, 1, 'Speichern <Enter>');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('but_save1', 0, 2, 'Save <Enter>');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('but_cancel1', 0, 1, 'Abbrechen <Esc>');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('but_cancel1', 0, 2, 'Cancel <Esc>');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('Frame1', 0, 1, 'Datenblatt');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('Frame1', 0, 2, 'Data sheet');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('Frame2', 0, 1, 'Datenblatt');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('Frame2', 0, 2, 'Data sheet');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmPokalaneMSFlexGrid1', 0, 1, 'index');
@@ -193,7 +183,7 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmContr
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRundenstart', 0, 1, 'Header');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRundenstart', 0, 2, 'Header');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRundenstart', 1, 1, 'Achtung !!!  ');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRundenstart', 1, 2, 'Attention !!!  ');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRundenstart', 1, 2, 'Caution !!!  ');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRundenstart', 2, 1, 'Nach starten einer Pokalanrunde kann keine neue Auslosung mehr durchgeführt werden. Spieler können jedoch noch nachgemeldet werden.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRundenstart', 2, 2, 'Once a round has been started it can no longer be drawn again. Players can still be entered late.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('check_pokalan', 0, 1, 'Pokalanrunde starten');

@@ -79,62 +79,72 @@ void FitGridRows(kordavin::FlexGrid* grid, QLabel* measuringLabel, int lastVisib
     int height = grid->frameTwips();
 
     // 6: the range of rows.
-    if (firstRow == -1)
+    if (firstRow < 0)
         firstRow = 0;
     if (lastRow == -1)
         lastRow = grid->Rows() - 1;
 
     const QFont cellFont = measuringLabel->font();
-    const int labelHeight = lineTwips(cellFont);
-    const int rowHeight = roundHalfEven(extraTwips() + labelHeight);
+    const int rowHeight = FittedRowHeight(measuringLabel);
+    lastRow = std::min(lastRow, grid->Rows() - 1);
 
     if (useSystemFont) {
-        // The cells take the label's font; the header keeps its own size
-        // but follows the family and boldness.
+        // The cells take the label's font: the grid's own font serves every
+        // cell without one of its own; a cell with one keeps its boldness.
         grid->setGridFont(cellFont);
-    }
-
-    // 7: every row gets the same height; the grid grows by each.
-    for (int r = firstRow; r <= lastRow && r < grid->Rows(); ++r) {
-        if (useSystemFont) {
+        for (int r = firstRow; r <= lastRow; ++r) {
             for (int c = 0; c < grid->Cols(); ++c) {
-                if (r == 0)
-                    continue;  // the header keeps the grid font set above
-                if (QTableWidgetItem* it = grid->item(r - 1, c)) {
+                QTableWidgetItem* it = r == 0 ? grid->horizontalHeaderItem(c) : grid->item(r - 1, c);
+                if (it && it->data(Qt::FontRole).isValid()) {
                     QFont f = cellFont;
                     f.setBold(it->font().bold() || cellFont.bold());
                     it->setFont(f);
                 }
             }
         }
-        grid->setRowHeight(r, rowHeight);
-        height += grid->RowHeight(r);
-        if (r <= lastVisibleRow)
-            st.GridVisibleHeight = int(qint16(std::clamp(height, -32768, 32767)));
+    }
+
+    // 7: every row gets the same height and the grid grows by each. The
+    // header has a height of its own; the data rows share one, which costs
+    // nothing per row when all of them are sized.
+    if (firstRow == 0 && lastRow >= 0)
+        grid->setRowHeight(0, rowHeight);
+    const int first = std::max(firstRow, 1);
+    if (first == 1 && lastRow == grid->Rows() - 1)
+        grid->setDataRowHeight(rowHeight);
+    else
+        for (int r = first; r <= lastRow; ++r)
+            grid->setRowHeight(r, rowHeight);
+    if (lastRow >= firstRow) {
+        // the heights as the grid holds them (whole pixels)
+        const int header = firstRow == 0 ? grid->RowHeight(0) : 0;
+        const int data = lastRow >= first ? grid->RowHeight(first) : 0;
+        auto heightTo = [&](int r) {
+            return height + header + (r >= first ? (r - first + 1) * data : 0);
+        };
+        if (lastVisibleRow >= firstRow) {
+            const int visible = heightTo(std::min(lastVisibleRow, lastRow));
+            st.GridVisibleHeight = int(qint16(std::clamp(visible, -32768, 32767)));
+        }
+        height = heightTo(lastRow);
     }
     grid->setHeight(height);
 
-    // 9: the colours of the rows.
-    const int cols = grid->Cols();
+    // 9: the colours of the rows, drawn by the grid; colours given to single
+    // cells before go, as every cell takes its row's colour.
+    grid->clearCellBackColors();
+    for (int c = 0; c < grid->Cols(); ++c)
+        grid->setCellFontBold(0, c, true);
     if (highlightStyle) {
         grid->setSelectionColors(fromBgr(0x00FFFF), fromBgr(0x0000FF));
-        const QColor odd = fromBgr(kordavin::OleColorToRgb(0x80000005u));
-        const QColor even = fromBgr(0xE1FFFF);
-        for (int c = 0; c < cols; ++c)
-            grid->setCellFontBold(0, c, true);
-        for (int r = 1; r < grid->Rows(); ++r)
-            grid->setRowBackColor(r, (r % 2) ? odd : even);
+        grid->setStripeColors(fromBgr(kordavin::OleColorToRgb(0x80000005u)), fromBgr(0xE1FFFF));
+        grid->setRow(0);  // the header row is the current one: no row selected
     } else {
         grid->setAppearance(0);
         grid->setHeight(height);
         grid->setSelectionColors(fromBgr(0xFFFFFF), fromBgr(0x000000));
         grid->setFixedColors(fromBgr(0xAFAFAF), fromBgr(0x000000));
-        for (int c = 0; c < cols; ++c)
-            grid->setCellFontBold(0, c, true);
-        const QColor odd = fromBgr(0xFFFFFF);
-        const QColor even = fromBgr(0xF0F0F0);
-        for (int r = 1; r < grid->Rows(); ++r)
-            grid->setRowBackColor(r, (r % 2) ? odd : even);
+        grid->setStripeColors(fromBgr(0xFFFFFF), fromBgr(0xF0F0F0));
     }
 
     // 10: the label gets its font back.

@@ -4,7 +4,12 @@
 // font of a_system is given to every cell, the grid grows to the height of
 // all its rows, GridVisibleHeight (shared state, twips) is set to the height
 // that shows the header and the data rows up to lastVisibleRow, and the rows
-// are coloured in one of two styles.
+// are coloured in one of two styles. The work per row is constant: the data
+// rows share one height, the alternating colours are drawn by the grid, and
+// only cells that carry a font or colour of their own are touched, so a list
+// of 10,000 rows fits in a few milliseconds. Colours given to single cells
+// before the call go (every cell shows its row's colour); in the highlight
+// style no row is selected afterwards.
 //
 // Afterwards a caller whose grid is taller than GridVisibleHeight cuts it:
 //     grid->setHeight(kordavin::state().GridVisibleHeight);

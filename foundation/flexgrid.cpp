@@ -190,6 +190,16 @@ void FlexGrid::setRowHeight(int row, int twips)
     }
 }
 
+void FlexGrid::setDataRowHeight(int twips)
+{
+    // One default section height of the row header: no work per row.
+    const int px = qMax(1, twipsToPx(twips));
+    QHeaderView* v = verticalHeader();
+    if (px < v->minimumSectionSize())
+        v->setMinimumSectionSize(px);
+    v->setDefaultSectionSize(px);
+}
+
 void FlexGrid::setCellBackColor(int row, int col, const QColor& c)
 {
     if (QTableWidgetItem* it = ensureItem(row, col))
@@ -202,7 +212,7 @@ QColor FlexGrid::CellBackColor(int row, int col) const
         return backFixed_;
     const QTableWidgetItem* it = item(row - 1, col);
     if (!it || it->background().style() == Qt::NoBrush)
-        return back_;
+        return stripeEven_.isValid() && row % 2 == 0 ? stripeEven_ : back_;
     return it->background().color();
 }
 
@@ -215,24 +225,44 @@ void FlexGrid::setCellForeColor(int row, int col, const QColor& c)
 void FlexGrid::setCellFontBold(int row, int col, bool bold)
 {
     if (QTableWidgetItem* it = ensureItem(row, col)) {
-        QFont f = it->font();
+        // A cell without a font of its own shows the grid's (or header's).
+        QFont f = CellFont(row, col);
         f.setBold(bold);
         it->setFont(f);
     }
 }
 
-bool FlexGrid::CellFontBold(int row, int col) const
+bool FlexGrid::CellFontBold(int row, int col) const { return CellFont(row, col).bold(); }
+
+QFont FlexGrid::CellFont(int row, int col) const
 {
+    const QFont shared = row == 0 ? horizontalHeader()->font() : font();
     if (col < 0 || col >= columnCount() || row < 0 || row > rowCount())
-        return false;
+        return shared;
     const QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
-    return it && it->font().bold();
+    return it && it->data(Qt::FontRole).isValid() ? it->font() : shared;
 }
 
 void FlexGrid::setRowBackColor(int row, const QColor& c)
 {
     for (int col = 0; col < columnCount(); ++col)
         setCellBackColor(row, col, c);
+}
+
+void FlexGrid::setStripeColors(const QColor& odd, const QColor& even)
+{
+    back_ = odd;
+    stripeEven_ = even;
+    setAlternatingRowColors(true);
+    applyColors();
+}
+
+void FlexGrid::clearCellBackColors()
+{
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            if (QTableWidgetItem* it = item(r, c); it && it->data(Qt::BackgroundRole).isValid())
+                it->setData(Qt::BackgroundRole, QVariant());
 }
 
 void FlexGrid::setFixedColors(const QColor& back, const QColor& fore)
@@ -263,11 +293,13 @@ void FlexGrid::applyColors()
 {
     setStyleSheet(QStringLiteral(
                       "QTableWidget { background-color: %1; color: %2; gridline-color: %3;"
-                      " selection-background-color: %4; selection-color: %5; }"
+                      " selection-background-color: %4; selection-color: %5;"
+                      " alternate-background-color: %8; }"
                       "QTableWidget QTableCornerButton::section, QHeaderView::section {"
                       " background-color: %6; color: %7; border: 1px solid %3; padding: 0 3px; }")
                       .arg(back_.name(), fore_.name(), lines_.name(), backSel_.name(),
-                           foreSel_.name(), backFixed_.name(), foreFixed_.name()));
+                           foreSel_.name(), backFixed_.name(), foreFixed_.name(),
+                           (stripeEven_.isValid() ? stripeEven_ : back_).name()));
     QPalette p = palette();
     p.setColor(QPalette::Base, back_);
     p.setColor(QPalette::Window, backBkg_);

@@ -44,6 +44,8 @@ public:
     // ---- rows
     int RowHeight(int row) const;  // twips, row 0 = header
     void setRowHeight(int row, int twips);
+    // Gives every data row the same height (also rows added later).
+    void setDataRowHeight(int twips);
 
     // ---- look of cells
     void setCellBackColor(int row, int col, const QColor& c);
@@ -51,7 +53,15 @@ public:
     void setCellForeColor(int row, int col, const QColor& c);
     void setCellFontBold(int row, int col, bool bold);
     bool CellFontBold(int row, int col) const;
+    // The font a cell shows: its own, else the header's or the grid's.
+    QFont CellFont(int row, int col) const;
     void setRowBackColor(int row, const QColor& c);
+    // Alternating back colours of the data rows, drawn by the grid itself:
+    // odd rows (1, 3, ...) `odd` (it becomes the grid's body colour), even
+    // rows `even`. A cell's own back colour is drawn over them. CellBackColor reports them for cells without one.
+    void setStripeColors(const QColor& odd, const QColor& even);
+    // Removes the own back colour of every data cell that has one.
+    void clearCellBackColors();
 
     // Colours of the header, the selection and the grid (the shared palette
     // of the list windows sets them).
@@ -113,6 +123,7 @@ private:
     QColor backFixed_{0xC0, 0xC0, 0xC0}, foreFixed_{Qt::black};
     QColor backSel_{0x00, 0x00, 0x80}, foreSel_{Qt::white};
     QColor back_{Qt::white}, fore_{Qt::black}, backBkg_{0x80, 0x80, 0x80}, lines_{0xC0, 0xC0, 0xC0};
+    QColor stripeEven_;  // invalid: no stripes
     int mouseRow_ = -1;
     int appearance_ = 1;
     int heightTwips_ = -1;

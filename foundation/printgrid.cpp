@@ -5,7 +5,6 @@
 #include "mod_language.h"
 #include "seams.h"
 
-#include <QHeaderView>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -67,26 +66,20 @@ int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& rang
             const QRect cell(c.x, y, std::min(c.w, area.right() + 1 - c.x), h);
             const QTableWidgetItem* it = r == 0 ? grid_->horizontalHeaderItem(c.col)
                                                 : grid_->item(r - 1, c.col);
-            QColor back = r == 0 ? grid_->BackColorFixed() : QColor(Qt::white);
+            const QColor back = r == 0 ? grid_->BackColorFixed() : grid_->CellBackColor(r, c.col);
             QColor fore(Qt::black);
-            QFont font = r == 0 ? grid_->horizontalHeader()->font() : grid_->font();
-            Qt::Alignment align = r == 0 ? Qt::AlignLeft | Qt::AlignVCenter : grid_->ColAlignment(c.col);
-            if (it) {
-                if (it->background().style() != Qt::NoBrush)
-                    back = it->background().color();
-                if (it->foreground().style() != Qt::NoBrush)
-                    fore = it->foreground().color();
-                font = it->font().resolve(font);
-                if (r > 0)
-                    align = Qt::Alignment(it->textAlignment());
-            }
+            if (it && it->foreground().style() != Qt::NoBrush)
+                fore = it->foreground().color();
+            Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+            if (r > 0)
+                align = it ? Qt::Alignment(it->textAlignment()) : grid_->ColAlignment(c.col);
             if (!(align & Qt::AlignVertical_Mask))
                 align |= Qt::AlignVCenter;
             painter.fillRect(cell, back);
             painter.setPen(QPen(lines, 0));
             painter.drawRect(cell.adjusted(0, 0, -1, -1));
             painter.setPen(fore);
-            painter.setFont(font);
+            painter.setFont(grid_->CellFont(r, c.col));
             const QString text = it ? it->text() : QString();
             painter.drawText(cell.adjusted(pad, 0, -pad, 0), int(align) | Qt::TextSingleLine, text);
         }

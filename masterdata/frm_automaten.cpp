@@ -52,19 +52,7 @@ frmAutomaten::frmAutomaten(QWidget* parent) : MasterDataForm(machineSpec(), pare
 
 std::optional<QVector<QStringList>> frmAutomaten::listRows()
 {
-    auto rows = machines::list(sortState().orderText());
-    rows_ = rows ? std::move(*rows) : QVector<machines::MachineRow>();
-    if (!rows)
-        return std::nullopt;
-    QVector<QStringList> out;
-    for (const machines::MachineRow& r : rows_)
-        out.append(machines::listCells(r));
-    return out;
-}
-
-bool frmAutomaten::matchesSheet(int index, const QStringList&) const
-{
-    return rows_.at(index).desc == sheet()->field(0)->text();
+    return cellsOf(machines::list(sortState().orderText()), machines::listCells);
 }
 
 void frmAutomaten::prepareAdd()

@@ -21,7 +21,6 @@ public:
 
 protected:
     std::optional<QVector<QStringList>> listRows() override;
-    bool matchesSheet(int index, const QStringList& cells) const override;
     void prepareAdd() override;
     bool prepareChange(int row) override;
     QVector<QLineEdit*> requiredFields() const override;
@@ -30,7 +29,6 @@ protected:
     bool deleteRecord(int row) override;
 
 private:
-    QVector<machines::MachineRow> rows_;
     QPushButton* release_ = nullptr;
     QCheckBox* available_ = nullptr;
 };

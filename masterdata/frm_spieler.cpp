@@ -45,16 +45,9 @@ PlayerSheet* frmSpieler::playerSheet() const { return static_cast<PlayerSheet*>(
 std::optional<QVector<QStringList>> frmSpieler::listRows()
 {
     auto rows = players::list(searchText(), sortState().orderText());
-    if (!rows) {
-        rows_.clear();
-        return std::nullopt;
-    }
-    rows_ = std::move(*rows);
-    QVector<QStringList> out;
-    out.reserve(rows_.size());
-    for (const players::PlayerListRow& r : rows_)
-        out.append(players::listCells(r));
-    return out;
+    auto cells = cellsOf(rows, players::listCells);
+    rows_ = rows ? std::move(*rows) : QVector<players::PlayerListRow>();
+    return cells;
 }
 
 bool frmSpieler::matchesSheet(int index, const QStringList&) const

@@ -1,7 +1,5 @@
 #include "frm_teams.h"
 
-#include "foundation/twips.h"
-
 namespace kordavin {
 
 namespace {
@@ -30,57 +28,32 @@ ListSpec teamSpec()
 
 }  // namespace
 
-frmTeams::frmTeams(QWidget* parent) : MasterDataForm(teamSpec(), parent)
+frmTeams::frmTeams(QWidget* parent) : NameListForm(teamSpec(), QStringLiteral("Teamname"), 10, parent)
 {
-    DataSheet* f = sheet();
-    f->resize(twipsToPx(3975), twipsToPx(2535));
-    f->addLabel(1, QStringLiteral("Teamname"), 120, 480);
-    f->addField(0, 120, 720, 2415);
-    f->addLabel(2, QStringLiteral("Kurzbezeichnung"), 120, 1080);
-    f->addField(1, 120, 1320, 2415, 270, 10);
-    f->placeButtons(120, 2040, 2040);
-    f->finishLayout();
-    f->field(0)->clear();
     load();
 }
 
 std::optional<QVector<QStringList>> frmTeams::listRows()
 {
-    auto rows = teams::list(sortState().orderText());
-    rows_ = rows ? std::move(*rows) : QVector<teams::TeamRow>();
-    if (!rows)
-        return std::nullopt;
-    QVector<QStringList> out;
-    for (const teams::TeamRow& r : rows_)
-        out.append(teams::listCells(r));
-    return out;
-}
-
-bool frmTeams::matchesSheet(int index, const QStringList&) const
-{
-    return rows_.at(index).name == sheet()->field(0)->text();
+    return cellsOf(teams::list(sortState().orderText()), teams::listCells);
 }
 
 void frmTeams::prepareAdd()
 {
-    sheet()->field(0)->clear();
-    sheet()->field(1)->clear();
+    NameListForm::prepareAdd();
     captainName_ = QStringLiteral(" Auswahl ");
     captainId_ = 0;
 }
 
 bool frmTeams::prepareChange(int row)
 {
-    sheet()->field(0)->setText(grid()->TextMatrix(row, 1));
-    sheet()->field(1)->setText(grid()->TextMatrix(row, 2));
+    NameListForm::prepareChange(row);
     captainName_ = grid()->TextMatrix(row, 3);
     captainId_ = grid()->TextMatrix(row, 4).toLongLong();  // an empty cell reads as 0
     if (captainId_ == 0)
         captainName_ = QStringLiteral("keine Angabe");
     return true;
 }
-
-QVector<QLineEdit*> frmTeams::requiredFields() const { return {sheet()->field(0), sheet()->field(1)}; }
 
 bool frmTeams::writeRecord()
 {

@@ -6,7 +6,7 @@
 
 namespace kordavin {
 
-class frmTeams : public MasterDataForm {
+class frmTeams : public NameListForm {
     Q_OBJECT
 public:
     explicit frmTeams(QWidget* parent = nullptr);
@@ -17,16 +17,13 @@ public:
 
 protected:
     std::optional<QVector<QStringList>> listRows() override;
-    bool matchesSheet(int index, const QStringList& cells) const override;
     void prepareAdd() override;
     bool prepareChange(int row) override;
-    QVector<QLineEdit*> requiredFields() const override;
     bool writeRecord() override;
     void prepareDelete(int row) override;
     bool deleteRecord(int row) override;
 
 private:
-    QVector<teams::TeamRow> rows_;
     qint64 captainId_ = 0;
     QString captainName_;
 };

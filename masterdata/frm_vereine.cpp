@@ -1,7 +1,5 @@
 #include "frm_vereine.h"
 
-#include "foundation/twips.h"
-
 namespace kordavin {
 
 namespace {
@@ -27,50 +25,15 @@ ListSpec clubSpec()
 
 }  // namespace
 
-frmVereine::frmVereine(QWidget* parent) : MasterDataForm(clubSpec(), parent)
+frmVereine::frmVereine(QWidget* parent) : NameListForm(clubSpec(), QStringLiteral("Vereinsname"), 0, parent)
 {
-    DataSheet* f = sheet();
-    f->resize(twipsToPx(3975), twipsToPx(2535));
-    f->addLabel(1, QStringLiteral("Vereinsname"), 120, 480);
-    f->addField(0, 120, 720, 2415);
-    f->addLabel(2, QStringLiteral("Kurzbezeichnung"), 120, 1080);
-    f->addField(1, 120, 1320, 2415);
-    f->placeButtons(120, 2040, 2040);
-    f->finishLayout();
     load();
 }
 
 std::optional<QVector<QStringList>> frmVereine::listRows()
 {
-    auto rows = clubs::list(sortState().orderText());
-    rows_ = rows ? std::move(*rows) : QVector<clubs::ClubRow>();
-    if (!rows)
-        return std::nullopt;
-    QVector<QStringList> out;
-    for (const clubs::ClubRow& r : rows_)
-        out.append(clubs::listCells(r));
-    return out;
+    return cellsOf(clubs::list(sortState().orderText()), clubs::listCells);
 }
-
-bool frmVereine::matchesSheet(int index, const QStringList&) const
-{
-    return rows_.at(index).name == sheet()->field(0)->text();
-}
-
-void frmVereine::prepareAdd()
-{
-    sheet()->field(0)->clear();
-    sheet()->field(1)->clear();
-}
-
-bool frmVereine::prepareChange(int row)
-{
-    sheet()->field(0)->setText(grid()->TextMatrix(row, 1));
-    sheet()->field(1)->setText(grid()->TextMatrix(row, 2));
-    return true;
-}
-
-QVector<QLineEdit*> frmVereine::requiredFields() const { return {sheet()->field(0), sheet()->field(1)}; }
 
 bool frmVereine::writeRecord()
 {

@@ -1,12 +1,8 @@
 #include "master_data_form.h"
 
 #include "foundation/db.h"
-#if __has_include("foundation/fitgrid.h")
 #include "foundation/fitgrid.h"
-#endif
-#if __has_include("foundation/fonts.h")
 #include "foundation/fonts.h"
-#endif
 #include "foundation/mod_language.h"
 #include "foundation/module1.h"
 #include "foundation/seams.h"
@@ -192,11 +188,7 @@ QFont listFont()
         }
     }
     if (!name.isEmpty())
-#if __has_include("foundation/fonts.h")
         f.setFamily(fonts::family(name));
-#else
-        f.setFamily(name);
-#endif
     if (size > 0)
         f.setPointSizeF(size);
     return f;
@@ -217,16 +209,12 @@ int fitListRows(FlexGrid* grid, int lastVisibleRow, QLabel* measuringLabel)
     // One line of the list font plus a fifth of the height of "Wg" in the
     // program's default font.
     int rowPx = 0;
-#if __has_include("foundation/fitgrid.h")
     if (measuringLabel) {
         const QFont remembered = measuringLabel->font();
         measuringLabel->setFont(font);
         rowPx = twipsToPx(Module1::FittedRowHeight(measuringLabel));
         measuringLabel->setFont(remembered);
     }
-#else
-    Q_UNUSED(measuringLabel);
-#endif
     if (rowPx <= 0)
         rowPx = QFontMetrics(font).height() + QFontMetrics(QApplication::font()).height() / 5;
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -245,10 +233,14 @@ int fitListRows(FlexGrid* grid, int lastVisibleRow, QLabel* measuringLabel)
                         QStringLiteral(" QTableWidget { alternate-background-color: %1; }")
                             .arg(colorFromBgr(0xE1FFFF).name()));
 
+    // The heights count the frame as Qt draws it, so twipsToPx() of them is
+    // the grid's pixel height exactly: a list cut to the visible height shows
+    // no sliver of the row below.
+    const int framePx = 2 * grid->frameWidth();
     const int rows = grid->Rows();  // header included
     const int visible = qMin(rows, lastVisibleRow + 1);
-    state().GridVisibleHeight = grid->frameTwips() + pxToTwips(visible * rowPx);
-    return grid->frameTwips() + pxToTwips(rows * rowPx);
+    state().GridVisibleHeight = pxToTwips(framePx + visible * rowPx);
+    return pxToTwips(framePx + rows * rowPx);
 }
 
 // ================================================================ reselect
@@ -443,6 +435,8 @@ void DataSheet::setKey(const QString& k) { vwind_->setText(k); }
 
 QLineEdit* DataSheet::addField(int index, int left, int top, int width, int height, int maxLength)
 {
+    if (index < 0)
+        return nullptr;
     if (QLineEdit* f = field(index))
         return f;
     auto* f = new QLineEdit(this);
@@ -451,19 +445,19 @@ QLineEdit* DataSheet::addField(int index, int left, int top, int width, int heig
     if (maxLength > 0)
         f->setMaxLength(maxLength);
     InputColourReset(f);
+    if (index >= fields_.size())
+        fields_.resize(index + 1);
+    fields_[index] = f;
     return f;
 }
 
-QLineEdit* DataSheet::field(int index) const
-{
-    return findChild<QLineEdit*>(QStringLiteral("txtfld1(%1)").arg(index), Qt::FindDirectChildrenOnly);
-}
+QLineEdit* DataSheet::field(int index) const { return fields_.value(index); }
 
 QVector<QLineEdit*> DataSheet::fields() const
 {
     QVector<QLineEdit*> out;
-    for (int i = 0; i < 64; ++i)
-        if (QLineEdit* f = field(i))
+    for (QLineEdit* f : fields_)
+        if (f)
             out << f;
     return out;
 }
@@ -485,7 +479,9 @@ void DataSheet::placeButtons(int saveLeft, int cancelLeft, int top)
 void DataSheet::selectFieldTexts()
 {
     for (QLineEdit* f : fields())
-        f->setSelection(0, qMin(50, int(f->text().size())));
+        f->deselect();
+    if (QLineEdit* first = field(0))
+        first->setSelection(0, qMin(50, int(first->text().size())));
 }
 
 void DataSheet::finishLayout()
@@ -511,8 +507,7 @@ MasterDataForm::MasterDataForm(const ListSpec& spec, QWidget* parent)
 {
     setWindowTitle(spec_.designedCaption);
     setMouseTracking(true);
-    if (spec_.openMaximised)
-        setWindowState(Qt::WindowMaximized);
+    setWindowState(Qt::WindowMaximized);
     buildList();
 }
 
@@ -701,8 +696,7 @@ void MasterDataForm::FillGrid()
     } else {
         grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    grid_->setFixedWidth(widthPx + frame);
-    grid_->setHeight(heightTwips);
+    grid_->setFixedSize(widthPx + frame, twipsToPx(heightTwips));
 
     drawSortMarker(grid_, sort_.sortColumn(), sort_.ascending());
     grid_->clearSelectionRows();
@@ -740,7 +734,14 @@ void MasterDataForm::layoutAfterFill()
 
 void MasterDataForm::placeSheet()
 {
-    sheet_->move(grid_->x(), grid_->y() + grid_->height() + twipsToPx(spec_.sheetGapTwips));
+    // Below the list; a short list whose buttons reach over the sheet's
+    // width (the machines) puts it below the last button instead.
+    const int gap = twipsToPx(spec_.sheetGapTwips);
+    int top = grid_->y() + grid_->height() + gap;
+    for (QPushButton* b : listButtons())
+        if (b->x() < grid_->x() + sheet_->width())
+            top = qMax(top, b->y() + b->height() + gap);
+    sheet_->move(grid_->x(), top);
 }
 
 bool MasterDataForm::listMode() const { return sheet_->isHidden(); }
@@ -754,7 +755,11 @@ void MasterDataForm::HeaderSort(int col)
     FillGrid();
 }
 
-QWidget* MasterDataForm::firstSheetField() const { return sheet_->field(0); }
+bool MasterDataForm::matchesSheet(int, const QStringList& cells) const
+{
+    const QLineEdit* name = sheet_->field(0);
+    return name && cells.value(1) == name->text();
+}
 
 void MasterDataForm::openSheet()
 {
@@ -762,8 +767,7 @@ void MasterDataForm::openSheet()
     sheet_->show();
     sheet_->raise();
     DisableListButtons();
-    sheetShown();
-    if (QWidget* f = firstSheetField())
+    if (QWidget* f = sheet_->field(0))
         f->setFocus(Qt::OtherFocusReason);
 }
 
@@ -785,13 +789,12 @@ void MasterDataForm::Change()
         Prompt::message(this, state().texts.MsgNoRecord, PromptIcon::Warning);
         return;
     }
-    chosen_ = row;
+    if (!prepareChange(row))
+        return;  // the record is gone: nothing changes
     if (spec_.changeSetsReselectRow)
         reselect_ = row;
     sheet_->setMode(SheetMode::Update);
     sheet_->setKey(grid_->TextMatrix(row, 0));
-    if (!prepareChange(row))
-        return;
     sheet_->selectFieldTexts();
     openSheet();
 }
@@ -840,7 +843,6 @@ void MasterDataForm::Delete()
         Prompt::message(this, state().texts.MsgNoRecord, PromptIcon::Warning);
         return;
     }
-    chosen_ = row;
     reselect_ = row - 1;
     sheet_->setMode(SheetMode::Delete);
     sheet_->setKey(grid_->TextMatrix(row, 0));
@@ -875,10 +877,15 @@ void MasterDataForm::Close()
         close();
 }
 
+QVector<QPushButton*> MasterDataForm::listButtons() const
+{
+    return QVector<QPushButton*>{cmdAdd_, cmdUpd_, cmdDel_, cmdEnde_} + extraButtons_;
+}
+
 QVector<QWidget*> MasterDataForm::listControls() const
 {
-    QVector<QWidget*> out{cmdAdd_, cmdUpd_, cmdDel_, cmdEnde_, grid_};
-    for (QPushButton* b : extraButtons_)
+    QVector<QWidget*> out{grid_};
+    for (QPushButton* b : listButtons())
         out << b;
     if (refresh_)
         out << refresh_;
@@ -943,5 +950,36 @@ bool MasterDataForm::ShortcutKeys(int code)
     }
     return false;
 }
+
+// ================================================================ name lists
+
+NameListForm::NameListForm(const ListSpec& spec, const QString& nameCaption, int shortMaxLength,
+                           QWidget* parent)
+    : MasterDataForm(spec, parent)
+{
+    DataSheet* f = sheet();
+    f->resize(twipsToPx(3975), twipsToPx(2535));
+    f->addLabel(1, nameCaption, 120, 480);
+    f->addField(0, 120, 720, 2415);
+    f->addLabel(2, QStringLiteral("Kurzbezeichnung"), 120, 1080);
+    f->addField(1, 120, 1320, 2415, 270, shortMaxLength);
+    f->placeButtons(120, 2040, 2040);
+    f->finishLayout();
+}
+
+void NameListForm::prepareAdd()
+{
+    sheet()->field(0)->clear();
+    sheet()->field(1)->clear();
+}
+
+bool NameListForm::prepareChange(int row)
+{
+    sheet()->field(0)->setText(grid()->TextMatrix(row, 1));
+    sheet()->field(1)->setText(grid()->TextMatrix(row, 2));
+    return true;
+}
+
+QVector<QLineEdit*> NameListForm::requiredFields() const { return {sheet()->field(0), sheet()->field(1)}; }
 
 }  // namespace kordavin

@@ -20,6 +20,8 @@
 //   KeyPreview / keyCode   the window sees each key before the focused control
 //   MasterDataForm   the whole window: fill, sort, add, change, save, cancel,
 //                    delete with question, refresh/search, keys, layout
+//   NameListForm     a MasterDataForm whose records have a name and a short
+//                    name (clubs, teams)
 #pragma once
 
 #include "foundation/flexgrid.h"
@@ -131,10 +133,13 @@ void drawSortMarker(FlexGrid* grid, int sortColumn, bool ascending,
 // text, odd rows the window colour, even rows pale yellow, header bold),
 // stores in state().GridVisibleHeight the height (twips) that shows rows
 // 0..lastVisibleRow and returns the height (twips) that shows all rows.
-// The result is that of Module1::FitGridRows in the highlight style with
-// the system font, with the same row height, but the work per row is
-// constant (one default row height, alternating colours drawn by the view
-// rather than set cell by cell), so a list of 10,000 rows fills quickly.
+// Both count the grid's frame as drawn, so a grid given the pixel height
+// twipsToPx(height) shows exactly those rows (not grid->setHeight(), which
+// adds the designed frame). The look is that of Module1::FitGridRows in
+// the highlight style with the system font, with the same row height, but
+// the work per row is constant (one default row height, alternating colours
+// drawn by the view rather than set cell by cell), so a list of 10,000 rows
+// fills quickly.
 int fitListRows(FlexGrid* grid, int lastVisibleRow, QLabel* measuringLabel = nullptr);
 
 // ---------------------------------------------------------------- reselect
@@ -232,12 +237,17 @@ public:
     // Places the two buttons (twips), each 1815 x 300.
     void placeButtons(int saveLeft, int cancelLeft, int top);
 
-    // Selects the first 50 characters of every field, so typing replaces them.
+    // Typing replaces a field's old text: the first field, which takes the
+    // focus when the sheet opens, gets its first 50 characters selected; the
+    // others select their text when Tab brings the focus to them (a line
+    // edit does that itself), so no field but the focused one shows a
+    // selection.
     void selectFieldTexts();
     // After the children are built: the title bold, the fields in a normal font.
     void finishLayout();
 
 private:
+    QVector<QLineEdit*> fields_;  // txtfld1(i) at index i
     QLineEdit* vwkz_;
     QLineEdit* vwind_;
     QPushButton* save_;
@@ -268,10 +278,23 @@ struct ListSpec {
     int gridTopTwips = 960;
     bool hasSearch = false;         // dspstart, cmd_refresh, ml_label(1) above the list
     bool changeSetsReselectRow = false;  // Change remembers the chosen row as row to reselect
-    bool openMaximised = true;      // the list windows open maximised in the main window
     // Builds the window's data sheet (parent = the window); empty: a plain DataSheet.
     std::function<DataSheet*(QWidget*)> makeSheet;
 };
+
+// The cells of list rows read by a statement (nothing when it failed), for
+// MasterDataForm::listRows().
+template <class Row, class Cells>
+std::optional<QVector<QStringList>> cellsOf(const std::optional<QVector<Row>>& rows, Cells cells)
+{
+    if (!rows)
+        return std::nullopt;
+    QVector<QStringList> out;
+    out.reserve(rows->size());
+    for (const Row& r : *rows)
+        out.append(cells(r));
+    return out;
+}
 
 // The list window. A window derives from it, builds its sheet fields in its
 // constructor (into sheet()), then calls load(). The hooks below carry what
@@ -293,11 +316,8 @@ public:
     QPushButton* refreshButton() const { return refresh_; }
     QLabel* titleLabel() const { return title_; }
     const SortState& sortState() const { return sort_; }
-    HoverBold* hover() const { return hover_; }
 
     // ---- state
-    int rowToReselect() const { return reselect_; }
-    int chosenRow() const { return chosen_; }
     bool listMode() const;  // sheet hidden
 
     // ---- the actions (what the buttons, keys and clicks run)
@@ -329,12 +349,13 @@ protected:
     // (key first); nothing when the statement failed (the user was told).
     virtual std::optional<QVector<QStringList>> listRows() = 0;
     // True when list row `index` (0-based, in the order listRows() gave)
-    // is the record the sheet holds (for reselecting after a fill).
-    virtual bool matchesSheet(int index, const QStringList& cells) const = 0;
+    // is the record the sheet holds (for reselecting after a fill); by
+    // default the name in column 1 equals txtfld1(0) exactly.
+    virtual bool matchesSheet(int index, const QStringList& cells) const;
     // Empties the sheet and sets the defaults of a new record.
     virtual void prepareAdd() = 0;
     // Fills the sheet with the record of list row `row`; false: it cannot
-    // be changed (the user was told).
+    // be changed (the user was told) and nothing of the sheet changed.
     virtual bool prepareChange(int row) = 0;
     // Checks the required fields in the window's order; the first missing
     // one gets RequiredFieldMark and false is returned.
@@ -353,10 +374,6 @@ protected:
     virtual bool deleteRecord(int row) = 0;
     // The list query reads the search box (windows with a search).
     QString searchText() const;
-    // Focus target after the sheet opens.
-    virtual QWidget* firstSheetField() const;
-    // Called after the sheet was placed and shown (Add and Change).
-    virtual void sheetShown() {}
 
     void TranslateForm();
     void placeSheet();
@@ -366,6 +383,7 @@ private:
     void buildList();
     void layoutAfterFill();
     void openSheet();
+    QVector<QPushButton*> listButtons() const;  // the four and the extra ones
     QVector<QWidget*> listControls() const;
 
     FlexGrid* grid_ = nullptr;
@@ -385,9 +403,23 @@ private:
     KeyPreview* keys_ = nullptr;
     SortState sort_;
     int reselect_ = 0;
-    int chosen_ = 0;
     int topRow_ = 0;
     bool searchFocus_ = false;
+};
+
+// A list of records with a name (column 1, txtfld1(0)) and a short name
+// (column 2, txtfld1(1)), both required: the clubs and the teams. Change
+// fills the sheet from the list row.
+class NameListForm : public MasterDataForm {
+    Q_OBJECT
+protected:
+    // The sheet: the captions ml_label(1) and ml_label(2) above the two
+    // fields; shortMaxLength 0 leaves the short name unlimited.
+    NameListForm(const ListSpec& spec, const QString& nameCaption, int shortMaxLength, QWidget* parent);
+
+    void prepareAdd() override;
+    bool prepareChange(int row) override;
+    QVector<QLineEdit*> requiredFields() const override;
 };
 
 }  // namespace kordavin

@@ -8,7 +8,7 @@
 #include "masterdata/teams.h"
 
 #include <QButtonGroup>
-#include <QLabel>
+#include <iterator>
 
 namespace kordavin {
 
@@ -17,8 +17,7 @@ namespace {
 enum Field { Nname = 0, Vname = 1, Str = 2, Plz = 3, Ort = 4, Tel1 = 5, Tel2 = 6, Fax = 7, Email = 8, Passnr = 9 };
 }  // namespace
 
-PlayerSheet::PlayerSheet(QWidget* parent, const PlayerSheetOptions& options)
-    : DataSheet(parent), options_(options)
+PlayerSheet::PlayerSheet(QWidget* parent) : DataSheet(parent)
 {
     resize(twipsToPx(6615), twipsToPx(4335));
 
@@ -34,7 +33,7 @@ PlayerSheet::PlayerSheet(QWidget* parent, const PlayerSheetOptions& options)
     group->addButton(male_);
     group->addButton(female_);
     addLabel(3, QStringLiteral("Nachname"), 1440, 480);
-    addField(Nname, 1440, 720, 2415, 270, options_.surnameMaxLength);
+    addField(Nname, 1440, 720, 2415, 270, 50);
     addLabel(4, QStringLiteral("Vorname"), 4080, 480);
     addField(Vname, 4080, 720, 2415);
 
@@ -70,21 +69,14 @@ PlayerSheet::PlayerSheet(QWidget* parent, const PlayerSheetOptions& options)
     addLabel(14, QStringLiteral("Email"), 120, 3000);
     addField(Email, 120, 3240, 2415);
 
-    placeButtons(120, options_.cancelLeftTwips, 3840);
+    placeButtons(120, 2160, 3840);
 
     // Tab order: surname, first name, pass, club, team, street, postcode,
-    // town, phone, mobile, fax, e-mail, save, cancel (option buttons first
-    // or last).
-    QVector<QWidget*> order{field(Nname), field(Vname), field(Passnr), vereinstr_, teamstr_, field(Str),
-                            field(Plz),   field(Ort),   field(Tel1),   field(Tel2), field(Fax), field(Email),
-                            saveButton(), cancelButton()};
-    if (options_.optionButtonsFirstInTabOrder) {
-        order.prepend(female_);
-        order.prepend(male_);
-    } else {
-        order << male_ << female_;
-    }
-    for (int i = 0; i + 1 < order.size(); ++i)
+    // town, phone, mobile, fax, e-mail, save, cancel, then the option buttons.
+    QWidget* const order[]{field(Nname), field(Vname), field(Passnr), vereinstr_,     teamstr_, field(Str),
+                           field(Plz),   field(Ort),   field(Tel1),   field(Tel2),    field(Fax), field(Email),
+                           saveButton(), cancelButton(), male_,       female_};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
     finishLayout();
@@ -105,11 +97,8 @@ void PlayerSheet::fillCombo(QComboBox* combo, QVector<qint64>& ids, qint64 id, c
         combo->addItem(QStringLiteral(" "));
         ids << 0;
     }
-    QString none = options_.noneItemText;
-    if (none.isEmpty()) {
-        none = QStringLiteral("- keine Angabe -");
-        mod_language::GetComboItemText(none, combo, 0);
-    }
+    QString none = QStringLiteral("- keine Angabe -");
+    mod_language::GetComboItemText(none, combo, 0);
     combo->addItem(none);
     ids << 0;
     for (const auto& [itemId, text] : items) {
@@ -124,7 +113,7 @@ void PlayerSheet::FillClubCombo()
     QVector<std::pair<qint64, QString>> items;
     if (auto rows = clubs::byName())
         for (const clubs::ClubRow& c : *rows)
-            items.append({c.id, options_.clubItemsShowShortName ? c.namek : c.name});
+            items.append({c.id, c.name});
     fillCombo(vereinstr_, clubIds_, clubId_, clubName_, items);
 }
 
@@ -249,21 +238,6 @@ bool PlayerSheet::write()
     case SheetMode::Update: return players::update(r);
     default: return true;
     }
-}
-
-void PlayerSheet::translate()
-{
-    for (QLabel* l : findChildren<QLabel*>()) {
-        const int i = mod_language::controlIndex(l);
-        if (mod_language::controlName(l) == QLatin1String("ml_label") && i >= 0) {
-            QString t;
-            if (mod_language::lookup(QStringLiteral("frmSpieler"), i, &t))
-                l->setText(t);
-        }
-    }
-    mod_language::TranslateButton(saveButton());
-    mod_language::TranslateButton(cancelButton());
-    mod_language::TranslateFrame(this);
 }
 
 }  // namespace kordavin

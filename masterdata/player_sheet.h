@@ -1,6 +1,5 @@
-// The player data sheet: the Frame1 of the player window, also embedded by
-// the registration windows (their own buttons, their own list). It edits one
-// row of Spieler: surname (required), first name, pass number, male/female,
+// The player data sheet: the Frame1 of the player window. It edits one row
+// of Spieler: surname (required), first name, pass number, male/female,
 // club and team (combos that accept no typed text), address and phones.
 //
 // Use: create it inside the window, call prepareAdd() / prepareChange(id) /
@@ -17,40 +16,21 @@
 
 namespace kordavin {
 
-struct PlayerSheetOptions {
-    // The club items after the first two show the club's short name (and a
-    // chosen club is stored with it as its name), as in the late entries.
-    bool clubItemsShowShortName = false;
-    // Text of item 1 ("no club" / "no team"); empty: the a_language text of
-    // the combo (key "vereinstr" / "teamstr", index 0), else TxtNoEntry.
-    QString noneItemText;
-    int surnameMaxLength = 50;  // 0: no limit
-    int cancelLeftTwips = 2160;
-    bool optionButtonsFirstInTabOrder = false;
-};
-
 class PlayerSheet : public DataSheet {
     Q_OBJECT
 public:
-    explicit PlayerSheet(QWidget* parent, const PlayerSheetOptions& options = {});
+    explicit PlayerSheet(QWidget* parent);
 
     QRadioButton* male() const { return male_; }
     QRadioButton* female() const { return female_; }
     QComboBox* clubCombo() const { return vereinstr_; }  // "vereinstr"
     QComboBox* teamCombo() const { return teamstr_; }    // "teamstr"
 
-    // The club (team) the sheet holds until the combo is read at save.
-    qint64 sheetClubId() const { return clubId_; }
-    QString sheetClubName() const { return clubName_; }
-    qint64 sheetTeamId() const { return teamId_; }
-    QString sheetTeamName() const { return teamName_; }
-
-    // Combo items: 0 the sheet's club (or one blank), 1 the "none" text,
-    // then every club by name. The id list runs parallel.
+    // Combo items: 0 the sheet's club (or one blank), 1 the "none" text of
+    // a_language (key "vereinstr" / "teamstr", index 0), then every club by
+    // name. The id list runs parallel.
     void FillClubCombo();
     void FillTeamCombo();
-    qint64 clubItemId(int index) const { return clubIds_.value(index, 0); }
-    qint64 teamItemId(int index) const { return teamIds_.value(index, 0); }
 
     // Mode A, key "0", every field empty, male, no club, no team.
     void prepareAdd();
@@ -71,14 +51,10 @@ public:
     QString nname() const;
     QString vname() const;
 
-    // The captions (ml_label(2..14)) and buttons by the key "frmSpieler".
-    void translate();
-
 private:
     void fillCombo(QComboBox* combo, QVector<qint64>& ids, qint64 id, const QString& name,
                    const QVector<std::pair<qint64, QString>>& items);
 
-    PlayerSheetOptions options_;
     QRadioButton* male_;
     QRadioButton* female_;
     QComboBox* vereinstr_;

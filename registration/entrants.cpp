@@ -3,6 +3,7 @@
 #include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/shared_state.h"
+#include "registration/master_players.h"
 
 namespace kordavin::registration {
 
@@ -96,6 +97,51 @@ PlayerCopy copyFromRow(const kdb::Rows& r)
     c.Setzung = r.value(QStringLiteral("Setzung")).isNull() ? kNoSeed : r.value(QStringLiteral("Setzung")).toInt();
     c.passnr = str(r.value(QStringLiteral("passnr")));
     return c;
+}
+
+// One player of a registration or take-over: a seed of his own (the
+// take-over) or the column default.
+struct EnteredPick {
+    qint32 playerId = 0;
+    QString name;
+    std::optional<int> seed;
+};
+
+// Enters each player with a fresh copy of his master row, tested on his own
+// (round full, already an entrant, master row gone); `paid` marks the entry
+// fee paid. One transaction for the whole selection.
+QVector<EntryResult> enterPlayers(const RoundKey& round, const QString& modus, const QVector<EnteredPick>& picks,
+                                  bool paid)
+{
+    QVector<EntryResult> out;
+    const bool ok = Db::transaction([&] {
+        for (const EnteredPick& p : picks) {
+            EntryResult r{p.playerId, p.name, Outcome::Entered, 0, {}, {}};
+            if (roundIsFull(round, modus)) {
+                r.outcome = Outcome::RoundFull;
+            } else if (entrantExists(round, p.playerId)) {
+                r.outcome = Outcome::AlreadyEntrant;
+            } else if (std::optional<PlayerCopy> copy = readMasterPlayer(p.playerId)) {
+                copy->Setzung = p.seed.value_or(kNoSeed);
+                if (!insertEntrant(round, *copy, p.seed.has_value(), true))
+                    return false;
+                if (paid && !Db::exec(QStringLiteral("Update T_Spieler set sgbezahlt = ? WHERE Pokalanid = ? AND "
+                                                     "Rundenid = ? AND Spielerid = ?"),
+                                      {kdb::flag(true), round.pokalanid, round.rundenid, p.playerId}))
+                    return false;
+                r.nachname = copy->Nachname;
+                r.vorname = copy->Vorname;
+            } else {
+                r.outcome = Outcome::MasterMissing;
+            }
+            out << r;
+        }
+        return true;
+    });
+    if (!ok)
+        for (EntryResult& r : out)
+            r.outcome = Outcome::Failed;
+    return out;
 }
 
 }  // namespace
@@ -206,32 +252,10 @@ QString outcomeMessage(const EntryResult& r)
 
 QVector<EntryResult> registerPlayers(const RoundKey& round, const QString& modus, const QVector<Pick>& picks)
 {
-    QVector<EntryResult> out;
-    const bool ok = Db::transaction([&] {
-        for (const Pick& p : picks) {
-            EntryResult r{p.playerId, p.name, Outcome::Entered, 0};
-            if (roundIsFull(round, modus)) {
-                r.outcome = Outcome::RoundFull;
-            } else if (entrantExists(round, p.playerId)) {
-                r.outcome = Outcome::AlreadyEntrant;
-            } else if (auto copy = readMasterPlayer(p.playerId)) {
-                if (!insertEntrant(round, *copy, false, true))
-                    return false;
-                if (!Db::exec(QStringLiteral("Update T_Spieler set sgbezahlt = ? WHERE Pokalanid = ? AND "
-                                             "Rundenid = ? AND Spielerid = ?"),
-                              {kdb::flag(true), round.pokalanid, round.rundenid, p.playerId}))
-                    return false;
-            } else {
-                r.outcome = Outcome::MasterMissing;
-            }
-            out << r;
-        }
-        return true;
-    });
-    if (!ok)
-        for (EntryResult& r : out)
-            r.outcome = Outcome::Failed;
-    return out;
+    QVector<EnteredPick> entries;
+    for (const Pick& p : picks)
+        entries.append({p.playerId, p.name, std::nullopt});
+    return enterPlayers(round, modus, entries, true);
 }
 
 bool deregisterEntrants(const QVector<qint64>& entrantIds)
@@ -269,20 +293,10 @@ bool saveEntrant(const EntrantEdit& e)
     QString clubName = clubId == 0 ? QString() : e.clubName;
     qint32 teamId = e.teamName.trimmed().isEmpty() ? 0 : e.teamId;
     QString teamName = teamId == 0 ? QString() : e.teamName;
-    const QString clubShort = clubId == 0 ? QString()
-                                          : Db::scalar(QStringLiteral("select v_namek from Vereine WHERE v_id = ?"),
-                                                       {clubId}, QString())
-                                                .toString();
-    const QString teamShort = teamId == 0 ? QString()
-                                          : Db::scalar(QStringLiteral("select t_namek from Teams WHERE t_id = ?"),
-                                                       {teamId}, QString())
-                                                .toString();
-    return Db::transaction([&] {
-        return Db::exec(QStringLiteral("Update T_Spieler set Setzung = ?, Vereinsid = ?, Verein = ?, Vereink = ?, "
-                                       "Teamid = ?, Team = ?, Teamk = ?, neumeldung = ?, sgbezahlt = ? WHERE id = ?"),
-                        {e.seed, clubId, clubName, clubShort, teamId, teamName, teamShort, kdb::flag(e.neumeldung),
-                         kdb::flag(e.bezahlt), e.entrantId});
-    });
+    return Db::exec(QStringLiteral("Update T_Spieler set Setzung = ?, Vereinsid = ?, Verein = ?, Vereink = ?, "
+                                   "Teamid = ?, Team = ?, Teamk = ?, neumeldung = ?, sgbezahlt = ? WHERE id = ?"),
+                    {e.seed, clubId, clubName, clubShortName(clubId), teamId, teamName, teamShortName(teamId),
+                     kdb::flag(e.neumeldung), kdb::flag(e.bezahlt), e.entrantId});
 }
 
 bool saveSeed(qint64 entrantId, int seed)
@@ -351,29 +365,10 @@ int seedForCode(const QString& code, const TakeOverPick& p)
 QVector<EntryResult> takeOverPlayers(const RoundKey& round, const QString& modus,
                                      const QVector<TakeOverPick>& picks, const QString& code)
 {
-    QVector<EntryResult> out;
-    const bool ok = Db::transaction([&] {
-        for (const TakeOverPick& p : picks) {
-            EntryResult r{p.playerId, p.name, Outcome::Entered, 0};
-            if (roundIsFull(round, modus)) {
-                r.outcome = Outcome::RoundFull;
-            } else if (entrantExists(round, p.playerId)) {
-                r.outcome = Outcome::AlreadyEntrant;
-            } else if (auto copy = readMasterPlayer(p.playerId)) {
-                copy->Setzung = seedForCode(code, p);
-                if (!insertEntrant(round, *copy, true, true))
-                    return false;
-            } else {
-                r.outcome = Outcome::MasterMissing;
-            }
-            out << r;
-        }
-        return true;
-    });
-    if (!ok)
-        for (EntryResult& r : out)
-            r.outcome = Outcome::Failed;
-    return out;
+    QVector<EnteredPick> entries;
+    for (const TakeOverPick& p : picks)
+        entries.append({p.playerId, p.name, seedForCode(code, p)});
+    return enterPlayers(round, modus, entries, false);
 }
 
 // ---------------------------------------------------------------- entrants list
@@ -401,7 +396,7 @@ QVector<EntrantRow> entrants(const RoundKey& round, const QString& orderBy)
 
 EntryResult lateEntryIntoSlot(const SlotTarget& t, const Pick& pick, const QString& byeText)
 {
-    EntryResult r{pick.playerId, pick.name, Outcome::Entered, 0};
+    EntryResult r{pick.playerId, pick.name, Outcome::Entered, 0, {}, {}};
     const RoundKey& round = t.round;
     const bool bye = pick.playerId == kByeId;
     const QString sfx = t.slot == 2 ? QStringLiteral("2") : QStringLiteral("1");
@@ -411,9 +406,9 @@ EntryResult lateEntryIntoSlot(const SlotTarget& t, const Pick& pick, const QStri
                                       "WHERE Pokalanid = ? AND Rundenid = ? AND Gruppe = ? AND Spielid = ?"),
                        {round.pokalanid, round.rundenid, t.gruppe, t.spielid});
     if (!g)
-        return {pick.playerId, pick.name, Outcome::Failed, 0};
+        return {pick.playerId, pick.name, Outcome::Failed, 0, {}, {}};
     if (!g->next())
-        return {pick.playerId, pick.name, Outcome::NothingChosen, 0};
+        return {pick.playerId, pick.name, Outcome::NothingChosen, 0, {}, {}};
     const qint32 occupant = num(g->value(t.slot == 2 ? 1 : 0));
     const bool begun = str(g->value(2)) != kdb::kNoTime && !str(g->value(2)).isEmpty();
     const bool ended = str(g->value(3)) != kdb::kNoTime && !str(g->value(3)).isEmpty();
@@ -494,7 +489,7 @@ int nextGroupPosition(const RoundKey& round, int gruppe)
 
 EntryResult lateEntryIntoGroup(const RoundKey& round, int gruppe, const GroupPick& pick)
 {
-    EntryResult r{pick.copy.Spielerid, pick.name, Outcome::Entered, 0};
+    EntryResult r{pick.copy.Spielerid, pick.name, Outcome::Entered, 0, {}, {}};
     if (auto g = groupOf(round, pick.copy.Spielerid)) {
         r.outcome = Outcome::AlreadyInGroup;
         r.number = *g;

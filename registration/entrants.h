@@ -83,6 +83,7 @@ struct EntryResult {
     QString name;         // the name as the list shows it
     Outcome outcome = Outcome::Entered;
     int number = 0;       // sheet or group number for the duplicate messages
+    QString nachname, vorname;  // the names the new entrant row holds (Entered)
 };
 
 // The message a refused player gets: his name, a blank and the text (the

@@ -154,14 +154,7 @@ void frmAutomaten_T::FillGrid()
             reselect1_ = n;
     }
     fitList(grid1_, 16);
-    drawSortMarker(grid1_, sort1_.sortColumn(), sort1_.ascending(), MarkerBlanks::Before);
-    grid1_->clearSelectionRows();
-    title1_->setGeometry(grid1_->x(), title1_->y(), grid1_->width(), title1_->height());
-    grid1_->show();
-    if (reselect1_ > grid1_->dataRows())
-        reselect1_ = grid1_->dataRows();
-    if (reselect1_ > 0)
-        ReselectRow(grid1_, reselect1_, top1_);
+    finishFill(grid1_, sort1_, title1_, reselect1_, top1_);
     sheet_->move(sheet_->x(), grid1_->y() + grid1_->height() + twipsToPx(300));
 }
 
@@ -182,15 +175,8 @@ void frmAutomaten_T::FillGrid2()
             reselect2_ = n;
     }
     fitList(grid2_, 16);
-    drawSortMarker(grid2_, sort2_.sortColumn(), sort2_.ascending(), MarkerBlanks::Before);
-    grid2_->clearSelectionRows();
-    title2_->setGeometry(grid2_->x(), title2_->y(), grid2_->width(), title2_->height());
-    grid2_->show();
     placeBesideDesk(this);
-    if (reselect2_ > grid2_->dataRows())
-        reselect2_ = grid2_->dataRows();
-    if (reselect2_ > 0)
-        ReselectRow(grid2_, reselect2_, top2_);
+    finishFill(grid2_, sort2_, title2_, reselect2_, top2_);
 }
 
 void frmAutomaten_T::HeaderSort1(int col)
@@ -269,17 +255,19 @@ void frmAutomaten_T::ReleaseAll()
     grid1_->setFocus();
 }
 
-void frmAutomaten_T::Add()
+void frmAutomaten_T::openSheet(SheetMode mode, const QString& key, const QString& desc, bool available)
 {
-    sheet_->setMode(SheetMode::Add);
-    sheet_->setKey(QStringLiteral("0"));
-    desc_->clear();
-    checkavailable_->setChecked(true);
+    sheet_->setMode(mode);
+    sheet_->setKey(key);
+    desc_->setText(desc);
+    checkavailable_->setChecked(available);
     sheet_->selectFieldTexts();
     sheet_->show();
     DisableListButtons();
     desc_->setFocus();
 }
+
+void frmAutomaten_T::Add() { openSheet(SheetMode::Add, QStringLiteral("0"), QString(), true); }
 
 void frmAutomaten_T::Change()
 {
@@ -288,14 +276,8 @@ void frmAutomaten_T::Change()
         warn(this, state().texts.MsgNoRecord);
         return;
     }
-    sheet_->setMode(SheetMode::Update);
-    sheet_->setKey(grid1_->TextMatrix(r, 0));
-    desc_->setText(grid1_->TextMatrix(r, 1));
-    checkavailable_->setChecked(kdb::isTrue(grid1_->TextMatrix(r, 3)));
-    sheet_->selectFieldTexts();
-    sheet_->show();
-    DisableListButtons();
-    desc_->setFocus();
+    openSheet(SheetMode::Update, grid1_->TextMatrix(r, 0), grid1_->TextMatrix(r, 1),
+              kdb::isTrue(grid1_->TextMatrix(r, 3)));
 }
 
 void frmAutomaten_T::Delete()
@@ -356,30 +338,7 @@ void frmAutomaten_T::DisableListButtons()
 
 bool frmAutomaten_T::ShortcutKeys(int code)
 {
-    const bool shown = sheet_->isVisible();
-    auto press = [](QPushButton* b) {
-        if (!b->isEnabled())
-            return false;
-        b->click();
-        return true;
-    };
-    if (code == 14 && press(cmdAdd_))
-        return true;
-    if (code == 13 && !shown && press(cmdUpd_))
-        return true;
-    if (code == 4 && press(cmdDel_))
-        return true;
-    if (code == 24 && press(cmdEnde_))
-        return true;
-    if (code == 13 && shown) {
-        Save();
-        return true;
-    }
-    if (code == 27 && shown) {
-        Cancel();
-        return true;
-    }
-    return false;
+    return sheetListKeys(code, cmdAdd_, cmdUpd_, cmdDel_, cmdEnde_, sheet_);
 }
 
 }  // namespace kordavin::registration

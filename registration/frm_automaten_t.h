@@ -45,6 +45,7 @@ public:
 
 private:
     void TranslateForm();
+    void openSheet(SheetMode mode, const QString& key, const QString& desc, bool available);
 
     RoundKey round_;
     int gruppe_ = 0;

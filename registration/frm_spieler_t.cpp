@@ -144,24 +144,27 @@ void frmSpieler_T::TranslateForm()
     cmdAbmelden_->setEnabled(false);
 }
 
+// In a Tarvolin tournament the pass column shows whole pass numbers: it
+// takes 300 twips more, and the name column (master list) or the column
+// "Neu", which only ever shows an "X" (entrants list), 300 less, so that each
+// list keeps its designed width.
+constexpr int kPassWidth = 1100;
+constexpr int kPassExtra = kPassWidth - 800;
+
 void frmSpieler_T::FillGrid()
 {
     const bool both = info_.setzVerein && info_.setzTeam;
-    beginFill1({0, both ? 2000 : 2500, info_.tarvolin ? 800 : 0, info_.setzVerein ? 800 : 0,
+    const int nameWidth = (both ? 2000 : 2500) - (info_.tarvolin ? kPassExtra : 0);
+    beginFill1({0, nameWidth, info_.tarvolin ? kPassWidth : 0, info_.setzVerein ? 800 : 0,
                 info_.setzTeam ? 800 : 0},
                {1, 1, 6, 1, 1},
                {QStringLiteral("Index"), QStringLiteral("Spieler"), QStringLiteral("Pass  "), QStringLiteral("Ver."),
                 QStringLiteral("Team")});
     mod_language::TranslateGridHeaderNested(this, grid1_);
-    int n = 0;
-    for (const MasterPlayer& p : searchPlayers()) {
-        ++n;
-        grid1_->AddItem(QStringList{QString::number(p.id), p.listName(), p.passnr + QStringLiteral("  "), p.evnamek,
-                                    p.teamnamek}
-                            .join(QLatin1Char('\t')));
-        if (matchesRemembered(p.nname, p.vname))
-            reselect1_ = n;
-    }
+    addPlayerRows([](const MasterPlayer& p) {
+        return QStringList{QString::number(p.id), p.listName(), p.passnr + QStringLiteral("  "), p.evnamek,
+                           p.teamnamek};
+    });
     endFill1();
 }
 
@@ -181,8 +184,8 @@ void frmSpieler_T::FillGrid2()
                             info_.setzVerein ? 800 : 0,
                             0,
                             info_.setzTeam && !info_.tarvolin ? 800 : 0,
-                            info_.tarvolin ? 800 : 0,
-                            info_.tarvolin ? 800 : 0,
+                            info_.tarvolin ? kPassWidth : 0,
+                            info_.tarvolin ? 800 - kPassExtra : 0,
                             0,
                             0,
                             0,
@@ -203,11 +206,9 @@ void frmSpieler_T::FillGrid2()
     for (const EntrantRow& e : rows2_) {
         ++n;
         const PlayerCopy& c = e.copy;
-        grid2_->AddItem(QStringList{QString::number(e.id), QString::number(n), seedText(c.Setzung),
-                                    QString::number(c.Spielerid), c.Nachname + QLatin1Char(' ') + c.Vorname,
-                                    QString::number(c.Vereinsid), c.Vereink, QString::number(c.Teamid), c.Teamk,
-                                    c.passnr + QStringLiteral("  "), e.neumeldung ? QStringLiteral("X") : QString(),
-                                    QString::number(kdb::flag(e.sgbezahlt))}
+        grid2_->AddItem((entrantCells(e, n) << c.passnr + QStringLiteral("  ")
+                                            << (e.neumeldung ? QStringLiteral("X") : QString())
+                                            << QString::number(kdb::flag(e.sgbezahlt)))
                             .join(QLatin1Char('\t')));
         if (lastAction_ != QLatin1String("D") && c.Nachname == sheet_->nachname()->text() &&
             c.Vorname == sheet_->vorname()->text())
@@ -220,8 +221,6 @@ void frmSpieler_T::FillGrid2()
     cmdAnmelden_->move(midLeft, cmdAnmelden_->y());
     cmdAbmelden_->move(midLeft, cmdAbmelden_->y());
     grid2_->move(midLeft + cmdAnmelden_->width() + twipsToPx(200), grid2_->y());
-    drawSortMarker(grid2_, sort2_.sortColumn(), sort2_.ascending(), MarkerBlanks::Before);
-    grid2_->clearSelectionRows();
 
     // Unpaid entrants are shaded while the round has an entry fee.
     if (info_.startgeld > 0)
@@ -230,14 +229,9 @@ void frmSpieler_T::FillGrid2()
                 for (int c = 1; c < grid2_->Cols(); ++c)
                     grid2_->setCellBackColor(r, c, colorFromBgr(0x86C8C6));
 
-    grid2_->show();
     frame2_->move(grid2_->x(), grid2_->y() + grid2_->height() + twipsToPx(100));
-    title2_->setGeometry(grid2_->x(), title2_->y(), grid2_->width(), title2_->height());
     placeBesideDesk(this);
-    if (reselect2_ > grid2_->dataRows())
-        reselect2_ = grid2_->dataRows();
-    if (reselect2_ > 0)
-        ReselectRow(grid2_, reselect2_, top2_ > grid2_->dataRows() ? 1 : top2_);
+    finishFill(grid2_, sort2_, title2_, reselect2_, top2_ > grid2_->dataRows() ? 1 : top2_);
 }
 
 void frmSpieler_T::HeaderSort2(int col)
@@ -278,17 +272,10 @@ void frmSpieler_T::Register()
         picks.append({rowId(r), grid1_->TextMatrix(r, 1)});
     sheet_->setMode(SheetMode::Add);
     lastAction_ = QStringLiteral("A");
-    const QVector<EntryResult> results = registerPlayers(round_, info_.modus, picks);
-    for (const EntryResult& r : results) {
-        if (r.outcome == Outcome::Entered) {
-            if (const auto e = readEntrant(round_, r.playerId)) {
-                sheet_->setKey(QString::number(r.playerId));
-                sheet_->nachname()->setText(e->Nachname);
-                sheet_->vorname()->setText(e->Vorname);
-            }
-        } else {
-            warn(this, outcomeMessage(r));
-        }
+    if (const std::optional<EntryResult> last = showRefusals(this, registerPlayers(round_, info_.modus, picks))) {
+        sheet_->setKey(QString::number(last->playerId));
+        sheet_->nachname()->setText(last->nachname);
+        sheet_->vorname()->setText(last->vorname);
     }
     FillGrid2();
     grid2_->setFocus();
@@ -297,42 +284,23 @@ void frmSpieler_T::Register()
 
 void frmSpieler_T::Deregister()
 {
-    if (grid2_->RowSel() == 0) {
-        warn(this, state().texts.MsgNoRecord);
+    PlayerCopy last;
+    if (!deregisterSelected(this, grid2_, rows2_, reselect2_, last))
         return;
-    }
-    const QVector<int> rows = selectedRange(grid2_);
-    reselect2_ = rows.first() - 1;
-    QVector<qint64> ids;
-    for (int r : rows) {
-        sheet_->setMode(SheetMode::Add);
-        lastAction_ = QStringLiteral("D");
-        const EntrantRow& e = rows2_.at(r - 1);
-        sheet_->nachname()->setText(e.copy.Nachname);
-        sheet_->vorname()->setText(e.copy.Vorname);
-        ids << e.id;
-    }
-    deregisterEntrants(ids);
+    sheet_->setMode(SheetMode::Add);
+    lastAction_ = QStringLiteral("D");
+    sheet_->nachname()->setText(last.Nachname);
+    sheet_->vorname()->setText(last.Vorname);
     FillGrid2();
     grid2_->setFocus();
 }
 
 void frmSpieler_T::fillCombo2(QComboBox* combo, QStringList& ids, const QString& id, const QString& name, bool clubs)
 {
-    combo->clear();
-    ids.clear();
-    const bool blank = name.trimmed().isEmpty();
-    combo->addItem(blank ? QStringLiteral(" ") : name);
-    ids << (blank ? QStringLiteral("0") : id);
-    QString none = QStringLiteral("- keine Angabe -");
-    mod_language::GetComboItemText(none, clubs ? sheet_->clubCombo() : sheet_->teamCombo(), 0);
-    combo->addItem(none);
-    ids << QStringLiteral("0");
-    for (const NamedRow& r : clubs ? registration::clubs() : registration::teams()) {
-        combo->addItem(clubs ? r.shortName : r.name);
-        ids << QString::number(r.id);
-    }
-    combo->setCurrentIndex(0);
+    // Both combos list the rows in the order of the full names; the club
+    // combo shows the short names.
+    fillIdCombo(combo, ids, id, name, sheet_->secondItem(clubs ? sheet_->clubCombo() : sheet_->teamCombo()),
+                clubs ? registration::clubs() : registration::teams(), clubs);
 }
 
 void frmSpieler_T::OpenEntrantSheet()

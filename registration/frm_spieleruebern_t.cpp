@@ -240,17 +240,11 @@ void frmSpieleruebern_T::FillGrid()
             reselect1_ = n;
     }
     fitList(grid1_);
-    drawSortMarker(grid1_, sort1_.sortColumn(), sort1_.ascending(), MarkerBlanks::Before);
-    grid1_->clearSelectionRows();
-    if (n > 0) {
-        for (QWidget* w : std::initializer_list<QWidget*>{grid1_, grid2_, seedLabel_, setzstr_, cmdAnmelden_,
-                                                          cmdAbmelden_})
-            w->show();
-        title1_->setGeometry(grid1_->x(), title1_->y(), grid1_->width(), title1_->height());
-        title1_->show();
-    }
-    if (reselect1_ > 0)
-        ReselectRow(grid1_, reselect1_, top1_);
+    finishFill(grid1_, sort1_, title1_, reselect1_, top1_);
+    // The list and the take-over controls only when the round has rows.
+    for (QWidget* w : std::initializer_list<QWidget*>{grid1_, title1_, grid2_, seedLabel_, setzstr_, cmdAnmelden_,
+                                                      cmdAbmelden_})
+        w->setVisible(n > 0);
 }
 
 void frmSpieleruebern_T::FillGrid2()
@@ -271,17 +265,14 @@ void frmSpieleruebern_T::FillGrid2()
     grid2_->setHeader({"Index", "Nr", "Se", "sid", "Spieler", "evid", "Ver", "teamid", "Team"});
     mod_language::TranslateGridHeader(this, grid2_);
 
+    rows2_ = entrants(round_, sort2_.orderText());
     int n = 0;
-    for (const EntrantRow& e : entrants(round_, sort2_.orderText())) {
+    for (const EntrantRow& e : rows2_) {
         ++n;
         const PlayerCopy& c = e.copy;
         if (lastAction_ != QLatin1String("D") && c.Nachname == rememberedN_ && c.Vorname == rememberedV_)
             reselect2_ = n;
-        grid2_->AddItem(QStringList{QString::number(e.id), QString::number(n), seedText(c.Setzung),
-                                    QString::number(c.Spielerid), c.Nachname + QLatin1Char(' ') + c.Vorname,
-                                    QString::number(c.Vereinsid), c.Vereink, QString::number(c.Teamid), c.Teamk,
-                                    c.Nachname, c.Vorname}
-                            .join(QLatin1Char('\t')));
+        grid2_->AddItem((entrantCells(e, n) << c.Nachname << c.Vorname).join(QLatin1Char('\t')));
     }
     fitList(grid2_);
 
@@ -289,16 +280,9 @@ void frmSpieleruebern_T::FillGrid2()
     for (QWidget* w : std::initializer_list<QWidget*>{cmdAnmelden_, cmdAbmelden_, setzstr_, seedLabel_})
         w->move(midLeft, w->y());
     grid2_->move(midLeft + cmdAnmelden_->width() + twipsToPx(300), grid2_->y());
-    drawSortMarker(grid2_, sort2_.sortColumn(), sort2_.ascending(), MarkerBlanks::Before);
-    grid2_->clearSelectionRows();
-    grid2_->show();
     frame2_->move(grid2_->x(), frame2_->y());
     placeBesideDesk(this);
-    title2_->setGeometry(grid2_->x(), title2_->y(), grid2_->width(), title2_->height());
-    if (reselect2_ > grid2_->dataRows())
-        reselect2_ = grid2_->dataRows();
-    if (reselect2_ > 0)
-        ReselectRow(grid2_, reselect2_, top2_);
+    finishFill(grid2_, sort2_, title2_, reselect2_, top2_);
 }
 
 void frmSpieleruebern_T::HeaderSort1(int col)
@@ -333,15 +317,9 @@ void frmSpieleruebern_T::TakeOver()
         picks.append({qint32(grid1_->TextMatrix(r, 0).toLongLong()), grid1_->TextMatrix(r, 1),
                       grid1_->TextMatrix(r, 17).toInt(), grid1_->TextMatrix(r, 18).toInt()});
     lastAction_ = QStringLiteral("A");
-    for (const EntryResult& r : takeOverPlayers(round_, modus_, picks, seedingCode())) {
-        if (r.outcome == Outcome::Entered) {
-            if (const auto e = readEntrant(round_, r.playerId)) {
-                rememberedN_ = e->Nachname;
-                rememberedV_ = e->Vorname;
-            }
-        } else {
-            warn(this, outcomeMessage(r));
-        }
+    if (const std::optional<EntryResult> last = showRefusals(this, takeOverPlayers(round_, modus_, picks, seedingCode()))) {
+        rememberedN_ = last->nachname;
+        rememberedV_ = last->vorname;
     }
     FillGrid2();
     grid2_->setFocus();
@@ -350,20 +328,12 @@ void frmSpieleruebern_T::TakeOver()
 
 void frmSpieleruebern_T::Deregister()
 {
-    if (grid2_->RowSel() == 0) {
-        warn(this, state().texts.MsgNoRecord);
+    PlayerCopy last;
+    if (!deregisterSelected(this, grid2_, rows2_, reselect2_, last))
         return;
-    }
-    const QVector<int> rows = selectedRange(grid2_);
-    reselect2_ = rows.first() - 1;
-    QVector<qint64> ids;
-    for (int r : rows) {
-        lastAction_ = QStringLiteral("D");
-        rememberedN_ = grid2_->TextMatrix(r, 9);
-        rememberedV_ = grid2_->TextMatrix(r, 10);
-        ids << grid2_->TextMatrix(r, 0).toLongLong();
-    }
-    deregisterEntrants(ids);
+    lastAction_ = QStringLiteral("D");
+    rememberedN_ = last.Nachname;
+    rememberedV_ = last.Vorname;
     FillGrid2();
     grid2_->setFocus();
 }

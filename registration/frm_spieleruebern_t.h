@@ -53,6 +53,7 @@ private:
     QStringList codes_;
     QString rememberedN_, rememberedV_;
     QString lastAction_;
+    QVector<EntrantRow> rows2_;  // the entrants as the right list shows them
 
     FlexGrid* grid1_ = nullptr;
     FlexGrid* grid2_ = nullptr;

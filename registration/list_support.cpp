@@ -6,6 +6,7 @@
 #include "foundation/twips.h"
 #include "foundation/window_registry.h"
 #include "masterdata/master_data_form.h"
+#include "setup/control_desk.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 
 namespace kordavin::registration {
 
@@ -128,19 +128,27 @@ void fitList(FlexGrid* g, int lastVisibleRow)
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+void finishFill(FlexGrid* g, const SortState& sort, QLabel* title, int& reselect, int topRow)
+{
+    drawSortMarker(g, sort.sortColumn(), sort.ascending());
+    g->clearSelectionRows();
+    title->setGeometry(g->x(), title->y(), g->width(), title->height());
+    g->show();
+    reselect = qMin(reselect, g->dataRows());
+    if (reselect > 0)
+        ReselectRow(g, reselect, topRow);
+}
+
 void placeBesideDesk(QWidget* window)
 {
-    QWidget* desk = WindowRegistry::find(QStringLiteral("frmControlDesk"));
-    if (!desk || !window)
-        return;
-    QWidget* d = outer(desk);
-    QWidget* w = outer(window);
-    int areaWidth = 0;
-    if (QWidget* area = w->parentWidget())
-        areaWidth = area->width();
-    else if (QScreen* s = QApplication::primaryScreen())
-        areaWidth = s->availableGeometry().width();
-    w->setGeometry(d->width(), 0, qMax(200, areaWidth - d->width() - twipsToPx(100)), d->height());
+    if (!ControlDesk::instance())
+        return;  // opened without the desk: the designed size stays
+    if (!window->property("kordavinDeskPlaced").toBool()) {
+        window->setProperty("kordavinDeskPlaced", true);
+        applyDeskPlacement(window);
+    } else {
+        outer(window)->setGeometry(deskPlacementRect());
+    }
 }
 
 QVector<int> selectedRange(const FlexGrid* g)
@@ -166,6 +174,72 @@ void warn(QWidget* owner, const QString& text)
 {
     if (!text.isEmpty())
         Prompt::message(owner, text, PromptIcon::Warning);
+}
+
+std::optional<EntryResult> showRefusals(QWidget* owner, const QVector<EntryResult>& results)
+{
+    std::optional<EntryResult> last;
+    for (const EntryResult& r : results) {
+        if (r.outcome == Outcome::Entered)
+            last = r;
+        else
+            warn(owner, outcomeMessage(r));
+    }
+    return last;
+}
+
+QStringList entrantCells(const EntrantRow& e, int n)
+{
+    const PlayerCopy& c = e.copy;
+    return {QString::number(e.id), QString::number(n), seedText(c.Setzung), QString::number(c.Spielerid),
+            c.Nachname + QLatin1Char(' ') + c.Vorname, QString::number(c.Vereinsid), c.Vereink,
+            QString::number(c.Teamid), c.Teamk};
+}
+
+bool deregisterSelected(QWidget* owner, const FlexGrid* g, const QVector<EntrantRow>& shown, int& reselect,
+                        PlayerCopy& last)
+{
+    QVector<int> rows;
+    if (g->RowSel() > 0)
+        for (int r : selectedRange(g))
+            if (r <= shown.size())
+                rows << r;
+    if (rows.isEmpty()) {
+        warn(owner, state().texts.MsgNoRecord);
+        return false;
+    }
+    QVector<qint64> ids;
+    for (int r : rows)
+        ids << shown.at(r - 1).id;
+    reselect = rows.first() - 1;
+    last = shown.at(rows.last() - 1).copy;
+    deregisterEntrants(ids);
+    return true;
+}
+
+bool sheetListKeys(int code, QPushButton* add, QPushButton* upd, QPushButton* del, QPushButton* ende,
+                   const DataSheet* sheet)
+{
+    const bool shown = sheet->isVisible();
+    auto press = [](QPushButton* b) {
+        if (!b->isEnabled())
+            return false;
+        b->click();
+        return true;
+    };
+    if (code == 14 && press(add))
+        return true;
+    if (code == 13 && !shown && press(upd))
+        return true;
+    if (code == 4 && press(del))
+        return true;
+    if (code == 24 && press(ende))
+        return true;
+    if (code == 13 && shown)
+        return press(sheet->saveButton());
+    if (code == 27 && shown)
+        return press(sheet->cancelButton());
+    return false;
 }
 
 }  // namespace kordavin::registration

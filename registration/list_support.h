@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/flexgrid.h"
+#include "registration/entrants.h"
 
 #include <QString>
 #include <QVector>
@@ -11,6 +12,11 @@
 class QLabel;
 class QPushButton;
 class QWidget;
+
+namespace kordavin {
+class DataSheet;
+class SortState;
+}  // namespace kordavin
 
 namespace kordavin::registration {
 
@@ -40,8 +46,16 @@ int columnSum(const FlexGrid* g);
 // gets a vertical scroll bar; a shorter one shows all rows without one.
 void fitList(FlexGrid* g, int lastVisibleRow = 11);
 
-// Top 0, left of the window the desk's width, the width of the screen beside
-// the desk (less 100 twips), the desk's height. Nothing when no desk is open.
+// The end of every list fill: the sort marker, no row selected, the caption
+// above the list as wide as the list, the list shown, and the remembered row
+// selected again (a row beyond the refilled list: its last row).
+void finishFill(FlexGrid* g, const SortState& sort, QLabel* title, int& reselect, int topRow);
+
+// The Control Desk's placement of a step window (top 0, left of it the
+// desk, the width beside the desk less 100 twips, the desk's height), the
+// same as setup's: applied at the first call so that it also holds when the
+// main window puts the window into its frame, then at each call again.
+// Nothing while no desk is open.
 void placeBesideDesk(QWidget* window);
 
 // The row numbers from the grid's current row to the end of its selection,
@@ -53,5 +67,26 @@ void closeWindow(QWidget* window);
 
 // Shows a message without a title of its own, exclamation icon.
 void warn(QWidget* owner, const QString& text);
+
+// The message of every refused player, in order; the last player entered,
+// if any.
+std::optional<EntryResult> showRefusals(QWidget* owner, const QVector<EntryResult>& results);
+
+// The first nine cells of an entrants list row (number n): id, Nr, seed
+// (empty for none), player id, name, club id, club, team id, team.
+QStringList entrantCells(const EntrantRow& e, int n);
+
+// Deregisters the entrants selected in an entrants list whose rows are
+// `shown`, in one go. Nothing selected: MsgNoRecord and false. Otherwise
+// `reselect` becomes the row above the first one and `last` the last one
+// removed.
+bool deregisterSelected(QWidget* owner, const FlexGrid* g, const QVector<EntrantRow>& shown, int& reselect,
+                        PlayerCopy& last);
+
+// The keys of a list with a data sheet: Ctrl-N add, Enter change, Ctrl-D
+// delete, Ctrl-X close (each while its button is enabled); with the sheet
+// shown Enter saves and Esc cancels. True when the key was used.
+bool sheetListKeys(int code, QPushButton* add, QPushButton* upd, QPushButton* del, QPushButton* ende,
+                   const DataSheet* sheet);
 
 }  // namespace kordavin::registration

@@ -138,42 +138,40 @@ MasterPlayer PlayerSheet::record() const
     return p;
 }
 
-void PlayerSheet::fillClubCombo(qint32 id, const QString& name)
+QString PlayerSheet::secondItem(QComboBox* combo) const
 {
-    club_->clear();
-    clubIds_.clear();
-    const bool blank = name.trimmed().isEmpty();
-    club_->addItem(blank ? QStringLiteral(" ") : name);
-    clubIds_ << (blank ? QStringLiteral("0") : QString::number(id));
     QString none = noneText();
     if (variant_ == SheetVariant::Registration)
-        mod_language::GetComboItemText(none, club_, 0);
-    club_->addItem(none);
-    clubIds_ << QStringLiteral("0");
-    for (const NamedRow& c : clubs()) {
-        club_->addItem(variant_ == SheetVariant::Registration ? c.name : c.shortName);
-        clubIds_ << QString::number(c.id);
-    }
-    club_->setCurrentIndex(0);
+        mod_language::GetComboItemText(none, combo, 0);
+    return none;
+}
+
+void PlayerSheet::fillClubCombo(qint32 id, const QString& name)
+{
+    fillIdCombo(club_, clubIds_, QString::number(id), name, secondItem(club_), clubs(),
+                variant_ == SheetVariant::LateEntry);
 }
 
 void PlayerSheet::fillTeamCombo(qint32 id, const QString& name)
 {
-    team_->clear();
-    teamIds_.clear();
+    fillIdCombo(team_, teamIds_, QString::number(id), name, secondItem(team_), teams(), false);
+}
+
+void fillIdCombo(QComboBox* combo, QStringList& ids, const QString& id, const QString& name, const QString& second,
+                 const QVector<NamedRow>& rows, bool shortNames)
+{
+    combo->clear();
+    ids.clear();
     const bool blank = name.trimmed().isEmpty();
-    team_->addItem(blank ? QStringLiteral(" ") : name);
-    teamIds_ << (blank ? QStringLiteral("0") : QString::number(id));
-    QString none = noneText();
-    if (variant_ == SheetVariant::Registration)
-        mod_language::GetComboItemText(none, team_, 0);
-    team_->addItem(none);
-    teamIds_ << QStringLiteral("0");
-    for (const NamedRow& t : teams()) {
-        team_->addItem(t.name);
-        teamIds_ << QString::number(t.id);
+    combo->addItem(blank ? QStringLiteral(" ") : name);
+    ids << (blank ? QStringLiteral("0") : id);
+    combo->addItem(second);
+    ids << QStringLiteral("0");
+    for (const NamedRow& r : rows) {
+        combo->addItem(shortNames ? r.shortName : r.name);
+        ids << QString::number(r.id);
     }
-    team_->setCurrentIndex(0);
+    combo->setCurrentIndex(0);
 }
 
 // ================================================================ the list window
@@ -260,11 +258,6 @@ PlayerListWindow::PlayerListWindow(const QString& name, SheetVariant variant, co
     connect(sheet_->cancelButton(), &QPushButton::clicked, this, &PlayerListWindow::Cancel);
 }
 
-QVector<MasterPlayer> PlayerListWindow::searchPlayers() const
-{
-    return masterPlayers(dspstart_->text(), sort1_.orderText());
-}
-
 void PlayerListWindow::beginFill1(const QVector<int>& widths, const QVector<int>& alignments,
                                   const QStringList& headers)
 {
@@ -280,17 +273,19 @@ void PlayerListWindow::beginFill1(const QVector<int>& widths, const QVector<int>
         grid1_->setTextMatrix(0, c, headers.value(c));
 }
 
+void PlayerListWindow::addPlayerRows(const std::function<QStringList(const MasterPlayer&)>& cells)
+{
+    for (const MasterPlayer& p : masterPlayers(dspstart_->text(), sort1_.orderText())) {
+        grid1_->AddItem(cells(p).join(QLatin1Char('\t')));
+        if (matchesRemembered(p.nname, p.vname))
+            reselect1_ = grid1_->dataRows();
+    }
+}
+
 void PlayerListWindow::endFill1()
 {
     fitList(grid1_);
-    drawSortMarker(grid1_, sort1_.sortColumn(), sort1_.ascending(), MarkerBlanks::Before);
-    grid1_->clearSelectionRows();
-    title1_->setGeometry(grid1_->x(), title1_->y(), grid1_->width(), title1_->height());
-    grid1_->show();
-    if (reselect1_ > grid1_->dataRows())
-        reselect1_ = 0;
-    if (reselect1_ > 0)
-        ReselectRow(grid1_, reselect1_, top1_);
+    finishFill(grid1_, sort1_, title1_, reselect1_, top1_);
 }
 
 bool PlayerListWindow::matchesRemembered(const QString& nname, const QString& vname) const
@@ -324,27 +319,34 @@ void PlayerListWindow::Refresh()
     grid1_->setFocus();
 }
 
-void PlayerListWindow::placeSheetBelowList()
+void PlayerListWindow::showSheet()
 {
     sheet_->move(grid1_->x(), grid1_->y() + grid1_->height() + twipsToPx(100));
-}
-
-void PlayerListWindow::Add()
-{
-    sheet_->clearForAdd();
-    placeSheetBelowList();
     sheet_->show();
     DisableListButtons();
     sheet_->nachname()->setFocus();
 }
 
-void PlayerListWindow::Change()
+int PlayerListWindow::chosenPlayerRow()
 {
     const int r = grid1_->RowSel();
-    if (r <= 0 || !isPlayerRow(r)) {
-        warn(this, state().texts.MsgNoRecord);
+    if (r > 0 && isPlayerRow(r))
+        return r;
+    warn(this, state().texts.MsgNoRecord);
+    return 0;
+}
+
+void PlayerListWindow::Add()
+{
+    sheet_->clearForAdd();
+    showSheet();
+}
+
+void PlayerListWindow::Change()
+{
+    const int r = chosenPlayerRow();
+    if (r == 0)
         return;
-    }
     const auto p = masterPlayer(rowId(r));
     if (!p) {
         warn(this, state().texts.MsgNoRecord);
@@ -352,19 +354,14 @@ void PlayerListWindow::Change()
     }
     reselect1_ = r;
     sheet_->load(*p);
-    placeSheetBelowList();
-    sheet_->show();
-    DisableListButtons();
-    sheet_->nachname()->setFocus();
+    showSheet();
 }
 
 void PlayerListWindow::Delete()
 {
-    const int r = grid1_->RowSel();
-    if (r <= 0 || !isPlayerRow(r)) {
-        warn(this, state().texts.MsgNoRecord);
+    const int r = chosenPlayerRow();
+    if (r == 0)
         return;
-    }
     const qint32 id = rowId(r);
     reselect1_ = reselectAfterDelete(r);
     sheet_->setMode(SheetMode::Delete);
@@ -436,29 +433,7 @@ bool PlayerListWindow::LateEntryKeys(int code)
         dspstart_->setFocus();
         return true;
     }
-    auto press = [](QPushButton* b) {
-        if (!b->isEnabled())
-            return false;
-        b->click();
-        return true;
-    };
-    if (code == 14 && press(cmdAdd_))
-        return true;
-    if (code == 13 && !sheetShown && press(cmdUpd_))
-        return true;
-    if (code == 4 && press(cmdDel_))
-        return true;
-    if (code == 24 && press(cmdEnde_))
-        return true;
-    if (code == 13 && sheetShown) {
-        sheet_->saveButton()->click();
-        return true;
-    }
-    if (code == 27 && sheetShown) {
-        sheet_->cancelButton()->click();
-        return true;
-    }
-    return false;
+    return sheetListKeys(code, cmdAdd_, cmdUpd_, cmdDel_, cmdEnde_, sheet_);
 }
 
 }  // namespace kordavin::registration

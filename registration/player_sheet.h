@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -22,6 +24,13 @@ enum class SheetVariant {
     Registration,  // frmSpieler_T: clubs by full name, second item from the texts
     LateEntry,     // the late-entry windows: clubs by short name, "- keine Angabe -"
 };
+
+// Fills a club or team combo: item 0 the given name with its id (a single
+// blank with id "0" when the name is empty or blank), item 1 `second` with
+// id "0", then one item per row (its short or full name) with its id. `ids`
+// gets the id of each item.
+void fillIdCombo(QComboBox* combo, QStringList& ids, const QString& id, const QString& name, const QString& second,
+                 const QVector<NamedRow>& rows, bool shortNames);
 
 class PlayerSheet : public DataSheet {
     Q_OBJECT
@@ -44,6 +53,8 @@ public:
     // The id kept for the two combos' items.
     QString clubIdAt(int i) const { return clubIds_.value(i); }
     QString teamIdAt(int i) const { return teamIds_.value(i); }
+    // The second item of a club or team combo, the one that stands for none.
+    QString secondItem(QComboBox* combo) const;
 
 private:
     void fillClubCombo(qint32 id, const QString& name);
@@ -89,8 +100,10 @@ public:
     bool LateEntryKeys(int code);
 
 protected:
-    // The players of the search box in the list's order.
-    QVector<MasterPlayer> searchPlayers() const;
+    // One list row per player of the search box (in the list's order), with the cells `cells`
+    // gives; the last row of the remembered player is the one to select
+    // again.
+    void addPlayerRows(const std::function<QStringList(const MasterPlayer&)>& cells);
     // Start and end of a master-list fill (the rows are added in between).
     void beginFill1(const QVector<int>& widths, const QVector<int>& alignments, const QStringList& headers);
     void endFill1();
@@ -103,7 +116,11 @@ protected:
     virtual bool isPlayerRow(int row) const { return rowId(row) > 0; }
     virtual int reselectAfterDelete(int row) const { return row; }
     virtual void sheetClosed(bool /*saved*/) {}
-    void placeSheetBelowList();
+    // Opens the sheet below the list, the list controls disabled.
+    void showSheet();
+    // The selected master player's row; 0 after MsgNoRecord when none (or
+    // the bye row) is selected.
+    int chosenPlayerRow();
     bool searchFocused() const { return searchFocused_; }
 
     FlexGrid* grid1_ = nullptr;

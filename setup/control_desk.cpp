@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -66,6 +67,19 @@ QWidget* outerOf(QWidget* w)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
         return sub;
     return w;
+}
+
+// Gives the MDI frame of a window, where it has one, the border it was
+// designed with.
+void setFrameFlags(QWidget* w, Qt::WindowFlags flags)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (!sub)
+        return;
+    const bool shown = sub->isVisible();
+    sub->setWindowFlags(flags);
+    if (shown)
+        sub->show();
 }
 
 // Applies a placement now and again when the window is first shown (then it
@@ -155,11 +169,17 @@ QRect deskPlacementRect()
     return QRect(area.left() + left, area.top(), width, twipsToPx(desk.height()));
 }
 
-void applyDeskPlacement(QWidget* w)
+void applyDeskPlacement(QWidget* w, bool frameless)
 {
     if (!w)
         return;
-    new PlaceOnShow(w, [](QWidget* x) { outerOf(x)->setGeometry(deskPlacementRect()); });
+    if (frameless)
+        w->setWindowFlag(Qt::FramelessWindowHint, true);
+    new PlaceOnShow(w, [frameless](QWidget* x) {
+        if (frameless)
+            setFrameFlags(x, Qt::SubWindow | Qt::FramelessWindowHint);
+        outerOf(x)->setGeometry(deskPlacementRect());
+    });
 }
 
 void applyFullScreenPlacement(QWidget* w)
@@ -340,13 +360,8 @@ void ControlDesk::BuildTree()
             h = qMin(h, pxToTwips(area.height()));
         outerOf(x)->setGeometry(QRect(area.left(), area.top(), twipsToPx(kDeskWidthTwips), twipsToPx(qMax(h, 1500))));
         // A fixed frame with a close button only.
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(x->parentWidget())) {
-            const bool shown = sub->isVisible();
-            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-            if (shown)
-                sub->show();
-        }
+        setFrameFlags(x, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowCloseButtonHint);
     });
 
     tree_ = desk::buildDeskTree(desk::loadDeskInput());
@@ -433,9 +448,19 @@ void ControlDesk::closeEvent(QCloseEvent* e)
     if (currentDesk() == this)
         currentDesk() = nullptr;
     closeStepWindow(tree_.formTable.value(0));
-    // The start page comes back.
-    if (WindowRegistry::hasFactory(QStringLiteral("frmLanguage")))
-        WindowRegistry::show(QStringLiteral("frmLanguage"));
+    // The start page comes back once this close has run its course, and only
+    // into the main window the desk was closed in: when the main window
+    // itself goes (reload, close box) or the desk is rebuilt, it does not.
+    WindowHost* host = WindowRegistry::host();
+    QPointer<QWidget> frame = host ? host->frameWidget() : nullptr;
+    QTimer::singleShot(0, qApp, [host, frame] {
+        if (ControlDesk::instance() || WindowRegistry::host() != host)
+            return;
+        if (host && !(frame && frame->window()->isVisible()))
+            return;
+        if (WindowRegistry::hasFactory(QStringLiteral("frmLanguage")))
+            WindowRegistry::show(QStringLiteral("frmLanguage"));
+    });
 }
 
 void ControlDesk::resizeEvent(QResizeEvent* e)

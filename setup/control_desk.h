@@ -76,7 +76,8 @@ void DeskRebuild();
 QSize deskSizeTwips();
 // Where a step window beside the desk goes, in pixels of the window area.
 QRect deskPlacementRect();
-void applyDeskPlacement(QWidget* stepWindow);
+// `frameless`: the window was designed without a border.
+void applyDeskPlacement(QWidget* stepWindow, bool frameless = false);
 void applyFullScreenPlacement(QWidget* stepWindow);
 
 // Opening and closing a step window by its name: the real window where one

@@ -96,8 +96,6 @@ public:
         }
         return defaultDeskText(key);
     }
-    // Replaces `buffer` only where a text is stored or known for the key.
-    void replaceBy(QString& buffer, const QString& key) const { buffer = text(key); }
 
     int add(DeskNode n)
     {
@@ -154,7 +152,10 @@ public:
     }
 
 private:
-    void tournamentAction(int parent, const QString& window, const QString& nodeText)
+    // An action node: it opens `window` for the round (0 and "alle Runden"
+    // at tournament level) and group it carries.
+    int addAction(int parent, const QString& window, const QString& nodeText, qint32 rundenId,
+                  const QString& rundenName, qint32 group)
     {
         DeskNode a;
         a.kind = NodeKind::Action;
@@ -162,39 +163,28 @@ private:
         a.window = window;
         a.text = nodeText;
         a.parent = parent;
-        a.picture = 3;
-        a.selectedPicture = 6;
         a.Pokalanid = t_->Pokalanid;
-        a.Rundenid = 0;
-        a.Gruppe = 0;
+        a.Rundenid = rundenId;
+        a.Gruppe = group;
         a.Pokalanbezeichnung = t_->Pokalanbezeichnung;
-        a.Rundenbezeichnung = kAllRounds;
-        a.key = QStringLiteral("A-%1-0-0-%2-%3-%4").arg(t_->Pokalanid).arg(a.slot).arg(a.Pokalanbezeichnung, kAllRounds);
-        add(a);
+        a.Rundenbezeichnung = rundenName;
+        a.key = QStringLiteral("A-%1-%2-%3-%4-%5-%6")
+                    .arg(a.Pokalanid)
+                    .arg(rundenId)
+                    .arg(group)
+                    .arg(a.slot)
+                    .arg(a.Pokalanbezeichnung, rundenName);
+        return add(a);
+    }
+
+    void tournamentAction(int parent, const QString& window, const QString& nodeText)
+    {
+        addAction(parent, window, nodeText, 0, kAllRounds, 0);
     }
 
     int action(int parent, const QString& window, const QString& nodeText, qint32 group = 0)
     {
-        DeskNode a;
-        a.kind = NodeKind::Action;
-        a.slot = nextSlot(window);
-        a.window = window;
-        a.text = nodeText;
-        a.parent = parent;
-        a.picture = 3;
-        a.selectedPicture = 6;
-        a.Pokalanid = t_->Pokalanid;
-        a.Rundenid = r_->Rundenid;
-        a.Gruppe = group;
-        a.Pokalanbezeichnung = t_->Pokalanbezeichnung;
-        a.Rundenbezeichnung = r_->Rundenbezeichnung;
-        a.key = QStringLiteral("A-%1-%2-%3-%4-%5-%6")
-                    .arg(t_->Pokalanid)
-                    .arg(r_->Rundenid)
-                    .arg(group)
-                    .arg(a.slot)
-                    .arg(a.Pokalanbezeichnung, a.Rundenbezeichnung);
-        return add(a);
+        return addAction(parent, window, nodeText, r_->Rundenid, r_->Rundenbezeichnung, group);
     }
 
     int heading(int parent, int number, const QString& nodeText, int selectedPicture = 6)
@@ -303,9 +293,9 @@ private:
             QString label = text(r.Gruppen > 0 ? QStringLiteral("Gruppen") : QStringLiteral("frmKORaster16")) +
                             QLatin1Char(' ') + QString::number(g);
             if (r.Gruppen == 0 && n <= 16)
-                replaceBy(label, QStringLiteral("frmRREingabe"));
+                label = text(QStringLiteral("frmRREingabe"));
             if (r.Modus == QLatin1String("DKO") && n > 16)
-                replaceBy(label, window);
+                label = text(window);
             action(bracketParent, window, label, g);
         }
         // 16-19: final tables and coin money.

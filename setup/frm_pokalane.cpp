@@ -177,8 +177,6 @@ PokalaneWindow::PokalaneWindow(QWidget* parent) : KWindow(QStringLiteral("frmPok
     label(frame2_, QStringLiteral("Label2(0)"), QStringLiteral(" /"), 6720, 740, 240);
     vmodusstr_ = box<QComboBox>(frame2_, QStringLiteral("vmodusstr"), 240, 1560, 1575, 315);
     rlstr_ = box<QComboBox>(frame2_, QStringLiteral("rlstr"), 240, 2520, 2055, 315);
-    tartstr_ = box<QComboBox>(frame2_, QStringLiteral("tartstr"), 240, 3000, 1575, 315);
-    tartstr_->hide();
     option2lbl_ = label(frame2_, QStringLiteral("option2lbl"), QStringLiteral("Vorgabe"), 2400, 1320, 800);
     option2_ = box<QRadioButton>(frame2_, QStringLiteral("Option2"), 2640, 1560, 255, 255);
     vereinlbl_ = label(frame2_, QStringLiteral("vereinlbl"), QStringLiteral("Verein"), 3240, 1320, 700);
@@ -291,13 +289,16 @@ void PokalaneWindow::FillGrid()
     mod_language::TranslateGridHeader(this, grid_);
     grid_->hide();
 
+    // Cell by cell: a name may hold a tab.
     const QVector<QStringList> rows = setup::pokalaneListRows();
-    int n = 0;
-    for (const QStringList& r : rows) {
-        grid_->AddItem(r.join(QLatin1Char('\t')));
-        ++n;
-        if (r[1] == setup::kKindTournament && NewPokalanPending && r[2] == txtfld0_->text())
-            RowToReselect = n;
+    const int n = int(rows.size());
+    grid_->setRows(n + 1);
+    for (int r = 1; r <= n; ++r) {
+        const QStringList& cells = rows[r - 1];
+        for (int c = 0; c < setup::kListColumns; ++c)
+            grid_->setTextMatrix(r, c, cells[c]);
+        if (cells[1] == setup::kKindTournament && NewPokalanPending && cells[2] == txtfld0_->text())
+            RowToReselect = r;
     }
 
     Module1::FitGridRows(grid_, measure_, 11, -1, -1, true, true);
@@ -403,7 +404,6 @@ void PokalaneWindow::changeClicked()
     vwkzind_ = kind;
     vwkz_ = QStringLiteral("U");
     vwind_ = cell(sel, 0);
-    vwkzind1_ = kind;
     vwkz1_ = QStringLiteral("U");
     vwind1_ = cell(sel, 15);
     vwtind_ = cell(sel, 0);
@@ -445,13 +445,8 @@ void PokalaneWindow::deleteClicked()
         Prompt::message(this, QStringLiteral("Kein Datensatz ausgewählt"), PromptIcon::Warning, QStringLiteral(" "));
         return;
     }
-    vwkz_ = QStringLiteral("D");
     RowToReselect = sel - 1;
-    txtfld0_->setText(cell(sel, 2));
     vwkzind_ = cell(sel, 1);
-    vwind_ = cell(sel, 0);
-    vwkzind1_ = cell(sel, 1);
-    vwind1_ = cell(sel, 14);
 
     if (Prompt::question(this, state().texts.MsgDelete + QLatin1Char(' ') + cell(sel, 2))) {
         const qint32 p = cell(sel, 0).toInt();
@@ -563,15 +558,10 @@ void PokalaneWindow::newRoundClicked()
         return;
     }
     RowToReselect = sel;
-    vwkzind1_ = setup::kKindRound;
     vwkz1_ = QStringLiteral("A");
     vwind1_ = QStringLiteral("0");
     vwtind_ = cell(sel, 0);
     txtfld1_[0]->clear();
-
-    disciplineCode_ = QStringLiteral("1");
-    tartstr_->clear();
-    tartstr_->addItem(QString(), disciplineCode_);
 
     const setup::ModeCombo modes = setup::modeComboItems(std::nullopt);
     {
@@ -618,15 +608,6 @@ void PokalaneWindow::fillRoundSheetForChange(qint32 roundId)
     checkwong_->setChecked(r->dvwong);
     checkreferee_->setChecked(r->referee);
     checkrefall_->setChecked(r->refall);
-
-    disciplineCode_ = QString::number(r->Disziplin);
-    tartstr_->clear();
-    const QString discipline = setup::disciplineName(r->Disziplin);
-    if (!discipline.isEmpty())
-        tartstr_->addItem(discipline, disciplineCode_);
-    for (int d = 1; d <= 3; ++d)
-        tartstr_->addItem(setup::disciplineName(d), QString::number(d));
-    tartstr_->setCurrentIndex(0);
 
     const setup::ModeCombo modes = setup::modeComboItems(r->Modus);
     {
@@ -793,7 +774,7 @@ bool PokalaneWindow::eventFilter(QObject* watched, QEvent* e)
         }
         break;
     case QEvent::FocusOut:
-        if (watched == txtfld0_ || watched == tartstr_ || watched == vmodusstr_ ||
+        if (watched == txtfld0_ || watched == vmodusstr_ ||
             std::find(std::begin(txtfld1_), std::end(txtfld1_), watched) != std::end(txtfld1_)) {
             static_cast<QWidget*>(watched)->setStyleSheet(QString());
             if (watched == vmodusstr_)

@@ -103,7 +103,6 @@ private:
     QLineEdit* txtfld1_[10] = {};
     QComboBox* vmodusstr_ = nullptr;
     QComboBox* rlstr_ = nullptr;
-    QComboBox* tartstr_ = nullptr;         // never shown
     QRadioButton* option2_ = nullptr;
     QRadioButton* checkverein_ = nullptr;
     QRadioButton* checkteam_ = nullptr;
@@ -123,13 +122,12 @@ private:
 
     // Hidden state of the sheets.
     QString vwkz_, vwind_, vwkzind_;
-    QString vwkz1_, vwind1_, vwkzind1_, vwtind_;
+    QString vwkz1_, vwind1_, vwtind_;
 
     int RowToReselect = 0;
     int RememberedTopRow = 0;
     bool NewPokalanPending = false;
     QString ShownSchemeId, ShownSchemeName;
-    QString disciplineCode_ = QStringLiteral("1");
 };
 
 }  // namespace kordavin

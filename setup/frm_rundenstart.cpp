@@ -64,7 +64,7 @@ RoundStartWindow::RoundStartWindow(QWidget* parent) : KWindow(QStringLiteral("fr
     connect(start_, &QPushButton::clicked, this, &RoundStartWindow::startClicked);
 
     // Load: beside the desk, texts, then the desk's caption as header.
-    applyDeskPlacement(this);
+    applyDeskPlacement(this, /*frameless*/ true);
     mod_language::TranslateForm(this);
     mod_language::TranslateButton(start_);
     header_->setText(state().desk.DeskCaption);

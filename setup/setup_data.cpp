@@ -5,6 +5,7 @@
 #include "foundation/shared_state.h"
 
 #include <QLocale>
+#include <cmath>
 #include <limits>
 
 using kdb::Db;
@@ -70,55 +71,47 @@ RoundRow roundFrom(const kdb::Rows& r)
 
 QString numberText(double v) { return QString::number(v); }
 
+// Every row a statement returns, turned into a struct.
+template <typename Row>
+QVector<Row> readRows(const QString& sql, const QVariantList& values, Row (*from)(const kdb::Rows&))
+{
+    QVector<Row> out;
+    if (auto rows = Db::query(sql, values)) {
+        while (rows->next())
+            out.append(from(*rows));
+    }
+    return out;
+}
+
+// The row a key names, or nothing.
+template <typename Row>
+std::optional<Row> readOne(const QString& sql, const QVariantList& values, Row (*from)(const kdb::Rows&))
+{
+    const QVector<Row> rows = readRows(sql, values, from);
+    return rows.isEmpty() ? std::nullopt : std::optional<Row>(rows.last());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- rows
 
 QVector<TournamentRow> loadTournaments()
 {
-    QVector<TournamentRow> out;
-    if (auto rows = Db::query(QStringLiteral("select ") + kTournamentColumns +
-                              QStringLiteral(" from Pokalane ORDER BY Pokalanbezeichnung, Pokalanid"))) {
-        while (rows->next())
-            out.append(tournamentFrom(*rows));
-    }
-    return out;
+    return readRows(QStringLiteral("select ") + kTournamentColumns +
+                        QStringLiteral(" from Pokalane ORDER BY Pokalanbezeichnung, Pokalanid"),
+                    {}, tournamentFrom);
 }
 
 std::optional<TournamentRow> loadTournament(qint32 pokalanId)
 {
-    std::optional<TournamentRow> out;
-    if (auto rows = Db::query(QStringLiteral("select ") + kTournamentColumns +
-                                  QStringLiteral(" from Pokalane WHERE Pokalanid = ?"),
-                              {pokalanId})) {
-        while (rows->next())
-            out = tournamentFrom(*rows);
-    }
-    return out;
-}
-
-QVector<RoundRow> loadRounds(qint32 pokalanId)
-{
-    QVector<RoundRow> out;
-    if (auto rows = Db::query(QStringLiteral("select ") + kRoundColumns +
-                                  QStringLiteral(" from Pokalanrunden WHERE Pokalanid = ? ORDER BY Rundenid, id"),
-                              {pokalanId})) {
-        while (rows->next())
-            out.append(roundFrom(*rows));
-    }
-    return out;
+    return readOne(QStringLiteral("select ") + kTournamentColumns + QStringLiteral(" from Pokalane WHERE Pokalanid = ?"),
+                   {pokalanId}, tournamentFrom);
 }
 
 std::optional<RoundRow> loadRound(qint32 id)
 {
-    std::optional<RoundRow> out;
-    if (auto rows = Db::query(QStringLiteral("select ") + kRoundColumns +
-                                  QStringLiteral(" from Pokalanrunden WHERE id = ?"),
-                              {id})) {
-        while (rows->next())
-            out = roundFrom(*rows);
-    }
-    return out;
+    return readOne(QStringLiteral("select ") + kRoundColumns + QStringLiteral(" from Pokalanrunden WHERE id = ?"), {id},
+                   roundFrom);
 }
 
 // ---------------------------------------------------------------- the list
@@ -189,13 +182,10 @@ QVector<QStringList> pokalaneListRows()
     const QVector<TournamentRow> tournaments = loadTournaments();
     // All rounds in one read, grouped by tournament.
     QHash<qint32, QVector<RoundRow>> rounds;
-    if (auto rows = Db::query(QStringLiteral("select ") + kRoundColumns +
-                              QStringLiteral(" from Pokalanrunden ORDER BY Pokalanid, Rundenid, id"))) {
-        while (rows->next()) {
-            RoundRow r = roundFrom(*rows);
-            rounds[r.Pokalanid].append(r);
-        }
-    }
+    for (const RoundRow& r : readRows(QStringLiteral("select ") + kRoundColumns +
+                                          QStringLiteral(" from Pokalanrunden ORDER BY Pokalanid, Rundenid, id"),
+                                      {}, roundFrom))
+        rounds[r.Pokalanid].append(r);
     for (const TournamentRow& t : tournaments) {
         out.append(tournamentListCells(t));
         for (const RoundRow& r : rounds.value(t.Pokalanid))
@@ -212,13 +202,13 @@ std::optional<double> parseAmount(const QString& text)
     if (t.isEmpty())
         return std::nullopt;
     bool ok = false;
-    const double v = QLocale(QLocale::German, QLocale::Germany).toDouble(t, &ok);
-    if (ok)
-        return v;
-    const double c = QLocale::c().toDouble(t, &ok);
-    if (ok)
-        return c;
-    return std::nullopt;
+    double v = QLocale(QLocale::German, QLocale::Germany).toDouble(t, &ok);
+    if (!ok)
+        v = QLocale::c().toDouble(t, &ok);
+    // "nan" and "inf" are no amounts.
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 QString amountText(double value)
@@ -312,14 +302,16 @@ SheetCheck saveRound(RoundSheet& s)
         return bad(RoundSheet::Number);
 
     // Every other number must fit its column: whole numbers for counts,
-    // amounts not below zero.
+    // amounts not below zero. The carried counts are not shown, so nobody
+    // could mend them: one that does not fit counts as 0.
     qint64 whole[10] = {};
     for (int f : {int(RoundSheet::Groups), int(RoundSheet::Players), int(RoundSheet::Onward),
                   int(RoundSheet::Legs), int(RoundSheet::Sets), int(RoundSheet::CoinGames)}) {
         const auto v = parseWhole(s.fields[f]);
-        if (!v || *v < 0 || *v > kMaxShort)
+        const bool fits = v && *v >= 0 && *v <= kMaxShort;
+        if (!fits && f == RoundSheet::CoinGames)
             return bad(f);
-        whole[f] = *v;
+        whole[f] = fits ? *v : 0;
     }
     double amount[10] = {};
     for (int f : {int(RoundSheet::CoinAmount), int(RoundSheet::EntryFee)}) {

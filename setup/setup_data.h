@@ -51,10 +51,9 @@ struct RoundRow {
     bool gestartet = false;
 };
 
-// Tournaments by name (then id); rounds of one tournament by number.
+// Tournaments by name (then id); one tournament; one round by its row key.
 QVector<TournamentRow> loadTournaments();
 std::optional<TournamentRow> loadTournament(qint32 pokalanId);
-QVector<RoundRow> loadRounds(qint32 pokalanId);
 std::optional<RoundRow> loadRound(qint32 id);
 
 // ---------------------------------------------------------------- the list

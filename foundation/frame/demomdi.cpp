@@ -7,13 +7,10 @@
 #include "foundation/shared_state.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -53,6 +50,10 @@ void WindowBar::add(QWidget* w)
     b->setToolTip(w->windowTitle());
     b->setCheckable(true);
     b->setAutoRaise(false);
+    // room for the caption in bold, as the active entry shows it
+    QFont bold = b->font();
+    bold.setBold(true);
+    b->setMinimumWidth(qMin(220, QFontMetrics(bold).horizontalAdvance(b->text()) + 24));
     b->setMaximumWidth(220);
     b->setFixedHeight(20);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -60,6 +61,7 @@ void WindowBar::add(QWidget* w)
     entries_.append({w, b});
     connect(b, &QToolButton::clicked, this, [this, w] {
         emit entryClicked(w);
+        setActive(w);  // a click on the active entry leaves it marked
     });
     connect(w, &QObject::destroyed, this, [this, w] { remove(w); });
 }
@@ -404,7 +406,8 @@ void DemoMDI::activateWindow(QWidget* w)
         w->raise();
         w->QWidget::activateWindow();
     }
-    w->setFocus();
+    // The control the window chose for the focus keeps it.
+    (w->focusWidget() ? w->focusWidget() : w)->setFocus();
 }
 
 void DemoMDI::windowBarAdd(QWidget* w)

@@ -144,6 +144,9 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* e)
             QFont f = lblIntro_->font();
             f.setBold(true);
             lblIntro_->setFont(f);
+            // A move over the label must not reach the frame beneath it,
+            // which would make the label normal again.
+            return e->type() == QEvent::MouseMove;
         } else if (e->type() == QEvent::MouseButtonRelease) {
             lblIntro_Click();
             return true;

@@ -229,12 +229,13 @@ void frmSystem::Form_Load()
     const int l = std::clamp(languagex_->text().toInt() - 1, 0, 1);
     languageoption_[l]->setChecked(true);
     languageoption_Click(l);
-    // typing replaces the text of a field that takes the focus
-    curr_->selectAll();
     TranslateForm();
     HighlightResultDigits();
     frame1_->show();
     curr_->setFocus();
+    // Typing replaces the currency mark: selected once the window has been
+    // placed in the main window (placing it moves the focus about).
+    QMetaObject::invokeMethod(curr_, &QLineEdit::selectAll, Qt::QueuedConnection);
 }
 
 void frmSystem::TranslateForm()

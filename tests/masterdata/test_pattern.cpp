@@ -2,6 +2,7 @@
 // add / change / delete / selection rules, shown on the club window.
 #include "foundation/db.h"
 #include "foundation/shared_state.h"
+#include "foundation/twips.h"
 #include "masterdata/frm_vereine.h"
 #include "masterdata/master_data_form.h"
 #include "test_support.h"
@@ -171,6 +172,12 @@ TEST_F(ClubWindow, ChangeFillsTheSheetAndReselectsTheChangedRow)
     EXPECT_EQ(w_->sheet()->mode(), SheetMode::Update);
     EXPECT_EQ(w_->sheet()->field(0)->text(), QStringLiteral("Bravo"));
     EXPECT_EQ(w_->sheet()->field(0)->selectedText(), QStringLiteral("Bravo"));
+    // Only the focused field shows a selection; the next one selects its
+    // text when Tab brings the focus to it.
+    EXPECT_FALSE(w_->sheet()->field(1)->hasSelectedText());
+    QFocusEvent tabIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w_->sheet()->field(1), &tabIn);
+    EXPECT_EQ(w_->sheet()->field(1)->selectedText(), QStringLiteral("Br"));
     const QString key = w_->sheet()->key();
     w_->sheet()->field(0)->setText(QStringLiteral("Zulu"));
     w_->Save();
@@ -318,6 +325,32 @@ TEST_F(ClubWindow, PaletteAndScrollBarFollowTheRowCount)
     EXPECT_GT(state().GridVisibleHeight, 0);
 }
 
+TEST_F(ClubWindow, ACutListShowsTheRowsUpToTheLastVisibleOneAndNoMore)
+{
+    for (int i = 0; i < 10; ++i)
+        sql(QStringLiteral("Insert into Vereine(v_name, v_namek) values(?, 'k')"), {QStringLiteral("V%1").arg(i)});
+    w_->show();
+    w_->Refresh();
+    QApplication::processEvents();
+    const int rowPx = grid()->rowHeight(0);
+    ASSERT_GT(rowPx, 0);
+    EXPECT_EQ(grid()->horizontalHeader()->height(), rowPx);
+    EXPECT_EQ(grid()->viewport()->height(), 11 * rowPx);
+
+    // The visible height in twips gives that pixel height as it is: the
+    // registration lists size their grids from it.
+    FlexGrid bare(nullptr, QStringLiteral("bare"));
+    bare.setCols(2);
+    bare.setRows(21);
+    for (int last : {5, 11, 30}) {
+        const int all = fitListRows(&bare, last);
+        const int frame = 2 * bare.frameWidth();
+        const int row = bare.verticalHeader()->defaultSectionSize();
+        EXPECT_EQ(twipsToPx(state().GridVisibleHeight), frame + (qMin(last, 20) + 1) * row) << last;
+        EXPECT_EQ(twipsToPx(all), frame + 21 * row) << last;
+    }
+}
+
 TEST_F(ClubWindow, EnglishTextsComeFromTheLanguageRows)
 {
     w_.reset();
@@ -329,3 +362,4 @@ TEST_F(ClubWindow, EnglishTextsComeFromTheLanguageRows)
 }
 
 }  // namespace
+

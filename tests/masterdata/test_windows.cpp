@@ -68,7 +68,9 @@ TEST_F(PlayerWindow, PostcodeHeaderSortsAndASecondClickReverses)
     w_->HeaderSort(2);
     EXPECT_EQ(w_->sortState().orderText(), QStringLiteral("m_plz, m_nname, m_vname"));
     EXPECT_EQ(column(grid(), 1), (QStringList{"Müller Anna", "Zorn Peter", "Adam Eike", "Maier Klaus", "Weber Heinz"}));
+    const qint64 ascendingMarker = grid()->horizontalHeaderItem(2)->icon().cacheKey();
     w_->HeaderSort(2);
+    EXPECT_NE(grid()->horizontalHeaderItem(2)->icon().cacheKey(), ascendingMarker);  // the triangle turns
     EXPECT_EQ(w_->sortState().orderText(), QStringLiteral("m_plz DESC, m_nname ASC, m_vname ASC"));
     EXPECT_EQ(column(grid(), 1), (QStringList{"Maier Klaus", "Weber Heinz", "Adam Eike", "Müller Anna", "Zorn Peter"}));
     EXPECT_FALSE(grid()->horizontalHeaderItem(2)->icon().isNull());
@@ -98,6 +100,7 @@ TEST_F(PlayerWindow, AddDefaultsToMaleWithoutClubAndStoresTheApostropheAsTyped)
     EXPECT_TRUE(sheet()->male()->isChecked());
     EXPECT_FALSE(sheet()->female()->isChecked());
     EXPECT_FALSE(sheet()->clubCombo()->isEditable());
+    EXPECT_FALSE(sheet()->teamCombo()->isEditable());
     EXPECT_EQ(sheet()->clubCombo()->itemText(0), QStringLiteral(" "));
     EXPECT_EQ(sheet()->clubCombo()->itemText(1), QStringLiteral("- kein Verein -"));
     EXPECT_EQ(sheet()->clubCombo()->itemText(2), QStringLiteral("Bulls"));
@@ -160,6 +163,7 @@ TEST_F(PlayerWindow, ChangingAPlayerDeletedMeanwhileReportsNoRecord)
     w_->Change();
     EXPECT_EQ(prompts_->lastText(), state().texts.MsgNoRecord);
     EXPECT_TRUE(w_->listMode());
+    EXPECT_EQ(w_->sheet()->mode(), SheetMode::None);
 }
 
 TEST_F(PlayerWindow, ARowToReselectBeyondTheListSelectsTheLastRow)
@@ -271,6 +275,22 @@ TEST_F(TeamWindow, ChangeKeepsTheCaptainAndABlankCaptainIsCleared)
               QStringLiteral("0|"));
 }
 
+TEST_F(TeamWindow, AnEmptyCaptainReadsAsNone)
+{
+    // The table holds no Null captain (the column is NOT NULL with default 0);
+    // an empty captain cell still reads as none.
+    EXPECT_EQ(count(QStringLiteral("Teams"), QStringLiteral("t_captain IS NULL")), 0);
+    w_->grid()->setRow(1);  // Aces
+    w_->grid()->setTextMatrix(1, 4, QString());
+    w_->Change();
+    EXPECT_EQ(w_->captainId(), 0);
+    w_->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select t_captain || '|' || t_captainname from Teams WHERE t_name = 'Aces'"))
+                  .toString(),
+              QStringLiteral("0|"));
+    EXPECT_EQ(prompts_->count(), 0);
+}
+
 TEST_F(TeamWindow, NewTeamHasNoCaptainAndShortNameTakesTenCharacters)
 {
     w_->Add();
@@ -341,6 +361,10 @@ TEST_F(MachineWindow, NewMachineStartsFreeAndChangeShowsTheStoredFlag)
 {
     w_->Add();
     EXPECT_TRUE(w_->availableBox()->isChecked());
+    // The short list's buttons reach over the sheet's width: the sheet
+    // opens below them, not under them.
+    for (QPushButton* b : {w_->addButton(), w_->closeButton(), w_->releaseButton()})
+        EXPECT_FALSE(w_->sheet()->geometry().intersects(b->geometry())) << b->objectName().toStdString();
     w_->sheet()->field(0)->setText(QStringLiteral("Gerät 'E'"));
     w_->Save();
     EXPECT_EQ(scalar(QStringLiteral("select a_available from Automaten WHERE a_desc = ?"), {QStringLiteral("Gerät 'E'")})
@@ -367,6 +391,9 @@ TEST_F(PlayerWindow, RegisteredWindowsOpenAsSingleInstances)
         ASSERT_NE(a, nullptr) << n;
         EXPECT_EQ(a->objectName(), QString::fromLatin1(n));
         EXPECT_EQ(WindowRegistry::show(QString::fromLatin1(n)), a);
+        // Ctrl-X closes it.
+        EXPECT_TRUE(static_cast<MasterDataForm*>(a)->ShortcutKeys(24));
+        EXPECT_FALSE(WindowRegistry::isOpen(QString::fromLatin1(n))) << n;
     }
     WindowRegistry::closeAll();
 }

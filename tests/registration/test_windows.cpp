@@ -95,7 +95,10 @@ TEST_P(RegistrationColumns, FollowTarvolinAndSeeding)
 INSTANTIATE_TEST_SUITE_P(Settings, RegistrationColumns,
                          ::testing::Values(ColumnCase{false, false, false, {2500, 0, 0, 0}, {2500, 0, 0, 0, 0}},
                                            ColumnCase{false, true, false, {2500, 0, 800, 0}, {2500, 800, 0, 0, 0}},
-                                           ColumnCase{true, true, true, {2000, 800, 800, 800}, {1500, 800, 0, 800, 800}}),
+                                           // Tarvolin: the pass column 300 wider, the name column
+                                           // (master list) or "Neu" (entrants) 300 narrower.
+                                           ColumnCase{true, false, false, {2200, 1100, 0, 0}, {2500, 0, 0, 1100, 500}},
+                                           ColumnCase{true, true, true, {1700, 1100, 800, 800}, {1500, 800, 0, 1100, 500}}),
                          [](const auto& i) { return "case" + std::to_string(i.index); });
 
 TEST_F(Windows, RegistrationWindowRegistersDeregistersAndRefusesAnEmptySelection)
@@ -532,14 +535,14 @@ TEST_F(Windows, HeaderSortReversesMarksAndIgnoresUnsortableColumns)
     desk(1);
     auto* w = openWindow<frmSpieler_T>("frmSpieler_T");
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->grid2()->TextMatrix(0, 4), "    Spieler");
+    EXPECT_EQ(w->grid2()->TextMatrix(0, 4), "Spieler    ");
     EXPECT_EQ(w->grid2()->TextMatrix(1, 4), "Anders Vor");
     w->HeaderSort2(4);  // the column sorted at load: descending
     EXPECT_EQ(w->grid2()->TextMatrix(1, 4), "Zander Vor");
     w->HeaderSort2(1);  // "Nr" cannot be sorted: nothing refilled
     EXPECT_EQ(w->grid2()->TextMatrix(1, 4), "Zander Vor");
     w->HeaderSort2(6);  // another column: ascending, marked
-    EXPECT_EQ(w->grid2()->TextMatrix(0, 6), "    Ver.");
+    EXPECT_EQ(w->grid2()->TextMatrix(0, 6), "Ver.    ");
     EXPECT_EQ(w->grid2()->TextMatrix(0, 4), "Spieler");
 }
 
@@ -644,6 +647,14 @@ TEST_P(PlayerSheetVariants, DeleteSelectsItsRowAndClubsAreStoredAsTheComboShowsT
     EXPECT_EQ(scalar("select m_evid || '|' || m_evname || '|' || m_evnamek from Spieler WHERE m_nname = 'Adam'")
                   .toString(),
               QStringLiteral("3|%1|DCN").arg(c.clubStored));
+
+    // Deleting the last row selects the row that is now the last one.
+    r = row(w->grid1(), "Claus Max");
+    ASSERT_EQ(r, w->grid1()->dataRows());
+    select(w->grid1(), r, r);
+    w->Delete();
+    EXPECT_EQ(w->grid1()->Row(), w->grid1()->dataRows());
+    EXPECT_EQ(w->grid1()->TextMatrix(w->grid1()->Row(), 1), "Adam Max");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, PlayerSheetVariants,
@@ -699,6 +710,86 @@ INSTANTIATE_TEST_SUITE_P(
                       TakeOverColumns{"KO", true, false, {2200, 600, 0, 0, 600, 0, 0}, {2200, 600, 0}},
                       TakeOverColumns{"DKO", true, true, {2200, 600, 650, 0, 600, 0, 0}, {2200, 0, 0}}),
     [](const auto& i) { return std::string(i.param.earlierModus); });
+
+}  // namespace
+}  // namespace kordavin::test
+
+#include "setup/control_desk.h"
+
+namespace kordavin::test {
+namespace {
+
+// Each refill of the entrants list puts the window beside the Control Desk,
+// where the desk puts its other step windows.
+TEST_F(Windows, RegistrationWindowSitsBesideTheDeskAfterEveryRefill)
+{
+    addRound(1, "KO");
+    addPlayer("Adam");
+    auto* deskWindow = new ControlDesk();
+    deskWindow->show();
+    desk(1);
+    auto* w = openWindow<frmSpieler_T>("frmSpieler_T");
+    ASSERT_TRUE(w);
+    flush();
+    const QRect placed = w->geometry();
+    EXPECT_EQ(placed.x(), deskPlacementRect().x());
+    EXPECT_EQ(placed.width(), deskPlacementRect().width());
+    w->move(5, 5);
+    select(w->grid1(), 1, 1);
+    w->Register();
+    flush();
+    EXPECT_EQ(w->geometry(), placed);
+    w->close();
+    deskWindow->close();
+    flush();
+}
+
+}  // namespace
+}  // namespace kordavin::test
+
+namespace kordavin::test {
+namespace {
+
+// Deregistering a selection removes its rows without a question and selects
+// the row above the first one removed (none when that was the first row),
+// in both windows that list entrants.
+struct DeregisterCase {
+    const char* window;
+    int from, to;
+    int rowsLeft;
+    int selected;
+};
+class Deregistration : public Windows, public ::testing::WithParamInterface<DeregisterCase> {};
+
+TEST_P(Deregistration, RemovesTheSelectionAndSelectsTheRowAbove)
+{
+    const DeregisterCase c = GetParam();
+    addRound(1, "KO");
+    addRound(2, "KO");
+    for (int i = 1; i <= 5; ++i)
+        addEntrant(2, i, QStringLiteral("E%1").arg(i));
+    desk(2);
+    QWidget* w = WindowRegistry::show(c.window);
+    ASSERT_TRUE(w);
+    auto* grid = w->findChild<FlexGrid*>("MSFlexGrid2");
+    ASSERT_TRUE(grid);
+    select(grid, c.from, c.to);
+    const int prompts = prompts_->count();
+    if (auto* s = qobject_cast<frmSpieler_T*>(w))
+        s->Deregister();
+    else
+        qobject_cast<frmSpieleruebern_T*>(w)->Deregister();
+    EXPECT_EQ(prompts_->count(), prompts);
+    EXPECT_EQ(count("T_Spieler", "Rundenid = 2"), c.rowsLeft);
+    EXPECT_EQ(grid->dataRows(), c.rowsLeft);
+    EXPECT_EQ(grid->Row(), c.selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Deregistration,
+                         ::testing::Values(DeregisterCase{"frmSpieler_T", 3, 5, 2, 2},
+                                           DeregisterCase{"frmSpieler_T", 1, 1, 4, 0},
+                                           DeregisterCase{"frmSpieleruebern_T", 2, 3, 3, 1}),
+                         [](const auto& i) { return std::string(i.param.window) + std::to_string(i.index); });
 
 }  // namespace
 }  // namespace kordavin::test

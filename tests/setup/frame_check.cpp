@@ -1,53 +1,159 @@
 // The desk inside the main window: placement of the desk and of a step
-// window beside it, and the window-bar entry of a rebuilt desk.
+// window beside it, the window-bar entry of a rebuilt desk, and the start
+// page that comes back when the desk closes.
 #include "setup_fixture.h"
 
 #include "foundation/frame/demomdi.h"
+#include "foundation/frame/frame.h"
+#include "foundation/frame/frmlanguage.h"
 #include "foundation/frame/register.h"
 #include "foundation/mod_language.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
 #include "setup/control_desk.h"
+#include "setup/frm_rundenstart.h"
 #include "setup/register.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTreeWidget>
 
 using namespace kordavin;
 
 namespace {
 
-class DeskInFrameTest : public test::SetupFixture {};
+using test::settle;
+
+class DeskInFrameTest : public test::SetupFixture {
+protected:
+    void SetUp() override
+    {
+        SetupFixture::SetUp();
+        register_frame_windows();
+        register_setup_windows();
+        frame::setQuitHandler([this] { ++quits_; });
+    }
+    void TearDown() override
+    {
+        register_frame_windows();  // a test may have wrapped a factory
+        delete frame::mainWindow();
+        settle();
+        frame::setQuitHandler({});
+        SetupFixture::TearDown();
+    }
+    DemoMDI* loadWithDesk()
+    {
+        DemoMDI* m = frame::loadMainWindow();
+        settle();
+        m->openFromMenu(m->item(QStringLiteral("controldesk")), kControlDeskName);
+        settle();
+        return m;
+    }
+    // The main window a window sits in.
+    static QWidget* mainOf(QWidget* w) { return w ? w->window() : nullptr; }
+    int quits_ = 0;
+};
+
+TEST_F(DeskInFrameTest, TheStartPageComesBackOnlyWhenTheDeskItselfCloses)
+{
+    // Count the start pages made, and the main window each one is made for.
+    QList<QPointer<QWidget>> hosts;
+    WindowRegistry::registerFactory(QStringLiteral("frmLanguage"), [&hosts] {
+        hosts.append(WindowRegistry::host() ? WindowRegistry::host()->frameWidget()->window() : nullptr);
+        return new frmLanguage();
+    });
+    DemoMDI* m = loadWithDesk();
+    ASSERT_TRUE(ControlDesk::instance());
+    EXPECT_FALSE(WindowRegistry::isOpen(QStringLiteral("frmLanguage")));
+    hosts.clear();
+
+    // A rebuild passes straight from the old desk to the new one.
+    DeskRebuild();
+    settle();
+    EXPECT_TRUE(ControlDesk::instance());
+    EXPECT_TRUE(hosts.isEmpty());
+
+    // The user closes the desk: the start page is back in this main window.
+    WindowRegistry::close(kControlDeskName);
+    settle();
+    ASSERT_EQ(hosts.size(), 1);
+    EXPECT_EQ(mainOf(WindowRegistry::find(QStringLiteral("frmLanguage"))), m);
+
+    // A reload with the desk open: only the new main window gets a start page.
+    m->openFromMenu(m->item(QStringLiteral("controldesk")), kControlDeskName);
+    settle();
+    hosts.clear();
+    frame::ReloadMainWindow(nullptr);
+    settle();
+    DemoMDI* fresh = frame::mainWindow();
+    ASSERT_TRUE(fresh);
+    ASSERT_EQ(hosts.size(), 1);
+    EXPECT_EQ(hosts[0].data(), fresh);
+    EXPECT_EQ(mainOf(WindowRegistry::find(QStringLiteral("frmLanguage"))), fresh);
+
+    // The close box with the desk open ends the program without a start page.
+    fresh->openFromMenu(fresh->item(QStringLiteral("controldesk")), kControlDeskName);
+    settle();
+    hosts.clear();
+    fresh->close();
+    settle();
+    EXPECT_EQ(quits_, 1);
+    EXPECT_TRUE(hosts.isEmpty());
+    EXPECT_FALSE(WindowRegistry::isOpen(QStringLiteral("frmLanguage")));
+}
+
+TEST_F(DeskInFrameTest, RoundStartSitsBesideTheDeskWithoutABorder)
+{
+    const qint32 t = tournament(QStringLiteral("Sommer-Cup"));
+    round(t, 1, QStringLiteral("Finale"), QStringLiteral("KO"));
+    players(t, 1, 8);
+    bracket(t, 1, 1);
+    for (int lang : {1, 2}) {
+        sql(QStringLiteral("Update a_system set sy_lgidx = ?"), {lang});
+        DemoMDI* m = loadWithDesk();
+        m->resize(1280, 800);
+        settle();
+        auto* d = ControlDesk::instance();
+        ASSERT_TRUE(d);
+        QString key;
+        for (const auto& n : d->tree().nodes) {
+            if (n.window == QStringLiteral("frmRundenstart"))
+                key = n.key;
+        }
+        d->clickNode(key);
+        settle();
+        auto* w = qobject_cast<RoundStartWindow*>(WindowRegistry::find(QStringLiteral("frmRundenstart")));
+        ASSERT_TRUE(w);
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        auto* ds = qobject_cast<QMdiSubWindow*>(d->parentWidget());
+        ASSERT_TRUE(sub && ds);
+        EXPECT_TRUE(sub->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(sub->geometry(), w->geometry().translated(sub->pos()));  // no frame around it
+        EXPECT_EQ(sub->geometry().left(), ds->geometry().width());
+        EXPECT_EQ(sub->geometry().top(), 0);
+        EXPECT_EQ(sub->geometry().height(), ds->geometry().height());
+        test::grabToPng(m, QStringLiteral("setup_round_start_") + (lang == 1 ? QStringLiteral("de") : QStringLiteral("en")));
+        delete m;
+        settle();
+    }
+}
 
 TEST_F(DeskInFrameTest, DeskAndStepWindowSitSideBySide)
 {
-    const qint32 t = tournament(QStringLiteral("Sommer-Cup 2026"), true, true, false, true);
-    round(t, 1, QStringLiteral("Gruppenphase"), QStringLiteral("RR"), 4, false, 2);
-    for (int g = 1; g <= 4; ++g)
-        members(t, 1, g, 5);
-    round(t, 2, QStringLiteral("Finalrunde"), QStringLiteral("KO"));
-    players(t, 2, 20);
-    bracket(t, 2, 1);
-    bracket(t, 2, 21);
-    register_frame_windows();
-    register_setup_windows();
+    const qint32 t = summerCup();
     for (int lang : {1, 2}) {
         sql(QStringLiteral("Update a_system set sy_lgidx = ?"), {lang});
-        DemoMDI main;
-        main.resize(1280, 800);
-        main.show();
-        main.load();
-        QApplication::processEvents();
-        main.openFromMenu(main.item(QStringLiteral("controldesk")), kControlDeskName);
-        QApplication::processEvents();
+        DemoMDI* m = loadWithDesk();
+        m->resize(1280, 800);
+        settle();
         auto* d = ControlDesk::instance();
         ASSERT_TRUE(d);
         d->orgTree()->expandAll();
         d->clickNode(d->tree().nodes[d->tree().find(QStringLiteral("R-%1-1-0-x-x-x").arg(t)) + 9].key);
-        QApplication::processEvents();
+        settle();
         QWidget* s = findStepWindow(d->shownWindow());
         ASSERT_TRUE(s);
         auto* ds = qobject_cast<QMdiSubWindow*>(d->parentWidget());
@@ -57,15 +163,13 @@ TEST_F(DeskInFrameTest, DeskAndStepWindowSitSideBySide)
         EXPECT_EQ(ss->geometry().left(), ds->geometry().width());
         EXPECT_EQ(ss->geometry().top(), 0);
         EXPECT_EQ(ss->geometry().height(), ds->geometry().height());
-        test::grabToPng(&main, QStringLiteral("setup_desk_frame_") + (lang == 1 ? QStringLiteral("de") : QStringLiteral("en")));
+        test::grabToPng(m, QStringLiteral("setup_desk_frame_") + (lang == 1 ? QStringLiteral("de") : QStringLiteral("en")));
 
         DeskRebuild();
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(main.windowBar()->captions().contains(QStringLiteral("Control Desk")));
-        main.unload();
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        EXPECT_TRUE(m->windowBar()->captions().contains(QStringLiteral("Control Desk")));
+        delete m;
+        settle();
     }
 }
 

@@ -5,7 +5,18 @@
 
 #include "foundation/db.h"
 
+#include <QApplication>
+
 namespace kordavin::test {
+
+// Lets closed windows go and deferred work run.
+inline void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
 
 class SetupFixture : public DbFixture {
 protected:
@@ -40,6 +51,22 @@ protected:
         for (int g = 1; g <= games; ++g)
             sql(QStringLiteral("Insert into T_KOSchema(Pokalanid, Rundenid, Gruppe, Spielid) values(?, ?, ?, ?)"),
                 {p, r, gruppe, g});
+    }
+
+    // The tournament the pictures show: machines for the whole tournament and
+    // time management; a group round (4 groups of 5, coin money) and a
+    // knock-out round of 20 players drawn on the sheets 1 and 21.
+    qint32 summerCup()
+    {
+        const qint32 t = tournament(QStringLiteral("Sommer-Cup 2026"), true, true, false, true);
+        round(t, 1, QStringLiteral("Gruppenphase"), QStringLiteral("RR"), 4, false, 2);
+        for (int g = 1; g <= 4; ++g)
+            members(t, 1, g, 5);
+        round(t, 2, QStringLiteral("Finalrunde"), QStringLiteral("KO"));
+        players(t, 2, 20);
+        bracket(t, 2, 1);
+        bracket(t, 2, 21);
+        return t;
     }
 
     void members(qint32 p, qint32 r, qint32 gruppe, int n)

@@ -18,11 +18,7 @@ using namespace kordavin;
 
 namespace {
 
-void settle()
-{
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using test::settle;
 
 class DeskWindowTest : public test::SetupFixture {
 protected:

@@ -8,15 +8,18 @@
 #include "setup/frm_pokalane.h"
 #include "setup/register.h"
 
-#include <QCheckBox>
-#include <QRadioButton>
+#include "foundation/twips.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 using namespace kordavin;
@@ -159,20 +162,72 @@ TEST_F(PokalaneWindowTest, NewTournamentIsSelectedAfterItsSave)
     EXPECT_EQ(w.grid()->TextMatrix(w.grid()->RowSel(), 2), QStringLiteral("Gamma Liga"));
 }
 
+TEST_F(PokalaneWindowTest, KeysOfTheListAndTheSheets)
+{
+    auto* w = new PokalaneWindow();
+    QPointer<PokalaneWindow> alive = w;
+    w->show();
+    auto key = [&](QWidget* target, int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, k, mods);
+        QApplication::sendEvent(target, &e);
+    };
+    auto* name = child<QLineEdit>(w, "txtfld1(0)");
+    w->selectRow(rowOf(*w, QStringLiteral(" - 1 Vorrunde")));
+
+    key(w->grid(), Qt::Key_Return);  // change
+    ASSERT_TRUE(w->roundSheetOpen());
+    name->setText(QStringLiteral("Nie gespeichert"));
+    key(name, Qt::Key_Escape);  // cancel
+    EXPECT_FALSE(w->roundSheetOpen());
+    key(w->grid(), Qt::Key_Return);
+    name->setText(QStringLiteral("Vorrunde A"));
+    key(name, Qt::Key_Return);  // save
+    EXPECT_FALSE(w->roundSheetOpen());
+    EXPECT_EQ(scalar(QStringLiteral("select Rundenbezeichnung from Pokalanrunden WHERE id = ?"), {ra}).toString(),
+              QStringLiteral("Vorrunde A"));
+
+    w->selectRow(rowOf(*w, QStringLiteral(" - 2 Finale")));
+    prompts_->answer(2);  // No
+    key(w->grid(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(prompts_->lastText(), state().texts.MsgDelete + QStringLiteral("  - 2 Finale"));
+    EXPECT_EQ(count(QStringLiteral("Pokalanrunden")), 2);
+
+    key(w->grid(), Qt::Key_X, Qt::ControlModifier);  // close
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(PokalaneWindowTest, NamesWithATabKeepTheirColumnsAndLongListsScroll)
+{
+    const qint32 t = tournament(QStringLiteral("Tab\tCup"));
+    const qint32 r = round(t, 1, QStringLiteral("Eins\tZwei"), QStringLiteral("KO"));
+    PokalaneWindow w;
+    const int row = rowOf(w, QStringLiteral("Tab\tCup"));
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(w.grid()->TextMatrix(row, 0), QString::number(t));
+    EXPECT_EQ(w.grid()->TextMatrix(row + 1, 15), QString::number(r));
+    EXPECT_EQ(w.grid()->TextMatrix(row + 1, 4), QStringLiteral("KO"));
+    // 6 data rows fit; from 12 on the list scrolls and is 300 twips wider.
+    EXPECT_EQ(w.grid()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const int narrow = w.grid()->width();
+    for (int i = 0; i < 5; ++i)
+        tournament(QStringLiteral("Z%1").arg(i));
+    w.FillGrid();
+    EXPECT_EQ(w.grid()->Rows(), 12);
+    EXPECT_EQ(w.grid()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    tournament(QStringLiteral("Z9"));
+    w.FillGrid();
+    EXPECT_EQ(w.grid()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(w.grid()->width() - narrow, twipsToPx(6000) - twipsToPx(5700));
+}
+
 // ---------------------------------------------------------------- pictures
 
 class ScreenshotTest : public test::SetupFixture {};
 
 TEST_F(ScreenshotTest, AdministrationAndDeskBesideAStandIn)
 {
-    const qint32 t = tournament(QStringLiteral("Sommer-Cup 2026"), true, true, false, true);
-    round(t, 1, QStringLiteral("Gruppenphase"), QStringLiteral("RR"), 4, false, 2);
-    for (int g = 1; g <= 4; ++g)
-        members(t, 1, g, 5);
-    round(t, 2, QStringLiteral("Finalrunde"), QStringLiteral("KO"));
-    players(t, 2, 20);
-    bracket(t, 2, 1);
-    bracket(t, 2, 21);
+    const qint32 t = summerCup();
     const qint32 u = tournament(QStringLiteral("Vereinsmeisterschaft"));
     round(u, 1, QStringLiteral("Doppel-K.-o."), QStringLiteral("DKO"));
     sql(QStringLiteral("Insert into RLSchemahdr(shbez) values('Jahreswertung')"));
@@ -220,8 +275,7 @@ TEST_F(ScreenshotTest, AdministrationAndDeskBesideAStandIn)
         holder.setAutoFillBackground(true);
         test::grabToPng(&holder, QStringLiteral("setup_desk_") + suffix);
         WindowRegistry::close(kControlDeskName);
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::settle();
     }
 }
 

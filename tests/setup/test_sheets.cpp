@@ -92,6 +92,15 @@ TEST_F(RoundSheetTest, UnreadableNumbersBecomeZeroAndCoinGamesOneWithAnAmount)
     EXPECT_EQ(amountText(0.5), QStringLiteral("0,50"));
     EXPECT_EQ(amountText(1234.5), QStringLiteral("1234,50"));
     EXPECT_EQ(parseAmount(QStringLiteral("0.50")).value_or(-1), 0.5);
+    for (const char* t : {"nan", "inf", "-inf", "1e400"})
+        EXPECT_FALSE(parseAmount(QString::fromLatin1(t))) << t;
+
+    // Such a text is no amount: it becomes "0" and 0 is stored.
+    RoundSheet n = newRound(p, QStringLiteral("3"), QStringLiteral("Trost"), QStringLiteral("KO"));
+    n.fields[RoundSheet::EntryFee] = QStringLiteral("nan");
+    ASSERT_TRUE(saveRound(n).ok);
+    EXPECT_EQ(n.fields[RoundSheet::EntryFee], QStringLiteral("0"));
+    EXPECT_EQ(col(QStringLiteral("startgeld"), p, 3).toDouble(), 0.0);
 }
 
 TEST_F(RoundSheetTest, NumbersOutsideTheirColumnAreRefused)
@@ -100,9 +109,8 @@ TEST_F(RoundSheetTest, NumbersOutsideTheirColumnAreRefused)
     struct Case {
         int field;
         const char* text;
-    } cases[] = {{RoundSheet::CoinGames, "99999"}, {RoundSheet::CoinGames, "-3"}, {RoundSheet::CoinGames, "1,5"},
-                 {RoundSheet::Legs, "-1"},         {RoundSheet::Sets, "40000"}, {RoundSheet::CoinAmount, "-0,50"},
-                 {RoundSheet::EntryFee, "-3"},     {RoundSheet::Number, "3000000000"}};
+    } cases[] = {{RoundSheet::CoinGames, "99999"}, {RoundSheet::CoinGames, "-3"},     {RoundSheet::CoinGames, "1,5"},
+                 {RoundSheet::CoinAmount, "-0,50"}, {RoundSheet::EntryFee, "-3"},     {RoundSheet::Number, "3000000000"}};
     for (const Case& c : cases) {
         RoundSheet s = newRound(p, QStringLiteral("1"), QStringLiteral("Runde"), QStringLiteral("KO"));
         s.fields[c.field] = QString::fromLatin1(c.text);
@@ -117,6 +125,27 @@ TEST_F(RoundSheetTest, NumbersOutsideTheirColumnAreRefused)
     RoundSheet big = newRound(p, QStringLiteral("99999"), QStringLiteral("Runde"), QStringLiteral("KO"));
     EXPECT_TRUE(saveRound(big).ok);
     EXPECT_EQ(count(QStringLiteral("Pokalanrunden"), QStringLiteral("Rundenid = 99999")), 1);
+
+    // The carried counts are not shown: a new round stores one that does not
+    // fit as 0, a change keeps what the round holds.
+    RoundSheet carried = newRound(p, QStringLiteral("2"), QStringLiteral("Runde"), QStringLiteral("KO"));
+    carried.fields[RoundSheet::Legs] = QStringLiteral("-1");
+    carried.fields[RoundSheet::Sets] = QStringLiteral("40000");
+    carried.fields[RoundSheet::Players] = QStringLiteral("6");
+    ASSERT_TRUE(saveRound(carried).ok);
+    EXPECT_EQ(count(QStringLiteral("Pokalanrunden"),
+                    QStringLiteral("Rundenid = 2 AND Gewinnspiele = 0 AND Gewinnsaetze = 0 AND Spieler = 6")),
+              1);
+    const qint32 odd = round(p, 3, QStringLiteral("Alt"), QStringLiteral("KO"));
+    sql(QStringLiteral("Update Pokalanrunden set Spieler = 40000 WHERE id = ?"), {odd});
+    RoundSheet change = newRound(p, QStringLiteral("3"), QStringLiteral("Alt neu"), QStringLiteral("KO"));
+    change.mode = QStringLiteral("U");
+    change.id = odd;
+    change.fields[RoundSheet::Players] = QStringLiteral("40000");  // as the sheet shows it, hidden
+    ASSERT_TRUE(saveRound(change).ok);
+    EXPECT_EQ(count(QStringLiteral("Pokalanrunden"), QStringLiteral("id = ? AND Spieler = 40000 AND "
+                                                                    "Rundenbezeichnung = 'Alt neu'"), {odd}),
+              1);
 }
 
 TEST_F(RoundSheetTest, RoundNumbersAreUniqueWithinATournamentOnly)

@@ -40,6 +40,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QMouseEvent>
+#include <QFrame>
 #include <QToolButton>
 #include <cmath>
 
@@ -222,6 +225,9 @@ TEST_F(FrameTest, SecondOpenFromTheMenuKeepsOneWindowAndOneBarEntry)
     QWidget* sys = WindowRegistry::find("frmSystem");
     m->windowBar()->entryFor(sys)->click();
     EXPECT_EQ(m->mdiArea()->activeSubWindow()->widget(), sys);
+    m->windowBar()->entryFor(sys)->click();  // again: it stays the marked one
+    EXPECT_TRUE(m->windowBar()->entryFor(sys)->isChecked());
+    EXPECT_FALSE(m->windowBar()->entryFor(first)->isChecked());
 
     // closing removes the entry
     first->close();
@@ -261,9 +267,22 @@ TEST_F(FrameTest, CloseBoxAndProgrammBeendenEndTheProgram)
 // ---------------------------------------------------------------- settings
 
 namespace {
+// What a key pressed anywhere in the window triggers.
+void pressKey(QWidget* w, Qt::Key key)
+{
+    for (QShortcut* s : w->findChildren<QShortcut*>()) {
+        if (s->key() == QKeySequence(key) && s->context() == Qt::WidgetWithChildrenShortcut) {
+            emit s->activated();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no shortcut for key " << key;
+}
+
 frmSystem* openSettings(DemoMDI* m)
 {
     m->item("system")->trigger();
+    settle();
     return qobject_cast<frmSystem*>(WindowRegistry::find("frmSystem"));
 }
 }  // namespace
@@ -277,6 +296,8 @@ TEST_F(FrameTest, SettingsShowTheStoredRow)
     EXPECT_EQ(s->windowTitle(), QStringLiteral("Systemeinstellungen"));
     EXPECT_EQ(s->curr()->text(), QStringLiteral("CHF"));
     EXPECT_EQ(s->curr()->maxLength(), 3);
+    EXPECT_EQ(s->focusWidget(), s->curr());  // typing replaces the mark
+    EXPECT_EQ(s->curr()->selectedText(), QStringLiteral("CHF"));
     EXPECT_EQ(s->ptswin()->text(), QStringLiteral("4"));
     EXPECT_EQ(s->ptsdraw()->text(), QStringLiteral("2"));
     EXPECT_TRUE(s->erglenoption(2)->isChecked());
@@ -299,6 +320,8 @@ struct PointsCase {
     int storedWin, storedDraw;
     const char* refused;  // objectName of the refused field
 };
+
+void PrintTo(const PointsCase& c, std::ostream* os) { *os << "win[" << c.win << "] draw[" << c.draw << "]"; }
 
 class SettingsValidation : public FrameTest, public ::testing::WithParamInterface<PointsCase> {};
 
@@ -377,7 +400,7 @@ TEST_F(FrameTest, SaveStoresEverythingAndRebuildsTheMainWindowInTheNewLanguage)
     s->erglenoption_Click(2);
     s->languageoption(1)->setChecked(true);
     s->languageoption_Click(1);
-    ASSERT_TRUE(s->but_save_Click());
+    pressKey(s, Qt::Key_Return);  // Enter saves
     settle();
     EXPECT_TRUE(old.isNull());
     EXPECT_EQ(scalar("select sy_curr from a_system").toString(), QStringLiteral("s'F"));
@@ -401,7 +424,7 @@ TEST_F(FrameTest, CancelAfterAPreviewRestoresTheStoredLanguage)
     EXPECT_EQ(state().LanguageIndex, 2);
     EXPECT_EQ(s->mlLabel(0)->text(), QStringLiteral("Language"));
     EXPECT_EQ(s->findChild<QPushButton*>("but_save")->text(), QStringLiteral("Save <Enter>"));
-    s->but_cancel_Click();
+    pressKey(s, Qt::Key_Escape);  // Esc cancels
     settle();
     EXPECT_EQ(state().LanguageIndex, 1);
     EXPECT_EQ(scalar("select sy_lgidx from a_system").toInt(), 1);
@@ -535,6 +558,42 @@ TEST_F(FrameTest, SkipIntroShowsTheMainWindowAtOnceAndOnlyOnce)
     EXPECT_FALSE(WindowRegistry::isOpen("frmSplash"));
 }
 
+namespace {
+// The pointer entering a control and moving over it.
+void hover(QWidget* w)
+{
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(w, &enter);
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+}  // namespace
+
+TEST_F(FrameTest, PointerOverSkipIntroAndTheSettingsButtonsMakesThemBold)
+{
+    auto* splash = qobject_cast<frmSplash*>(WindowRegistry::show("frmSplash"));
+    ASSERT_NE(splash, nullptr);
+    hover(splash->lblIntro());
+    EXPECT_TRUE(splash->lblIntro()->font().bold());
+    hover(splash->findChild<QFrame*>("Frame1"));
+    EXPECT_FALSE(splash->lblIntro()->font().bold());
+    splash->lblIntro_Click();
+    settle();
+
+    frmSystem* s = openSettings(frame::mainWindow());
+    ASSERT_NE(s, nullptr);
+    auto* save = s->findChild<QPushButton*>("but_save");
+    auto* cancel = s->findChild<QPushButton*>("but_cancel");
+    hover(save);
+    hover(cancel);
+    EXPECT_TRUE(save->font().bold());
+    EXPECT_TRUE(cancel->font().bold());
+    hover(s->frame1());
+    EXPECT_FALSE(save->font().bold());
+    EXPECT_FALSE(cancel->font().bold());
+}
+
 TEST(FrameStartUp, TheWaitCountsAcrossMidnight)
 {
     const int start = 23 * 3600 + 59 * 60 + 57;
@@ -603,6 +662,12 @@ TEST_F(FrameTest, FitGridRowsCutToTheVisibleHeightScrollsTheRest)
     settle();
     EXPECT_GT(g.verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(g.visibleDataRows(), 11);
+    // the rows alternate in the window colour and pale yellow
+    const QImage shot = g.viewport()->grab().toImage();
+    const int h = g.rowHeight(0);
+    EXPECT_EQ(shot.pixelColor(290, h / 2), fromBgr(OleColorToRgb(0x80000005u)));
+    EXPECT_EQ(shot.pixelColor(290, h + h / 2), QColor(0xFF, 0xFF, 0xE1));
+    test::grabToPng(&host, "frame_fitted_grid");
 }
 
 TEST_F(FrameTest, FitGridRowsStyles)
@@ -618,6 +683,18 @@ TEST_F(FrameTest, FitGridRowsStyles)
     EXPECT_EQ(g.BackColorSel(), QColor(0xFF, 0xFF, 0x00));
     EXPECT_TRUE(g.CellFontBold(0, 1));
     EXPECT_EQ(g.Appearance(), 1);
+
+    // colours given to single cells before the call take their row's colour;
+    // the highlight style leaves no row selected
+    g.setCellBackColor(2, 1, Qt::red);
+    g.setRow(3);
+    Module1::FitGridRows(&g, &label, 11, -1, -1, false, true);
+    EXPECT_EQ(g.CellBackColor(2, 1), QColor(0xFF, 0xFF, 0xE1));
+    EXPECT_EQ(g.Row(), 0);
+    // a colour given afterwards shows over the row's
+    g.setCellBackColor(2, 1, Qt::red);
+    EXPECT_EQ(g.CellBackColor(2, 1), QColor(Qt::red));
+    EXPECT_EQ(g.CellBackColor(2, 0), QColor(0xFF, 0xFF, 0xE1));
 
     FlexGrid p;
     fill(p, 5);
@@ -646,9 +723,17 @@ TEST_F(FrameTest, FitGridRowsTakesTheGridFontOfTheSettings)
     EXPECT_EQ(label.font().family(), before.family());
     EXPECT_EQ(label.font().pointSizeF(), before.pointSizeF());
     EXPECT_GT(large.RowHeight(1), small.RowHeight(1));
-    const QFont cell = large.item(0, 1)->font();
+    const QFont cell = large.CellFont(1, 1);
     EXPECT_EQ(cell.family(), fonts::family("Verdana"));
     EXPECT_EQ(cell.pointSizeF(), 14.0);
+    // the header shows it bold; a cell made bold afterwards keeps it
+    EXPECT_EQ(large.CellFont(0, 2).family(), fonts::family("Verdana"));
+    EXPECT_TRUE(large.CellFont(0, 2).bold());
+    large.setCellFontBold(2, 1, true);
+    EXPECT_EQ(large.CellFont(2, 1).family(), fonts::family("Verdana"));
+    EXPECT_EQ(large.CellFont(2, 1).pointSizeF(), 14.0);
+    EXPECT_TRUE(large.CellFontBold(2, 1));
+    EXPECT_FALSE(large.CellFontBold(2, 0));
     QFont f14 = fonts::font("Verdana", 14);
     QLabel probe("Label1");
     probe.setFont(f14);
@@ -755,6 +840,11 @@ struct CaptionCase {
     int expected;
     int buttons;
 };
+
+void PrintTo(const CaptionCase& c, std::ostream* os)
+{
+    *os << c.b1 << "|" << c.b2 << "|" << c.b3 << " pressed " << c.answer;
+}
 
 class Captions : public FrameTest, public ::testing::WithParamInterface<CaptionCase> {};
 
