@@ -17,11 +17,6 @@ namespace Module1 {
 
 namespace {
 
-QColor fromBgr(std::uint32_t c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
 // Height of one line of text in a font, in whole twips.
 int lineTwips(const QFont& f)
 {
@@ -136,15 +131,15 @@ void FitGridRows(kordavin::FlexGrid* grid, QLabel* measuringLabel, int lastVisib
     for (int c = 0; c < grid->Cols(); ++c)
         grid->setCellFontBold(0, c, true);
     if (highlightStyle) {
-        grid->setSelectionColors(fromBgr(0x00FFFF), fromBgr(0x0000FF));
-        grid->setStripeColors(fromBgr(kordavin::OleColorToRgb(0x80000005u)), fromBgr(0xE1FFFF));
+        grid->setSelectionColors(kordavin::colorFromBgr(0x00FFFF), kordavin::colorFromBgr(0x0000FF));
+        grid->setStripeColors(kordavin::colorFromBgr(kordavin::OleColorToRgb(0x80000005u)), kordavin::colorFromBgr(0xE1FFFF));
         grid->setRow(0);  // the header row is the current one: no row selected
     } else {
         grid->setAppearance(0);
         grid->setHeight(height);
-        grid->setSelectionColors(fromBgr(0xFFFFFF), fromBgr(0x000000));
-        grid->setFixedColors(fromBgr(0xAFAFAF), fromBgr(0x000000));
-        grid->setStripeColors(fromBgr(0xFFFFFF), fromBgr(0xF0F0F0));
+        grid->setSelectionColors(kordavin::colorFromBgr(0xFFFFFF), kordavin::colorFromBgr(0x000000));
+        grid->setFixedColors(kordavin::colorFromBgr(0xAFAFAF), kordavin::colorFromBgr(0x000000));
+        grid->setStripeColors(kordavin::colorFromBgr(0xFFFFFF), kordavin::colorFromBgr(0xF0F0F0));
     }
 
     // 10: the label gets its font back.

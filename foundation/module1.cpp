@@ -67,4 +67,10 @@ std::uint32_t OleColorToRgb(std::uint32_t color)
     return std::uint32_t(c.blue()) << 16 | std::uint32_t(c.green()) << 8 | std::uint32_t(c.red());
 }
 
+QColor colorFromBgr(std::uint32_t bbggrr)
+{
+    const std::uint32_t c = OleColorToRgb(bbggrr);
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
 }  // namespace kordavin

@@ -1,6 +1,7 @@
 // Opening the database and the small procedures every part of the program uses.
 #pragma once
 
+#include <QColor>
 #include <QVariant>
 #include <cstdint>
 
@@ -22,4 +23,6 @@ namespace kordavin {
 // A colour as 0xBBGGRR; a system colour (top byte 0x80) becomes the current
 // colour of that role.
 std::uint32_t OleColorToRgb(std::uint32_t color);
+// A stored colour (0xBBGGRR, or a system colour) as a QColor.
+QColor colorFromBgr(std::uint32_t bbggrr);
 }

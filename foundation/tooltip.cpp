@@ -1,3 +1,4 @@
+#include "foundation/module1.h"
 #include "tooltip.h"
 
 #include <QEvent>
@@ -8,10 +9,6 @@
 namespace kordavin {
 
 namespace {
-QColor fromBgr(std::uint32_t c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
 int clampTime(int t) { return std::clamp(t, 0, clsToolTipDeluxe::kMaxTime); }
 }  // namespace
 
@@ -30,13 +27,13 @@ void clsToolTipDeluxe::setDelayTime(int lTime) { delayTime_ = clampTime(lTime); 
 
 void clsToolTipDeluxe::setToolTipTextColor(std::uint32_t lColor)
 {
-    text_ = fromBgr(lColor);
+    text_ = kordavin::colorFromBgr(lColor);
     applyLook();
 }
 
 void clsToolTipDeluxe::setToolTipBackColor(std::uint32_t lColor)
 {
-    back_ = fromBgr(lColor);
+    back_ = kordavin::colorFromBgr(lColor);
     applyLook();
 }
 

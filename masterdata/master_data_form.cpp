@@ -25,12 +25,6 @@ namespace kordavin {
 
 // ================================================================ colours
 
-QColor colorFromBgr(std::uint32_t bbggrr)
-{
-    const std::uint32_t c = OleColorToRgb(bbggrr);
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
 void ListPalette::apply(FlexGrid* grid)
 {
     if (!grid)

@@ -25,6 +25,7 @@
 #pragma once
 
 #include "foundation/flexgrid.h"
+#include "foundation/module1.h"
 #include "foundation/window_registry.h"
 
 #include <QColor>
@@ -45,9 +46,6 @@ class QLabel;
 namespace kordavin {
 
 // ---------------------------------------------------------------- colours
-
-// A colour given as 0xBBGGRR (the form the settings and the shared state use).
-QColor colorFromBgr(std::uint32_t bbggrr);
 
 // The six colours every list grid gets before it is filled (0xBBGGRR).
 struct ListPalette {

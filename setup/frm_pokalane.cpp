@@ -1,3 +1,4 @@
+#include "foundation/module1.h"
 #include "frm_pokalane.h"
 
 #include "foundation/fitgrid.h"
@@ -23,10 +24,9 @@ namespace kordavin {
 
 namespace {
 
-QColor bgr(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-const QColor kRed = bgr(0x0000FF);
-const QColor kBlack = bgr(0x000000);
+const QColor kRed = kordavin::colorFromBgr(0x0000FF);
+const QColor kBlack = kordavin::colorFromBgr(0x000000);
 
 // Designed list columns: header text, width (twips) and alignment.
 struct Column {
@@ -104,7 +104,7 @@ PokalaneWindow::PokalaneWindow(QWidget* parent) : KWindow(QStringLiteral("frmPok
     tf.setPointSizeF(9.75);
     tf.setBold(true);
     title_->setFont(tf);
-    setColor(title_, bgr(0x404040));
+    setColor(title_, kordavin::colorFromBgr(0x404040));
 
     grid_ = new FlexGrid(this, QStringLiteral("MSFlexGrid1"));
     grid_->move(twipsToPx(kGridLeft), twipsToPx(kGridTop));
@@ -244,9 +244,9 @@ PokalaneWindow::PokalaneWindow(QWidget* parent) : KWindow(QStringLiteral("frmPok
 void PokalaneWindow::TranslateForm()
 {
     // The list palette.
-    grid_->setFixedColors(bgr(0x57AE), bgr(0xFFFFFF));
-    grid_->setBodyColors(bgr(0x80FFFF), bgr(0), palette().color(QPalette::Window), bgr(0xC0C0C0));
-    grid_->setSelectionColors(bgr(0x42A0FF), bgr(0xFF));
+    grid_->setFixedColors(kordavin::colorFromBgr(0x57AE), kordavin::colorFromBgr(0xFFFFFF));
+    grid_->setBodyColors(kordavin::colorFromBgr(0x80FFFF), kordavin::colorFromBgr(0), palette().color(QPalette::Window), kordavin::colorFromBgr(0xC0C0C0));
+    grid_->setSelectionColors(kordavin::colorFromBgr(0x42A0FF), kordavin::colorFromBgr(0xFF));
 
     mod_language::TranslateForm(this);
     for (QPushButton* b : buttons_)
@@ -303,7 +303,7 @@ void PokalaneWindow::FillGrid()
 
     Module1::FitGridRows(grid_, measure_, 11, -1, -1, true, true);
 
-    grid_->setSelectionColors(bgr(0xFFFF), bgr(0xFF));
+    grid_->setSelectionColors(kordavin::colorFromBgr(0xFFFF), kordavin::colorFromBgr(0xFF));
     const QColor window = palette().color(QPalette::Base);
     for (int c = 0; c < setup::kListColumns; ++c)
         grid_->setCellFontBold(0, c, true);
@@ -311,7 +311,7 @@ void PokalaneWindow::FillGrid()
         const bool tournament = rows[r - 1][1] == setup::kKindTournament;
         for (int c = 0; c < setup::kListColumns; ++c) {
             grid_->setCellFontBold(r, c, tournament);
-            grid_->setCellBackColor(r, c, tournament ? bgr(0xCCFFFF) : window);
+            grid_->setCellBackColor(r, c, tournament ? kordavin::colorFromBgr(0xCCFFFF) : window);
         }
     }
     grid_->setRow(0);
@@ -707,7 +707,7 @@ QWidget* PokalaneWindow::control(const QString& name) const { return findChild<Q
 void PokalaneWindow::markField(QWidget* w, const QString& message, bool selectTen)
 {
     if (w) {
-        const QColor c = bgr(state().FieldColorError);
+        const QColor c = kordavin::colorFromBgr(state().FieldColorError);
         w->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
     }
     Prompt::message(this, message, PromptIcon::Warning);

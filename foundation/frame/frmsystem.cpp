@@ -1,3 +1,4 @@
+#include "foundation/module1.h"
 #include "frmsystem.h"
 
 #include "frame.h"
@@ -21,14 +22,10 @@
 namespace kordavin {
 
 namespace {
-QColor fromBgr(std::uint32_t c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
 void setBack(QLineEdit* e, std::uint32_t bgr)
 {
     QPalette p = e->palette();
-    p.setColor(QPalette::Base, fromBgr(bgr));
+    p.setColor(QPalette::Base, kordavin::colorFromBgr(bgr));
     e->setPalette(p);
 }
 QLabel* heading(const QString& name, const QString& text, QWidget* parent)

@@ -117,11 +117,6 @@ QStringList visibleMenuTitles(DemoMDI* m)
     return out;
 }
 
-QColor fromBgr(std::uint32_t c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- main window and language
@@ -352,10 +347,10 @@ TEST_P(SettingsValidation, PointsFields)
         EXPECT_EQ(scalar("select sy_ptsdraw from a_system").toInt(), c.storedDraw);
     } else {
         EXPECT_TRUE(WindowRegistry::isOpen("frmSystem"));
-        EXPECT_EQ(during, fromBgr(state().FieldColorError));
+        EXPECT_EQ(during, kordavin::colorFromBgr(state().FieldColorError));
         auto* f = s->findChild<QLineEdit*>(refusedName);
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->palette().color(QPalette::Base), fromBgr(state().FieldColorNormal));
+        EXPECT_EQ(f->palette().color(QPalette::Base), kordavin::colorFromBgr(state().FieldColorNormal));
         EXPECT_EQ(s->focusWidget(), f);
         EXPECT_EQ(scalar("select sy_ptswin from a_system").toInt(), 2);  // nothing stored
         EXPECT_EQ(scalar("select sy_ptsdraw from a_system").toInt(), 1);
@@ -665,7 +660,7 @@ TEST_F(FrameTest, FitGridRowsCutToTheVisibleHeightScrollsTheRest)
     // the rows alternate in the window colour and pale yellow
     const QImage shot = g.viewport()->grab().toImage();
     const int h = g.rowHeight(0);
-    EXPECT_EQ(shot.pixelColor(290, h / 2), fromBgr(OleColorToRgb(0x80000005u)));
+    EXPECT_EQ(shot.pixelColor(290, h / 2), kordavin::colorFromBgr(OleColorToRgb(0x80000005u)));
     EXPECT_EQ(shot.pixelColor(290, h + h / 2), QColor(0xFF, 0xFF, 0xE1));
     test::grabToPng(&host, "frame_fitted_grid");
 }
@@ -676,7 +671,7 @@ TEST_F(FrameTest, FitGridRowsStyles)
     fill(g, 5);
     QLabel label("Label1");
     Module1::FitGridRows(&g, &label, 11, -1, -1, false, true);
-    const QColor window = fromBgr(OleColorToRgb(0x80000005u));
+    const QColor window = kordavin::colorFromBgr(OleColorToRgb(0x80000005u));
     EXPECT_EQ(g.CellBackColor(1, 0), window);
     EXPECT_EQ(g.CellBackColor(2, 1), QColor(0xFF, 0xFF, 0xE1));
     EXPECT_EQ(g.CellBackColor(3, 2), window);
