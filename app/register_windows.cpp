@@ -1,37 +1,34 @@
 #include "register_windows.h"
 
-// Each subsystem that has windows offers register_<subsystem>_windows().
-#if __has_include("foundation/frame/register.h")
+// Each subsystem that has windows offers register_<subsystem>_windows();
+// the build says which subsystems are there.
+#ifdef KORDAVIN_HAVE_FRAME
 #include "foundation/frame/register.h"
-#define HAVE_FRAME 1
 #endif
-#if __has_include("masterdata/register.h")
+#ifdef KORDAVIN_HAVE_MASTERDATA
 #include "masterdata/register.h"
-#define HAVE_MASTERDATA 1
 #endif
-#if __has_include("setup/register.h")
+#ifdef KORDAVIN_HAVE_SETUP
 #include "setup/register.h"
-#define HAVE_SETUP 1
 #endif
-#if __has_include("registration/register.h")
+#ifdef KORDAVIN_HAVE_REGISTRATION
 #include "registration/register.h"
-#define HAVE_REGISTRATION 1
 #endif
 
 namespace kordavin {
 
 void registerAllWindows()
 {
-#ifdef HAVE_FRAME
+#ifdef KORDAVIN_HAVE_FRAME
     register_frame_windows();
 #endif
-#ifdef HAVE_MASTERDATA
+#ifdef KORDAVIN_HAVE_MASTERDATA
     register_masterdata_windows();
 #endif
-#ifdef HAVE_SETUP
+#ifdef KORDAVIN_HAVE_SETUP
     register_setup_windows();
 #endif
-#ifdef HAVE_REGISTRATION
+#ifdef KORDAVIN_HAVE_REGISTRATION
     register_registration_windows();
 #endif
 }
