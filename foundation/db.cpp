@@ -57,9 +57,9 @@ QStringList shippedFiles()
     return files;
 }
 
-// Splits a script into statements at a ';' that ends a line. Comment lines
-// are dropped. Shipped files keep every ';' of a statement at a line end.
-QStringList splitScript(const QString& text)
+}  // namespace
+
+QStringList Db::splitScript(const QString& text)
 {
     QStringList out;
     QString current;
@@ -81,6 +81,8 @@ QStringList splitScript(const QString& text)
         out << current.trimmed();
     return out;
 }
+
+namespace {
 
 QString tr(const char* key, const char* german)
 {
@@ -142,7 +144,7 @@ bool Db::createDatabase(const QString& path, QString* error)
                     why = file;
                     break;
                 }
-                for (const QString& stmt : splitScript(QString::fromUtf8(f.readAll()))) {
+                for (const QString& stmt : Db::splitScript(QString::fromUtf8(f.readAll()))) {
                     QSqlQuery q(db);
                     if (!q.exec(stmt)) {
                         ok = false;

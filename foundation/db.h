@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
@@ -58,6 +59,10 @@ public:
     static void close();
     static bool isOpen();
     static QSqlDatabase connection();
+
+    // Splits a shipped script into statements: each ends with ';' at the end
+    // of a line; comment lines are dropped.
+    static QStringList splitScript(const QString& text);
 
     // Creates a new database file from the shipped schema and rows.
     static bool createDatabase(const QString& path, QString* error = nullptr);

@@ -222,10 +222,7 @@ int fitListRows(FlexGrid* grid, int lastVisibleRow, QLabel* measuringLabel)
     grid->setBodyColors(window, colorFromBgr(ListPalette::ForeColor), QColor(0x80, 0x80, 0x80),
                         QColor(0xC0, 0xC0, 0xC0));
     grid->setSelectionColors(colorFromBgr(0x00FFFF), colorFromBgr(0x0000FF));
-    grid->setAlternatingRowColors(true);
-    grid->setStyleSheet(grid->styleSheet() +
-                        QStringLiteral(" QTableWidget { alternate-background-color: %1; }")
-                            .arg(colorFromBgr(0xE1FFFF).name()));
+    grid->setStripeColors(window, colorFromBgr(0xE1FFFF));
 
     // The heights count the frame as Qt draws it, so twipsToPx() of them is
     // the grid's pixel height exactly: a list cut to the visible height shows

@@ -43,15 +43,20 @@ QString escapeLike(const QString& text)
     return out;
 }
 
+Statement containsCondition(const QString& x)
+{
+    const QString pattern = QLatin1Char('%') + escapeLike(x) + QLatin1Char('%');
+    return {QStringLiteral("GFOLD(m_nname) LIKE GFOLD(?) ESCAPE '\\' OR GFOLD(m_vname) LIKE GFOLD(?) ESCAPE '\\'"),
+            {pattern, pattern}};
+}
+
 Statement searchStatement(const QString& searchText, const QString& orderText)
 {
     if (searchText.startsWith(QLatin1Char('*'))) {
-        const QString pattern = QLatin1Char('%') + escapeLike(searchText.mid(1)) + QLatin1Char('%');
-        return {QStringLiteral("select ") + kColumns +
-                    QStringLiteral(" from Spieler WHERE GFOLD(m_nname) LIKE GFOLD(?) ESCAPE '\\'"
-                                   " OR GFOLD(m_vname) LIKE GFOLD(?) ESCAPE '\\'"
-                                   " ORDER BY m_nname, m_vname, m_id"),
-                {pattern, pattern}};
+        const Statement where = containsCondition(searchText.mid(1));
+        return {QStringLiteral("select ") + kColumns + QStringLiteral(" from Spieler WHERE ") + where.sql +
+                    QStringLiteral(" ORDER BY m_nname, m_vname, m_id"),
+                where.values};
     }
     const SortState known(defaultOrder(), sortKeys());
     const QString order = known.isKnownOrder(orderText) ? orderText : defaultOrder();

@@ -45,6 +45,10 @@ struct Statement {
 // so that they match literally with ESCAPE '\'.
 QString escapeLike(const QString& text);
 
+// The condition of the "*x" search with its two values: surname or first
+// name contains x, case-insensitively (umlauts too), wildcards literal.
+Statement containsCondition(const QString& x);
+
 // The list statement for a search text as typed:
 //  "*x"  every player whose surname or first name contains x, compared
 //        case-insensitively (umlauts too), in surname and first-name order;

@@ -1,6 +1,7 @@
 #include "registration/master_players.h"
 
 #include "foundation/db.h"
+#include "masterdata/players.h"
 
 namespace kordavin::registration {
 
@@ -52,15 +53,11 @@ QVector<MasterPlayer> masterPlayers(const QString& search, const QString& orderB
     QVector<MasterPlayer> out;
     std::optional<kdb::Rows> r;
     if (search.startsWith(QLatin1Char('*'))) {
-        // LIKE wildcards typed by the user count as plain characters.
-        QString x = search.mid(1);
-        x.replace(QLatin1String("\\"), QLatin1String("\\\\"))
-            .replace(QLatin1String("%"), QLatin1String("\\%"))
-            .replace(QLatin1String("_"), QLatin1String("\\_"));
-        const QString pattern = QLatin1Char('%') + x + QLatin1Char('%');
-        r = Db::query(QStringLiteral("select * from Spieler WHERE m_nname like ? ESCAPE '\\' OR m_vname like ? "
-                                     "ESCAPE '\\' ORDER BY m_nname, m_vname, m_id"),
-                      {pattern, pattern});
+        // The same contains-search as the master player list.
+        const players::Statement where = players::containsCondition(search.mid(1));
+        r = Db::query(QStringLiteral("select * from Spieler WHERE ") + where.sql +
+                          QStringLiteral(" ORDER BY m_nname, m_vname, m_id"),
+                      where.values);
     } else {
         r = Db::query(QStringLiteral("select * from Spieler WHERE m_nname >= ? ORDER BY ") + orderBy +
                           QStringLiteral(", m_id"),

@@ -4,6 +4,7 @@
 // sound final places.
 #include "bracket_simulation.h"
 #include "bracket_template_rows.h"
+#include "foundation/db.h"
 
 #include <gtest/gtest.h>
 
@@ -36,28 +37,6 @@ QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Statements end with ';' at the end of a line; comment lines are dropped.
-QStringList splitStatements(const QString& text)
-{
-    QStringList out;
-    QString current;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(QStringLiteral("--")))
-            continue;
-        current += line + QLatin1Char('\n');
-        if (trimmed.endsWith(QLatin1Char(';'))) {
-            out << current.trimmed();
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        out << current.trimmed();
-    return out;
 }
 
 // Every template table the program uses.
@@ -93,7 +72,7 @@ Shipped loadShipped()
         if (schema.isEmpty() || rows.isEmpty())
             s.error = QStringLiteral("data/schema.sql or data/50_bracket_templates.sql is missing");
         QSqlQuery q(db);
-        for (const QString& st : splitStatements(schema) + splitStatements(rows)) {
+        for (const QString& st : kdb::Db::splitScript(schema) + kdb::Db::splitScript(rows)) {
             if (s.error.isEmpty() && !q.exec(st))
                 s.error = q.lastError().text() + QStringLiteral(" in: ") + st.left(200);
         }
