@@ -376,7 +376,10 @@ TEST_F(CoinMoney, SettlingTurnsOneEntrantsFlagAndKeepsTheRow)
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(g->RowSel(), 1);
 
+    // A later desk click elsewhere does not redirect the window.
+    state().desk.CurrentRundenId = QStringLiteral("9");
     w.HeaderClick();
+    EXPECT_EQ(g->Rows(), 3 + 3);
     EXPECT_EQ(w.selectedRow(), 0);
     EXPECT_EQ(g->RowSel(), 0);
 
