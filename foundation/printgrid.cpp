@@ -102,6 +102,7 @@ int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& rang
         ++nextRow_;
         ++printed;
     }
+    pageBottom_ = y;
     painter.restore();
     return nextRow_ < rows ? 0 : -1;
 }

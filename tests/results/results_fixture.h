@@ -5,10 +5,15 @@
 
 #include "test_support.h"
 
+#include "bracket_simulation.h"
+#include "bracket_template_rows.h"
 #include "foundation/db.h"
 
 #include <QMap>
 #include <QString>
+
+#include <algorithm>
+#include <random>
 
 namespace kordavin::test {
 
@@ -76,16 +81,55 @@ protected:
             {kTournament, rundenid, gruppe, player, QStringLiteral("Nachname%1").arg(player),
              QStringLiteral("Vorname%1").arg(player)});
     }
+    // Entrants 1..n of the round.
     void addEntrants(int n, qint32 rundenid = 1)
     {
-        for (int p = 1; p <= n; ++p)
-            addEntrant(p, rundenid);
+        sql(QStringLiteral("INSERT INTO T_Spieler (Pokalanid, Rundenid, Spielerid, Nachname, Vorname) "
+                           "WITH RECURSIVE p(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM p WHERE n < ?) "
+                           "SELECT ?, ?, n, 'Nachname' || n, 'Vorname' || n FROM p"),
+            {n, kTournament, rundenid});
     }
 
     void addSchemeRow(qint32 scheme, int platz, int anzsp, int punkte)
     {
         sql(QStringLiteral("INSERT INTO RLSchemapos (spshid, platz, anzsp, punkte) VALUES (?, ?, ?, ?)"),
             {scheme, platz, anzsp, punkte});
+    }
+
+    // A whole round drawn from the shipped templates and played to its end
+    // with random results, stored as the round's games; player p is named as
+    // in setGame. The games sorted by sheet and game number.
+    brackets::RoundState playWholeRound(brackets::Mode mode, int entrants, qint32 rundenid, std::mt19937& rng)
+    {
+        const brackets::TemplateLookup lookup = [](const QString& table) -> const QVector<brackets::TemplateGame>* {
+            const brackets::BracketTemplate* t = brackets::findBracketTemplate(table);
+            return t ? &t->games : nullptr;
+        };
+        QString error;
+        brackets::MemoryRoundDriver driver(mode, brackets::drawRound(mode, entrants, lookup, rng, &error));
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        const brackets::SimulationReport report =
+            brackets::simulateRound(driver, mode, entrants, brackets::fieldSizeFor(mode, entrants), rng);
+        EXPECT_TRUE(report.errors.isEmpty()) << report.errors.join(QLatin1Char('\n')).toStdString();
+        brackets::RoundState games = driver.state();
+        QSqlDatabase db = kdb::Db::connection();
+        db.transaction();
+        for (const brackets::GameState& g : games) {
+            auto nm = [](qint32 p, const char* what) {
+                return p > 0 ? QStringLiteral("%1%2").arg(QLatin1String(what)).arg(p) : QString();
+            };
+            sql(QStringLiteral("INSERT INTO T_KOSchema (Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Nachname1, "
+                               "Vorname1, Spielerid2, Nachname2, Vorname2, Games1, Games2, Tabelle_Gewinner, "
+                               "Tabelle_Verlierer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {kTournament, rundenid, g.sheet, g.spielid, g.player1, nm(g.player1, "Nachname"),
+                 nm(g.player1, "Vorname"), g.player2, nm(g.player2, "Nachname"), nm(g.player2, "Vorname"), g.games1,
+                 g.games2, g.placeWinner, g.placeLoser});
+        }
+        db.commit();
+        std::sort(games.begin(), games.end(), [](const brackets::GameState& a, const brackets::GameState& b) {
+            return std::pair(a.sheet, a.spielid) < std::pair(b.sheet, b.spielid);
+        });
+        return games;
     }
 
     // Spielerid -> Platz of the round's rows.

@@ -251,10 +251,6 @@ TEST_F(Placings, PlayedRoundsEndWithTheSchemesPoints)
                                {brackets::Mode::KnockOut, 40},      {brackets::Mode::KnockOut, 128},
                                {brackets::Mode::DoubleKnockOut, 9}, {brackets::Mode::DoubleKnockOut, 27},
                                {brackets::Mode::DoubleKnockOut, 64}};
-    const brackets::TemplateLookup lookup = [](const QString& table) -> const QVector<brackets::TemplateGame>* {
-        const brackets::BracketTemplate* t = brackets::findBracketTemplate(table);
-        return t ? &t->games : nullptr;
-    };
     std::mt19937 rng(1604);
     qint32 rundenid = 0;
     for (const RoundCase& c : cases) {
@@ -271,23 +267,8 @@ TEST_F(Placings, PlayedRoundsEndWithTheSchemesPoints)
                            "(SELECT 1 UNION ALL SELECT n + 1 FROM p WHERE n < 128) "
                            "SELECT ?, n, ?, 500 - n FROM p UNION ALL SELECT ?, n, 999, 1 FROM p"),
             {rundenid, c.entrants, rundenid});
-        QString error;
-        brackets::MemoryRoundDriver driver(c.mode, brackets::drawRound(c.mode, c.entrants, lookup, rng, &error));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        const brackets::SimulationReport report =
-            brackets::simulateRound(driver, c.mode, c.entrants, brackets::fieldSizeFor(c.mode, c.entrants), rng);
-        ASSERT_TRUE(report.errors.isEmpty()) << report.errors.join(QLatin1Char('\n')).toStdString();
-
-        brackets::RoundState games = driver.state();
-        for (const brackets::GameState& g : games)
-            sql(QStringLiteral("INSERT INTO T_KOSchema (Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Spielerid2, "
-                               "Games1, Games2, Tabelle_Gewinner, Tabelle_Verlierer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {kTournament, rundenid, g.sheet, g.spielid, g.player1, g.player2, g.games1, g.games2,
-                 g.placeWinner, g.placeLoser});
         db.commit();
-        std::sort(games.begin(), games.end(), [](const brackets::GameState& a, const brackets::GameState& b) {
-            return std::pair(a.sheet, a.spielid) < std::pair(b.sheet, b.spielid);
-        });
+        const brackets::RoundState games = playWholeRound(c.mode, c.entrants, rundenid, rng);
         for (PlacingForm form : {PlacingForm::ByeAware, PlacingForm::PlayedGames}) {
             ASSERT_TRUE(writeFinalTable({kTournament, rundenid, 0}, form));
             const QMap<int, int> expected = brackets::finalPlaces(
