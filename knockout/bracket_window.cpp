@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -31,8 +32,15 @@ namespace kordavin::knockout {
 namespace {
 
 constexpr int kButtonTop = 9480;
-constexpr int kButtonWidth = 1575;
+constexpr int kButtonWidth = 1815;
+constexpr int kButtonStep = 1920;
 constexpr int kButtonHeight = 375;
+// The referee list stands right of the game dialog, so that a candidate can
+// be double-clicked while the dialog is open.
+constexpr int kRefereeListLeft = 7080;
+constexpr int kWindowWidth = 12480;
+// Wide enough for "<round> Game 12/21 approx. 15:30".
+constexpr int kNextGamesWidth = 3300;
 
 bool g_showReferees = false;
 
@@ -102,6 +110,7 @@ QPushButton* BracketWindow::faceButton(const QString& name, const QString& key, 
     b->setText(face);
     b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
     b->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
+    b->setIconSize(QSize(14, 14));
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
@@ -116,13 +125,14 @@ void BracketWindow::load()
     digits_ = std::clamp(state().ResultDigits, 1, 3);
     state().ReturnForm = this;
 
-    resize(twipsToPx(11760), twipsToPx(10080));
+    resize(twipsToPx(kWindowWidth), twipsToPx(10080));
     header_ = new QLabel(sel.DeskCaption, this);
     header_->setObjectName(QStringLiteral("headerlabel"));
     header_->setGeometry(twipsRect(360, 0, 7800, 435));
     header_->setFont(fonts::font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
     header_->setStyleSheet(QStringLiteral("color: #404040;"));
 
+    clockWord_ = txt(QStringLiteral("txt_uhrzeit"), QStringLiteral("Uhr"));
     uhr_ = new QLabel(QStringLiteral("13:00 Uhr"), this);
     uhr_->setObjectName(QStringLiteral("Uhr"));
     uhr_->setGeometry(twipsRect(8280, 120, 975, 255));
@@ -132,7 +142,7 @@ void BracketWindow::load()
     up.setColor(QPalette::Window, colorFromBgr(0x57AE));
     up.setColor(QPalette::WindowText, Qt::white);
     uhr_->setPalette(up);
-    uhr_->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25, true));
+    uhr_->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
 
     measure_ = new QLabel(QStringLiteral("Label1"), this);
     measure_->setObjectName(QStringLiteral("Labelx"));
@@ -145,21 +155,21 @@ void BracketWindow::load()
 
     grid3_ = sideList(this, QStringLiteral("MSFlexGrid3"), 8280, 360);
     grid1_ = sideList(this, QStringLiteral("MSFlexGrid1"), 8280, 420);
-    grid2_ = sideList(this, QStringLiteral("MSFlexGrid2"), 6240, 7620);
+    grid2_ = sideList(this, QStringLiteral("MSFlexGrid2"), kRefereeListLeft, 7620);
     connect(grid2_, &FlexGrid::cellDoubleClickedAt, this, [this](int row, int) { RefereeDoubleClicked(row); });
     for (FlexGrid* g : {grid1_, grid3_})
         connect(g, &FlexGrid::cellClickedAt, g, [g] { g->clearSelectionRows(); });
 
     butFreilose_ = faceButton(QStringLiteral("but_freilose"), QStringLiteral("cmd_freilos"),
-                              QStringLiteral("Freilose weiter"), 360, QStyle::SP_MediaSeekForward);
+                              QStringLiteral("Freilose weiter"), 360 + 0 * kButtonStep, QStyle::SP_MediaSeekForward);
     butPrint_ = faceButton(QStringLiteral("but_print"), QStringLiteral("cmd_printv"), QStringLiteral("Druckversion"),
-                           2040, QStyle::SP_FileDialogContentsView);
+                           360 + kButtonStep, QStyle::SP_FileDialogContentsView);
     butReferee_ = faceButton(QStringLiteral("but_referee"), QStringLiteral("cmd_referees"),
-                             QStringLiteral("Referees anzeigen"), 3720, QStyle::SP_FileDialogInfoView);
+                             QStringLiteral("Referees anzeigen"), 360 + 2 * kButtonStep, QStyle::SP_FileDialogInfoView);
     butRefresh_ = faceButton(QStringLiteral("but_refresh"), QStringLiteral("cmd_refresh"), QStringLiteral("Refresh"),
-                             5400, QStyle::SP_BrowserReload);
-    butEnde_ = faceButton(QStringLiteral("but_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("beenden"), 7080,
-                          QStyle::SP_DialogCloseButton);
+                             360 + 3 * kButtonStep, QStyle::SP_BrowserReload);
+    butEnde_ = faceButton(QStringLiteral("but_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("beenden"),
+                          360 + 4 * kButtonStep, QStyle::SP_DialogCloseButton);
     connect(butFreilose_, &QPushButton::clicked, this, &BracketWindow::SweepByes);
     connect(butPrint_, &QPushButton::clicked, this, &BracketWindow::OpenPrintVersion);
     connect(butReferee_, &QPushButton::clicked, this, &BracketWindow::ToggleReferees);
@@ -167,8 +177,8 @@ void BracketWindow::load()
     connect(butEnde_, &QPushButton::clicked, this, &QWidget::close);
     if (!settings_.referee) {
         // Without referees the row closes up.
-        butEnde_->move(twipsToPx(5400), butEnde_->y());
-        butRefresh_->move(twipsToPx(3720), butRefresh_->y());
+        butEnde_->move(twipsToPx(360 + 3 * kButtonStep), butEnde_->y());
+        butRefresh_->move(twipsToPx(360 + 2 * kButtonStep), butRefresh_->y());
     }
     butReferee_->setVisible(settings_.referee);
     setRefereeFace();
@@ -270,6 +280,13 @@ void BracketWindow::finishGrid(FlexGrid* g, int visibleRows, bool plainSelection
     }
     g->resize(twipsToPx(width) + frame, g->height());
     g->show();
+    // The list shows the font its rows were fitted to (after showing, when
+    // its style sheet has been applied).
+    const QFont f = fonts::font(QStringLiteral("MS Sans Serif"), 8.25);
+    g->setGridFont(f);
+    QFont bold = f;
+    bold.setBold(true);
+    g->horizontalHeader()->setFont(bold);
 }
 
 void BracketWindow::fillFreeMachines()
@@ -286,7 +303,7 @@ void BracketWindow::fillNextGames()
     const QVector<NextGameRow> rows = nextGames(sheet_, settings_, kind_);
     if (rows.isEmpty())
         return;
-    beginList(this, grid3_, {0, 2800, 0, 0, 0},
+    beginList(this, grid3_, {0, kNextGamesWidth, 0, 0, 0},
               {QStringLiteral("Index"), QStringLiteral("nächste Spiele"), QStringLiteral("x")});
     for (const NextGameRow& r : rows)
         grid3_->AddItem(QString::number(r.id) + QLatin1Char('\t') + r.text);
@@ -338,7 +355,7 @@ void BracketWindow::BackgroundClicked()
 void BracketWindow::Tick()
 {
     const QString now = Clock::timeText();
-    uhr_->setText(now + QStringLiteral(" Uhr"));
+    uhr_->setText(now + QLatin1Char(' ') + clockWord_);
     for (GameBoxWidget* b : sheetBoxes_.boxes)
         b->tick(now);
 }

@@ -110,6 +110,7 @@ private:
     RoundSettings settings_;
     SheetView view_;
     int digits_ = 1;
+    QString clockWord_;
 
     SheetBoxes sheetBoxes_;
     QLabel* header_ = nullptr;

@@ -85,6 +85,9 @@ GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, QWidget* 
     machine_ = field(QStringLiteral("automat(%1)").arg(index), at(g.machine));
     runningTime_ = field(QStringLiteral("spieldauer(%1)").arg(index), at(g.time), true);
     playedTime_ = field(QStringLiteral("spielzeit(%1)").arg(index), at(g.time), true);
+    const QRect t = at(g.time), pl = at(g.planned);
+    timeRect_ = twipsRect(t.left(), t.top(), t.width(), t.height());
+    plannedRect_ = twipsRect(pl.left(), pl.top(), pl.width(), pl.height());
     for (BoxField* f : {name1_, name2_, result1_, result2_}) {
         f->setFont(plain);
         f->installEventFilter(this);
@@ -212,7 +215,11 @@ void GameBoxWidget::apply(const GameBox& box, bool showReferees, bool timeManage
     else if (g.begun())
         base = GameBoxState::Running;
     setState(base);
-    if (!g.begun() && timeManagement && g.schedule > QLatin1String("00:00:00")) {
+    // A planned start takes the free width of the detail line.
+    const bool planned = !g.begun() && timeManagement && g.schedule > QLatin1String("00:00:00");
+    playedTime_->setGeometry(planned ? plannedRect_ : timeRect_);
+    playedTime_->setAlignment(planned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+    if (planned) {
         playedTime_->setText(state().texts.TxtCirca + g.schedule.left(5));
         playedTime_->show();
     }

@@ -107,6 +107,7 @@ private:
     BoxField *machine_ = nullptr, *refname_ = nullptr, *runningTime_ = nullptr, *playedTime_ = nullptr;
     qint32 id1_ = 0, id2_ = 0;
     QString beginn_ = QStringLiteral("00:00:00");
+    QRect timeRect_, plannedRect_;  // pixels in the box
     GameBox data_;
     bool openable_ = false;
 };

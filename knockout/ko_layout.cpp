@@ -22,8 +22,9 @@ GameBoxGeometry gameBoxGeometry(int resultDigits)
     g.result1 = QRect(1800, 0, kResultWidth, kFieldHeight);
     g.result2 = QRect(1800, kLineStep, kResultWidth, kFieldHeight);
     g.refname = QRect(0, kDetailTop, 1335, kFieldHeight);
-    g.machine = QRect(600, kDetailTop, 735, kFieldHeight);
+    g.machine = QRect(0, kDetailTop, 1335, kFieldHeight);
     g.time = QRect(1320, kDetailTop, 735, kFieldHeight);
+    g.planned = QRect(600, kDetailTop, 1455, kFieldHeight);
     if (n > 2) {
         // Three digits: wider results, the names give way; the two lines
         // overlap by 10 so that the borders meet.
@@ -38,6 +39,7 @@ GameBoxGeometry gameBoxGeometry(int resultDigits)
         g.refname.moveTop(detailTop);
         g.machine.moveTop(detailTop);
         g.time.moveTop(detailTop);
+        g.planned.moveTop(detailTop);
     }
     return g;
 }

@@ -21,6 +21,7 @@ struct GameBoxGeometry {
     QRect refname;   // detail line: referee
     QRect machine;   // detail line: machine
     QRect time;      // detail line: running or played time
+    QRect planned;   // detail line: the planned start of a game not begun
 };
 GameBoxGeometry gameBoxGeometry(int resultDigits);
 

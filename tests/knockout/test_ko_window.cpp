@@ -120,7 +120,7 @@ protected:
         d.DeskCaption = QStringLiteral("Raster - Stadtpokal / Hauptrunde");
         auto* w = qobject_cast<frmKORaster16*>(WindowRegistry::show(QStringLiteral("frmKORaster16")));
         if (w)
-            w->resize(twipsToPx(11760), twipsToPx(10080));
+            w->resize(twipsToPx(12480), twipsToPx(10080));
         return w;
     }
     // The first game of the sheet whose two slots hold players.
@@ -153,8 +153,11 @@ TEST_F(KoWindow, LoadShowsTheSheetsGamesAndClosesUpWithoutReferees)
     }
     EXPECT_FALSE(w->box(0)->name(1)->text().isEmpty());
     EXPECT_TRUE(w->mainButton("but_referee")->isHidden());
-    EXPECT_EQ(w->mainButton("but_ende")->x(), twipsToPx(5400));
-    EXPECT_EQ(w->mainButton("but_refresh")->x(), twipsToPx(3720));
+    // Without referees the row closes up: refresh and close take the places
+    // of the referee switch and of refresh.
+    const int step = w->mainButton("but_print")->x() - w->mainButton("but_freilose")->x();
+    EXPECT_EQ(w->mainButton("but_refresh")->x(), w->mainButton("but_print")->x() + step);
+    EXPECT_EQ(w->mainButton("but_ende")->x(), w->mainButton("but_print")->x() + 2 * step);
     EXPECT_TRUE(w->refereeList()->isHidden());
     EXPECT_FALSE(w->freeMachineList()->isHidden());  // machines per round
     EXPECT_EQ(w->freeMachineList()->dataRows(), 4);
@@ -416,9 +419,13 @@ protected:
     void realNames()
     {
         const QStringList last{"Becker", "Schäfer", "Wagner", "Hoffmann", "Krüger", "Lehmann", "Brandt", "Vogel",
-                               "Roth", "Frank", "Busch", "Jung", "Graf", "Haas", "Sommer", "Kuhn"};
+                               "Roth", "Frank", "Busch", "Jung", "Graf", "Haas", "Sommer", "Kuhn",
+                               "Albrecht", "Böhm", "Dietrich", "Engel", "Fuchs", "Günther", "Hartmann", "Jäger",
+                               "Keller", "Lorenz", "Möller", "Neumann", "Otto", "Peters", "Ritter", "Seidel"};
         const QStringList first{"Jonas", "Lea", "Tim", "Mia", "Paul", "Emma", "Max", "Lina",
-                                "Ben", "Sara", "Lukas", "Nele", "Finn", "Ida", "Jan", "Ella"};
+                                "Ben", "Sara", "Lukas", "Nele", "Finn", "Ida", "Jan", "Ella",
+                                "Anton", "Clara", "David", "Frieda", "Henri", "Greta", "Karl", "Hanna",
+                                "Leon", "Marie", "Noah", "Paula", "Theo", "Rosa", "Elias", "Sophie"};
         for (int i = 0; i < last.size(); ++i) {
             const QString from = QStringLiteral("Spieler%1").arg(i + 1, 3, 10, QLatin1Char('0'));
             for (const char* s : {"1", "2"})
