@@ -1,0 +1,681 @@
+#include "knockout/bracket_window.h"
+
+#include "foundation/fitgrid.h"
+#include "foundation/flexgrid.h"
+#include "foundation/fonts.h"
+#include "foundation/module1.h"
+#include "foundation/mod_language.h"
+#include "foundation/seams.h"
+#include "foundation/shared_state.h"
+#include "foundation/twips.h"
+#include "knockout/bracket_window_print.h"
+#include "knockout/game_dialog.h"
+#include "knockout/gamebox.h"
+#include "knockout/side_lists.h"
+#include "masterdata/master_data_form.h"
+#include "setup/control_desk.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+
+namespace kordavin::knockout {
+
+namespace {
+
+constexpr int kButtonTop = 9480;
+constexpr int kButtonWidth = 1815;
+constexpr int kButtonStep = 1920;
+constexpr int kButtonHeight = 375;
+// The referee list stands right of the game dialog, so that a candidate can
+// be double-clicked while the dialog is open.
+constexpr int kRefereeListLeft = 7080;
+constexpr int kWindowWidth = 12480;
+// Wide enough for "<round> Game 12/21 approx. 15:30".
+constexpr int kNextGamesWidth = 3300;
+
+bool g_showReferees = false;
+
+QString txt(const QString& key, const QString& designed)
+{
+    QString buffer = designed;
+    mod_language::GetText(buffer, key);
+    return buffer;
+}
+
+// Side list colours: white on brown header, black on pale yellow cells.
+void sideListColours(FlexGrid* g)
+{
+    g->setFixedColors(colorFromBgr(0x57AE), Qt::white);
+    g->setBodyColors(colorFromBgr(0xC0FFFF), Qt::black, colorFromBgr(0xC0FFFF), QColor(0xC0, 0xC0, 0xC0));
+    g->setSelectionColors(colorFromBgr(0xC0FFFF), Qt::black);
+}
+
+FlexGrid* sideList(QWidget* parent, const QString& name, int left, int top)
+{
+    auto* g = new FlexGrid(parent, name);
+    g->move(twipsToPx(left), twipsToPx(top));
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideListColours(g);
+    g->hide();
+    return g;
+}
+
+// Empties a list down to its header, sets the widths (twips, column 0 and
+// every column beyond the named ones hidden) and the German headers, then
+// the stored headers of the window's key.
+void beginList(const QWidget* window, FlexGrid* g, const QVector<int>& widths, const QStringList& headers)
+{
+    g->hide();
+    g->clearData();
+    g->setCols(int(widths.size()));
+    for (int c = 0; c < widths.size(); ++c)
+        g->setColWidth(c, widths[c]);
+    g->setHeader(headers);
+    mod_language::TranslateGridHeader(window, g);
+}
+
+}  // namespace
+
+BracketWindow::BracketWindow(const QString& name, SheetKindId kind, const SheetLayout& layout,
+                             const QString& printWindow, QWidget* parent)
+    : KWindow(name, parent), layout_(layout), kind_(sheetKind(kind)), printWindow_(printWindow)
+{
+    setWindowTitle(QStringLiteral("Pokalanraster"));
+    setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
+}
+
+BracketWindow::~BracketWindow() = default;
+
+bool BracketWindow::showReferees() { return g_showReferees; }
+void BracketWindow::setShowReferees(bool on) { g_showReferees = on; }
+
+QPushButton* BracketWindow::faceButton(const QString& name, const QString& key, const QString& designed,
+                                       int left, int icon)
+{
+    auto* b = new QPushButton(this);
+    b->setObjectName(name);
+    b->setGeometry(twipsRect(left, kButtonTop, kButtonWidth, kButtonHeight));
+    QString face = designed;
+    mod_language::GetButtonText(face, key);
+    b->setText(face);
+    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
+    b->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
+    b->setIconSize(QSize(14, 14));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void BracketWindow::load()
+{
+    // The sheet of the desk's selection is this window's for its whole life.
+    const DeskSelection& sel = state().desk;
+    sheet_ = {sel.CurrentPokalanId.toInt(), sel.CurrentRundenId.toInt(), sel.CurrentGruppe.toInt()};
+    settings_ = loadRoundSettings(sheet_.pokalanId, sheet_.rundenId);
+    digits_ = std::clamp(state().ResultDigits, 1, 3);
+    state().ReturnForm = this;
+
+    resize(twipsToPx(kWindowWidth), twipsToPx(10080));
+    header_ = new QLabel(sel.DeskCaption, this);
+    header_->setObjectName(QStringLiteral("headerlabel"));
+    header_->setGeometry(twipsRect(360, 0, 7800, 435));
+    header_->setFont(fonts::font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
+    header_->setStyleSheet(QStringLiteral("color: #404040;"));
+
+    clockWord_ = txt(QStringLiteral("txt_uhrzeit"), QStringLiteral("Uhr"));
+    uhr_ = new QLabel(QStringLiteral("13:00 Uhr"), this);
+    uhr_->setObjectName(QStringLiteral("Uhr"));
+    uhr_->setGeometry(twipsRect(8280, 120, 975, 255));
+    uhr_->setAlignment(Qt::AlignCenter);
+    uhr_->setAutoFillBackground(true);
+    QPalette up = uhr_->palette();
+    up.setColor(QPalette::Window, colorFromBgr(0x57AE));
+    up.setColor(QPalette::WindowText, Qt::white);
+    uhr_->setPalette(up);
+    uhr_->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
+
+    measure_ = new QLabel(QStringLiteral("Label1"), this);
+    measure_->setObjectName(QStringLiteral("Labelx"));
+    measure_->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
+    measure_->hide();
+
+    sheetBoxes_ = buildSheetBoxes(this, layout_, GameBoxWidget::Style::Operating, digits_);
+    for (GameBoxWidget* b : sheetBoxes_.boxes)
+        connect(b, &GameBoxWidget::pressed, this, &BracketWindow::BoxPressed);
+
+    grid3_ = sideList(this, QStringLiteral("MSFlexGrid3"), 8280, 360);
+    grid1_ = sideList(this, QStringLiteral("MSFlexGrid1"), 8280, 420);
+    grid2_ = sideList(this, QStringLiteral("MSFlexGrid2"), kRefereeListLeft, 7620);
+    connect(grid2_, &FlexGrid::cellDoubleClickedAt, this, [this](int row, int) { RefereeDoubleClicked(row); });
+    for (FlexGrid* g : {grid1_, grid3_})
+        connect(g, &FlexGrid::cellClickedAt, g, [g] { g->clearSelectionRows(); });
+
+    butFreilose_ = faceButton(QStringLiteral("but_freilose"), QStringLiteral("cmd_freilos"),
+                              QStringLiteral("Freilose weiter"), 360 + 0 * kButtonStep, QStyle::SP_MediaSeekForward);
+    butPrint_ = faceButton(QStringLiteral("but_print"), QStringLiteral("cmd_printv"), QStringLiteral("Druckversion"),
+                           360 + kButtonStep, QStyle::SP_FileDialogContentsView);
+    butReferee_ = faceButton(QStringLiteral("but_referee"), QStringLiteral("cmd_referees"),
+                             QStringLiteral("Referees anzeigen"), 360 + 2 * kButtonStep, QStyle::SP_FileDialogInfoView);
+    butRefresh_ = faceButton(QStringLiteral("but_refresh"), QStringLiteral("cmd_refresh"), QStringLiteral("Refresh"),
+                             360 + 3 * kButtonStep, QStyle::SP_BrowserReload);
+    butEnde_ = faceButton(QStringLiteral("but_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("beenden"),
+                          360 + 4 * kButtonStep, QStyle::SP_DialogCloseButton);
+    connect(butFreilose_, &QPushButton::clicked, this, &BracketWindow::SweepByes);
+    connect(butPrint_, &QPushButton::clicked, this, &BracketWindow::OpenPrintVersion);
+    connect(butReferee_, &QPushButton::clicked, this, &BracketWindow::ToggleReferees);
+    connect(butRefresh_, &QPushButton::clicked, this, &BracketWindow::Refresh);
+    connect(butEnde_, &QPushButton::clicked, this, &QWidget::close);
+    if (!settings_.referee) {
+        // Without referees the row closes up.
+        butEnde_->move(twipsToPx(360 + 3 * kButtonStep), butEnde_->y());
+        butRefresh_->move(twipsToPx(360 + 2 * kButtonStep), butRefresh_->y());
+    }
+    butReferee_->setVisible(settings_.referee);
+    setRefereeFace();
+
+    dialog_ = new GameDialog(this);
+    dialog_->configure(digits_, settings_.ewspiele > 0, settings_.referee);
+    dialog_->translate();
+    connect(dialog_, &GameDialog::saveRequested, this, &BracketWindow::SaveGame);
+    connect(dialog_, &GameDialog::cancelRequested, this, &BracketWindow::CancelGame);
+    connect(dialog_, &GameDialog::startNowRequested, this, [this] { StartFromDialog(false); });
+    connect(dialog_, &GameDialog::roundStartRequested, this, [this] { StartFromDialog(true); });
+    keys_ = new KeyPreview(this, [this](int code, QKeyEvent*) { return dialogKeys(code); });
+
+    timer_ = new QTimer(this);
+    timer_->setInterval(1000);
+    connect(timer_, &QTimer::timeout, this, &BracketWindow::Tick);
+    timer_->start();
+
+    applyDeskPlacement(this);
+    Refresh();
+    Tick();
+}
+
+void BracketWindow::setRefereeFace()
+{
+    QString face = g_showReferees ? QStringLiteral("Spielgeräte anzeigen") : QStringLiteral("Referees anzeigen");
+    mod_language::GetButtonText(face, g_showReferees ? QStringLiteral("cmd_locations") : QStringLiteral("cmd_referees"));
+    butReferee_->setText(face);
+    butReferee_->setIcon(style()->standardIcon(g_showReferees ? QStyle::SP_ComputerIcon : QStyle::SP_FileDialogInfoView));
+}
+
+QLabel* BracketWindow::note(int box) const { return sheetBoxes_.notes.value(box); }
+
+QPushButton* BracketWindow::mainButton(const QString& name) const
+{
+    for (QPushButton* b : {butFreilose_, butPrint_, butReferee_, butRefresh_, butEnde_})
+        if (b && b->objectName() == name)
+            return b;
+    return nullptr;
+}
+
+std::optional<GameRef> BracketWindow::dialogGame() const
+{
+    if (!dialogOpen_)
+        return std::nullopt;
+    return model_.game;
+}
+
+// ---------------------------------------------------------------- refresh
+
+void BracketWindow::Refresh()
+{
+    view_ = readSheetView(sheet_, settings_, kind_);
+    const QString now = Clock::timeText();
+    QVector<bool> held(sheetBoxes_.boxes.size(), false);
+    for (GameBoxWidget* b : sheetBoxes_.boxes)
+        b->hide();
+    for (const GameBox& data : view_.boxes) {
+        const int i = data.game.spielid - 1;
+        if (i < 0 || i >= sheetBoxes_.boxes.size())
+            continue;
+        held[i] = true;
+        sheetBoxes_.boxes[i]->apply(data, g_showReferees, settings_.zeitmgm, now);
+        sheetBoxes_.boxes[i]->setVisible(!data.hidden);
+    }
+    showNotes(layout_, sheetBoxes_, held, view_.lastSpielid);
+
+    grid3_->hide();
+    if (settings_.zeitmgm)
+        fillNextGames();
+    else
+        grid1_->move(grid1_->x(), uhr_->y() + uhr_->height());
+    grid1_->hide();
+    if (settings_.usesMachines())
+        fillFreeMachines();
+    grid2_->hide();
+    if (settings_.referee)
+        fillRefereeCandidates();
+    if (dialog_->isVisible())
+        dialog_->raise();
+    update();
+}
+
+void BracketWindow::finishGrid(FlexGrid* g, int visibleRows, bool plainSelection)
+{
+    int width = 0;
+    for (int c = 0; c < g->Cols(); ++c)
+        width += g->ColWidth(c);
+    Module1::FitGridRows(g, measure_, visibleRows, -1, -1, false, true);
+    if (plainSelection)
+        g->setSelectionColors(Qt::white, Qt::black);
+    const int frame = 2 * g->frameWidth();
+    if (g->Height() > state().GridVisibleHeight) {
+        g->setHeight(state().GridVisibleHeight);
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        width += 300;
+    } else {
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    g->resize(twipsToPx(width) + frame, g->height());
+    g->show();
+    // The list shows the font its rows were fitted to (after showing, when
+    // its style sheet has been applied).
+    const QFont f = fonts::font(QStringLiteral("MS Sans Serif"), 8.25);
+    g->setGridFont(f);
+    QFont bold = f;
+    bold.setBold(true);
+    g->horizontalHeader()->setFont(bold);
+}
+
+void BracketWindow::fillFreeMachines()
+{
+    beginList(this, grid1_, {0, 1900, 0, 0, 0},
+              {QStringLiteral("Index"), QStringLiteral("freie Spielgeräte"), QStringLiteral("frei")});
+    for (const FreeMachineRow& m : freeMachines(sheet_, settings_, kind_))
+        grid1_->AddItem(QString::number(m.id) + QLatin1Char('\t') + m.name);
+    finishGrid(grid1_, 8, true);
+}
+
+void BracketWindow::fillNextGames()
+{
+    const QVector<NextGameRow> rows = nextGames(sheet_, settings_, kind_);
+    if (rows.isEmpty())
+        return;
+    beginList(this, grid3_, {0, kNextGamesWidth, 0, 0, 0},
+              {QStringLiteral("Index"), QStringLiteral("nächste Spiele"), QStringLiteral("x")});
+    for (const NextGameRow& r : rows)
+        grid3_->AddItem(QString::number(r.id) + QLatin1Char('\t') + r.text);
+    finishGrid(grid3_, 7, true);
+    grid1_->move(grid1_->x(), grid3_->y() + grid3_->height() + twipsToPx(100));
+}
+
+void BracketWindow::fillRefereeCandidates()
+{
+    beginList(this, grid2_, {0, 1600, 1400, 1900, 0, 0, 0, 0, 0, 0},
+              {QStringLiteral("Index"), QStringLiteral("Name"), QStringLiteral("verl. Spiel"),
+               QStringLiteral("Referee bei")});
+    grid2_->setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
+    grid2_->setColAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
+    for (const RefereeRow& r : refereeCandidates(sheet_, settings_, kind_)) {
+        switch (r.kind) {
+        case RefereeRow::Kind::Separator: grid2_->AddItem(QStringLiteral("\t")); break;
+        case RefereeRow::Kind::Heading: grid2_->AddItem(QStringLiteral("0\t") + r.name + QLatin1Char('\t')); break;
+        case RefereeRow::Kind::Candidate:
+            grid2_->AddItem(QString::number(r.spielerid) + QLatin1Char('\t') + r.name + QLatin1Char('\t') + r.lost +
+                            QLatin1Char('\t') + r.referee);
+            break;
+        }
+    }
+    finishGrid(grid2_, 6, false);
+}
+
+void BracketWindow::paintEvent(QPaintEvent* e)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0xF4, 0xF1, 0xE8));
+    paintConnectors(p, layout_, sheetBoxes_);
+    KWindow::paintEvent(e);
+}
+
+void BracketWindow::mousePressEvent(QMouseEvent* e)
+{
+    BackgroundClicked();
+    setFocus();
+    KWindow::mousePressEvent(e);
+}
+
+void BracketWindow::BackgroundClicked()
+{
+    for (GameBoxWidget* b : sheetBoxes_.boxes)
+        b->setNamesEnabled(true);
+}
+
+void BracketWindow::Tick()
+{
+    const QString now = Clock::timeText();
+    uhr_->setText(now + QLatin1Char(' ') + clockWord_);
+    for (GameBoxWidget* b : sheetBoxes_.boxes)
+        b->tick(now);
+}
+
+// ---------------------------------------------------------------- mouse and popup
+
+void BracketWindow::BoxPressed(int index, Qt::MouseButton button, const QPoint& globalPos)
+{
+    GameBoxWidget* b = box(index);
+    if (!b)
+        return;
+    if (button == Qt::LeftButton) {
+        if (!b->bothNamesShown()) {
+            setFocus();
+            return;
+        }
+        state().lateEntry.CurrentGame = QString::number(b->game());
+        if (b->data().locked)
+            ShowLockPrompt(index);
+        else
+            OpenGame(b->game());
+    } else if (button == Qt::RightButton) {
+        ShowGamePopup(index, globalPos);
+    }
+}
+
+void BracketWindow::ShowGamePopup(int index, const QPoint& globalPos)
+{
+    GameBoxWidget* b = box(index);
+    if (!b)
+        return;
+    const QVector<PopupItem> items = popupItems(b->data(), settings_, kind_);
+    if (items.isEmpty() || !b->bothNamesShown()) {
+        // No menu for a game whose players are not both known.
+        b->setNamesEnabled(false);
+        setFocus();
+        return;
+    }
+    QStringList captions;
+    for (const PopupItem& it : items)
+        captions << it.caption;
+    QPoint at = globalPos;
+    if (at.isNull())
+        at = b->name(1)->mapToGlobal(QPoint(b->name(1)->width() - 5, -21));
+    const int chosen = Prompt::popup(this, captions, at);
+    if (chosen < 0 || chosen >= items.size())
+        return;
+    const qint32 game = b->game();
+    state().lateEntry.CurrentGame = QString::number(game);
+    const GameBox data = b->data();
+    switch (items[chosen].action) {
+    case GamePopupAction::StartGame:
+        if (popupStartsDirectly(data))
+            StartGame(game);
+        else
+            OpenGame(game);
+        break;
+    case GamePopupAction::ManageGame:
+        if (data.locked)
+            ShowLockPrompt(index);
+        else
+            OpenGame(game);
+        break;
+    case GamePopupAction::ChangePlayer1:
+    case GamePopupAction::ChangePlayer2: {
+        const int slot = items[chosen].action == GamePopupAction::ChangePlayer1 ? 1 : 2;
+        const LateEntryRequest req = lateEntryRequest(data, sheet_, slot);
+        auto& h = state().lateEntry;
+        h.CurrentGame = QString::number(req.game.spielid);
+        h.LateEntrySlot = QString::number(req.slot);
+        h.LateEntryPlayerId = req.playerId;
+        h.LateEntryPlayerName = req.playerName;
+        // The late entry reads the sheet from the selection: hand it this one.
+        state().desk.CurrentPokalanId = QString::number(sheet_.pokalanId);
+        state().desk.CurrentRundenId = QString::number(sheet_.rundenId);
+        state().desk.CurrentGruppe = QString::number(sheet_.gruppe);
+        state().desk.DeskCaption = header_->text();
+        state().ReturnForm = this;
+        WindowRegistry::show(QStringLiteral("frmSpielernachm_T"));
+        break;
+    }
+    case GamePopupAction::MarkFeePaid1:
+    case GamePopupAction::MarkFeePaid2: {
+        const int slot = items[chosen].action == GamePopupAction::MarkFeePaid1 ? 1 : 2;
+        const ActionResult r = markFeePaid(sheet_, b->playerId(slot));
+        if (!r.ok && !r.message.isEmpty())
+            Prompt::message(this, r.message);
+        Refresh();
+        break;
+    }
+    case GamePopupAction::None: break;
+    }
+}
+
+void BracketWindow::ShowLockPrompt(int index)
+{
+    GameBoxWidget* b = box(index);
+    if (!b)
+        return;
+    const int answer = MessageBox::ShowWithCaptions(
+        this, b->data().lockText, txt(QStringLiteral("txt_lock_header"), QStringLiteral("Spiel gesperrt")),
+        txt(QStringLiteral("txt_lock_weiter"), QStringLiteral("trotzdem öffnen")),
+        txt(QStringLiteral("txt_lock_cancel"), QStringLiteral("abbrechen")), QString(), PromptIcon::Question);
+    if (answer == 1)
+        OpenGame(b->game());
+    else
+        BackgroundClicked();
+}
+
+void BracketWindow::StartGame(qint32 spielid) { startAndRefresh(spielid); }
+
+void BracketWindow::startAndRefresh(qint32 spielid)
+{
+    const ActionResult r = startGame({sheet_, spielid});
+    if (!r.ok && !r.message.isEmpty())
+        Prompt::message(this, r.message);
+    Refresh();
+}
+
+void BracketWindow::SweepByes()
+{
+    const SweepResult r = sweepByes(sheet_, settings_, kind_);
+    if (!r.ok && !r.message.isEmpty())
+        Prompt::message(this, r.message);
+    Refresh();
+}
+
+void BracketWindow::ToggleReferees()
+{
+    g_showReferees = !g_showReferees;
+    setRefereeFace();
+    Refresh();
+}
+
+void BracketWindow::OpenPrintVersion()
+{
+    if (!WindowRegistry::isOpen(printWindow_))
+        BracketPrintVersion::setNextSource(sheet_, header_->text());
+    WindowRegistry::show(printWindow_);
+}
+
+void BracketWindow::setMainButtonsEnabled(bool on)
+{
+    for (QPushButton* b : {butReferee_, butFreilose_, butPrint_, butEnde_, butRefresh_})
+        b->setEnabled(on);
+}
+
+// ---------------------------------------------------------------- game dialog
+
+void BracketWindow::OpenGame(qint32 spielid)
+{
+    setMainButtonsEnabled(false);
+    const DialogOpen opened = openGameDialog({sheet_, spielid}, settings_, digits_, state().PrintGameSlip);
+    if (!opened.ok) {
+        if (!opened.message.isEmpty())
+            Prompt::message(this, opened.message);
+        BackgroundClicked();
+        setMainButtonsEnabled(!dialogOpen_);
+        return;
+    }
+    model_ = opened.model;
+    dialogOpen_ = true;
+    GameDialog* d = dialog_;
+    d->clearErrors();
+    d->setTitle(model_.caption);
+    d->player(1)->setText(model_.name1);
+    d->player(2)->setText(model_.name2);
+    d->result(1)->setText(model_.result1Text);
+    d->result(2)->setText(model_.result2Text);
+    d->beginn()->setText(model_.beginn);
+    d->ende()->setText(model_.ende);
+    d->nocharge()->setChecked(model_.nocharge);
+    d->slip()->setChecked(model_.printSlip);
+    d->clearMachines();
+    for (const ChoiceEntry& m : model_.machines)
+        d->addMachine(m.text, m.id);
+    d->machines()->setCurrentIndex(0);
+    d->clearReferees();
+    for (const ChoiceEntry& r : model_.referees)
+        d->addReferee(r.text, r.id);
+    d->referees()->setCurrentIndex(d->referees()->count() > 0 ? 0 : -1);
+    d->colourLeader();
+    d->show();
+    d->raise();
+    d->result(1)->setFocus();
+}
+
+GameEntry BracketWindow::currentEntry() const
+{
+    GameEntry e;
+    e.result1 = dialog_->resultText(1);
+    e.result2 = dialog_->resultText(2);
+    e.beginn = dialog_->beginn()->displayText();
+    e.ende = dialog_->ende()->displayText();
+    e.machineIndex = std::max(0, dialog_->machines()->currentIndex());
+    e.refereeIndex = model_.referees.isEmpty() ? 0 : std::max(0, dialog_->referees()->currentIndex());
+    e.nocharge = dialog_->nocharge()->isChecked();
+    e.printSlip = dialog_->slip()->isChecked();
+    return e;
+}
+
+void BracketWindow::markField(EntryField f)
+{
+    switch (f) {
+    case EntryField::Result1: dialog_->markError(dialog_->result(1)); break;
+    case EntryField::Result2: dialog_->markError(dialog_->result(2)); break;
+    case EntryField::Beginn: dialog_->markError(dialog_->beginn()); break;
+    case EntryField::Ende: dialog_->markError(dialog_->ende()); break;
+    case EntryField::None: break;
+    }
+}
+
+void BracketWindow::SaveGame()
+{
+    if (!dialogOpen_)
+        return;
+    const GameEntry entry = currentEntry();
+    SaveResult r = validateEntry(entry);
+    if (r.ok)
+        r = saveGame(model_, entry, settings_, kind_);
+    if (!r.ok) {
+        if (!r.message.isEmpty())
+            Prompt::message(this, r.message);
+        markField(r.field);
+        return;
+    }
+    state().PrintGameSlip = entry.printSlip;
+    closeDialog();
+    Refresh();
+}
+
+void BracketWindow::CancelGame()
+{
+    if (!dialogOpen_)
+        return;
+    const qint32 game = model_.game.spielid;
+    closeDialog();
+    if (GameBoxWidget* b = box(game - 1))
+        b->setNamesEnabled(true);
+}
+
+void BracketWindow::closeDialog()
+{
+    dialogOpen_ = false;
+    setMainButtonsEnabled(true);
+    dialog_->hide();
+}
+
+bool BracketWindow::dialogKeys(int code)
+{
+    if (!dialogOpen_)
+        return false;
+    if (code == 13) {
+        SaveGame();
+        return true;
+    }
+    if (code == 27) {
+        CancelGame();
+        return true;
+    }
+    return false;
+}
+
+void BracketWindow::RefereeDoubleClicked(int row)
+{
+    if (!dialogOpen_ || row < 1 || row > grid2_->dataRows())
+        return;
+    bool isNumber = false;
+    const qint32 id = grid2_->TextMatrix(row, 0).trimmed().toInt(&isNumber);
+    if (!isNumber)
+        return;  // a separator row
+    if (const std::optional<int> entry = refereeEntryFor(model_, id))
+        dialog_->referees()->setCurrentIndex(*entry);
+}
+
+void BracketWindow::StartFromDialog(bool atRoundStart)
+{
+    if (!dialogOpen_)
+        return;
+    dialog_->beginn()->setText(atRoundStart ? settings_.timebeginn : Clock::timeText());
+    const GameEntry entry = currentEntry();
+    if (entry.printSlip)
+        printSlip(entry);
+}
+
+void BracketWindow::printSlip(const GameEntry& entry)
+{
+    const GameSlip slip = gameSlip(model_, entry, settings_);
+    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, QStringLiteral("Spielzettel"));
+    if (!printer)
+        return;
+    QPainter p;
+    if (!p.begin(printer.get())) {
+        Prompt::message(this, txt(QStringLiteral("msgboxprintfailed"), QStringLiteral("Drucken nicht möglich.")));
+        return;
+    }
+    const double perTwip = printer->resolution() / 1440.0;
+    const int x = int(500 * perTwip);
+    QFont f = fonts::font(QStringLiteral("MS Sans Serif"), 12, true);
+    f.setPointSizeF(12);
+    p.setFont(f);
+    const int line = p.fontMetrics().lineSpacing();
+    int y = line;  // the empty first line
+    auto print = [&](const QString& text) {
+        y += line;
+        p.drawText(x, y, text);
+    };
+    print(slip.header);
+    y += line;
+    print(slip.machine);
+    y += line;
+    print(slip.players);
+    if (!slip.writer.isEmpty()) {
+        y += line;
+        print(slip.writer);
+    }
+    f.setBold(false);
+    p.setFont(f);
+    print(slip.bestOf);
+    p.end();
+}
+
+}  // namespace kordavin::knockout

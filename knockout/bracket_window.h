@@ -1,0 +1,134 @@
+// The base of every bracket window: game boxes placed from a layout table
+// with their connectors, the header and clock, the three side lists (free
+// machines, next games, referee candidates), the row of main buttons, the
+// game dialog, the game popup, the lock prompt and the game slip. All
+// database work goes through the bracket engine; a window of this family
+// adds its layout table, its sheet kind and its print version.
+//
+// The window reads the desk's selection once while it loads and keeps the
+// sheet it was opened for; the game dialog keeps the game it was opened for.
+#pragma once
+
+#include "foundation/window_registry.h"
+#include "knockout/engine.h"
+#include "knockout/gamebox.h"
+#include "knockout/ko_layout.h"
+
+#include <QPointer>
+#include <QVector>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace kordavin {
+class FlexGrid;
+class KeyPreview;
+}  // namespace kordavin
+
+namespace kordavin::knockout {
+
+class GameDialog;
+
+class BracketWindow : public KWindow {
+    Q_OBJECT
+public:
+    ~BracketWindow() override;
+
+    const SheetRef& sheet() const { return sheet_; }
+    const RoundSettings& settings() const { return settings_; }
+    const SheetKind& kind() const { return kind_; }
+    const SheetView& view() const { return view_; }
+
+    // ---- what the window does
+    void Refresh();                          // but_refresh
+    void OpenGame(qint32 spielid);           // the game dialog of a game
+    void ShowGamePopup(int box, const QPoint& globalPos);
+    void ShowLockPrompt(int box);
+    void StartGame(qint32 spielid);          // popup: start now, nothing else
+    void SweepByes();                        // but_freilose
+    void ToggleReferees();                   // but_referee
+    void OpenPrintVersion();                 // but_print
+    void SaveGame();                         // dialog: but_save, Enter
+    void CancelGame();                       // dialog: but_cancel, Esc
+    void StartFromDialog(bool atRoundStart); // dialog: Command1 / Command3 with the game slip
+    void RefereeDoubleClicked(int row);      // referee list
+    void BoxPressed(int box, Qt::MouseButton button, const QPoint& globalPos);
+    void Tick();                             // the clock, once a second
+    void BackgroundClicked();                // name fields usable again
+
+    // ---- parts, for the print version and tests
+    GameBoxWidget* box(int index) const { return sheetBoxes_.boxes.value(index); }
+    int boxCount() const { return int(sheetBoxes_.boxes.size()); }
+    QLabel* note(int box) const;
+    FlexGrid* freeMachineList() const { return grid1_; }
+    FlexGrid* refereeList() const { return grid2_; }
+    FlexGrid* nextGamesList() const { return grid3_; }
+    GameDialog* dialog() const { return dialog_; }
+    QLabel* clock() const { return uhr_; }
+    QLabel* header() const { return header_; }
+    QPushButton* mainButton(const QString& name) const;
+    // The game the open dialog handles; nothing while it is closed.
+    std::optional<GameRef> dialogGame() const;
+    const GameDialogModel& dialogModel() const { return model_; }
+
+    // Machine or referee in the detail line of started games; lives as long
+    // as the program.
+    static bool showReferees();
+    static void setShowReferees(bool on);
+
+protected:
+    BracketWindow(const QString& name, SheetKindId kind, const SheetLayout& layout, const QString& printWindow,
+                  QWidget* parent = nullptr);
+    // The load: the desk's selection, the settings, the layout and the
+    // first refresh. Each window calls it at the end of its constructor.
+    void load();
+
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    QPushButton* faceButton(const QString& name, const QString& key, const QString& designed, int left, int icon);
+    void setRefereeFace();
+    void fillFreeMachines();
+    void fillNextGames();
+    void fillRefereeCandidates();
+    void finishGrid(FlexGrid* g, int visibleRows, bool plainSelection);
+    void setMainButtonsEnabled(bool on);
+    void closeDialog();
+    bool dialogKeys(int code);
+    GameEntry currentEntry() const;
+    void markField(EntryField f);
+    void printSlip(const GameEntry& entry);
+    void startAndRefresh(qint32 spielid);
+
+    const SheetLayout& layout_;
+    SheetKind kind_;
+    QString printWindow_;
+    SheetRef sheet_;
+    RoundSettings settings_;
+    SheetView view_;
+    int digits_ = 1;
+    QString clockWord_;
+
+    SheetBoxes sheetBoxes_;
+    QLabel* header_ = nullptr;
+    QLabel* uhr_ = nullptr;
+    QLabel* measure_ = nullptr;
+    FlexGrid* grid1_ = nullptr;
+    FlexGrid* grid2_ = nullptr;
+    FlexGrid* grid3_ = nullptr;
+    QPushButton* butFreilose_ = nullptr;
+    QPushButton* butPrint_ = nullptr;
+    QPushButton* butReferee_ = nullptr;
+    QPushButton* butRefresh_ = nullptr;
+    QPushButton* butEnde_ = nullptr;
+    QTimer* timer_ = nullptr;
+    GameDialog* dialog_ = nullptr;
+    GameDialogModel model_;
+    bool dialogOpen_ = false;
+    KeyPreview* keys_ = nullptr;
+};
+
+}  // namespace kordavin::knockout

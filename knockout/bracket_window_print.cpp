@@ -1,0 +1,177 @@
+#include "knockout/bracket_window_print.h"
+
+#include "foundation/fonts.h"
+#include "foundation/mod_language.h"
+#include "foundation/seams.h"
+#include "foundation/shared_state.h"
+#include "foundation/twips.h"
+#include "knockout/gamebox.h"
+#include "setup/control_desk.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStyle>
+#include <optional>
+
+namespace kordavin::knockout {
+
+namespace {
+
+// The print version stands 480 twips lower than the operating window.
+constexpr int kShift = 480;
+constexpr int kWidth = 15240;
+constexpr int kSheetBottom = 10200;  // the buttons below stay off the page
+
+struct Source {
+    SheetRef sheet;
+    QString caption;
+};
+std::optional<Source>& nextSource()
+{
+    static std::optional<Source> s;
+    return s;
+}
+
+}  // namespace
+
+void BracketPrintVersion::setNextSource(const SheetRef& sheet, const QString& caption)
+{
+    nextSource() = Source{sheet, caption};
+}
+
+BracketPrintVersion::BracketPrintVersion(const QString& name, SheetKindId kind, const SheetLayout& layout,
+                                         QWidget* parent)
+    : KWindow(name, parent), layout_(layout), kind_(sheetKind(kind))
+{
+    setWindowTitle(QStringLiteral("Pokalanraster"));
+    setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
+    QString caption = state().desk.DeskCaption;
+    sheet_ = {state().desk.CurrentPokalanId.toInt(), state().desk.CurrentRundenId.toInt(),
+              state().desk.CurrentGruppe.toInt()};
+    if (nextSource()) {
+        sheet_ = nextSource()->sheet;
+        caption = nextSource()->caption;
+        nextSource().reset();
+    }
+    resize(twipsToPx(kWidth), twipsToPx(11520));
+
+    header_ = new QLabel(caption, this);
+    header_->setObjectName(QStringLiteral("headerlabel"));
+    header_->setGeometry(twipsRect(360, 360, 9255, 435));
+    header_->setFont(fonts::font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
+    header_->setStyleSheet(QStringLiteral("color: #404040;"));
+
+    s_ = buildSheetBoxes(this, layout_, GameBoxWidget::Style::Print, std::clamp(state().ResultDigits, 1, 3), kShift);
+
+    QString stand = QStringLiteral("Stand:");
+    mod_language::GetText(stand, QStringLiteral("txt_stand"));
+    QString uhr = QStringLiteral("Uhr");
+    mod_language::GetText(uhr, QStringLiteral("txt_uhrzeit"));
+    uhr_ = new QLabel(stand + QLatin1Char(' ') + Clock::timeText().left(5) + QLatin1Char(' ') + uhr, this);
+    uhr_->setObjectName(QStringLiteral("Uhr"));
+    uhr_->setGeometry(twipsRect(360, 9840, 3255, 255));
+    uhr_->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25, true));
+
+    auto face = [this](const QString& name, const QString& key, const QString& designed, int left, int icon) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(name);
+        QString text = designed;
+        mod_language::GetButtonText(text, key);
+        b->setText(text);
+        b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
+        b->setGeometry(twipsRect(left, 10440, 1215, 375));
+        b->setAutoDefault(false);
+        return b;
+    };
+    print_ = face(QStringLiteral("cmd_print"), QStringLiteral("cmd_print"), QStringLiteral("drucken"), 360,
+                  QStyle::SP_DialogSaveButton);
+    ende_ = face(QStringLiteral("cmd_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("beenden"), 1800,
+                 QStyle::SP_DialogCloseButton);
+    connect(print_, &QPushButton::clicked, this, [this] { PrintSheet(); });
+    connect(ende_, &QPushButton::clicked, this, &QWidget::close);
+
+    applyFullScreenPlacement(this);
+    FillBracket();
+}
+
+void BracketPrintVersion::FillBracket()
+{
+    const RoundSettings settings = loadRoundSettings(sheet_.pokalanId, sheet_.rundenId);
+    const SheetView view = readSheetView(sheet_, settings, kind_);
+    QVector<bool> held(s_.boxes.size(), false);
+    for (const GameBox& data : view.boxes) {
+        const int i = data.game.spielid - 1;
+        if (i < 0 || i >= s_.boxes.size() || data.hidden)
+            continue;
+        held[i] = true;
+        GameBoxWidget* b = s_.boxes[i];
+        b->apply(data, false, false, QString());
+        // On paper: the team after the name, and the legs as stored.
+        for (int slot : {1, 2}) {
+            const PlayerCopy& p = slot == 1 ? data.game.player1 : data.game.player2;
+            if (p.spielerid == 0)
+                continue;
+            b->name(slot)->setText(p.isBye() ? state().texts.TxtBye
+                                             : p.nachname + QLatin1Char(' ') + p.vorname + QStringLiteral(" (") +
+                                                   p.teamk + QLatin1Char(')'));
+            b->result(slot)->setText(QString::number(slot == 1 ? data.game.games1 : data.game.games2));
+        }
+        b->setOpenable(false);
+        b->show();
+    }
+    showNotes(layout_, s_, held, view.lastSpielid);
+    update();
+}
+
+QRect BracketPrintVersion::sheetArea() const { return QRect(0, 0, twipsToPx(kWidth), twipsToPx(kSheetBottom)); }
+
+bool BracketPrintVersion::PrintSheet()
+{
+    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, QStringLiteral("Pokalanraster"));
+    if (!printer)
+        return false;
+    printer->setPageOrientation(QPageLayout::Landscape);
+    printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    print_->hide();
+    ende_->hide();
+    QPainter p;
+    bool ok = p.begin(printer.get());
+    if (ok) {
+        // The whole sheet on the page, as large as it fits.
+        const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
+        const QRect area = sheetArea();
+        const double scale =
+            std::min(double(page.width()) / area.width(), double(page.height()) / area.height());
+        p.scale(scale, scale);
+        render(&p, QPoint(), QRegion(area), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+        ok = p.end();
+    }
+    print_->show();
+    ende_->show();
+    if (!ok) {
+        QString msg = QStringLiteral("Drucken nicht möglich.");
+        mod_language::GetText(msg, QStringLiteral("msgboxprintfailed"));
+        Prompt::message(this, msg);
+        return false;
+    }
+    close();
+    return true;
+}
+
+void BracketPrintVersion::paintEvent(QPaintEvent* e)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    paintConnectors(p, layout_, s_, kShift);
+    KWindow::paintEvent(e);
+}
+
+void BracketPrintVersion::mousePressEvent(QMouseEvent* e)
+{
+    setFocus();
+    KWindow::mousePressEvent(e);
+}
+
+}  // namespace kordavin::knockout

@@ -1,0 +1,57 @@
+// The print version of a bracket sheet: a window of its own that shows the
+// sheet black on white with captions, names (with the team) and results,
+// under the header and the time it was opened. "drucken" renders the window
+// itself onto one landscape page, scaled to fit, and closes it.
+#pragma once
+
+#include "foundation/window_registry.h"
+#include "knockout/engine.h"
+#include "knockout/gamebox.h"
+#include "knockout/ko_layout.h"
+
+#include <QVector>
+
+class QLabel;
+class QPushButton;
+
+namespace kordavin::knockout {
+
+class BracketPrintVersion : public KWindow {
+    Q_OBJECT
+public:
+    // The sheet the next print version shows; without one it takes the
+    // desk's selection.
+    static void setNextSource(const SheetRef& sheet, const QString& caption);
+
+    void FillBracket();
+    // Prints the window onto one landscape page and closes it. False when
+    // nothing was printed (cancelled, or the printer failed: then the user
+    // has been told).
+    bool PrintSheet();
+
+    GameBoxWidget* box(int index) const { return s_.boxes.value(index); }
+    QLabel* note(int box) const { return s_.notes.value(box); }
+    QLabel* timeLine() const { return uhr_; }
+    QLabel* header() const { return header_; }
+    QPushButton* printButton() const { return print_; }
+    QPushButton* closeButton() const { return ende_; }
+    // The area that goes onto the page (pixels).
+    QRect sheetArea() const;
+
+protected:
+    BracketPrintVersion(const QString& name, SheetKindId kind, const SheetLayout& layout, QWidget* parent = nullptr);
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    const SheetLayout& layout_;
+    SheetKind kind_;
+    SheetRef sheet_;
+    SheetBoxes s_;
+    QLabel* header_ = nullptr;
+    QLabel* uhr_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QPushButton* ende_ = nullptr;
+};
+
+}  // namespace kordavin::knockout

@@ -1,0 +1,272 @@
+#include "knockout/game_dialog.h"
+
+#include "foundation/fonts.h"
+#include "foundation/mod_language.h"
+#include "foundation/seams.h"
+#include "foundation/shared_state.h"
+#include "foundation/twips.h"
+#include "knockout/ko_layout.h"
+#include "masterdata/master_data_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace kordavin::knockout {
+
+namespace {
+
+constexpr int kFrameWidth = 4095;
+constexpr int kFrameHeight = 6495;
+constexpr int kCoinRow = 480;      // height of the no-charge row
+constexpr int kRefereeRows = 840;  // height of the two referee rows
+
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(twipsRect(left, top, width, height));
+}
+
+}  // namespace
+
+GameDialog::GameDialog(QWidget* parent) : QGroupBox(parent)
+{
+    setObjectName(QStringLiteral("Frame1"));
+    setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25, true));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xEC, 0xE9, 0xD8));
+    setPalette(pal);
+    hover_ = new HoverBold(this);
+    hover_->addResetArea(this);
+
+    spielerx1_ = label(QStringLiteral("spielerx1"), {});
+    spielerx2_ = label(QStringLiteral("spielerx2"), {});
+    for (QLabel* l : {spielerx1_, spielerx2_})
+        l->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 9.75, true));
+    auto resultField = [this](const QString& name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 9.75, true));
+        e->setAlignment(Qt::AlignRight);
+        e->installEventFilter(this);
+        InputColourReset(e);
+        return e;
+    };
+    ergebnisx1_ = resultField(QStringLiteral("ergebnisx1"));
+    ergebnisx2_ = resultField(QStringLiteral("ergebnisx2"));
+
+    label5_ = label(QStringLiteral("Label5"), QStringLiteral("keine Einwurfsberechnung"));
+    nocharge_ = new QCheckBox(this);
+    nocharge_->setObjectName(QStringLiteral("nocharge"));
+    label3_ = label(QStringLiteral("Label3"), QStringLiteral("Spielgerät"));
+    automatenstr_ = new QComboBox(this);
+    automatenstr_->setObjectName(QStringLiteral("automatenstr"));
+    labelRef_ = label(QStringLiteral("LabelRef"), QStringLiteral("Referee / Chalker"));
+    refstr_ = new QComboBox(this);
+    refstr_->setObjectName(QStringLiteral("refstr"));
+    for (QComboBox* c : {automatenstr_, refstr_}) {
+        c->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
+        c->setMaxVisibleItems(20);
+    }
+    label4_ = label(QStringLiteral("Label4"), QStringLiteral("Spielzettel drucken"));
+    spdruck_ = new QCheckBox(this);
+    spdruck_->setObjectName(QStringLiteral("spdruck"));
+
+    command1_ = button(QStringLiteral("Command1"), QStringLiteral("Beginn"));
+    command3_ = button(QStringLiteral("Command3"), QStringLiteral("Rundenbeg"));
+    command2_ = button(QStringLiteral("Command2"), QStringLiteral("Ende"));
+    command5_ = button(QStringLiteral("Command5"), QStringLiteral("reset"));
+    command6_ = button(QStringLiteral("Command6"), QStringLiteral("reset"));
+    beginn_ = timeField(QStringLiteral("Beginn"));
+    ende_ = timeField(QStringLiteral("Ende"));
+    save_ = button(QStringLiteral("but_save"), QStringLiteral("Speichern <enter>"));
+    cancel_ = button(QStringLiteral("but_cancel"), QStringLiteral("Abbrechen <Esc>"));
+    hover_->addButton(save_);
+    hover_->addButton(cancel_);
+    for (QPushButton* b : {command1_, command2_, command5_, command6_})
+        hover_->addButton(b);
+
+    connect(command1_, &QPushButton::clicked, this, &GameDialog::startNowRequested);
+    connect(command3_, &QPushButton::clicked, this, &GameDialog::roundStartRequested);
+    connect(command2_, &QPushButton::clicked, this, [this] { ende_->setText(Clock::timeText()); });
+    connect(command5_, &QPushButton::clicked, this, [this] { beginn_->setText(QStringLiteral("00:00:00")); });
+    connect(command6_, &QPushButton::clicked, this, [this] { ende_->setText(QStringLiteral("00:00:00")); });
+    connect(save_, &QPushButton::clicked, this, &GameDialog::saveRequested);
+    connect(cancel_, &QPushButton::clicked, this, &GameDialog::cancelRequested);
+    configure(1, true, true);
+    hide();
+}
+
+QLabel* GameDialog::label(const QString& name, const QString& caption)
+{
+    auto* l = new QLabel(caption, this);
+    l->setObjectName(name);
+    l->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
+    return l;
+}
+
+QPushButton* GameDialog::button(const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* GameDialog::timeField(const QString& name)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(name);
+    e->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
+    e->setInputMask(QStringLiteral("99:99:99;_"));
+    e->setText(QStringLiteral("00:00:00"));
+    InputColourReset(e);
+    return e;
+}
+
+void GameDialog::configure(int resultDigits, bool coinGames, bool referees, int left, int top)
+{
+    digits_ = std::clamp(resultDigits, 1, 3);
+    referees_ = referees;
+    const QString mask = QString(digits_, QLatin1Char('9')) + QStringLiteral(";_");
+    const int rw = dialogResultWidth(digits_);
+    for (QLineEdit* e : {ergebnisx1_, ergebnisx2_}) {
+        e->setInputMask(mask);
+        e->setMaxLength(digits_);
+    }
+    place(spielerx1_, 240, 420, 3240 - 240 - 60, 255);
+    place(spielerx2_, 240, 840, 3240 - 240 - 60, 255);
+    place(ergebnisx1_, 3240, 390, rw, 315);
+    place(ergebnisx2_, 3240, 810, rw, 315);
+    if (3240 + rw > kFrameWidth - 60) {  // three digits: the names give way
+        place(ergebnisx1_, kFrameWidth - 120 - rw, 390, rw, 315);
+        place(ergebnisx2_, kFrameWidth - 120 - rw, 810, rw, 315);
+        spielerx1_->resize(twipsToPx(kFrameWidth - 120 - rw - 300), spielerx1_->height());
+        spielerx2_->resize(twipsToPx(kFrameWidth - 120 - rw - 300), spielerx2_->height());
+    }
+
+    label5_->setVisible(coinGames);
+    nocharge_->setVisible(coinGames);
+    place(label5_, 240, 1380, 2895, 255);
+    place(nocharge_, 3360, 1380, 300, 255);
+
+    int y = coinGames ? 0 : -kCoinRow;  // everything below the no-charge row moves up
+    place(label3_, 240, 1860 + y, 3615, 255);
+    place(automatenstr_, 240, 2100 + y, 3615, 315);
+    labelRef_->setVisible(referees);
+    refstr_->setVisible(referees);
+    place(labelRef_, 240, 2580 + y, 3615, 255);
+    place(refstr_, 240, 2820 + y, 3615, 315);
+    if (!referees)
+        y -= kRefereeRows;
+    place(label4_, 240, 3420 + y, 2895, 255);
+    place(spdruck_, 3360, 3420 + y, 300, 255);
+    place(command1_, 240, 3900 + y, 1335, 375);
+    place(beginn_, 1680, 3930 + y, 1095, 315);
+    place(command5_, 2880, 3900 + y, 975, 375);
+    place(command3_, 240, 4380 + y, 1335, 375);
+    place(command2_, 240, 4860 + y, 1335, 375);
+    place(ende_, 1680, 4890 + y, 1095, 315);
+    place(command6_, 2880, 4860 + y, 975, 375);
+    place(save_, 240, 5700 + y, 1755, 495);
+    place(cancel_, 2100, 5700 + y, 1755, 495);
+
+    // The frame loses the rows it does not show and moves down by half of that.
+    const int lost = (coinGames ? 0 : kCoinRow) + (referees ? 0 : kRefereeRows);
+    place(this, left, top + lost / 2, kFrameWidth, kFrameHeight - lost);
+}
+
+void GameDialog::translate()
+{
+    for (QPushButton* b : {save_, cancel_, command1_, command2_, command3_})
+        mod_language::TranslateButton(b);
+    for (QLabel* l : {label3_, label4_, label5_, labelRef_})
+        mod_language::TranslateLabel(l);
+}
+
+QString GameDialog::resultText(int slot) const { return result(slot)->displayText(); }
+
+void GameDialog::setResult(int slot, const QString& stored)
+{
+    const QString padded = QString(std::max<qsizetype>(0, digits_ - stored.size()), QLatin1Char('_')) + stored;
+    QLineEdit* e = result(slot);
+    // The mask treats '_' as blank; put the digits where they stand.
+    e->setText(QString());
+    e->setCursorPosition(0);
+    e->setText(padded.left(digits_).replace(QLatin1Char('_'), QLatin1Char(' ')));
+}
+
+void GameDialog::clearMachines() { automatenstr_->clear(); }
+void GameDialog::addMachine(const QString& text, qint32 id) { automatenstr_->addItem(text, id); }
+qint32 GameDialog::chosenMachineId() const
+{
+    return automatenstr_->currentIndex() < 0 ? 0 : automatenstr_->currentData().toInt();
+}
+QString GameDialog::chosenMachineText() const { return automatenstr_->currentText(); }
+void GameDialog::clearReferees() { refstr_->clear(); }
+void GameDialog::addReferee(const QString& text, qint32 id) { refstr_->addItem(text, id); }
+qint32 GameDialog::chosenRefereeId() const
+{
+    return !referees_ || refstr_->currentIndex() < 0 ? 0 : refstr_->currentData().toInt();
+}
+QString GameDialog::chosenRefereeText() const { return referees_ ? refstr_->currentText() : QString(); }
+
+bool GameDialog::selectReferee(qint32 id)
+{
+    const int i = refstr_->findData(id);
+    if (i < 0)
+        return false;
+    refstr_->setCurrentIndex(i);
+    return true;
+}
+
+void GameDialog::colourLeader()
+{
+    // The legs left of the first gap count; a gap in front reads as 0.
+    auto legs = [](const QString& shown) {
+        const int gap = int(shown.indexOf(QLatin1Char('_')));
+        QString t = gap <= 0 ? shown : shown.left(gap);
+        t.replace(QLatin1Char('_'), QLatin1Char('0'));
+        return t.toInt();
+    };
+    const int a = legs(resultText(1)), b = legs(resultText(2));
+    for (int slot : {1, 2}) {
+        const bool leads = slot == 1 ? a > b : b > a;
+        QPalette p = player(slot)->palette();
+        p.setColor(QPalette::WindowText, leads ? QColor(0xFF, 0, 0) : QColor(0, 0, 0xFF));
+        player(slot)->setPalette(p);
+    }
+}
+
+void GameDialog::markError(QLineEdit* field)
+{
+    setFieldColor(field, state().FieldColorError);
+    field->setFocus();
+}
+
+void GameDialog::clearErrors()
+{
+    for (QLineEdit* e : {ergebnisx1_, ergebnisx2_, beginn_, ende_})
+        setFieldColor(e, state().FieldColorNormal);
+}
+
+bool GameDialog::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == ergebnisx1_ || watched == ergebnisx2_) {
+        auto* field = static_cast<QLineEdit*>(watched);
+        if (e->type() == QEvent::FocusIn) {
+            // Typing replaces the whole entry.
+            QTimer::singleShot(0, field, [field, n = digits_] { field->setSelection(0, n); });
+        } else if (e->type() == QEvent::FocusOut && watched == ergebnisx2_) {
+            colourLeader();
+        }
+    }
+    return QGroupBox::eventFilter(watched, e);
+}
+
+}  // namespace kordavin::knockout

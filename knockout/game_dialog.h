@@ -1,0 +1,102 @@
+// The game dialog of a bracket window: a frame inside the window in which one
+// game is handled (legs won, start and end, machine, referee, no coin charge,
+// game slip). It holds the entries only; opening and saving a game is the
+// window's work through the bracket engine.
+#pragma once
+
+#include <QGroupBox>
+#include <QVector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kordavin {
+class HoverBold;
+}
+
+namespace kordavin::knockout {
+
+class GameDialog : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit GameDialog(QWidget* parent);
+
+    // Lays the dialog out: result fields for `resultDigits` digits; without
+    // coin games the no-charge row goes, without referees the referee rows
+    // go, and the frame closes up around what is left. `left`/`top` are the
+    // frame's designed place in the window (twips).
+    void configure(int resultDigits, bool coinGames, bool referees, int left = 2880, int top = 1680);
+    int resultDigits() const { return digits_; }
+    bool usesReferees() const { return referees_; }
+
+    // Texts of the controls keyed by their names.
+    void translate();
+
+    QLabel* player(int slot) const { return slot == 2 ? spielerx2_ : spielerx1_; }
+    QLineEdit* result(int slot) const { return slot == 2 ? ergebnisx2_ : ergebnisx1_; }
+    QLineEdit* beginn() const { return beginn_; }
+    QLineEdit* ende() const { return ende_; }
+    QComboBox* machines() const { return automatenstr_; }
+    QComboBox* referees() const { return refstr_; }
+    QCheckBox* nocharge() const { return nocharge_; }
+    QCheckBox* slip() const { return spdruck_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* startNowButton() const { return command1_; }
+    QPushButton* endNowButton() const { return command2_; }
+    QPushButton* roundStartButton() const { return command3_; }
+
+    // The legs as shown with their prompt characters ("3_", "_3").
+    QString resultText(int slot) const;
+    // A stored number right-aligned behind prompt characters.
+    void setResult(int slot, const QString& stored);
+
+    // The lists: entry i carries its id.
+    void clearMachines();
+    void addMachine(const QString& text, qint32 id);
+    qint32 chosenMachineId() const;
+    QString chosenMachineText() const;
+    void clearReferees();
+    void addReferee(const QString& text, qint32 id);
+    qint32 chosenRefereeId() const;
+    QString chosenRefereeText() const;
+    // Selects the referee entry with that id; false when none carries it.
+    bool selectReferee(qint32 id);
+
+    // Both players blue, the one with more legs red.
+    void colourLeader();
+
+    // A field that holds no valid entry: error colour, focus.
+    void markError(QLineEdit* field);
+    void clearErrors();
+
+signals:
+    void saveRequested();
+    void cancelRequested();
+    void startNowRequested();     // Command1
+    void roundStartRequested();   // Command3
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QLabel* label(const QString& name, const QString& caption);
+    QPushButton* button(const QString& name, const QString& caption);
+    QLineEdit* timeField(const QString& name);
+
+    int digits_ = 1;
+    bool referees_ = true;
+    QLabel *spielerx1_ = nullptr, *spielerx2_ = nullptr;
+    QLineEdit *ergebnisx1_ = nullptr, *ergebnisx2_ = nullptr, *beginn_ = nullptr, *ende_ = nullptr;
+    QLabel *label3_ = nullptr, *label4_ = nullptr, *label5_ = nullptr, *labelRef_ = nullptr;
+    QComboBox *automatenstr_ = nullptr, *refstr_ = nullptr;
+    QCheckBox *nocharge_ = nullptr, *spdruck_ = nullptr;
+    QPushButton *command1_ = nullptr, *command2_ = nullptr, *command3_ = nullptr, *command5_ = nullptr,
+                *command6_ = nullptr, *save_ = nullptr, *cancel_ = nullptr;
+    HoverBold* hover_ = nullptr;
+};
+
+}  // namespace kordavin::knockout

@@ -1,0 +1,292 @@
+#include "knockout/gamebox.h"
+
+#include "foundation/fonts.h"
+#include "foundation/module1.h"
+#include "foundation/shared_state.h"
+#include "foundation/twips.h"
+#include "knockout/ko_layout.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kordavin::knockout {
+
+QColor boxStateColor(GameBoxState s)
+{
+    switch (s) {
+    case GameBoxState::Waiting: return colorFromBgr(0xC0FFFF);
+    case GameBoxState::Ready: return colorFromBgr(0x75FFFF);
+    case GameBoxState::Locked: return colorFromBgr(0x86C8C6);
+    case GameBoxState::Running: return colorFromBgr(0x91FF91);
+    case GameBoxState::Finished: return colorFromBgr(0xCCFFCC);
+    }
+    return Qt::white;
+}
+
+BoxField::BoxField(const QString& name, QWidget* parent) : QLabel(parent), back_(boxStateColor(GameBoxState::Waiting))
+{
+    setObjectName(name);
+    setIndent(2);
+}
+
+void BoxField::setBack(const QColor& c)
+{
+    if (c != back_) {
+        back_ = c;
+        update();
+    }
+}
+
+void BoxField::setFramed(bool framed)
+{
+    framed_ = framed;
+    update();
+}
+
+void BoxField::paintEvent(QPaintEvent* e)
+{
+    {
+        QPainter p(this);
+        p.fillRect(rect(), back_);
+        if (framed_) {
+            p.setPen(QColor(0x80, 0x80, 0x80));
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+    QLabel::paintEvent(e);
+}
+
+GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, QWidget* parent)
+    : QWidget(parent), index_(index), style_(style)
+{
+    setObjectName(QStringLiteral("GameBox(%1)").arg(index));
+    const GameBoxGeometry g = gameBoxGeometry(resultDigits);
+    const QRect area = gameBoxArea();
+    resize(twipsToPx(area.width()), twipsToPx(area.height()));
+
+    const QFont plain = fonts::font(QStringLiteral("MS Sans Serif"), 8.25);
+    const QFont bold = fonts::font(QStringLiteral("MS Sans Serif"), 8.25, true);
+    caption_ = new QLabel(this);
+    caption_->setObjectName(QStringLiteral("Label1(%1)").arg(index));
+    const QRect c = g.caption.translated(-area.topLeft());
+    caption_->setGeometry(twipsRect(c.left(), c.top(), c.width(), c.height()));
+    caption_->setFont(bold);
+    QPalette cp = caption_->palette();
+    cp.setColor(QPalette::WindowText, style == Style::Print ? QColor(Qt::black) : QColor(0xFF, 0, 0));
+    caption_->setPalette(cp);
+    caption_->installEventFilter(this);
+
+    auto at = [&](const QRect& r) { return r.translated(-area.topLeft()); };
+    name1_ = field(QStringLiteral("spieler1(%1)").arg(index), at(g.name1));
+    name2_ = field(QStringLiteral("spieler2(%1)").arg(index), at(g.name2));
+    result1_ = field(QStringLiteral("ergebnis1(%1)").arg(index), at(g.result1), true);
+    result2_ = field(QStringLiteral("ergebnis2(%1)").arg(index), at(g.result2), true);
+    refname_ = field(QStringLiteral("refname(%1)").arg(index), at(g.refname));
+    machine_ = field(QStringLiteral("automat(%1)").arg(index), at(g.machine));
+    runningTime_ = field(QStringLiteral("spieldauer(%1)").arg(index), at(g.time), true);
+    playedTime_ = field(QStringLiteral("spielzeit(%1)").arg(index), at(g.time), true);
+    const QRect t = at(g.time), pl = at(g.planned);
+    timeRect_ = twipsRect(t.left(), t.top(), t.width(), t.height());
+    plannedRect_ = twipsRect(pl.left(), pl.top(), pl.width(), pl.height());
+    for (BoxField* f : {name1_, name2_, result1_, result2_}) {
+        f->setFont(plain);
+        f->installEventFilter(this);
+    }
+    for (BoxField* f : {refname_, machine_, runningTime_, playedTime_}) {
+        f->setFont(plain);
+        f->hide();
+    }
+    if (style == Style::Print) {
+        for (BoxField* f : {name1_, name2_, result1_, result2_})
+            f->setBack(Qt::white);
+    }
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+BoxField* GameBoxWidget::field(const QString& name, const QRect& r, bool centred)
+{
+    auto* f = new BoxField(name, this);
+    f->setGeometry(twipsRect(r.left(), r.top(), r.width(), r.height()));
+    if (centred)
+        f->setAlignment(Qt::AlignCenter);
+    else
+        f->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return f;
+}
+
+void GameBoxWidget::placeAt(int leftTwips, int topTwips)
+{
+    const QRect area = gameBoxArea();
+    move(twipsToPx(leftTwips + area.left()), twipsToPx(topTwips + area.top()));
+}
+
+void GameBoxWidget::clearFields()
+{
+    for (BoxField* f : {name1_, name2_, result1_, result2_, machine_, refname_, runningTime_, playedTime_})
+        f->clear();
+    id1_ = id2_ = 0;
+    setState(GameBoxState::Waiting);
+    for (BoxField* f : {name1_, name2_}) {
+        QPalette p = f->palette();
+        p.setColor(QPalette::WindowText, Qt::black);
+        f->setPalette(p);
+    }
+    setNamesEnabled(true);
+}
+
+void GameBoxWidget::setState(GameBoxState s)
+{
+    const QColor c = style_ == Style::Print ? QColor(Qt::white) : boxStateColor(s);
+    for (BoxField* f : {name1_, name2_, result1_, result2_, machine_, refname_, runningTime_, playedTime_})
+        f->setBack(c);
+}
+
+void GameBoxWidget::setPlayerLocked(int slot)
+{
+    const QColor c = boxStateColor(GameBoxState::Locked);
+    name(slot)->setBack(c);
+    result(slot)->setBack(c);
+}
+
+bool GameBoxWidget::playerLocked(int slot) const { return name(slot)->back() == boxStateColor(GameBoxState::Locked); }
+
+void GameBoxWidget::setOpenable(bool openable)
+{
+    openable_ = openable;
+    const QCursor cur = openable ? QCursor(Qt::PointingHandCursor) : QCursor(Qt::ArrowCursor);
+    caption_->setCursor(cur);
+    for (BoxField* f : {name1_, name2_, result1_, result2_})
+        f->setCursor(cur);
+}
+
+void GameBoxWidget::colourLeader(int leader)
+{
+    for (int slot : {1, 2}) {
+        const bool leads = slot == leader;
+        QPalette p = name(slot)->palette();
+        p.setColor(QPalette::WindowText, leads ? QColor(0xFF, 0, 0) : QColor(Qt::black));
+        name(slot)->setPalette(p);
+    }
+}
+
+void GameBoxWidget::setNamesEnabled(bool on)
+{
+    name1_->setEnabled(on);
+    name2_->setEnabled(on);
+}
+
+bool GameBoxWidget::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        emit pressed(index_, me->button(), me->globalPosition().toPoint());
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void GameBoxWidget::apply(const GameBox& box, bool showReferees, bool timeManagement, const QString& now)
+{
+    data_ = box;
+    clearFields();
+    const GameRow& g = box.game;
+    caption_->setText(box.caption);
+    id1_ = g.player1.spielerid;
+    id2_ = g.player2.spielerid;
+    name1_->setText(box.name1);
+    name2_->setText(box.name2);
+    result1_->setText(box.result1);
+    result2_->setText(box.result2);
+    beginn_ = g.beginn;
+    if (style_ == Style::Print) {
+        colourLeader(0);
+        return;
+    }
+    machine_->setText(g.automatenid != 0 ? g.automat : QString());
+    refname_->setText(g.refid != 0 ? g.refname : QString());
+    runningTime_->setText(elapsedText(g.beginn, now));
+    playedTime_->setText(elapsedText(g.beginn, g.ende));
+    for (BoxField* f : {machine_, refname_, runningTime_, playedTime_})
+        f->hide();
+
+    GameBoxState base = box.state == GameBoxState::Locked ? GameBoxState::Waiting : box.state;
+    if (g.ended())
+        base = GameBoxState::Finished;
+    else if (g.begun())
+        base = GameBoxState::Running;
+    setState(base);
+    // A planned start takes the free width of the detail line.
+    const bool planned = !g.begun() && timeManagement && g.schedule > QLatin1String("00:00:00");
+    playedTime_->setGeometry(planned ? plannedRect_ : timeRect_);
+    playedTime_->setAlignment(planned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+    if (planned) {
+        playedTime_->setText(state().texts.TxtCirca + g.schedule.left(5));
+        playedTime_->show();
+    }
+    if (g.ended()) {
+        refname_->setVisible(showReferees);
+        playedTime_->show();
+    } else if (g.begun()) {
+        runningTime_->show();
+        (showReferees ? refname_ : machine_)->show();
+    }
+    if (machine_->text().isEmpty())
+        machine_->hide();
+    if (refname_->text().isEmpty())
+        refname_->hide();
+    for (int slot : {1, 2}) {
+        if (box.slotLocked[slot - 1])
+            setPlayerLocked(slot);
+    }
+    setOpenable(box.openable);
+    colourLeader(box.leader);
+}
+
+void GameBoxWidget::tick(const QString& now) { runningTime_->setText(elapsedText(beginn_, now)); }
+
+SheetBoxes buildSheetBoxes(QWidget* parent, const SheetLayout& layout, GameBoxWidget::Style style, int resultDigits,
+                           int shift)
+{
+    SheetBoxes s;
+    const QString noteText = QStringLiteral("  ") + state().texts.TxtBracket + QStringLiteral(" 1");
+    s.notes.resize(layout.boxes.size());
+    for (int i = 0; i < layout.boxes.size(); ++i) {
+        auto* b = new GameBoxWidget(i, style, resultDigits, parent);
+        b->placeAt(layout.boxes[i].left, layout.boxes[i].top + shift);
+        b->hide();
+        s.boxes.append(b);
+        if (i >= layout.firstNoteBox && i <= layout.lastNoteBox) {
+            auto* n = new QLabel(noteText, parent);
+            n->setObjectName(QStringLiteral("raster1(%1)").arg(i));
+            const QRect r = noteRect(layout, i).translated(0, shift);
+            n->setGeometry(twipsRect(r.left(), r.top(), r.width(), r.height()));
+            n->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
+            n->setStyleSheet(QStringLiteral("background: white; border: 1px solid #808080;"));
+            s.notes[i] = n;
+        }
+    }
+    return s;
+}
+
+void showNotes(const SheetLayout& layout, const SheetBoxes& s, const QVector<bool>& held, int lastGame)
+{
+    for (int i = 0; i < s.notes.size(); ++i)
+        if (s.notes[i])
+            s.notes[i]->setVisible(noteShown(layout, i, held, lastGame));
+}
+
+void paintConnectors(QPainter& p, const SheetLayout& layout, const SheetBoxes& s, int shift)
+{
+    p.setPen(QPen(Qt::black, 1));
+    for (int i = 0; i < s.boxes.size(); ++i) {
+        if (!s.boxes[i]->isVisible() || layout.boxes[i].next < 0)
+            continue;
+        const Connector c = connector(layout, i);
+        for (QLine l : {c.out, c.upright, c.in}) {
+            l.translate(0, shift);
+            p.drawLine(twipsToPx(l.x1()), twipsToPx(l.y1()), twipsToPx(l.x2()), twipsToPx(l.y2()));
+        }
+    }
+}
+
+}  // namespace kordavin::knockout

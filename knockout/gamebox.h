@@ -1,0 +1,128 @@
+// One game of a bracket sheet on screen: its caption, the two players with
+// their results, and the detail line (machine or referee, running or played
+// time). Every bracket window of the program is built from these boxes; the
+// window places them from its layout table and fills them at each refresh.
+#pragma once
+
+#include "knockout/engine.h"
+
+#include "knockout/ko_layout.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QVector>
+#include <QWidget>
+
+class QPainter;
+
+namespace kordavin::knockout {
+
+// The back colour of a box's fields in each state.
+QColor boxStateColor(GameBoxState s);
+
+// A field of a game box: a text on a coloured, framed ground.
+class BoxField : public QLabel {
+    Q_OBJECT
+public:
+    explicit BoxField(const QString& name, QWidget* parent);
+    void setBack(const QColor& c);
+    QColor back() const { return back_; }
+    void setFramed(bool framed);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QColor back_;
+    bool framed_ = true;
+};
+
+class GameBoxWidget : public QWidget {
+    Q_OBJECT
+public:
+    // Operating: the bracket window's box with state colours and detail
+    // line. Print: black on white, names and results only.
+    enum class Style { Operating, Print };
+
+    GameBoxWidget(int index, Style style, int resultDigits, QWidget* parent);
+
+    int index() const { return index_; }
+    int game() const { return index_ + 1; }
+    Style style() const { return style_; }
+
+    // Places the box with its origin (first name field) at these twips.
+    void placeAt(int leftTwips, int topTwips);
+
+    QLabel* caption() const { return caption_; }
+    BoxField* name(int slot) const { return slot == 2 ? name2_ : name1_; }
+    BoxField* result(int slot) const { return slot == 2 ? result2_ : result1_; }
+    BoxField* machine() const { return machine_; }
+    BoxField* refname() const { return refname_; }
+    BoxField* runningTime() const { return runningTime_; }  // spieldauer
+    BoxField* playedTime() const { return playedTime_; }    // spielzeit
+
+    // The player ids the box was filled with (0 nobody, -1 a bye).
+    qint32 playerId(int slot) const { return slot == 2 ? id2_ : id1_; }
+    void setPlayerId(int slot, qint32 id) { (slot == 2 ? id2_ : id1_) = id; }
+    bool bothNamesShown() const { return !name1_->text().isEmpty() && !name2_->text().isEmpty(); }
+
+    // Empties every field and gives all eight fields the state's colour.
+    void clearFields();
+    void setState(GameBoxState s);
+    // One player's name and result take the Locked colour.
+    void setPlayerLocked(int slot);
+    bool playerLocked(int slot) const;
+    // A box that can be opened shows the hand pointer over its caption,
+    // names and results.
+    void setOpenable(bool openable);
+    bool openable() const { return openable_; }
+    // The player with more legs is shown red (1 or 2; 0 none).
+    void colourLeader(int leader);
+
+    // Fills the box from the refresh's data. The detail line shows the
+    // machine or (with `showReferees`) the referee of a started game, the
+    // running time of a running game, the played time of a finished one and,
+    // under time management, the planned start of a game not begun.
+    void apply(const GameBox& box, bool showReferees, bool timeManagement, const QString& now);
+    // Rewrites the running time from the start the last fill read.
+    void tick(const QString& now);
+    const QString& startTime() const { return beginn_; }
+    const GameBox& data() const { return data_; }
+    void setNamesEnabled(bool on);
+
+signals:
+    // A mouse button went down on the caption, a name or a result.
+    void pressed(int index, Qt::MouseButton button, const QPoint& globalPos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    BoxField* field(const QString& name, const QRect& r, bool centred = false);
+
+    int index_;
+    Style style_;
+    QLabel* caption_ = nullptr;
+    BoxField *name1_ = nullptr, *name2_ = nullptr, *result1_ = nullptr, *result2_ = nullptr;
+    BoxField *machine_ = nullptr, *refname_ = nullptr, *runningTime_ = nullptr, *playedTime_ = nullptr;
+    qint32 id1_ = 0, id2_ = 0;
+    QString beginn_ = QStringLiteral("00:00:00");
+    QRect timeRect_, plannedRect_;  // pixels in the box
+    GameBox data_;
+    bool openable_ = false;
+};
+
+// The boxes of a sheet and the notes that stand in for games of sheet 1,
+// placed from the layout `shift` twips lower; all hidden until filled.
+struct SheetBoxes {
+    QVector<GameBoxWidget*> boxes;  // by box index
+    QVector<QLabel*> notes;         // by box index; null where the layout has none
+};
+SheetBoxes buildSheetBoxes(QWidget* parent, const SheetLayout& layout, GameBoxWidget::Style style, int resultDigits,
+                           int shift = 0);
+// Shows the notes after a fill (`held`: which boxes the sheet holds).
+void showNotes(const SheetLayout& layout, const SheetBoxes& s, const QVector<bool>& held, int lastGame);
+// Draws the connectors of the visible boxes.
+void paintConnectors(QPainter& p, const SheetLayout& layout, const SheetBoxes& s, int shift = 0);
+
+}  // namespace kordavin::knockout

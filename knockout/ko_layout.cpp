@@ -1,0 +1,104 @@
+#include "knockout/ko_layout.h"
+
+#include <algorithm>
+
+namespace kordavin::knockout {
+
+namespace {
+constexpr int kFieldHeight = 255;
+constexpr int kNameWidth = 1815;
+constexpr int kResultWidth = 255;
+constexpr int kLineStep = 240;   // second name line below the first
+constexpr int kDetailTop = 480;  // detail line below the origin
+}  // namespace
+
+GameBoxGeometry gameBoxGeometry(int resultDigits)
+{
+    const int n = std::clamp(resultDigits, 1, 3);
+    GameBoxGeometry g;
+    g.caption = QRect(120, -240, 1215, kFieldHeight);
+    g.name1 = QRect(0, 0, kNameWidth, kFieldHeight);
+    g.name2 = QRect(0, kLineStep, kNameWidth, kFieldHeight);
+    g.result1 = QRect(1800, 0, kResultWidth, kFieldHeight);
+    g.result2 = QRect(1800, kLineStep, kResultWidth, kFieldHeight);
+    g.refname = QRect(0, kDetailTop, 1335, kFieldHeight);
+    g.machine = QRect(0, kDetailTop, 1335, kFieldHeight);
+    g.time = QRect(1320, kDetailTop, 735, kFieldHeight);
+    g.planned = QRect(600, kDetailTop, 1455, kFieldHeight);
+    if (n > 2) {
+        // Three digits: wider results, the names give way; the two lines
+        // overlap by 10 so that the borders meet.
+        const int resultWidth = n * 110 + 10;
+        const int nameWidth = kNameWidth - (n - 2) * 110 + 20;
+        g.name1.setWidth(nameWidth);
+        g.result1 = QRect(g.name1.left() + nameWidth - 10, 0, resultWidth, kFieldHeight);
+        g.name2 = QRect(0, g.name1.top() + kFieldHeight - 10, nameWidth, kFieldHeight);
+        g.result2 = QRect(g.name2.left() + nameWidth - 10, g.result1.top() + kFieldHeight - 10, resultWidth,
+                          kFieldHeight);
+        const int detailTop = g.name2.top() + kFieldHeight - 20;
+        g.refname.moveTop(detailTop);
+        g.machine.moveTop(detailTop);
+        g.time.moveTop(detailTop);
+        g.planned.moveTop(detailTop);
+    }
+    return g;
+}
+
+QRect gameBoxArea() { return QRect(0, -240, 2070, 240 + kDetailTop + kFieldHeight); }
+
+int dialogResultWidth(int resultDigits)
+{
+    const int n = std::clamp(resultDigits, 1, 3);
+    return n > 1 ? n * 110 + 145 : 255;
+}
+
+const SheetLayout& koSheetLayout()
+{
+    static const SheetLayout layout = [] {
+        SheetLayout l;
+        for (int i = 0; i < 8; ++i)
+            l.boxes.append({360, 840 + 1080 * i, 8 + i / 2});
+        for (int i = 8; i < 12; ++i)
+            l.boxes.append({2880, 1440 + 2160 * (i - 8), 12 + (i - 8) / 2});
+        l.boxes.append({5400, 2400, 14});
+        l.boxes.append({5400, 6840, 14});
+        l.boxes.append({7920, 4680, -1});
+        l.firstNoteBox = 8;
+        l.lastNoteBox = 14;
+        return l;
+    }();
+    return layout;
+}
+
+Connector connector(const SheetLayout& layout, int box)
+{
+    const BoxPlace& b = layout.boxes.at(box);
+    if (b.next < 0)
+        return {};
+    const BoxPlace& t = layout.boxes.at(b.next);
+    const int y = b.top + kLineStep;
+    const int y2 = t.top + kLineStep;
+    const int x = b.left + 2280;
+    return {QLine(b.left + 2040, y, x, y), QLine(x, y, x, y2), QLine(x, y2, t.left, y2)};
+}
+
+QRect noteRect(const SheetLayout& layout, int box)
+{
+    const BoxPlace& b = layout.boxes.at(box);
+    return QRect(b.left, b.top + 120, 855, kFieldHeight);
+}
+
+bool noteShown(const SheetLayout& layout, int box, const QVector<bool>& held, int lastGame)
+{
+    if (box < layout.firstNoteBox || box > layout.lastNoteBox || held.value(box))
+        return false;
+    // A sheet ending with game 8 sends its survivors on from the places of
+    // games 9 to 12, one ending with game 12 from those of 13 and 14.
+    if (lastGame == 8 && box > 11)
+        return false;
+    if (lastGame == 12 && box > 13)
+        return false;
+    return true;
+}
+
+}  // namespace kordavin::knockout

@@ -1,0 +1,70 @@
+#include "knockout/sheet_kind.h"
+
+#include <array>
+
+namespace kordavin::knockout {
+
+namespace {
+
+SheetKind make(SheetKindId id, const char* window, int first, int last, int sweepFirst, int sweepLast,
+               int finalGame, int secondFinal, bool doubleKo)
+{
+    SheetKind k;
+    k.id = id;
+    k.window = QString::fromLatin1(window);
+    k.firstGame = first;
+    k.lastGame = last;
+    k.sweepFirst = sweepFirst;
+    k.sweepLast = sweepLast;
+    k.finalGame = finalGame;
+    k.secondFinalGame = secondFinal;
+    k.followsLoserLink = doubleKo;
+    k.placingsOnRefresh = doubleKo;
+    k.showsCoinList = doubleKo;
+    k.machinesByGroup = doubleKo;
+    k.refereesByGroup = doubleKo;
+    k.nextGames = doubleKo ? NextGamesScope::Sheet : NextGamesScope::Tournament;
+    k.caption = doubleKo ? CaptionRule::GameNumber : CaptionRule::Ordinal;
+    k.lateEntryItems = !doubleKo;
+    return k;
+}
+
+const std::array<SheetKind, 6>& kinds()
+{
+    // The losers' sheet of 64 places sweeps every game up to the match for
+    // place 3; its last two games (places 7 and 5) take losers only.
+    static const std::array<SheetKind, 6> table{
+        make(SheetKindId::KnockOut16, "frmKORaster16", 1, 15, 1, 15, 15, 0, false),
+        make(SheetKindId::DoubleKO16, "frmDKORaster16_fs", 1, 33, 1, 32, 30, 33, true),
+        make(SheetKindId::DoubleKO32First, "frmDKORaster321_fs", 1, 16, 1, 16, 0, 0, true),
+        make(SheetKindId::DoubleKO32Second, "frmDKORaster322_fs", 17, 65, 17, 44, 62, 65, true),
+        make(SheetKindId::DoubleKO64Winners, "frmDKORaster641_fs", 1, 127, 1, 63, 126, 127, true),
+        make(SheetKindId::DoubleKO64Losers, "frmDKORaster642_fs", 65, 127, 65, 125, 0, 0, true),
+    };
+    return table;
+}
+
+}  // namespace
+
+const SheetKind& sheetKind(SheetKindId id)
+{
+    for (const SheetKind& k : kinds())
+        if (k.id == id)
+            return k;
+    return kinds()[0];
+}
+
+const SheetKind& sheetKindFor(const QString& modus, int gruppe)
+{
+    if (modus != QLatin1String("DKO"))
+        return sheetKind(SheetKindId::KnockOut16);
+    switch (gruppe) {
+    case 21: return sheetKind(SheetKindId::DoubleKO32First);
+    case 20: return sheetKind(SheetKindId::DoubleKO32Second);
+    case 61: return sheetKind(SheetKindId::DoubleKO64Winners);
+    case 60: return sheetKind(SheetKindId::DoubleKO64Losers);
+    default: return sheetKind(SheetKindId::DoubleKO16);
+    }
+}
+
+}  // namespace kordavin::knockout

@@ -1,0 +1,54 @@
+// What differs between the bracket sheets of the program, as data: which
+// games a sheet holds, which of them the bye sweep settles, the final and the
+// second final, whether losers move on, which side lists a sheet shows and
+// how its boxes are captioned. The bracket engine reads these rows; each
+// bracket window adds its layout, never a copy of the engine.
+#pragma once
+
+#include <QString>
+
+namespace kordavin::knockout {
+
+enum class SheetKindId {
+    KnockOut16,      // frmKORaster16: one single knock-out sheet, games 1..15
+    DoubleKO16,      // frmDKORaster16_fs: games 1..33 (also the group sheets of 8)
+    DoubleKO32First, // frmDKORaster321_fs: sheet 21, games 1..16
+    DoubleKO32Second,// frmDKORaster322_fs: sheet 20, games 17..65
+    DoubleKO64Winners, // frmDKORaster641_fs: sheet 61
+    DoubleKO64Losers,  // frmDKORaster642_fs: sheet 60
+};
+
+// How a game box is captioned: by the row's ordinal on the sheet ("Spiel  1"
+// for the first row, whatever its number) or by its game number.
+enum class CaptionRule { Ordinal, GameNumber };
+
+// Which queued games the next-games list shows.
+enum class NextGamesScope { Tournament, Sheet };
+
+struct SheetKind {
+    SheetKindId id = SheetKindId::KnockOut16;
+    QString window;           // the operating window's registered name
+    int firstGame = 1;        // the game numbers the window can show
+    int lastGame = 15;
+    int sweepFirst = 1;       // the range of the bye sweep, both included
+    int sweepLast = 15;
+    int finalGame = 0;        // 0 = the sheet holds no final of its own
+    int secondFinalGame = 0;  // 0 = none; played only when slot 2 won the final
+    bool followsLoserLink = false;   // losers (and swept byes) move along Spielid_Verlierer
+    bool placingsOnRefresh = false;  // the refresh rebuilds the placings while coin money is charged
+    bool showsCoinList = false;
+    bool machinesByGroup = false;    // spielgg with groups narrows the free machines to the sheet
+    bool refereesByGroup = false;    // referee candidates narrowed to the sheet's Gruppe
+    NextGamesScope nextGames = NextGamesScope::Tournament;
+    CaptionRule caption = CaptionRule::Ordinal;
+    bool lateEntryItems = false;     // the popup offers exchange / fill bye on games 1..8
+};
+
+const SheetKind& sheetKind(SheetKindId id);
+
+// The kind of a sheet of a round: by its mode ("KO" / "DKO") and the sheet
+// number (Gruppe). A double knock-out sheet 1..20 of a round with explicit
+// groups is a 16-place sheet.
+const SheetKind& sheetKindFor(const QString& modus, int gruppe);
+
+}  // namespace kordavin::knockout

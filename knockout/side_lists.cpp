@@ -1,0 +1,204 @@
+#include "knockout/side_lists.h"
+
+#include "foundation/db.h"
+#include "foundation/numbers.h"
+#include "foundation/shared_state.h"
+
+namespace kordavin::knockout {
+
+using kdb::Db;
+
+namespace {
+
+QString gameWord()
+{
+    const QString t = state().texts.TxtGame;
+    return t.isEmpty() ? QStringLiteral("Spiel") : t;
+}
+
+QString gameNumber(int spielid, int gruppe)
+{
+    QString s = QString::number(spielid);
+    if (gruppe > 1)
+        s += QLatin1Char('/') + QString::number(gruppe);
+    return s;
+}
+
+QString hhmm(const QString& hms) { return hms.left(5); }
+
+RefereeRow candidateFrom(const kdb::Rows& r, const QString& currentRound)
+{
+    // columns: Spielerid, Nachname, Vorname, lostgame, losttime, lostraster, refgame, refraster, refround
+    RefereeRow row;
+    row.spielerid = r.value(0).toInt();
+    row.name = (r.value(1).toString() + QLatin1Char(' ') + r.value(2).toString()).trimmed();
+    const int lostgame = r.value(3).toInt();
+    if (lostgame > 0)
+        row.lost = hhmm(r.value(4).toString()) + QStringLiteral("  ") + gameWord() + QLatin1Char(' ')
+                   + gameNumber(lostgame, r.value(5).toInt()) + QLatin1Char(' ');
+    const int refgame = r.value(6).toInt();
+    if (refgame > 0) {
+        row.referee = gameWord() + QLatin1Char(' ') + gameNumber(refgame, r.value(7).toInt());
+        const QString round = r.value(8).toString();
+        if (round != currentRound)
+            row.referee += QStringLiteral(" (") + round.left(15) + QLatin1Char(')');
+    }
+    return row;
+}
+
+const char* const kCandidateColumns =
+    "s.Spielerid, s.Nachname, s.Vorname, s.lostgame, s.losttime, s.lostraster, s.refgame, s.refraster, s.refround";
+const char* const kCandidateOrder =
+    "s.lostgames desc, s.losttime desc, s.refgames, s.Nachname collate GERMAN, s.Vorname collate GERMAN, s.id";
+
+}  // namespace
+
+QVector<FreeMachineRow> freeMachines(const SheetRef& sheet, const RoundSettings& settings, const SheetKind& kind)
+{
+    QString where = QStringLiteral("Pokalanid = ?");
+    QVariantList v{sheet.pokalanId};
+    if (!settings.spielg) {
+        if (kind.machinesByGroup && settings.spielgg && settings.gruppen > 0) {
+            where += QStringLiteral(" and Gruppe = ?");
+            v << sheet.gruppe;
+        } else {
+            where += QStringLiteral(" and Rundenid = ?");
+            v << sheet.rundenId;
+        }
+    }
+    QVector<FreeMachineRow> out;
+    if (auto r = Db::query(QStringLiteral("select id, Automatenid, Automatenbezeichnung from T_Automaten where %1 and "
+                                          "frei <> 0 order by Automatenbezeichnung collate GERMAN, id")
+                               .arg(where),
+                           v))
+        while (r->next())
+            out.append({r->value(0).toLongLong(), r->value(1).toInt(), r->value(2).toString()});
+    return out;
+}
+
+QVector<NextGameRow> nextGames(const SheetRef& sheet, const RoundSettings& settings, const SheetKind& kind)
+{
+    const bool wholeTournament = kind.nextGames == NextGamesScope::Tournament;
+    QString where = QStringLiteral("Pokalanid = ?");
+    QVariantList v{sheet.pokalanId};
+    if (!wholeTournament) {
+        where += QStringLiteral(" and Rundenid = ? and Gruppe = ?");
+        v << sheet.rundenId << sheet.gruppe;
+    }
+    QString circa = state().texts.TxtCirca.trimmed();
+    if (circa.isEmpty())
+        circa = QStringLiteral("ca.");
+    QVector<NextGameRow> out;
+    if (auto r = Db::query(QStringLiteral("select id, Rundenid, Gruppe, Spielid, schedule from T_KOSchema where %1 "
+                                          "and gameseq <> 0 and Beginn = '00:00:00' and Ende = '00:00:00' order by "
+                                          "gameseq, Gruppe desc, Spielid, id")
+                               .arg(where),
+                           v)) {
+        while (r->next()) {
+            NextGameRow row;
+            row.id = r->value(0).toLongLong();
+            row.rundenId = r->value(1).toInt();
+            row.gruppe = r->value(2).toInt();
+            row.spielid = r->value(3).toInt();
+            QString text;
+            if (wholeTournament)
+                text = settings.roundName(row.rundenId).left(10) + QLatin1Char(' ');
+            text += gameWord() + QLatin1Char(' ') + gameNumber(row.spielid, row.gruppe) + QLatin1Char(' ') + circa
+                    + QLatin1Char(' ') + hhmm(r->value(4).toString());
+            row.text = text;
+            out.append(row);
+        }
+    }
+    return out;
+}
+
+QVector<RefereeRow> refereeCandidates(const SheetRef& sheet, const RoundSettings& settings, const SheetKind& kind)
+{
+    QVector<RefereeRow> out;
+    const QString current = settings.roundName(sheet.rundenId);
+    QString where = QStringLiteral("s.Pokalanid = ? and s.Rundenid = ? and s.playing = 0 and s.refing = 0");
+    QVariantList v{sheet.pokalanId, sheet.rundenId};
+    if (kind.refereesByGroup) {
+        where += QStringLiteral(" and s.Gruppe = ?");
+        v << sheet.gruppe;
+    }
+    if (auto r = Db::query(QStringLiteral("select %1 from T_Spieler s where %2 order by %3")
+                               .arg(QLatin1String(kCandidateColumns), where, QLatin1String(kCandidateOrder)),
+                           v))
+        while (r->next())
+            out.append(candidateFrom(*r, current));
+
+    // Every other round that lends its players, with its free players; a
+    // lending round without free players still shows its heading.
+    QVector<qint32> lending;
+    if (auto r = Db::query("select Rundenid from Pokalanrunden where Pokalanid = ? and refall <> 0 and Rundenid <> ? "
+                           "order by Rundenid, id",
+                           {sheet.pokalanId, sheet.rundenId}))
+        while (r->next())
+            lending << r->value(0).toInt();
+    if (lending.isEmpty())
+        return out;
+    if (auto r = Db::query(
+            QStringLiteral("select %1, s.Rundenid from T_Spieler s join Pokalanrunden pr on pr.Pokalanid = s.Pokalanid "
+                           "and pr.Rundenid = s.Rundenid where s.Pokalanid = ? and pr.refall <> 0 and s.Rundenid <> ? "
+                           "and s.playing = 0 and s.refing = 0 order by s.Rundenid, %2")
+                .arg(QLatin1String(kCandidateColumns), QLatin1String(kCandidateOrder)),
+            {sheet.pokalanId, sheet.rundenId})) {
+        QHash<qint32, QVector<RefereeRow>> rows;
+        while (r->next())
+            rows[r->value(9).toInt()].append(candidateFrom(*r, current));
+        for (qint32 rid : lending) {
+            RefereeRow sep;
+            sep.kind = RefereeRow::Kind::Separator;
+            out.append(sep);
+            RefereeRow head;
+            head.kind = RefereeRow::Kind::Heading;
+            head.name = QStringLiteral("- ") + settings.roundName(rid) + QStringLiteral(" -");
+            out.append(head);
+            out += rows.value(rid);
+        }
+    }
+    return out;
+}
+
+QVector<CoinRow> coinList(qint32 pokalanId, qint32 rundenId, const RoundSettings& settings)
+{
+    QVector<CoinRow> out;
+    auto r = Db::query(
+        "select s.id, s.Spielerid, s.Nachname, s.Vorname, coalesce((select sum(k.Games1 + k.Games2) from T_KOSchema k "
+        "where k.Pokalanid = s.Pokalanid and k.Rundenid = s.Rundenid and k.nocharge = 0 and (k.Spielerid1 = "
+        "s.Spielerid or k.Spielerid2 = s.Spielerid)), 0) from T_Spieler s where s.Pokalanid = ? and s.Rundenid = ? "
+        "and s.ewbezahlt = 0 and exists (select 1 from T_Tabelle t where t.Pokalanid = s.Pokalanid and t.Rundenid = "
+        "s.Rundenid and t.Spielerid = s.Spielerid) order by s.Nachname collate GERMAN, s.Vorname collate GERMAN, s.id",
+        {pokalanId, rundenId});
+    if (!r)
+        return out;
+    while (r->next()) {
+        CoinRow row;
+        row.id = r->value(0).toLongLong();
+        row.spielerid = r->value(1).toInt();
+        row.name = (r->value(2).toString() + QLatin1Char(' ') + r->value(3).toString()).trimmed();
+        row.games = r->value(4).toInt();
+        row.amount = settings.ewspiele > 0 ? double(row.games) / double(settings.ewspiele) * settings.ewbetrag : 0.0;
+        row.amountText = formatMoney(row.amount);
+        out.append(row);
+    }
+    return out;
+}
+
+ActionResult markCoinPaid(qint64 tSpielerId)
+{
+    ActionResult res;
+    bool missing = false;
+    res.ok = Db::transaction([&] {
+        if (!Db::exec("update T_Spieler set ewbezahlt = -1 where id = ?", {tSpielerId}))
+            return false;
+        missing = Db::rowsAffected() == 0;
+        return !missing;
+    });
+    if (missing)
+        res.message = state().texts.MsgNoRecord;
+    return res;
+}
+
+}  // namespace kordavin::knockout

@@ -1,0 +1,83 @@
+// A small knock-out tournament for the engine and window tests and for the
+// round player: a tournament, one KO or DKO round with its settings, master
+// players (some sharing clubs and teams) registered as entrants, machines and
+// the round's games built from the bracket templates.
+#pragma once
+
+#include "knockout/engine.h"
+#include "test_support.h"
+
+#include <QString>
+#include <QVector>
+
+namespace kordavin::kotest {
+
+struct RoundSpec {
+    QString modus = QStringLiteral("KO");  // "KO", "DKO" or "RR"
+    int entrants = 8;
+    quint32 seed = 1;            // the draw's dice
+    bool referee = false;
+    bool refall = false;
+    double startgeld = 0;        // entry fee; entrants are registered as paid unless feesPaid is false
+    bool feesPaid = true;
+    int ewspiele = 0;            // coin money
+    double ewbetrag = 0;
+    int gruppen = 0;             // explicit group count (RR only here)
+    bool dvdifp = false;         // round-robin head-to-head criteria
+    bool dvdifg = false;
+    QString timebeginn = QStringLiteral("00:00:00");
+    bool zeitmgm = false;
+    int machines = 4;            // assigned to the round (spielgr)
+    int gewinnspiele = 1;
+    int gewinnsaetze = 3;
+    qint32 pokalanId = 0;        // 0: a new tournament
+    qint32 rundenId = 1;
+    QString roundName = QStringLiteral("Hauptrunde");
+    bool buildGames = true;      // copy the templates (KO/DKO)
+    int pointsScheme = 0;        // RLSchemahdr.shid, 0 = create one
+};
+
+struct KoRound {
+    qint32 pokalanId = 0;
+    qint32 rundenId = 0;
+    QVector<qint32> players;     // master ids of the entrants, in entrant order 1..N
+    QVector<qint32> machineIds;  // Automatenid of the assigned machines
+    QVector<qint32> sheets;      // the sheet numbers the round's games use
+    knockout::SheetRef sheet(qint32 gruppe) const { return {pokalanId, rundenId, gruppe}; }
+    knockout::GameRef game(qint32 gruppe, qint32 spielid) const { return {{pokalanId, rundenId, gruppe}, spielid}; }
+};
+
+// Creates the whole round on the open database (one transaction). Returns a
+// round with pokalanId 0 and *error set when something failed.
+KoRound createRound(const RoundSpec& spec, QString* error = nullptr);
+
+// Builds the round's games from the bracket templates, the draw's way: the
+// entrants in a random order of `seed` on the draw positions of their groups.
+bool buildGames(qint32 pokalanId, qint32 rundenId, quint32 seed, QString* error = nullptr);
+
+// A points scheme with a row for any field size: place p earns 100 / p.
+qint32 createPointsScheme(const QString& name);
+
+// Fixture for gtest: a fresh database plus the helpers above.
+class KoFixture : public test::DbFixture {
+protected:
+    KoRound makeRound(const RoundSpec& spec)
+    {
+        QString error;
+        KoRound r = createRound(spec, &error);
+        EXPECT_NE(r.pokalanId, 0) << error.toStdString();
+        return r;
+    }
+    knockout::RoundSettings settings(const KoRound& r) const
+    {
+        return knockout::loadRoundSettings(r.pokalanId, r.rundenId);
+    }
+    // Puts a player copy of an entrant into a slot, as a draw or save would.
+    void putPlayer(const KoRound& r, qint32 gruppe, qint32 spielid, int slot, qint32 spielerid);
+    knockout::GameRow row(const KoRound& r, qint32 gruppe, qint32 spielid)
+    {
+        return knockout::readGame(r.game(gruppe, spielid)).value_or(knockout::GameRow{});
+    }
+};
+
+}  // namespace kordavin::kotest

@@ -1,0 +1,511 @@
+// The single knock-out window and its print version: layout, refresh, the
+// mouse on the boxes, the popup, the lock prompt, the game dialog bound to
+// its own game, the side lists, the late entry round trip and the printout.
+#include "ko_fixture.h"
+
+#include "foundation/db.h"
+#include "foundation/flexgrid.h"
+#include "foundation/mod_language.h"
+#include "foundation/seams.h"
+#include "foundation/shared_state.h"
+#include "foundation/twips.h"
+#include "foundation/window_registry.h"
+#include "knockout/frm_koraster16.h"
+#include "knockout/game_dialog.h"
+#include "knockout/gamebox.h"
+#include "knockout/register.h"
+#include "registration/frm_spielernachm_t.h"
+#include "registration/register.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPushButton>
+
+namespace kordavin::kotest {
+namespace {
+
+using namespace knockout;
+using kdb::Db;
+
+void flush()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ---------------------------------------------------------------- layout
+
+TEST(KoLayout, ResultDigitsShapeTheBoxAndTheDialog)
+{
+    struct Case {
+        int digits, nameWidth, resultLeft, resultWidth, secondTop, detailTop, dialogWidth;
+    };
+    for (const Case& c : {Case{1, 1815, 1800, 255, 240, 480, 255}, Case{2, 1815, 1800, 255, 240, 480, 365},
+                          Case{3, 1725, 1715, 340, 245, 480, 475}}) {
+        SCOPED_TRACE(c.digits);
+        const GameBoxGeometry g = gameBoxGeometry(c.digits);
+        EXPECT_EQ(g.name1.width(), c.nameWidth);
+        EXPECT_EQ(g.name2.width(), c.nameWidth);
+        EXPECT_EQ(g.result1.left(), c.resultLeft);
+        EXPECT_EQ(g.result1.width(), c.resultWidth);
+        EXPECT_EQ(g.name2.top(), c.secondTop);
+        EXPECT_EQ(g.result2.top(), c.secondTop);
+        EXPECT_EQ(g.refname.top(), c.detailTop);
+        EXPECT_EQ(g.time.top(), c.detailTop);
+        EXPECT_EQ(dialogResultWidth(c.digits), c.dialogWidth);
+    }
+}
+
+TEST(KoLayout, ConnectorsLeadIntoTheNextColumnAndNotesStandAfterTheLastGame)
+{
+    const SheetLayout& l = koSheetLayout();
+    ASSERT_EQ(l.boxes.size(), 15);
+    // Game 3 (origin 360, 3000) goes into game 10 (2880, 3600).
+    const Connector c = connector(l, 2);
+    EXPECT_EQ(c.out, QLine(2400, 3240, 2640, 3240));
+    EXPECT_EQ(c.upright, QLine(2640, 3240, 2640, 3840));
+    EXPECT_EQ(c.in, QLine(2640, 3840, 2880, 3840));
+    EXPECT_EQ(connector(l, 13).in.p2(), QPoint(7920, 4920));  // game 14 into the final
+    EXPECT_EQ(l.boxes[14].next, -1);
+
+    auto shown = [&](int last) {
+        QVector<bool> held(15, false);
+        for (int i = 0; i < last; ++i)
+            held[i] = true;
+        QVector<int> notes;
+        for (int i = 0; i < 15; ++i)
+            if (noteShown(l, i, held, last))
+                notes << i;
+        return notes;
+    };
+    EXPECT_EQ(shown(8), QVector<int>({8, 9, 10, 11}));
+    EXPECT_EQ(shown(12), QVector<int>({12, 13}));
+    EXPECT_EQ(shown(14), QVector<int>({14}));
+    EXPECT_TRUE(shown(15).isEmpty());
+}
+
+// ---------------------------------------------------------------- window
+
+class KoWindow : public KoFixture {
+protected:
+    void SetUp() override
+    {
+        KoFixture::SetUp();
+        register_registration_windows();
+        register_knockout_windows();
+        BracketWindow::setShowReferees(false);
+        state().PrintGameSlip = false;
+        state().ResultDigits = 1;
+        Clock::setNow([] { return QDateTime(QDate(2026, 5, 9), QTime(14, 30, 0)); });
+    }
+    void TearDown() override
+    {
+        WindowRegistry::closeAll();
+        flush();
+        Clock::setNow({});
+        PrinterSeam::setPdfOutput({});
+        KoFixture::TearDown();
+    }
+    frmKORaster16* open(const KoRound& r, qint32 gruppe)
+    {
+        auto& d = state().desk;
+        d.CurrentPokalanId = QString::number(r.pokalanId);
+        d.CurrentRundenId = QString::number(r.rundenId);
+        d.CurrentGruppe = QString::number(gruppe);
+        d.DeskCaption = QStringLiteral("Raster - Stadtpokal / Hauptrunde");
+        auto* w = qobject_cast<frmKORaster16*>(WindowRegistry::show(QStringLiteral("frmKORaster16")));
+        if (w)
+            w->resize(twipsToPx(12480), twipsToPx(10080));
+        return w;
+    }
+    // The first game of the sheet whose two slots hold players.
+    qint32 playableGame(const KoRound& r, qint32 gruppe)
+    {
+        for (const GameRow& g : readSheetGames(r.sheet(gruppe)))
+            if (g.bothPlayers() && !g.begun())
+                return g.spielid;
+        return 0;
+    }
+    void enterResult(GameDialog* d, const QString& a, const QString& b)
+    {
+        d->result(1)->setText(a);
+        d->result(2)->setText(b);
+    }
+};
+
+TEST_F(KoWindow, LoadShowsTheSheetsGamesAndClosesUpWithoutReferees)
+{
+    const KoRound r = makeRound({.entrants = 16});
+    auto* w = open(r, 1);
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 15; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(w->box(i)->isHidden());
+        EXPECT_EQ(w->box(i)->caption()->text(), QStringLiteral("Spiel  %1").arg(i + 1));
+        if (w->note(i)) {
+            EXPECT_TRUE(w->note(i)->isHidden());
+        }
+    }
+    EXPECT_FALSE(w->box(0)->name(1)->text().isEmpty());
+    EXPECT_TRUE(w->mainButton("but_referee")->isHidden());
+    // Without referees the row closes up: refresh and close take the places
+    // of the referee switch and of refresh.
+    const int step = w->mainButton("but_print")->x() - w->mainButton("but_freilose")->x();
+    EXPECT_EQ(w->mainButton("but_refresh")->x(), w->mainButton("but_print")->x() + step);
+    EXPECT_EQ(w->mainButton("but_ende")->x(), w->mainButton("but_print")->x() + 2 * step);
+    EXPECT_TRUE(w->refereeList()->isHidden());
+    EXPECT_FALSE(w->freeMachineList()->isHidden());  // machines per round
+    EXPECT_EQ(w->freeMachineList()->dataRows(), 4);
+    EXPECT_EQ(state().ReturnForm.data(), w);
+    // Neither coin games nor referees: the dialog is 1320 lower and 660 further down.
+    EXPECT_EQ(w->dialog()->height(), twipsToPx(6495 - 1320));
+    EXPECT_EQ(w->dialog()->y(), twipsToPx(1680 + 660));
+    EXPECT_TRUE(w->dialog()->referees()->isHidden());
+}
+
+TEST_F(KoWindow, SmallSheetCountsCaptionsFromOneAndThreeDigitsNarrowTheNames)
+{
+    state().ResultDigits = 3;
+    const KoRound r = makeRound({.entrants = 6, .referee = true});
+    auto* w = open(r, 1);
+    ASSERT_TRUE(w);
+    // At most 8 entrants start in game 9: captions count the sheet's rows.
+    EXPECT_TRUE(w->box(0)->isHidden());
+    EXPECT_EQ(w->box(8)->caption()->text(), "Spiel  1");
+    EXPECT_EQ(w->box(14)->caption()->text(), "Spiel  7");
+    EXPECT_EQ(w->box(8)->name(1)->width(), twipsToPx(1725));
+    EXPECT_EQ(w->box(8)->result(1)->width(), twipsToPx(340));
+    EXPECT_FALSE(w->mainButton("but_referee")->isHidden());
+    EXPECT_EQ(w->dialog()->result(1)->inputMask(), "999;_");
+}
+
+TEST_F(KoWindow, TheDialogSavesItsOwnGameWhateverIsClickedMeanwhile)
+{
+    const KoRound r = makeRound({.entrants = 16});
+    auto* w = open(r, 1);
+    ASSERT_TRUE(w);
+    w->OpenGame(1);
+    ASSERT_TRUE(w->dialogGame());
+    EXPECT_FALSE(w->mainButton("but_ende")->isEnabled());
+    // Game 2 is started from its popup while the dialog shows game 1.
+    prompts_->answer(0);
+    w->ShowGamePopup(1, QPoint(10, 10));
+    EXPECT_NE(row(r, 1, 2).beginn, "00:00:00");
+    EXPECT_EQ(state().lateEntry.CurrentGame, "2");
+    enterResult(w->dialog(), "2", "0");
+    w->SaveGame();
+    EXPECT_FALSE(w->dialogGame());
+    EXPECT_TRUE(w->mainButton("but_ende")->isEnabled());
+    const GameRow g1 = row(r, 1, 1), g2 = row(r, 1, 2);
+    EXPECT_EQ(g1.games1, 2);
+    EXPECT_NE(g1.ende, "00:00:00");
+    EXPECT_EQ(g2.games1, 0);
+    EXPECT_EQ(g2.ende, "00:00:00");
+    // The winner stands in game 9 and the box shows him red.
+    EXPECT_EQ(row(r, 1, 9).player1.spielerid, g1.player1.spielerid);
+    EXPECT_EQ(w->box(8)->name(1)->text(), g1.player1.displayName());
+    EXPECT_EQ(w->box(0)->name(1)->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
+    EXPECT_EQ(w->box(0)->name(1)->back(), boxStateColor(GameBoxState::Finished));
+    EXPECT_EQ(w->box(1)->name(1)->back(), boxStateColor(GameBoxState::Running));
+}
+
+TEST_F(KoWindow, AnIncompleteTimeIsMarkedAndNothingIsWritten)
+{
+    const KoRound r = makeRound({.entrants = 16});
+    auto* w = open(r, 1);
+    ASSERT_TRUE(w);
+    w->OpenGame(3);
+    w->dialog()->beginn()->setText("12:3");
+    enterResult(w->dialog(), "2", "1");
+    w->SaveGame();
+    EXPECT_TRUE(w->dialogGame());  // still open
+    EXPECT_EQ(prompts_->count(), 1);
+    EXPECT_EQ(w->dialog()->beginn()->palette().color(QPalette::Base), colorFromBgr(state().FieldColorError));
+    EXPECT_EQ(row(r, 1, 3).games1, 0);
+    // Esc cancels: nothing written, the buttons back.
+    w->CancelGame();
+    EXPECT_FALSE(w->dialog()->isVisible());
+    EXPECT_TRUE(w->mainButton("but_print")->isEnabled());
+    EXPECT_EQ(row(r, 1, 3).beginn, "00:00:00");
+}
+
+TEST_F(KoWindow, PopupOfAnIncompleteBoxShowsNoMenuAndBlocksItsNamesUntilTheBackgroundIsClicked)
+{
+    const KoRound r = makeRound({.entrants = 16});
+    auto* w = open(r, 1);
+    ASSERT_TRUE(w);
+    w->ShowGamePopup(8, QPoint(10, 10));  // game 9: nobody yet
+    EXPECT_EQ(prompts_->count(), 0);
+    EXPECT_FALSE(w->box(8)->name(1)->isEnabled());
+    w->BackgroundClicked();
+    EXPECT_TRUE(w->box(8)->name(1)->isEnabled());
+
+    // A full first-round game offers start, manage and the two exchanges.
+    w->ShowGamePopup(0, QPoint(10, 10));
+    ASSERT_EQ(prompts_->count(), 1);
+    const PromptRequest& menu = prompts_->log().last();
+    EXPECT_EQ(menu.kind, PromptRequest::Kind::Popup);
+    ASSERT_EQ(menu.choices.size(), 4);
+    EXPECT_EQ(menu.choices[0], "Spiel starten 1");
+    EXPECT_EQ(menu.choices[1], "Spiel verwalten 1");
+    EXPECT_TRUE(menu.choices[2].startsWith("Spieler wechseln "));
+}
+
+TEST_F(KoWindow, AnUnpaidFeeLocksTheGameBehindThePromptAndThePopupMarksItPaid)
+{
+    const KoRound r = makeRound({.entrants = 16, .startgeld = 5, .feesPaid = false});
+    auto* w = open(r, 1);
+    ASSERT_TRUE(w);
+    GameBoxWidget* b = w->box(0);
+    ASSERT_TRUE(b->data().locked);
+    EXPECT_EQ(b->name(1)->back(), boxStateColor(GameBoxState::Locked));
+    prompts_->answer(2);  // "abbrechen"
+    w->BoxPressed(0, Qt::LeftButton, QPoint());
+    ASSERT_EQ(prompts_->count(), 1);
+    EXPECT_EQ(prompts_->log().last().kind, PromptRequest::Kind::Captions);
+    EXPECT_EQ(prompts_->log().last().choices.value(0), "trotzdem öffnen");
+    EXPECT_TRUE(prompts_->lastText().contains("Startgeld"));
+    EXPECT_FALSE(w->dialogGame());
+    prompts_->answer(1);
+    w->BoxPressed(0, Qt::LeftButton, QPoint());
+    ASSERT_TRUE(w->dialogGame());
+    EXPECT_EQ(w->dialogGame()->spielid, 1);
+    w->CancelGame();
+
+    // The popup's fee item (after start, manage and the two exchanges).
+    prompts_->answer(4);
+    w->ShowGamePopup(0, QPoint(10, 10));
+    EXPECT_TRUE(prompts_->log().last().choices.value(4).endsWith("Startgeld bezahlt"));
+    EXPECT_NE(w->box(0)->name(1)->back(), boxStateColor(GameBoxState::Locked));
+}
+
+TEST_F(KoWindow, RunningGameWithMachineAndRefereeAndTheDoubleClickOnTheList)
+{
+    const KoRound r = makeRound({.entrants = 16, .referee = true});
+    auto* w = open(r, 1);
+    ASSERT_TRUE(w);
+    const qint32 game = playableGame(r, 1);
+    ASSERT_GT(game, 0);
+    w->OpenGame(game);
+    GameDialog* d = w->dialog();
+    // A separator or foreign row does nothing; a candidate becomes the referee.
+    FlexGrid* list = w->refereeList();
+    ASSERT_GT(list->dataRows(), 2);
+    const qint32 candidate = list->TextMatrix(1, 0).toInt();
+    w->RefereeDoubleClicked(0);
+    w->RefereeDoubleClicked(list->dataRows() + 5);
+    EXPECT_EQ(d->chosenRefereeId(), 0);
+    w->RefereeDoubleClicked(1);
+    EXPECT_EQ(d->chosenRefereeId(), candidate);
+    d->machines()->setCurrentIndex(1);
+    const QString machine = d->chosenMachineText();
+    d->startNowButton()->click();
+    EXPECT_EQ(d->beginn()->text(), "14:30:00");
+    w->SaveGame();
+    const GameRow g = row(r, 1, game);
+    EXPECT_EQ(g.beginn, "14:30:00");
+    EXPECT_EQ(g.automat, machine);
+    EXPECT_EQ(g.refid, candidate);
+    GameBoxWidget* b = w->box(game - 1);
+    EXPECT_EQ(b->name(1)->back(), boxStateColor(GameBoxState::Running));
+    EXPECT_TRUE(b->machine()->isVisibleTo(w));
+    EXPECT_FALSE(b->refname()->isVisibleTo(w));
+    // The switch shows the referee instead; the clock counts the running time.
+    w->ToggleReferees();
+    EXPECT_TRUE(w->box(game - 1)->refname()->isVisibleTo(w));
+    EXPECT_FALSE(w->box(game - 1)->machine()->isVisibleTo(w));
+    Clock::setNow([] { return QDateTime(QDate(2026, 5, 9), QTime(15, 2, 5)); });
+    w->Tick();
+    EXPECT_EQ(w->clock()->text(), "15:02:05 Uhr");
+    EXPECT_EQ(w->box(game - 1)->runningTime()->text(), "00:32:05");
+    // The candidate referees now and is no longer listed.
+    for (int i = 1; i <= w->refereeList()->dataRows(); ++i)
+        EXPECT_NE(w->refereeList()->TextMatrix(i, 0).toInt(), candidate);
+}
+
+TEST_F(KoWindow, ByeSweepMovesThePlayersOnAndTheBoxesShowIt)
+{
+    const KoRound r = makeRound({.entrants = 11});
+    auto* w = open(r, 1);
+    ASSERT_TRUE(w);
+    int byes = 0;
+    for (const GameRow& g : readSheetGames(r.sheet(1)))
+        byes += g.spielid <= 8 && (g.player1.isBye() || g.player2.isBye());
+    ASSERT_GT(byes, 0);
+    w->SweepByes();
+    int filledSecondRound = 0;
+    for (int i = 8; i < 12; ++i)
+        filledSecondRound += !w->box(i)->name(1)->text().isEmpty() + !w->box(i)->name(2)->text().isEmpty();
+    EXPECT_EQ(filledSecondRound, byes);
+}
+
+// ---------------------------------------------------------------- late entry
+
+TEST_F(KoWindow, ExchangingAPlayerGoesThroughTheLateEntryAndBackIntoAFreshWindow)
+{
+    const KoRound r = makeRound({.entrants = 16});
+    Db::exec("insert into Spieler(m_nname, m_vname) values('Neumann', 'Nora')");
+    const qint32 neu = Db::scalar("select max(m_id) from Spieler").toInt();
+    auto* w = open(r, 1);
+    ASSERT_TRUE(w);
+    const qint32 old = w->box(2)->playerId(2);
+    prompts_->answer(3);  // "Spieler wechseln" for slot 2
+    w->ShowGamePopup(2, QPoint(10, 10));
+    auto* late = qobject_cast<registration::frmSpielernachm_T*>(WindowRegistry::find("frmSpielernachm_T"));
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->target().spielid, 3);
+    EXPECT_EQ(late->target().slot, 2);
+    EXPECT_EQ(late->target().oldPlayerId, old);
+    int rowOf = 0;
+    for (int i = 1; i <= late->grid1()->dataRows(); ++i)
+        if (late->grid1()->TextMatrix(i, 0).toInt() == neu)
+            rowOf = i;
+    ASSERT_GT(rowOf, 0);
+    late->grid1()->setRow(rowOf);
+    late->grid1()->setRowSel(rowOf);
+    late->Register();
+    flush();
+    EXPECT_EQ(pauses_, QVector<int>({1000}));
+    EXPECT_FALSE(WindowRegistry::isOpen("frmSpielernachm_T"));
+    auto* again = qobject_cast<frmKORaster16*>(WindowRegistry::find("frmKORaster16"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->box(2)->playerId(2), neu);
+    EXPECT_EQ(again->box(2)->name(2)->text(), "Neumann Nora");
+}
+
+// ---------------------------------------------------------------- print version
+
+TEST_F(KoWindow, PrintVersionPutsTheWholeSheetOnOneLandscapePage)
+{
+    const KoRound r = makeRound({.entrants = 16});
+    auto* w = open(r, 1);
+    ASSERT_TRUE(w);
+    w->OpenPrintVersion();
+    auto* p = qobject_cast<frmKORaster16_print*>(WindowRegistry::find("frmKORaster16_print"));
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(WindowRegistry::isOpen("frmKORaster16"));
+    EXPECT_EQ(p->timeLine()->text(), "Stand: 14:30 Uhr");
+    const GameRow g1 = row(r, 1, 1);
+    EXPECT_EQ(p->box(0)->name(1)->text(),
+              g1.player1.nachname + " " + g1.player1.vorname + " (" + g1.player1.teamk + ")");
+    EXPECT_FALSE(p->box(14)->isHidden());
+    p->resize(twipsToPx(15240), twipsToPx(11520));
+    test::grabToPng(p, "ko_print_de");
+
+    const QString pdf = dir_->filePath("sheet.pdf");
+    PrinterSeam::setPdfOutput(pdf);
+    ASSERT_TRUE(p->PrintSheet());
+    flush();
+    EXPECT_FALSE(WindowRegistry::isOpen("frmKORaster16_print"));
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QSizeF page = doc.pagePointSize(0);
+    EXPECT_GT(page.width(), page.height());
+    const QImage img = doc.render(0, (page * 1.5).toSize());
+    img.save(QDir::current().filePath("screenshots/ko_print_pdf.png"));
+}
+
+// ---------------------------------------------------------------- screenshots
+
+class KoScreenshots : public KoWindow, public ::testing::WithParamInterface<int> {
+protected:
+    // Real-looking names for the pictures.
+    void realNames()
+    {
+        const QStringList last{"Becker", "Schäfer", "Wagner", "Hoffmann", "Krüger", "Lehmann", "Brandt", "Vogel",
+                               "Roth", "Frank", "Busch", "Jung", "Graf", "Haas", "Sommer", "Kuhn",
+                               "Albrecht", "Böhm", "Dietrich", "Engel", "Fuchs", "Günther", "Hartmann", "Jäger",
+                               "Keller", "Lorenz", "Möller", "Neumann", "Otto", "Peters", "Ritter", "Seidel"};
+        const QStringList first{"Jonas", "Lea", "Tim", "Mia", "Paul", "Emma", "Max", "Lina",
+                                "Ben", "Sara", "Lukas", "Nele", "Finn", "Ida", "Jan", "Ella",
+                                "Anton", "Clara", "David", "Frieda", "Henri", "Greta", "Karl", "Hanna",
+                                "Leon", "Marie", "Noah", "Paula", "Theo", "Rosa", "Elias", "Sophie"};
+        for (int i = 0; i < last.size(); ++i) {
+            const QString from = QStringLiteral("Spieler%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+            for (const char* s : {"1", "2"})
+                Db::exec(QStringLiteral("update T_KOSchema set Nachname%1 = ?, Vorname%1 = ? where Nachname%1 = ?")
+                             .arg(QLatin1String(s)),
+                         {last[i], first[i], from});
+            Db::exec("update T_Spieler set Nachname = ?, Vorname = ? where Nachname = ?", {last[i], first[i], from});
+        }
+    }
+    void language()
+    {
+        Db::exec("update a_system set sy_lgidx = ?", {GetParam()});
+        mod_language::LoadGlobalTexts();
+    }
+    QString suffix() const { return GetParam() == 1 ? "_de" : "_en"; }
+};
+
+TEST_P(KoScreenshots, FullSheetGroupSheetDialogAndPopup)
+{
+    language();
+    const KoRound r = makeRound({.entrants = 32, .referee = true, .zeitmgm = true});
+    realNames();
+    // A played and a running game, and some queued games for the list.
+    auto* w = open(r, 21);
+    ASSERT_TRUE(w);
+    w->SweepByes();
+    w->OpenGame(1);
+    enterResult(w->dialog(), "3", "1");
+    w->SaveGame();
+    Db::exec("update T_KOSchema set gameseq = Spielid, schedule = '15:' || (10 + Spielid) || ':00' "
+             "where Gruppe = 21 and Spielid > 2");
+    w->OpenGame(2);
+    w->dialog()->machines()->setCurrentIndex(1);
+    w->RefereeDoubleClicked(1);
+    w->dialog()->startNowButton()->click();
+    w->SaveGame();
+    Clock::setNow([] { return QDateTime(QDate(2026, 5, 9), QTime(14, 47, 12)); });
+    w->Refresh();
+    w->Tick();
+    test::grabToPng(w, "ko_group_sheet" + suffix());
+
+    // The dialog open on the running game.
+    w->OpenGame(2);
+    test::grabToPng(w, "ko_dialog_running" + suffix());
+    w->CancelGame();
+
+    // The popup of a ready game, drawn where it opens.
+    QStringList captions;
+    for (const PopupItem& it : popupItems(w->box(2)->data(), w->settings(), w->kind()))
+        captions << it.caption;
+    QMenu menu;
+    for (const QString& c : captions)
+        menu.addAction(c);
+    QPixmap shot = w->grab();
+    {
+        QPainter p(&shot);
+        const QPoint at = w->box(2)->mapTo(w, w->box(2)->name(1)->geometry().topRight() + QPoint(-5, 4));
+        p.drawPixmap(at, menu.grab());
+    }
+    shot.save(QDir::current().filePath("screenshots/ko_popup" + suffix() + ".png"));
+
+    // Sheet 1 of the round: the full sixteen-place bracket.
+    WindowRegistry::closeAll();
+    flush();
+    const KoRound full = makeRound({.entrants = 16, .startgeld = 5});
+    realNames();
+    Db::exec("update T_Spieler set sgbezahlt = -1 where Pokalanid = ?", {full.pokalanId});
+    Db::exec("update T_Spieler set sgbezahlt = 0 where Pokalanid = ? and Nachname = 'Becker'", {full.pokalanId});
+    auto* f = open(full, 1);
+    ASSERT_TRUE(f);
+    for (qint32 game : {1, 2, 3, 4}) {
+        f->OpenGame(game);
+        enterResult(f->dialog(), game % 2 ? "2" : "1", game % 2 ? "1" : "2");
+        f->SaveGame();
+    }
+    test::grabToPng(f, "ko_full_sheet" + suffix());
+    EXPECT_TRUE(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, KoScreenshots, ::testing::Values(1, 2));
+
+}  // namespace
+}  // namespace kordavin::kotest
