@@ -523,8 +523,8 @@ void BracketWindow::OpenGame(qint32 spielid)
     d->setTitle(model_.caption);
     d->player(1)->setText(model_.name1);
     d->player(2)->setText(model_.name2);
-    d->result(1)->setText(model_.result1Text);
-    d->result(2)->setText(model_.result2Text);
+    d->setResultText(1, model_.result1Text);
+    d->setResultText(2, model_.result2Text);
     d->beginn()->setText(model_.beginn);
     d->ende()->setText(model_.ende);
     d->nocharge()->setChecked(model_.nocharge);

@@ -191,14 +191,19 @@ void GameDialog::translate()
 
 QString GameDialog::resultText(int slot) const { return result(slot)->displayText(); }
 
-void GameDialog::setResult(int slot, const QString& stored)
+void GameDialog::setResultText(int slot, const QString& masked)
 {
-    const QString padded = QString(std::max<qsizetype>(0, digits_ - stored.size()), QLatin1Char('_')) + stored;
+    // Each digit goes to its own place; a "_" stays a gap, so that a stored
+    // number stands right-aligned behind the prompt characters.
     QLineEdit* e = result(slot);
-    // The mask treats '_' as blank; put the digits where they stand.
     e->setText(QString());
+    for (int i = 0; i < std::min<int>(int(masked.size()), digits_); ++i) {
+        if (!masked.at(i).isDigit())
+            continue;
+        e->setCursorPosition(i);
+        e->insert(QString(masked.at(i)));
+    }
     e->setCursorPosition(0);
-    e->setText(padded.left(digits_).replace(QLatin1Char('_'), QLatin1Char(' ')));
 }
 
 void GameDialog::clearMachines() { automatenstr_->clear(); }

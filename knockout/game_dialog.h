@@ -51,8 +51,8 @@ public:
 
     // The legs as shown with their prompt characters ("3_", "_3").
     QString resultText(int slot) const;
-    // A stored number right-aligned behind prompt characters.
-    void setResult(int slot, const QString& stored);
+    // Puts a masked entry ("_3") into the result field as shown.
+    void setResultText(int slot, const QString& masked);
 
     // The lists: entry i carries its id.
     void clearMachines();

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -342,6 +344,66 @@ TEST_F(KoWindow, ByeSweepMovesThePlayersOnAndTheBoxesShowIt)
     for (int i = 8; i < 12; ++i)
         filledSecondRound += !w->box(i)->name(1)->text().isEmpty() + !w->box(i)->name(2)->text().isEmpty();
     EXPECT_EQ(filledSecondRound, byes);
+}
+
+TEST_F(KoWindow, ResultEntryPadsStoredResultsRefusesTooLongOnesAndKeysSaveAndCancel)
+{
+    state().ResultDigits = 2;
+    const KoRound r = makeRound({.entrants = 16});
+    Db::exec("update T_KOSchema set Games1 = 3, Games2 = 1 where Gruppe = 1 and Spielid = 1");
+    Db::exec("update T_KOSchema set Games1 = 123 where Gruppe = 1 and Spielid = 2");
+    auto* w = open(r, 1);
+    ASSERT_TRUE(w);
+    w->OpenGame(1);
+    ASSERT_TRUE(w->dialogGame());
+    EXPECT_EQ(w->dialog()->resultText(1), "_3");
+    EXPECT_EQ(w->dialog()->resultText(2), "_1");
+    // Esc cancels through the window's keys, Enter saves.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w->dialog()->result(1), &esc);
+    EXPECT_FALSE(w->dialogGame());
+    w->OpenGame(1);
+    w->dialog()->result(2)->setText("4");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w->dialog()->result(2), &enter);
+    EXPECT_FALSE(w->dialogGame());
+    EXPECT_EQ(row(r, 1, 1).games2, 4);
+    // A stored result longer than the field: the message, and no dialog.
+    prompts_->clear();
+    w->OpenGame(2);
+    EXPECT_FALSE(w->dialogGame());
+    EXPECT_EQ(prompts_->count(), 1);
+    EXPECT_TRUE(prompts_->lastText().contains("Ergebnis"));
+    EXPECT_TRUE(w->mainButton("but_ende")->isEnabled());
+}
+
+TEST_F(KoWindow, TheStartButtonsPrintTheGameSlipOnlyWhenTicked)
+{
+    const KoRound r = makeRound({.entrants = 16, .referee = true, .timebeginn = "19:00:00", .gewinnspiele = 3,
+                                 .gewinnsaetze = 5});
+    auto* w = open(r, 1);
+    ASSERT_TRUE(w);
+    const qint32 game = playableGame(r, 1);
+    const QString pdf = dir_->filePath("slip.pdf");
+    PrinterSeam::setPdfOutput(pdf);
+    w->OpenGame(game);
+    w->dialog()->roundStartButton()->click();
+    EXPECT_EQ(w->dialog()->beginn()->text(), "19:00:00");
+    EXPECT_FALSE(QFile::exists(pdf));
+    w->dialog()->slip()->setChecked(true);
+    w->dialog()->startNowButton()->click();
+    EXPECT_EQ(w->dialog()->beginn()->text(), "14:30:00");
+    ASSERT_TRUE(QFile::exists(pdf));
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QString text = doc.getAllText(0).text();
+    EXPECT_TRUE(text.contains(QStringLiteral("Hauptrunde / Raster 1 / Spiel %1").arg(game))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Schreiber:"));
+    EXPECT_TRUE(text.contains("( Best of 3 Games of 5 of Legs )"));
+    // The tick is remembered for the next game once the game is saved.
+    w->SaveGame();
+    EXPECT_TRUE(state().PrintGameSlip);
 }
 
 // ---------------------------------------------------------------- late entry
