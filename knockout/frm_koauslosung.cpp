@@ -60,7 +60,7 @@ KnockoutDrawWindow::KnockoutDrawWindow(QWidget* parent) : KWindow(QStringLiteral
     };
     static const Designed designed[5] = {
         {},
-        {960, 1320, 9375, 375, 12, "#FF0000",
+        {420, 1320, 10800, 375, 12, "#FF0000",
          "Achtung !!!   Es wurde bereits eine Auslosung für diese Runde durchgeführt"},
         {960, 1680, 9255, 855, 9.75, "#000000",
          "Wenn Sie die Auslosung starten, werden bestehende Spielpaarungen sowie ggf. eingegebene Ergebnisse  "
@@ -75,7 +75,7 @@ KnockoutDrawWindow::KnockoutDrawWindow(QWidget* parent) : KWindow(QStringLiteral
         l->setGeometry(twipsRect(d.left, d.top, d.width, d.height));
         l->setFont(sansFont(d.points, true));
         l->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(d.colour)));
-        l->setWordWrap(i == 2);
+        l->setWordWrap(i <= 2);
         labels_[i] = l;
     }
     for (QLabel* l : {header_, labels_[1], labels_[2], labels_[3], labels_[4]})
@@ -103,27 +103,43 @@ KnockoutDrawWindow::KnockoutDrawWindow(QWidget* parent) : KWindow(QStringLiteral
                  .toInt() > 0;
     labels_[1]->setVisible(drawn_);
     labels_[2]->setVisible(drawn_);
-    if (!drawn_) {
-        // Nothing to warn about: the button moves up under the header.
-        const int buttonTop = 360 + 435 + 400;
-        const int doneTop = buttonTop + 855 + 400;
-        button_->move(button_->x(), twipsToPx(buttonTop));
-        labels_[4]->move(labels_[4]->x(), twipsToPx(doneTop));
-        labels_[3]->move(labels_[3]->x(), twipsToPx(doneTop));
-        progress_->move(progress_->x(), twipsToPx(doneTop + 255 + 300));
-    }
+    // Without a warning the button moves up under the header (layOut).
     mod_language::TranslateForm(this);
     mod_language::TranslateButton(button_);
+    layOut();
 }
 
 void KnockoutDrawWindow::resizeEvent(QResizeEvent* e)
 {
     KWindow::resizeEvent(e);
-    for (QWidget* w : {static_cast<QWidget*>(header_), static_cast<QWidget*>(labels_[1]),
-                       static_cast<QWidget*>(labels_[2]), static_cast<QWidget*>(labels_[3]),
-                       static_cast<QWidget*>(labels_[4]), static_cast<QWidget*>(button_),
-                       static_cast<QWidget*>(progress_)})
-        w->move((width() - w->width()) / 2, w->y());
+    layOut();
+}
+
+void KnockoutDrawWindow::layOut()
+{
+    // Centred; in a window narrower than the design the warnings wrap and
+    // push what follows down, so that nothing overlaps or is cut off.
+    const int room = qMax(50, width() - twipsToPx(240));
+    auto place = [&](QWidget* w, int designedWidth, int top, int designedHeight) {
+        const int wide = qMin(twipsToPx(designedWidth), room);
+        int high = twipsToPx(designedHeight);
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->wordWrap())
+            high = qMax(high, l->heightForWidth(wide));
+        w->setGeometry((width() - wide) / 2, top, wide, high);
+        return top + high;
+    };
+    int below = place(header_, 9735, twipsToPx(360), 435);
+    if (drawn_) {
+        below = place(labels_[1], 10800, qMax(twipsToPx(1320), below), 375);
+        below = place(labels_[2], 9255, qMax(twipsToPx(1680), below), 855);
+        below = place(button_, 2535, qMax(twipsToPx(2760), below + twipsToPx(150)), 855);
+        below = qMax(twipsToPx(3840), below + twipsToPx(225));
+    } else {
+        below = place(button_, 2535, below + twipsToPx(400), 855) + twipsToPx(400);
+    }
+    place(labels_[3], 3615, below, 255);
+    below = place(labels_[4], 7575, below, 255);
+    place(progress_, 4935, below + twipsToPx(drawn_ ? 105 : 300), 255);
 }
 
 void KnockoutDrawWindow::drawClicked()

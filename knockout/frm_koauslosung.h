@@ -30,6 +30,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void layOut();
+
 
     qint32 pokalanId_ = 0;
     qint32 rundenId_ = 0;
