@@ -22,80 +22,108 @@ QString message(const char* key, const QString& german)
     return mod_language::text(QString::fromLatin1(key), german);
 }
 
-// Runs "<head> values (...), (...)" over `rows` in pieces that stay well
-// within the database's limit of bound values.
-bool insertRows(const QString& head, const QVector<QVariantList>& rows)
+// Runs "<head>(VALUES (?, ...), ...) AS v<tail>" over the tuples of `width`
+// values each, a few dozen tuples per statement: the tuples first, then
+// `tailValues`. Few values per statement keep the binding cheap.
+bool execOverValues(const QString& head, int width, const QVariantList& tuples, const QString& tail,
+                    const QVariantList& tailValues)
 {
-    if (rows.isEmpty())
-        return true;
-    const int columns = int(rows.first().size());
-    const int perStatement = qMax(1, 900 / columns);
-    const QString one = QLatin1Char('(') + QStringLiteral("?, ").repeated(columns - 1) + QStringLiteral("?)");
-    for (int from = 0; from < rows.size(); from += perStatement) {
-        const int to = qMin(int(rows.size()), from + perStatement);
-        QStringList groups;
-        QVariantList values;
-        values.reserve((to - from) * columns);
-        for (int i = from; i < to; ++i) {
-            groups.append(one);
-            values.append(rows[i]);
-        }
-        if (!Db::exec(head + QStringLiteral(" values ") + groups.join(QStringLiteral(", ")), values))
+    const int perStatement = qMax(1, 96 / width);
+    const int count = int(tuples.size()) / width;
+    const QString one = QLatin1Char('(') + QStringLiteral("?, ").repeated(width - 1) + QStringLiteral("?)");
+    for (int from = 0; from < count; from += perStatement) {
+        const int to = qMin(count, from + perStatement);
+        QStringList rows;
+        for (int i = from; i < to; ++i)
+            rows.append(one);
+        const QVariantList values = tuples.mid(from * width, (to - from) * width) + tailValues;
+        if (!Db::exec(head + QStringLiteral("(VALUES ") + rows.join(QStringLiteral(", ")) + QStringLiteral(") AS v") +
+                          tail,
+                      values))
             return false;
     }
     return true;
 }
 
-QVariantList playerCopyValues(const Entrant& e)
-{
-    return {e.spielerid, e.nachname, e.vorname, e.vereinsid, e.verein, e.vereink,
-            e.teamid,    e.team,     e.teamk,   e.setzung};
-}
-
-QVariantList slotValues(const SlotCopy& s)
-{
-    return {s.spielerid, s.vorname, s.nachname, s.vereinsid, s.verein, s.vereink, s.teamid, s.team, s.teamk, s.setzung};
-}
-
-// The template tables of the database, each read once per draw.
+// Whether each template table exists and which games it holds, each read
+// once per draw.
 class DatabaseTemplates {
 public:
-    // False after a failed statement (the database layer has reported it).
+    // True after a failed statement (the database layer has reported it).
     bool failed() const { return failed_; }
 
-    const QVector<TemplateRow>* rows(const QString& table)
+    const QSet<int>* games(const QString& table)
     {
         if (auto it = cache_.constFind(table); it != cache_.constEnd())
             return &it.value();
         static const QRegularExpression name(QStringLiteral("^D?KOSchema[0-9]+$"));
         if (!name.match(table).hasMatch())
             return nullptr;
-        const QVariant exists = Db::scalar(
-            QStringLiteral("select count(*) from sqlite_master WHERE type = 'table' AND name = ?"), {table}, -1);
-        if (exists.toInt() < 0)
-            failed_ = true;
-        if (exists.toInt() <= 0)
+        const int exists = Db::scalar(QStringLiteral("select count(*) from sqlite_master WHERE type = 'table' AND "
+                                                     "name = ?"),
+                                      {table}, -1)
+                               .toInt();
+        failed_ = failed_ || exists < 0;
+        if (exists <= 0)
             return nullptr;
-        auto q = Db::query(QStringLiteral("select Spielid, Spielerid1, Nachname1, Spielerid2, Nachname2, "
-                                          "Spielid_Gewinner, Spielid_Verlierer, Tabelle_Gewinner, Tabelle_Verlierer "
-                                          "from ") +
-                           table + QStringLiteral(" ORDER BY Spielid"));
+        auto q = Db::query(QStringLiteral("select Spielid from ") + table + QStringLiteral(" ORDER BY Spielid"));
         if (!q) {
             failed_ = true;
             return nullptr;
         }
-        QVector<TemplateRow> out;
+        QSet<int> out;
         while (q->next())
-            out.append(TemplateRow{q->value(0).toInt(), q->value(1).toInt(), q->value(3).toInt(),
-                                   q->value(2).toString(), q->value(4).toString(), q->value(5).toString(),
-                                   q->value(6).toString(), q->value(7).toInt(), q->value(8).toInt()});
+            out.insert(q->value(0).toInt());
         return &cache_.insert(table, out).value();
     }
 
 private:
-    QHash<QString, QVector<TemplateRow>> cache_;
+    QHash<QString, QSet<int>> cache_;
     bool failed_ = false;
 };
+
+// Copies a template into the round as one sheet, in game order. A sheet
+// that waits for its feeders gets nobody (0) instead of a bye (-1); with
+// its own links the sheet part of every link names the sheet itself.
+bool copyTemplate(qint32 pokalanId, qint32 rundenId, const SheetCopy& sheet)
+{
+    const QString link = QStringLiteral("CASE WHEN ? AND %1 <> '' THEN ? || substr(%1, instr(%1, '-')) ELSE %1 END");
+    const QString sheetText = QString::number(sheet.sheet);
+    return Db::exec(QStringLiteral("Insert into T_KOSchema(Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Nachname1, "
+                                   "Spielerid2, Nachname2, Spielid_Gewinner, Spielid_Verlierer, Tabelle_Gewinner, "
+                                   "Tabelle_Verlierer) SELECT ?, ?, ?, Spielid, "
+                                   "CASE WHEN ? AND Spielerid1 = -1 THEN 0 ELSE Spielerid1 END, Nachname1, "
+                                   "CASE WHEN ? AND Spielerid2 = -1 THEN 0 ELSE Spielerid2 END, Nachname2, ") +
+                        link.arg(QStringLiteral("Spielid_Gewinner")) + QStringLiteral(", ") +
+                        link.arg(QStringLiteral("Spielid_Verlierer")) +
+                        QStringLiteral(", Tabelle_Gewinner, Tabelle_Verlierer from ") + sheet.table +
+                        QStringLiteral(" ORDER BY Spielid"),
+                    {pokalanId, rundenId, sheet.sheet, int(sheet.feedersOnly), int(sheet.feedersOnly),
+                     int(sheet.ownLinks), sheetText, int(sheet.ownLinks), sheetText});
+}
+
+// Writes the player copy from the draw positions into one slot of every
+// game that the plan fills on that side.
+bool fillSlots(qint32 pokalanId, qint32 rundenId, const QVector<SlotFill>& fills, int slot)
+{
+    QVariantList tuples;
+    for (const SlotFill& f : fills)
+        if (f.slot == slot)
+            tuples << f.sheet << f.game << f.spielerid;
+    if (tuples.isEmpty())
+        return true;
+    QStringList set;
+    for (const char* column : {"Spielerid", "Vorname", "Nachname", "Vereinsid", "Verein", "Vereink", "Teamid", "Team",
+                               "Teamk", "Setzung"})
+        set << QStringLiteral("%1%2 = g.%1").arg(QLatin1String(column)).arg(slot);
+    return execOverValues(QStringLiteral("Update T_KOSchema set ") + set.join(QStringLiteral(", ")) +
+                              QStringLiteral(" FROM "),
+                          3, tuples,
+                          QStringLiteral(" JOIN T_Gruppen g ON g.Spielerid = v.column3 WHERE g.Pokalanid = ? AND "
+                                         "g.Rundenid = ? AND T_KOSchema.Pokalanid = ? AND T_KOSchema.Rundenid = ? AND "
+                                         "T_KOSchema.Gruppe = v.column1 AND T_KOSchema.Spielid = v.column2"),
+                          {pokalanId, rundenId, pokalanId, rundenId});
+}
 
 // The sort of the entrant list that the seeding flags choose; equal keys
 // fall back to the player id so that a seeded draw repeats exactly.
@@ -197,6 +225,9 @@ DrawResult drawRound(qint32 pokalanId, qint32 rundenId, const DrawProgress& prog
                                        list->value(3).toInt(), list->value(4).toString(), list->value(5).toString(),
                                        list->value(6).toInt(), list->value(7).toString(), list->value(8).toString(),
                                        list->value(9).toInt()});
+        QVector<int> seeds;
+        for (const Entrant& e : std::as_const(entrantList))
+            seeds.append(e.setzung);
         if (byClub || byTeam)
             applySpreadPositions(entrantList, int(entrantList.size()));
         const int n = int(entrantList.size());
@@ -212,10 +243,10 @@ DrawResult drawRound(qint32 pokalanId, qint32 rundenId, const DrawProgress& prog
                     progress(value, 1, qint64(n) + 1);
             });
         DatabaseTemplates templates;
-        QVector<GameRow> games;
+        BracketPlan plan;
         QString why;
-        if (!buildBracketRows(dko, n, groups, explicitGroups, positions,
-                              [&](const QString& t) { return templates.rows(t); }, &games, &why))
+        if (!planBrackets(dko, n, groups, explicitGroups, positions,
+                          [&](const QString& t) { return templates.games(t); }, &plan, &why))
             return templates.failed() ? broken() : refuse(why);
 
         // Clearing, then the new draw.
@@ -224,46 +255,53 @@ DrawResult drawRound(qint32 pokalanId, qint32 rundenId, const DrawProgress& prog
             !Db::exec(QStringLiteral("DELETE from T_KOSchema WHERE Pokalanid = ? AND Rundenid = ?"), round))
             return broken();
 
-        QVector<QVariantList> listRows;
-        listRows.reserve(n);
-        for (const Entrant& e : std::as_const(entrantList))
-            listRows.append(QVariantList{pokalanId, rundenId} + playerCopyValues(e));
-        if (!insertRows(QStringLiteral("Insert into W_Auslosung(Pokalanid, Rundenid, Spielerid, Nachname, Vorname, "
-                                       "Vereinsid, Verein, Vereink, Teamid, Team, Teamk, Setzung)"),
-                        listRows))
+        // The entrant list in its order, with the spread positions.
+        if (!Db::exec(QStringLiteral("Insert into W_Auslosung(Pokalanid, Rundenid, Spielerid, Nachname, Vorname, "
+                                     "Vereinsid, Verein, Vereink, Teamid, Team, Teamk, Setzung) SELECT Pokalanid, "
+                                     "Rundenid, Spielerid, Nachname, Vorname, Vereinsid, Verein, Vereink, Teamid, "
+                                     "Team, Teamk, Setzung from T_Spieler WHERE Pokalanid = ? AND Rundenid = ? "
+                                     "ORDER BY ") +
+                          entrantOrder(byClub, byTeam),
+                      round))
+            return broken();
+        QVariantList spread;
+        for (int i = 0; i < n; ++i)
+            if (entrantList[i].setzung != seeds[i])
+                spread << entrantList[i].spielerid << entrantList[i].setzung;
+        if (!execOverValues(QStringLiteral("Update W_Auslosung set Setzung = v.column2 FROM "), 2, spread,
+                            QStringLiteral(" WHERE W_Auslosung.Spielerid = v.column1 AND W_Auslosung.Pokalanid = ? "
+                                           "AND W_Auslosung.Rundenid = ?"),
+                            round))
             return broken();
 
-        QVector<QVariantList> positionRows;
-        positionRows.reserve(positions.size());
-        for (const DrawPosition& p : std::as_const(positions))
-            positionRows.append(QVariantList{pokalanId, rundenId, p.group, p.pos} + playerCopyValues(p.entrant));
-        if (!insertRows(QStringLiteral("Insert into T_Gruppen(Pokalanid, Rundenid, Gruppe, Pos, Spielerid, Nachname, "
-                                       "Vorname, Vereinsid, Verein, Vereink, Teamid, Team, Teamk, Setzung)"),
-                        positionRows))
+        // The draw positions, each entrant's group, and off the list.
+        QVariantList placed;
+        for (int i = 0; i < positions.size(); ++i)
+            placed << positions[i].entrant.spielerid << positions[i].group << positions[i].pos << i;
+        if (!execOverValues(QStringLiteral("Insert into T_Gruppen(Pokalanid, Rundenid, Gruppe, Pos, Spielerid, Nachname, "
+                                           "Vorname, Vereinsid, Verein, Vereink, Teamid, Team, Teamk, Setzung) "
+                                           "SELECT w.Pokalanid, w.Rundenid, v.column2, v.column3, w.Spielerid, "
+                                           "w.Nachname, w.Vorname, w.Vereinsid, w.Verein, w.Vereink, w.Teamid, w.Team, "
+                                           "w.Teamk, w.Setzung FROM "),
+                            4, placed,
+                            QStringLiteral(" JOIN W_Auslosung w ON w.Spielerid = v.column1 WHERE w.Pokalanid = ? AND "
+                                           "w.Rundenid = ? ORDER BY v.column4"),
+                            round))
             return broken();
         if (!Db::exec(QStringLiteral("Update T_Spieler set Gruppe = (select g.Gruppe from T_Gruppen g WHERE "
                                      "g.Pokalanid = T_Spieler.Pokalanid AND g.Rundenid = T_Spieler.Rundenid AND "
                                      "g.Spielerid = T_Spieler.Spielerid ORDER BY g.id DESC LIMIT 1) "
                                      "WHERE Pokalanid = ? AND Rundenid = ? AND Spielerid IN (select Spielerid from "
                                      "T_Gruppen WHERE Pokalanid = ? AND Rundenid = ?)"),
-                      round + round))
-            return broken();
-        // Every entrant is placed: the scratch list is empty again.
-        if (!Db::exec(QStringLiteral("DELETE from W_Auslosung WHERE Pokalanid = ? AND Rundenid = ?"), round))
+                      round + round) ||
+            !Db::exec(QStringLiteral("DELETE from W_Auslosung WHERE Pokalanid = ? AND Rundenid = ?"), round))
             return broken();
 
-        QVector<QVariantList> gameRows;
-        gameRows.reserve(games.size());
-        for (const GameRow& g : std::as_const(games))
-            gameRows.append(QVariantList{pokalanId, rundenId, g.gruppe, g.spielid} + slotValues(g.slot[0]) +
-                            slotValues(g.slot[1]) +
-                            QVariantList{g.winnerLink, g.loserLink, g.placeWinner, g.placeLoser});
-        if (!insertRows(QStringLiteral("Insert into T_KOSchema(Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, "
-                                       "Vorname1, Nachname1, Vereinsid1, Verein1, Vereink1, Teamid1, Team1, Teamk1, "
-                                       "Setzung1, Spielerid2, Vorname2, Nachname2, Vereinsid2, Verein2, Vereink2, "
-                                       "Teamid2, Team2, Teamk2, Setzung2, Spielid_Gewinner, Spielid_Verlierer, "
-                                       "Tabelle_Gewinner, Tabelle_Verlierer)"),
-                        gameRows))
+        // The games: every sheet's template, then the drawn entrants in their slots.
+        for (const SheetCopy& sheet : std::as_const(plan.sheets))
+            if (!copyTemplate(pokalanId, rundenId, sheet))
+                return broken();
+        if (!fillSlots(pokalanId, rundenId, plan.fills, 1) || !fillSlots(pokalanId, rundenId, plan.fills, 2))
             return broken();
         return true;
     });

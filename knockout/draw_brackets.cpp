@@ -27,85 +27,42 @@ QString notPlaced()
                                              "wurde nichts geändert."));
 }
 
-SlotCopy slotOf(const Entrant& e)
+// Adds the sheet and puts the entrants of its draw group (position -> id)
+// into the games that the pair table opens; false when the template is missing.
+bool addSheet(BracketPlan* plan, const SheetCopy& sheet, const TemplateGames& templates,
+              const QVector<PositionPair>& pairs, const QHash<int, qint32>& at, QString* error)
 {
-    return SlotCopy{e.spielerid, e.vorname, e.nachname, e.vereinsid, e.verein, e.vereink,
-                    e.teamid,    e.team,    e.teamk,    e.setzung};
-}
-
-// Appends the rows of `table` as sheet `sheet`; false when there is no such table.
-bool copyTemplate(const TemplateSource& templates, const QString& table, int sheet, QVector<GameRow>* rows,
-                  QString* error)
-{
-    const QVector<TemplateRow>* source = templates(table);
-    if (!source) {
-        *error = missingTemplate(table);
+    const QSet<int>* games = templates(sheet.table);
+    if (!games) {
+        *error = missingTemplate(sheet.table);
         return false;
     }
-    for (const TemplateRow& t : *source) {
-        GameRow g;
-        g.gruppe = sheet;
-        g.spielid = t.spielid;
-        g.slot[0].spielerid = t.spielerid1;
-        g.slot[0].nachname = t.nachname1;
-        g.slot[1].spielerid = t.spielerid2;
-        g.slot[1].nachname = t.nachname2;
-        g.winnerLink = t.winnerLink;
-        g.loserLink = t.loserLink;
-        g.placeWinner = t.placeWinner;
-        g.placeLoser = t.placeLoser;
-        rows->append(g);
+    plan->sheets.append(sheet);
+    for (int k = 1; k < pairs.size(); ++k) {
+        if (!games->contains(k))
+            continue;
+        const int pos[2] = {pairs[k].first, pairs[k].second};
+        for (int s = 0; s < 2; ++s)
+            if (const qint32 id = at.value(pos[s]))
+                plan->fills.append(SlotFill{sheet.sheet, k, s + 1, id});
     }
     return true;
-}
-
-// Writes the entrants of one draw group (position -> entrant) into the games
-// of the sheet that starts at row `from`, following the pair table.
-int fillSheet(QVector<GameRow>* rows, int from, const QVector<PositionPair>& pairs,
-              const QHash<int, const Entrant*>& at)
-{
-    QHash<int, int> game;
-    for (int i = from; i < rows->size(); ++i)
-        game.insert((*rows)[i].spielid, i);
-    int filled = 0;
-    for (int k = 1; k < pairs.size(); ++k) {
-        const int pos[2] = {pairs[k].first, pairs[k].second};
-        for (int s = 0; s < 2; ++s) {
-            const Entrant* e = at.value(pos[s]);
-            if (!e || !game.contains(k))
-                continue;
-            (*rows)[game.value(k)].slot[s] = slotOf(*e);
-            ++filled;
-        }
-    }
-    return filled;
-}
-
-// "<sheet>-<game>-<slot>" with the sheet part replaced; an empty or
-// malformed link stays as it is.
-QString ownSheetLink(const QString& link, int sheet)
-{
-    const QStringList parts = link.split(QLatin1Char('-'));
-    if (link.isEmpty() || parts.size() != 3)
-        return link;
-    return QStringLiteral("%1-%2-%3").arg(sheet).arg(parts[1], parts[2]);
 }
 
 }  // namespace
 
 int groupSheetCapacity(bool doubleKnockOut) { return doubleKnockOut ? 8 : 16; }
 
-bool buildBracketRows(bool doubleKnockOut, int entrants, int groups, bool explicitGroups,
-                      QVector<DrawPosition>& positions, const TemplateSource& templates,
-                      QVector<GameRow>* rows, QString* error)
+bool planBrackets(bool doubleKnockOut, int entrants, int groups, bool explicitGroups,
+                  QVector<DrawPosition>& positions, const TemplateGames& templates, BracketPlan* plan,
+                  QString* error)
 {
     const auto mode = doubleKnockOut ? brackets::Mode::DoubleKnockOut : brackets::Mode::KnockOut;
-    QVector<GameRow> out;
+    BracketPlan out;
     QString why;
-    int filled = 0;
 
     if (explicitGroups) {
-        QVector<int> size(groups + 1, 0);
+        QVector<int> size(qMax(groups, 0) + 1, 0);
         for (const DrawPosition& p : positions)
             if (p.group >= 1 && p.group <= groups)
                 ++size[p.group];
@@ -114,54 +71,38 @@ bool buildBracketRows(bool doubleKnockOut, int entrants, int groups, bool explic
             for (DrawPosition& p : positions)
                 if (p.group >= 1 && p.group <= groups && size[p.group] <= 8 && p.pos < 17)
                     p.pos += 16;
-        const QVector<PositionPair> pairs = brackets::groupDrawPairTable(mode);
-        QVector<QHash<int, const Entrant*>> at(groups + 1);
+        QVector<QHash<int, qint32>> at(size.size());
         for (const DrawPosition& p : std::as_const(positions))
             if (p.group >= 1 && p.group <= groups)
-                at[p.group].insert(p.pos, &p.entrant);
+                at[p.group].insert(p.pos, p.entrant.spielerid);
+        const QVector<PositionPair> pairs = brackets::groupDrawPairTable(mode);
         for (int g = 1; g <= groups; ++g) {
             const QString table = doubleKnockOut ? QStringLiteral("DKOSchema8")
                                   : size[g] <= 8 ? QStringLiteral("KOSchema0")
                                                  : QStringLiteral("KOSchema1");
-            const int from = int(out.size());
-            if (!copyTemplate(templates, table, g, &out, &why)) {
+            if (!addSheet(&out, SheetCopy{g, table, false, true}, templates, pairs, at[g], &why)) {
                 *error = why;
                 return false;
             }
-            for (int i = from; i < out.size(); ++i) {
-                out[i].winnerLink = ownSheetLink(out[i].winnerLink, g);
-                out[i].loserLink = ownSheetLink(out[i].loserLink, g);
-            }
-            filled += fillSheet(&out, from, pairs, at[g]);
         }
     } else {
-        const QVector<PositionPair> pairs = brackets::drawPairTable(mode, entrants);
-        QHash<int, QHash<int, const Entrant*>> at;
+        QHash<int, QHash<int, qint32>> at;
         for (const DrawPosition& p : std::as_const(positions))
-            at[p.group].insert(p.pos, &p.entrant);
-        for (const brackets::PlannedSheet& sheet : brackets::sheetPlan(mode, entrants)) {
-            const int from = int(out.size());
-            if (!copyTemplate(templates, sheet.table, sheet.sheet, &out, &why)) {
+            at[p.group].insert(p.pos, p.entrant.spielerid);
+        const QVector<PositionPair> pairs = brackets::drawPairTable(mode, entrants);
+        for (const brackets::PlannedSheet& s : brackets::sheetPlan(mode, entrants)) {
+            if (!addSheet(&out, SheetCopy{s.sheet, s.table, s.drawGroup == 0, false}, templates, pairs,
+                          at.value(s.drawGroup), &why)) {
                 *error = why;
                 return false;
             }
-            if (sheet.drawGroup == 0) {
-                // Filled through the links of the other sheets only: a bye
-                // here would be swept on before the players arrive.
-                for (int i = from; i < out.size(); ++i)
-                    for (SlotCopy& s : out[i].slot)
-                        if (s.spielerid == -1)
-                            s = SlotCopy{};
-                continue;
-            }
-            filled += fillSheet(&out, from, pairs, at.value(sheet.drawGroup));
         }
     }
-    if (filled != positions.size()) {
+    if (out.fills.size() != positions.size()) {
         *error = notPlaced();
         return false;
     }
-    *rows = std::move(out);
+    *plan = std::move(out);
     return true;
 }
 
