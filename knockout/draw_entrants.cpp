@@ -1,5 +1,7 @@
 #include "draw_entrants.h"
 
+#include "bracket_simulation.h"
+
 #include "foundation/german_collation.h"
 
 #include <QSet>
@@ -48,12 +50,8 @@ int drawGroupCount(bool doubleKnockOut, int entrants, int groupSetting, bool* ex
         *explicitGroups = groupSetting != 0;
     if (groupSetting != 0)
         return groupSetting;
-    if (entrants <= 0)
-        return 0;
-    if (doubleKnockOut)
-        return 1;
-    const int index = (entrants + 15) / 16;
-    return index <= 1 ? 1 : index == 2 ? 2 : index <= 4 ? 4 : 8;
+    return brackets::automaticGroupCount(doubleKnockOut ? brackets::Mode::DoubleKnockOut : brackets::Mode::KnockOut,
+                                         entrants);
 }
 
 namespace {

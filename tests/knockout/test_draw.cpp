@@ -6,6 +6,9 @@
 #include "foundation/shared_state.h"
 #include "knockout/draw_entrants.h"
 
+#include <cctype>
+#include <string>
+
 using namespace kordavin;
 using namespace kordavin::knockout;
 
@@ -15,6 +18,8 @@ namespace {
 class Draw : public DrawFixture {};
 
 // ---------------------------------------------------------------- limit test
+
+std::string fieldName(const char* mode, int entrants) { return std::string(mode) + std::to_string(entrants); }
 
 struct LimitCase {
     const char* mode;
@@ -52,7 +57,8 @@ TEST_P(DrawLimit, RefusesOversizedFieldsWithoutTouchingTheEarlierDraw)
 INSTANTIATE_TEST_SUITE_P(Fields, DrawLimit,
                          ::testing::Values(LimitCase{"DKO", 65, false, {}}, LimitCase{"DKO", 64, true, {60, 61}},
                                            LimitCase{"KO", 129, false, {}},
-                                           LimitCase{"KO", 128, true, {1, 81, 82, 83, 84, 85, 86, 87, 88}}));
+                                           LimitCase{"KO", 128, true, {1, 81, 82, 83, 84, 85, 86, 87, 88}}),
+                         [](const auto& info) { return fieldName(info.param.mode, info.param.entrants); });
 
 TEST_F(Draw, RefusesWhatCannotBeDrawnBeforeAnythingChanges)
 {
@@ -207,7 +213,14 @@ INSTANTIATE_TEST_SUITE_P(
                    QVector<int>(32, 5) + QVector<int>{1, 2}},
         SpreadCase{"team without club, seeds keep theirs, no club no move", 10,
                    {member(0, 7), member(4, 0, 1), member(0), member(2)},
-                   {1, 1, 99, 3}}));
+                   {1, 1, 99, 3}}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
 
 // ---------------------------------------------------------------- groups and positions
 
@@ -256,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, DrawGroups,
                          ::testing::Values(GroupCase{"KO", 20, 3, {10, 10}, 1}, GroupCase{"KO", 8, 0, {8}, 17},
                                            GroupCase{"KO", 9, 9, {9}, 1}, GroupCase{"KO", 40, 5, {10, 10, 10, 10}, 1},
                                            GroupCase{"KO", 67, 0, {9, 9, 9, 8, 8, 8, 8, 8}, 1},
-                                           GroupCase{"DKO", 40, 4, {40}, 1}));
+                                           GroupCase{"DKO", 40, 4, {40}, 1}),
+                         [](const auto& info) { return fieldName(info.param.mode, info.param.entrants); });
 
 TEST(DrawPlacement, TheTeamFilterKeepsTeamMatesApartAsLongAsOthersRemain)
 {
@@ -393,7 +407,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, DrawByes,
                                            ByeCase{"DKO", 16, 1, range(1, 8), {}},
                                            ByeCase{"DKO", 17, 21, {16}, range(1, 15)},
                                            ByeCase{"DKO", 20, 21, {4, 8, 12, 16}, {1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 14, 15}},
-                                           ByeCase{"DKO", 64, 61, range(1, 32), {}}));
+                                           ByeCase{"DKO", 64, 61, range(1, 32), {}}),
+                         [](const auto& info) { return fieldName(info.param.mode, info.param.entrants); });
 
 TEST_F(Draw, TheSheetWithoutDrawnEntrantsWaitsForItsFeedersInsteadOfHoldingByes)
 {
