@@ -308,7 +308,9 @@ DrawResult drawRound(qint32 pokalanId, qint32 rundenId, const DrawProgress& prog
 
     result.ok = committed;
     if (!committed) {
-        if (statementFailed) {
+        // A failed statement, or a transaction that could not begin, has
+        // been shown by the database layer already.
+        if (statementFailed || (result.message.isEmpty() && !Db::lastError().isEmpty())) {
             result.reported = true;
             result.message = Db::lastError();
         }

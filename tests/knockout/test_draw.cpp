@@ -238,8 +238,11 @@ TEST_P(DrawGroups, DealSeedsInTurnAndFillEveryGroupWithoutGap)
 {
     const GroupCase c = GetParam();
     const qint32 rid = round(QString::fromLatin1(c.mode));
-    for (int i = 1; i <= c.entrants; ++i)
-        entrant(rid, i, QStringLiteral("Spieler %1").arg(i, 3, 10, QLatin1Char('0')), 0, 0, i <= c.seeds ? i : 99);
+    kdb::Db::transaction([&] {
+        for (int i = 1; i <= c.entrants; ++i)
+            entrant(rid, i, QStringLiteral("Spieler %1").arg(i, 3, 10, QLatin1Char('0')), 0, 0, i <= c.seeds ? i : 99);
+        return true;
+    });
     const DrawResult r = draw(rid);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.groups, c.groupSizes.size());
@@ -292,9 +295,10 @@ TEST(DrawPlacement, TheTeamFilterKeepsTeamMatesApartAsLongAsOthersRemain)
     QVector<QVector<qint32>> got(3);
     for (const DrawPosition& p : placed)
         got[p.group].append(p.entrant.spielerid);
-    // Group 1 takes 5 (team 0); group 2 takes 4 (all open: 1, 2, 3, 4);
-    // group 1 then leaves out team 0: 3; group 2 leaves out team 0: 1, 2, 3 -> 3
-    // is gone, so 2; group 1 (teams 0, 8): only 1 and ... 1 is left.
+    // Layer 1: group 1 picks among all five and takes 5 (no team); group 2
+    // among 1-4 and takes 4 (no team). Layer 2: group 1 leaves out team 0,
+    // offers 1, 2, 3 and takes 3; group 2 leaves out team 0, offers 1, 2 and
+    // takes 2. Layer 3: group 1 holds teams 0 and 8, offers 1.
     EXPECT_EQ(offered, (QVector<int>{5, 4, 3, 2, 1}));
     EXPECT_EQ(got[1], (QVector<qint32>{5, 3, 1}));
     EXPECT_EQ(got[2], (QVector<qint32>{4, 2}));
@@ -304,6 +308,26 @@ TEST(DrawPlacement, TheTeamFilterKeepsTeamMatesApartAsLongAsOthersRemain)
     const QVector<DrawPosition> same = placeEntrants({e(1, 7), e(2, 7), e(3, 7)}, 1, 1, last);
     EXPECT_EQ(offered, (QVector<int>{3, 2, 1}));
     EXPECT_EQ(same.size(), 3);
+}
+
+TEST(DrawPlacement, EqualSeedsFollowNameThenPlayerId)
+{
+    auto seed = [](qint32 id, const char* name, int setzung) {
+        Entrant x;
+        x.spielerid = id;
+        x.nachname = QString::fromUtf8(name);
+        x.setzung = setzung;
+        return x;
+    };
+    const QVector<DrawPosition> placed = placeEntrants(
+        {seed(7, "Zorn", 5), seed(9, "Ärger", 5), seed(3, "Adler", 5), seed(2, "Adler", 5), seed(8, "Zorn", 4)}, 2, 1,
+        [](int) { return 0; });
+    QVector<qint32> order;
+    for (const DrawPosition& p : placed)
+        order.append(p.entrant.spielerid);
+    EXPECT_EQ(order, (QVector<qint32>{8, 2, 3, 9, 7}));
+    EXPECT_EQ(placed[2].group, 1);
+    EXPECT_EQ(placed[2].pos, 2);
 }
 
 TEST_F(Draw, TheSameSeedDrawsTheSameAndEachDrawReplacesTheLast)
