@@ -51,6 +51,7 @@ KnockoutDrawWindow::KnockoutDrawWindow(QWidget* parent) : KWindow(QStringLiteral
     hf.setItalic(true);
     header_->setFont(hf);
     header_->setStyleSheet(QStringLiteral("color: #404040;"));
+    header_->setWordWrap(true);
 
     struct Designed {
         int left, top, width, height;

@@ -144,6 +144,8 @@ TEST_F(Draw, ClubMembersGetTheSpreadPositionsAfterTheSeeds)
     entrant(rid, 21, QStringLiteral("Zander"), 5);
     entrant(rid, 22, QStringLiteral("Özdemir"), 5);
     entrant(rid, 23, QStringLiteral("Maier"), 5);
+    // Left behind by a draw of another round that stopped half-way.
+    sql(QStringLiteral("Insert into W_Auslosung(Pokalanid, Rundenid, Spielerid) values(77, 7, 7)"));
     ASSERT_TRUE(draw(rid).ok);
 
     QMap<qint32, int> setzung;

@@ -129,6 +129,9 @@ TEST_F(DrawWindow, LooksRightBeforeDuringAndAfterInBothLanguages)
         EXPECT_EQ(button(w)->y(), twipsToPx(2760));
         EXPECT_EQ(label(w, 3)->text(), language == 1 ? QStringLiteral("Auslosung läuft") : QStringLiteral("Draw in progress"));
         grabToPng(w, QStringLiteral("draw_window_drawn_") + suffix);
+        w->resize(480, 600);
+        grabToPng(w, QStringLiteral("draw_window_drawn_narrow_") + suffix);
+        w->resize(1120, 600);
 
         // What the window shows while the draw runs.
         button(w)->setEnabled(false);
