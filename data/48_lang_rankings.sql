@@ -95,7 +95,7 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLEin
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLEinzelMSFlexGrid1', 1, 1, 'Punkte');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLEinzelMSFlexGrid1', 1, 2, 'Points');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLEinzelMSFlexGrid1', 2, 1, 'Teiln');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLEinzelMSFlexGrid1', 2, 2, 'Results');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLEinzelMSFlexGrid1', 2, 2, 'Count');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLEinzelMSFlexGrid1', 3, 1, 'Spieler');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLEinzelMSFlexGrid1', 3, 2, 'Player');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLEinzelMSFlexGrid1', 4, 1, 'Team');
@@ -111,7 +111,7 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLTea
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLTeamMSFlexGrid1', 1, 1, 'Punkte');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLTeamMSFlexGrid1', 1, 2, 'Points');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLTeamMSFlexGrid1', 2, 1, 'Spl');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLTeamMSFlexGrid1', 2, 2, 'Results');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLTeamMSFlexGrid1', 2, 2, 'Count');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLTeamMSFlexGrid1', 3, 1, 'Team');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLTeamMSFlexGrid1', 3, 2, 'Team');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_print', 0, 1, 'Drucken');
