@@ -125,26 +125,28 @@ void RankingWindow::load()
         tableTitle_->adjustSize();
         tableTitle_->move(grid_->x(), grid_->y() - tableTitle_->height() - twipsToPx(120));
     }
+    bool built = false;
     if (progress_) {
         busy_->show();
         progress_->show();
         const qint64 total = workTotal();
         ShowProgress(progress_, 1, 1, total, true);
-        rebuild();
+        built = rebuild();
         ShowProgress(progress_, total, 1, total, true);
         busy_->hide();
         progress_->hide();
     } else {
-        rebuild();
+        built = rebuild();
     }
-    fill();
+    // A rebuild that failed (the user was told) shows no stale ranking.
+    fill(built);
     loaded_ = true;
     building_ = false;
     if (closeRequested_)
         QTimer::singleShot(0, this, [this] { Close(); });
 }
 
-void RankingWindow::fill()
+void RankingWindow::fill(bool withRows)
 {
     hasRows_ = false;
     grid_->hide();
@@ -163,7 +165,7 @@ void RankingWindow::fill()
         mod_language::TranslateGridHeader(design_.windowName, grid_);
     grid_->setBodyColors(Qt::white, Qt::black, QColor(0x80, 0x80, 0x80), QColor(0xC0, 0xC0, 0xC0));
 
-    const auto cells = rows();
+    const auto cells = withRows ? rows() : std::nullopt;
     if (cells && !cells->isEmpty()) {
         hasRows_ = true;
         grid_->setRows(int(cells->size()) + 1);

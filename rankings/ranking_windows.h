@@ -73,7 +73,7 @@ protected:
     QString name_;
 
 private:
-    void fill();
+    void fill(bool withRows);
 
     FlexGrid* grid_ = nullptr;
     QLabel* header_ = nullptr;

@@ -16,6 +16,8 @@
 #include "setup/register.h"
 
 #include <QFile>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QTreeWidget>
 
@@ -402,6 +404,58 @@ TEST_F(RankingWindows, TournamentRankingWindows)
     auto* teams = open<TournamentTeamRankingWindow>(QStringLiteral("frmTeamrangliste"));
     ASSERT_TRUE(teams);
     EXPECT_EQ(gridRows(teams->grid(), 3), QStringList({"1|13|Adler", "2|0|Dachse"}));
+}
+
+TEST_F(RankingWindows, AClosingDuringTheRebuildWaitsForItsEnd)
+{
+    const qint64 l = twoTournamentList();
+    // The rebuild fails (its table is gone); while the user reads the
+    // message, the desk closes the window.
+    sql(QStringLiteral("drop table R_Einzelrangliste"));
+    QPointer<QWidget> window;
+    bool closedWhileBuilding = false;
+    Prompt::setHandler([&](const PromptRequest&) {
+        if (auto* w = qobject_cast<RankingWindow*>(window.data())) {
+            closedWhileBuilding = w->building();
+            WindowRegistry::close(kSingleRankingWindow);
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return QVariant(1);
+    });
+    state().desk.CurrentPokalanId = QString::number(l);
+    window = WindowRegistry::show(kSingleRankingWindow);
+    ASSERT_TRUE(window);
+    static_cast<RankingWindow*>(window.data())->load();
+    EXPECT_TRUE(closedWhileBuilding);
+    ASSERT_TRUE(window);  // still there: the load ran to its end
+    auto* w = static_cast<RankingWindow*>(window.data());
+    EXPECT_TRUE(w->loaded());
+    EXPECT_FALSE(w->hasRows());  // nothing stale is shown after a failed rebuild
+    settleEvents();
+    EXPECT_FALSE(window);  // and then it closed
+    Prompt::setHandler({});
+}
+
+TEST_F(RankingWindows, DeskRefreshReadsTheListsAgain)
+{
+    list(QStringLiteral("Alt"), kSingle);
+    auto* d = open<RankingsDesk>(kRankingDeskName);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->tree().nodes.size(), 2);
+    list(QStringLiteral("Neu"), kTeam);
+    list(QStringLiteral("Doppel"), kDouble);
+    // A press on the title refreshes the desk.
+    QLineEdit* title = d->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), title->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(title, &press);
+    settleEvents();
+    auto* again = qobject_cast<RankingsDesk*>(WindowRegistry::find(kRankingDeskName));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->tree().nodes.size(), 5);
+    EXPECT_EQ(again->orgTree()->topLevelItem(1)->text(0), QStringLiteral("Doppelranglisten"));
+    EXPECT_EQ(again->orgTree()->topLevelItem(1)->childCount(), 0);
 }
 
 // ---------------------------------------------------------------- pictures
