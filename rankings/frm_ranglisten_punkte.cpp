@@ -82,7 +82,7 @@ void PointsSchemeWindow::buildGenerator()
     frame3_ = new QGroupBox(mod_language::text(QStringLiteral("gen_frame"), QStringLiteral("Punkteschema erstellen")),
                             this);
     frame3_->setObjectName(QStringLiteral("Frame3"));
-    frame3_->setGeometry(twipsRect(960, 4800, 9000, 3600));
+    frame3_->setGeometry(twipsRect(960, 4800, 8600, 3600));
     auto caption = [this](const QString& key, const QString& german, int left, int top, int width) {
         auto* l = new QLabel(mod_language::text(key, german), frame3_);
         l->setGeometry(twipsRect(left, top, width, 240));
@@ -115,7 +115,9 @@ void PointsSchemeWindow::buildGenerator()
     for (QPushButton* b : {save, cancel}) {
         b->setAutoDefault(false);
         mod_language::TranslateButton(b);
+        hover()->addButton(b);
     }
+    hover()->addResetArea(frame3_);
     connect(save, &QPushButton::clicked, this, [this] { RunGenerator(); });
     connect(cancel, &QPushButton::clicked, this, [this] { CancelGenerator(); });
 }
@@ -211,10 +213,10 @@ void PointsSchemeWindow::SaveSheet1()
     if (addingScheme_) {
         ok = addScheme(name_->text()).has_value();
     } else {
+        // A scheme that is gone: the user is told, the sheet closes and the
+        // list shows what is there.
         const WriteResult r = renameScheme(schemeId_, name_->text());
-        ok = writeSucceeded(r);
-        if (r == WriteResult::NoRecord)
-            ok = true;  // gone: close the sheet and show the list as it is
+        ok = writeSucceeded(r) || r == WriteResult::NoRecord;
     }
     if (ok)
         finishSave(sheet1());

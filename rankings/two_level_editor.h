@@ -96,6 +96,8 @@ protected:
     // Finishes construction: translation, first fill, both sheets hidden.
     void load();
     void translate();
+    // Buttons that turn bold under the mouse (the list's and the sheets' are in).
+    HoverBold* hover() const { return hover_; }
     // Shows one of the two sheets (the other one closes).
     void openSheet(QGroupBox* sheet, QWidget* focus);
     // Marks a field as wrong, shows `message` and gives it the focus.

@@ -184,6 +184,23 @@ TEST_F(RankingWindows, FourEntrantRowsAndCascadingDelete)
     EXPECT_EQ(w->grid()->TextMatrix(2, 5), QStringLiteral("5"));
 }
 
+TEST_F(RankingWindows, SavingARowOfASchemeDeletedMeanwhileWritesNothing)
+{
+    const qint64 s = *addScheme(QStringLiteral("S"));
+    auto* w = open<PointsSchemeWindow>(QStringLiteral("frmRanglistenPunkte"));
+    ASSERT_TRUE(w);
+    selectRow(w->grid(), 1);
+    w->NewPlacing();
+    w->placingField()->setText(QStringLiteral("1"));
+    w->pointsField()->setText(QStringLiteral("10"));
+    ASSERT_EQ(deleteScheme(s), WriteResult::Ok);  // elsewhere, while the sheet is open
+    w->SaveSheet2();
+    EXPECT_EQ(lastPrompt(), state().texts.MsgNoRecord);
+    EXPECT_EQ(count(QStringLiteral("RLSchemapos")), 0);
+    EXPECT_TRUE(w->sheet2()->isHidden());
+    EXPECT_EQ(w->grid()->dataRows(), 0);
+}
+
 TEST_F(RankingWindows, GeneratorSheetFillsTheSchemeOfItsRow)
 {
     setUserLocale(QLocale(QLocale::German, QLocale::Germany));
