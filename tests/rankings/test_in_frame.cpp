@@ -33,6 +33,9 @@ protected:
     }
     void TearDown() override
     {
+        // The child windows go first, while the main window is whole.
+        WindowRegistry::closeAll();
+        settleEvents();
         delete frame::mainWindow();
         settleEvents();
         RankingsFixture::TearDown();
