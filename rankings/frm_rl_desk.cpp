@@ -7,15 +7,11 @@
 
 namespace kordavin::rankings {
 
-namespace {
-const QString kDoubleRoot = QStringLiteral("Doppelranglisten");
-}
-
 RankingDeskText rankingDeskTexts()
 {
     return [](int index) {
         static const QString designed[4] = {QStringLiteral("Ranglisten"), QStringLiteral("Einzelranglisten"),
-                                            kDoubleRoot, QStringLiteral("Teamranglisten")};
+                                            QStringLiteral("Doppelranglisten"), QStringLiteral("Teamranglisten")};
         return mod_language::indexedText(kRankingDeskName, index, designed[qBound(0, index, 3)]);
     };
 }
@@ -33,7 +29,7 @@ desk::DeskTree buildRankingDeskTree(const QVector<RankingList>& lists, const Ran
             desk::DeskNode root;
             root.kind = desk::NodeKind::Tournament;
             root.key = QStringLiteral("T-%1-0-0-x-x-x").arg(code);
-            root.text = code == kDouble ? kDoubleRoot : text(code);
+            root.text = text(code);
             root.picture = 1;
             root.selectedPicture = 4;
             tree.nodes.append(root);

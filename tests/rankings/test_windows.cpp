@@ -312,7 +312,7 @@ TEST(RankingDeskTree, RootsByDisciplineListsWithSlots)
                          "-1>R1:T-1-0-0-x-x-x",
                          "0>B:A-1-0-0-1-B-B",
                          "0>C:A-3-0-0-2-C-C",
-                         "-1>Doppelranglisten:T-2-0-0-x-x-x",
+                         "-1>R2:T-2-0-0-x-x-x",
                          "-1>R3:T-3-0-0-x-x-x",
                          "4>A:A-2-0-0-3-A-A",
                      }));
