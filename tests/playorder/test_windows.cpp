@@ -222,6 +222,41 @@ TEST_F(Windows, TheTimeSchemeShowsItsPlanAndItsProgress)
     EXPECT_EQ(gameValue(c, QStringLiteral("schedule")).toString(), QStringLiteral("10:20:00"));
 }
 
+// Tries to close the window each time the progress bar is drawn.
+class CloseWhilePainting : public QObject {
+public:
+    explicit CloseWhilePainting(QWidget* w) : w_(w) {}
+    QVector<bool> closed;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            closed << w_->close();
+        return false;
+    }
+
+private:
+    QWidget* w_;
+};
+
+TEST_F(Windows, TheWindowCannotBeClosedWhileItPlans)
+{
+    threeRounds();
+    frmKOGames* w = games();
+    ASSERT_EQ(queueGames(scope(), {}, {game(1, 1, 1), game(1, 1, 3)}), EditOutcome::Done);
+    w->FillGrid2();
+    w->show();
+    flush();
+    CloseWhilePainting closer(w);
+    w->progress()->installEventFilter(&closer);
+    w->TimeScheme();
+    w->progress()->removeEventFilter(&closer);
+    ASSERT_FALSE(closer.closed.isEmpty());
+    EXPECT_EQ(closer.closed, QVector<bool>(closer.closed.size(), false));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(gameValue(game(1, 1, 3), QStringLiteral("schedule")).toString(), QStringLiteral("10:00:00"));
+    EXPECT_TRUE(w->close());
+}
+
 TEST_F(Windows, TheOrderedListShowsFeedersOnTwoLinesAndPrints)
 {
     threeRounds();
