@@ -466,8 +466,10 @@ void frmKOGames::closeEvent(QCloseEvent* e)
 bool frmKOGames::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == grid2_->viewport()) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        switch (e->type()) {
+        const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
+                           e->type() == QEvent::MouseButtonRelease;
+        auto* me = mouse ? static_cast<QMouseEvent*>(e) : nullptr;
+        switch (mouse ? e->type() : QEvent::None) {
         case QEvent::MouseButtonPress: {
             const int r = grid2_->rowAt(int(me->position().y()));
             dragRow_ = r < 0 ? 0 : r + 1;

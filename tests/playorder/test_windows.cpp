@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 using namespace kordavin::playorder;
@@ -164,6 +165,34 @@ TEST_F(Windows, QueueDragAndCloseStoreTheOrderShown)
     EXPECT_EQ(gameValue(c, QStringLiteral("gameseq")).toInt(), 1);
     EXPECT_EQ(gameValue(a, QStringLiteral("gameseq")).toInt(), 2);
     EXPECT_EQ(gameValue(b, QStringLiteral("gameseq")).toInt(), 3);
+}
+
+TEST_F(Windows, DraggingWithTheLeftButtonMovesARow)
+{
+    threeRounds();
+    frmKOGames* w = games();
+    const qint32 a = game(1, 1, 1), b = game(1, 1, 2), c = game(1, 1, 3);
+    ASSERT_EQ(queueGames(scope(), {}, {a, b, c}), EditOutcome::Done);
+    w->FillGrid2();
+    w->show();
+    flush();
+    FlexGrid* g = w->grid2();
+    auto at = [g](int row) { return QPointF(g->visualRect(g->model()->index(row - 1, 1)).center()); };
+    auto send = [g](QEvent::Type t, QPointF p, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent e(t, p, g->viewport()->mapToGlobal(p), b, held, Qt::NoModifier);
+        QApplication::sendEvent(g->viewport(), &e);
+    };
+    // The right button moves nothing.
+    send(QEvent::MouseButtonPress, at(3), Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, at(1), Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, at(1), Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(w->shownOrder(), (QVector<qint32>{a, b, c}));
+    send(QEvent::MouseButtonPress, at(3), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, at(1), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at(1), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(w->shownOrder(), (QVector<qint32>{c, a, b}));
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(gameValue(c, QStringLiteral("gameseq")).toInt(), 3);  // stored when the window closes
 }
 
 TEST_F(Windows, ReleaseAfterADragKeepsTheDraggedOrder)
