@@ -531,8 +531,10 @@ QString padResult(int value, int digits)
 }
 
 bool saveGroupResults(const RoundKey& round, int gruppe, const QVector<TypedResult>& results,
-                      const StandingsRules& rules, const QString& rundenbezeichnung)
+                      const StandingsRules& rules, const QString& rundenbezeichnung, bool* matchMissing)
 {
+    if (matchMissing)
+        *matchMissing = false;
     return Db::transaction([&] {
         const QVariantList gv{round.pokalanid, round.rundenid, gruppe};
         for (const TypedResult& t : results) {
@@ -540,8 +542,11 @@ bool saveGroupResults(const RoundKey& round, int gruppe, const QVector<TypedResu
                                          "Rundenid = ? AND Gruppe = ? AND Spielid = ?"),
                           {t.games1, t.games2, round.pokalanid, round.rundenid, gruppe, t.spielid}))
                 return false;
-            if (Db::rowsAffected() < 1)
-                return false;  // the match is gone (a new schedule meanwhile)
+            if (Db::rowsAffected() < 1) {
+                if (matchMissing)
+                    *matchMissing = true;
+                return false;
+            }
         }
         if (!Db::exec(QStringLiteral("delete from T_Tabelle WHERE Pokalanid = ? AND Rundenid = ? AND Gruppe = ?"), gv))
             return false;

@@ -151,10 +151,10 @@ struct TypedResult {
     int games1 = 0, games2 = 0;
 };
 // Writes the results of the group's matches and rebuilds its standings.
-// False (nothing written) when the group has no such match any more or a
-// statement failed.
+// False (nothing written) when a statement failed (the user has been told)
+// or, with `matchMissing` set, when a match is gone (a new schedule since).
 bool saveGroupResults(const RoundKey& round, int gruppe, const QVector<TypedResult>& results,
-                      const StandingsRules& rules, const QString& rundenbezeichnung);
+                      const StandingsRules& rules, const QString& rundenbezeichnung, bool* matchMissing = nullptr);
 
 QVector<StandingRow> readStandings(const RoundKey& round, int gruppe);
 

@@ -46,8 +46,11 @@ protected:
     }
     void addEntrants(int n, qint32 firstId = 1, qint32 rundenid = kRound)
     {
-        for (int i = 0; i < n; ++i)
-            addEntrant(firstId + i, 99, 0, rundenid);
+        if (n > 0)
+            sql("insert into T_Spieler(Pokalanid, Rundenid, Spielerid, Nachname, Vorname) "
+                "with recursive k(i) as (select 0 union all select i + 1 from k where i + 1 < ?) "
+                "select ?, ?, ? + i, 'S' || substr('0000' || (? + i), -4, 4), 'Vor' from k",
+                {n, kTour, rundenid, firstId, firstId});
     }
 
     void addMember(int gruppe, int pos, qint32 id, qint32 rundenid = kRound)
