@@ -4,6 +4,7 @@
 #include "groups/frm_gruppen.h"
 #include "groups/frm_gruppenauslosung.h"
 #include "groups/frm_rreingabe.h"
+#include "groups/frm_rrtabellen.h"
 
 namespace kordavin {
 
@@ -14,6 +15,10 @@ void register_groups_windows()
     WindowRegistry::registerFactory(QStringLiteral("frmRRErstellung"), [] { return new frmRRErstellung; });
     WindowRegistry::registerFactory(QStringLiteral("frmRREingabe"), [] { return new frmRREingabe; });
     WindowRegistry::registerFactory(QStringLiteral("frmGruppen"), [] { return new frmGruppen; });
+    WindowRegistry::registerFactory(QStringLiteral("frmRRTabellen"), [] { return new frmRRTabellen; });
+    WindowRegistry::registerFactory(QStringLiteral("frmRRTabellen_print"), [] { return new frmRRTabellen_print; });
+    WindowRegistry::registerFactory(QStringLiteral("frmRRSpielplan"), [] { return new frmRRSpielplan; });
+    WindowRegistry::registerFactory(QStringLiteral("frmRRSpieler"), [] { return new frmRRSpieler; });
 }
 
 }  // namespace kordavin
