@@ -312,20 +312,17 @@ GridSheetWindow::GridSheetWindow(const QString& name, QWidget* parent) : KWindow
     rundenbezeichnung_ = readRoundSettings(desk_.round).rundenbezeichnung;
 }
 
-void GridSheetWindow::finishFill(int lastVisibleRow, bool printAboveClose)
+void GridSheetWindow::finishFill(int lastVisibleRow)
 {
     mod_language::TranslateGridHeader(this, grid_);
     fitAndCut(grid_, measure_, lastVisibleRow, false);
     const int x = grid_->x() + grid_->width() + twipsToPx(300);
     print_->move(x, print_->y());
     ende_->move(x, ende_->y());
-    if (!printAboveClose) {
-        const int y = print_->y();
-        print_->move(x, ende_->y());
-        ende_->move(x, y);
-    }
     grid_->clearSelectionRows();
 }
+
+bool GridSheetWindow::Print() { return mod_printgrid::PrintGrid(grid_, 20, 25, 20, 20, printTitle(), {}, 0, this); }
 
 frmRRSpielplan::frmRRSpielplan(QWidget* parent) : GridSheetWindow(QStringLiteral("frmRRSpielplan"), parent)
 {
@@ -340,7 +337,7 @@ void frmRRSpielplan::FillGrid()
                Qt::AlignLeft | Qt::AlignVCenter});
     for (const Match& m : readMatches(desk_.round, desk_.gruppe))
         grid_->AddItem(QStringList{QString::number(m.spielid), m.name1, QStringLiteral(":"), m.name2}.join(QLatin1Char('\t')));
-    finishFill(30, true);
+    finishFill(30);
 }
 
 QString frmRRSpielplan::printTitle() const
@@ -352,7 +349,6 @@ QString frmRRSpielplan::printTitle() const
            QLatin1Char(' ') + n;
 }
 
-bool frmRRSpielplan::Print() { return mod_printgrid::PrintGrid(grid_, 20, 25, 20, 20, printTitle(), {}, 0, this); }
 
 frmRRSpieler::frmRRSpieler(QWidget* parent) : GridSheetWindow(QStringLiteral("frmRRSpieler"), parent)
 {
@@ -375,7 +371,7 @@ void frmRRSpieler::FillGrid()
                                        r->value(2).toString(), QString()}
                                .join(QLatin1Char('\t')));
     }
-    finishFill(25, false);
+    finishFill(25);
 }
 
 QString frmRRSpieler::printTitle() const
@@ -385,6 +381,5 @@ QString frmRRSpieler::printTitle() const
            QLatin1Char(' ');
 }
 
-bool frmRRSpieler::Print() { return mod_printgrid::PrintGrid(grid_, 20, 25, 20, 20, printTitle(), {}, 0, this); }
 
 }  // namespace kordavin::groups

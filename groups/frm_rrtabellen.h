@@ -92,10 +92,13 @@ public:
     GridSheetWindow(const QString& name, QWidget* parent = nullptr);
     FlexGrid* grid() const { return grid_; }
     QPushButton* printButton() const { return print_; }
-    virtual bool Print() = 0;
+    virtual QString printTitle() const = 0;
+    // The list under its title (cmd_print); false when nothing was printed.
+    bool Print();
 
 protected:
-    void finishFill(int lastVisibleRow, bool printAboveClose);
+    // Header texts, row heights, the buttons right of the list, print above close.
+    void finishFill(int lastVisibleRow);
 
     DeskGroup desk_;
     QString rundenbezeichnung_;
@@ -111,8 +114,7 @@ class frmRRSpielplan : public GridSheetWindow {
 public:
     explicit frmRRSpielplan(QWidget* parent = nullptr);
     void FillGrid();
-    QString printTitle() const;
-    bool Print() override;
+    QString printTitle() const override;
 };
 
 class frmRRSpieler : public GridSheetWindow {
@@ -120,8 +122,7 @@ class frmRRSpieler : public GridSheetWindow {
 public:
     explicit frmRRSpieler(QWidget* parent = nullptr);
     void FillGrid();
-    QString printTitle() const;
-    bool Print() override;
+    QString printTitle() const override;
 };
 
 }  // namespace kordavin::groups

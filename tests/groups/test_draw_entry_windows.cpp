@@ -216,29 +216,17 @@ TEST_F(GroupWindows, ResultEntryScreenshots)
     playGroup(1);
     sql("update T_Tabelle set kzdv = '**' WHERE Platz IN (6, 7, 8)");
     desk(1, "Ergebniseingabe Gruppe 1 - Herbstcup / Vorrunde 2");
-    for (int lang : {1, 2}) {
-        state().LanguageIndex = lang;
-        auto* w = openWindow<frmRREingabe>("frmRREingabe");
-        ASSERT_TRUE(w);
-        w->resize(1180, 820);  // a screen wider than the offscreen one
+    screenshots<frmRREingabe>("frmRREingabe", QSize(1180, 820), [](frmRREingabe* w) {
         w->grid()->setRow(2);
         w->OpenPlacingChange();
-        EXPECT_FALSE(grabToPng(w, lang == 1 ? "groups_frmRREingabe_de" : "groups_frmRREingabe_en").isEmpty());
-        WindowRegistry::close("frmRREingabe");
-        flush();
-    }
+    });
     addEntrants(10, 500);
-    for (int lang : {1, 2}) {
-        state().LanguageIndex = lang;
-        desk(0);
-        auto* w = openWindow<frmGruppenauslosung>("frmGruppenauslosung");
-        ASSERT_TRUE(w);
+    desk(0);
+    screenshots<frmGruppenauslosung>("frmGruppenauslosung", QSize(560, 700), [](frmGruppenauslosung* w) {
         w->gruppen()->setText("5");
         w->CalculateGroupSizes();
-        EXPECT_FALSE(grabToPng(w, lang == 1 ? "groups_frmGruppenauslosung_de" : "groups_frmGruppenauslosung_en").isEmpty());
-        WindowRegistry::close("frmGruppenauslosung");
-        flush();
-    }
+    });
+    screenshots<frmRRErstellung>("frmRRErstellung", QSize(560, 500));
 }
 
 }  // namespace kordavin::test

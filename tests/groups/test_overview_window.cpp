@@ -123,15 +123,7 @@ TEST_F(GroupWindows, OverviewScreenshots)
     drawnRound({6, 6, 5, 5}, true);
     sql("update Pokalanrunden set SetzVerein = -1");
     desk(0, "Gruppen - Herbstcup / Vorrunde 2");
-    for (int lang : {1, 2}) {
-        state().LanguageIndex = lang;
-        auto* w = openWindow<frmGruppen>("frmGruppen");
-        ASSERT_TRUE(w);
-        w->resize(900, 500);
-        EXPECT_FALSE(grabToPng(w, lang == 1 ? "groups_frmGruppen_de" : "groups_frmGruppen_en").isEmpty());
-        WindowRegistry::close("frmGruppen");
-        flush();
-    }
+    screenshots<frmGruppen>("frmGruppen", QSize(900, 500));
 }
 
 }  // namespace kordavin::test

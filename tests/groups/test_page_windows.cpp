@@ -5,7 +5,9 @@
 #include "foundation/seams.h"
 #include "groups/frm_rrtabellen.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <QLabel>
 #include <QPushButton>
 
@@ -16,11 +18,18 @@ namespace kordavin::test {
 
 namespace {
 
-// Where the PDFs of this run go: beside the screenshots.
-QString pdfPath(QWidget* any, const QString& name)
+// Prints through `print` into <screenshots>/<name>.pdf, beside the
+// screenshots of the run; the size of the file written.
+qint64 printToPdf(QWidget* window, const QString& name, const std::function<bool()>& print)
 {
-    const QString png = grabToPng(any, QStringLiteral("groups_pdf_probe"));
-    return QFileInfo(png).absolutePath() + QLatin1Char('/') + name + QStringLiteral(".pdf");
+    const QString png = grabToPng(window, QStringLiteral("groups_pdf_probe"));
+    const QString pdf = QFileInfo(png).absolutePath() + QLatin1Char('/') + name + QStringLiteral(".pdf");
+    QFile::remove(png);
+    QFile::remove(pdf);
+    PrinterSeam::setPdfOutput(pdf);
+    const bool printed = print();
+    PrinterSeam::setPdfOutput({});
+    return printed ? QFileInfo(pdf).size() : -1;
 }
 
 }  // namespace
@@ -105,12 +114,7 @@ TEST_F(GroupWindows, PageShowsResultsStandingsAndTheLegendsOfTheirMarks)
     ASSERT_TRUE(p);
     EXPECT_EQ(p->tableGrid(1)->TextMatrix(1, 0), "1 *");
     EXPECT_EQ(p->tableGrid(1)->TextMatrix(3, 0), "3 ");
-    const QString pdf = pdfPath(p, "groups_frmRRTabellen_print");
-    QFile::remove(pdf);
-    PrinterSeam::setPdfOutput(pdf);
-    EXPECT_TRUE(p->PrintPage());
-    PrinterSeam::setPdfOutput({});
-    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    EXPECT_GT(printToPdf(p, "groups_frmRRTabellen_print", [p] { return p->PrintPage(); }), 1000);
     flush();
     EXPECT_FALSE(WindowRegistry::isOpen("frmRRTabellen_print"));
     EXPECT_TRUE(WindowRegistry::isOpen("frmRRTabellen"));
@@ -132,12 +136,7 @@ TEST_F(GroupWindows, ScoreSheetListsTheScheduleWithAnEmptyResultColumn)
     }
     EXPECT_EQ(w->grid()->headerTexts(), (QStringList{"Spiel", "Spieler1", "Erg", "Spieler2"}));
     EXPECT_EQ(w->printTitle(), "Vorrunde 2 - Gruppe 3 / Board 3");
-    const QString pdf = pdfPath(w, "groups_frmRRSpielplan");
-    QFile::remove(pdf);
-    PrinterSeam::setPdfOutput(pdf);
-    EXPECT_TRUE(w->Print());
-    PrinterSeam::setPdfOutput({});
-    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    EXPECT_GT(printToPdf(w, "groups_frmRRSpielplan", [w] { return w->Print(); }), 1000);
     EXPECT_GT(w->printButton()->x(), w->grid()->geometry().right());
 }
 
@@ -168,12 +167,7 @@ TEST_F(GroupWindows, PlayerListIsAlphabeticalWithAnEmptyMachineColumn)
     EXPECT_LT(oz, schulz) << "German order: Ö with O";
     EXPECT_EQ(w->grid()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(w->printTitle(), "Vorrunde 2 - Spieler-/Boardübersicht ");
-    const QString pdf = pdfPath(w, "groups_frmRRSpieler");
-    QFile::remove(pdf);
-    PrinterSeam::setPdfOutput(pdf);
-    EXPECT_TRUE(w->Print());
-    PrinterSeam::setPdfOutput({});
-    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    EXPECT_GT(printToPdf(w, "groups_frmRRSpieler", [w] { return w->Print(); }), 1000);
 }
 
 TEST_F(GroupWindows, PageScreenshots)
@@ -183,15 +177,11 @@ TEST_F(GroupWindows, PageScreenshots)
         playGroup(g);
     sql("update T_Tabelle set kzdv = '**' WHERE Gruppe = 3 AND Platz > 1");
     desk(1, "Gruppen 1 - 4 - Herbstcup / Vorrunde 2");
-    for (int lang : {1, 2}) {
-        state().LanguageIndex = lang;
-        auto* w = openWindow<frmRRTabellen>("frmRRTabellen");
-        ASSERT_TRUE(w);
-        w->resize(1100, 760);
-        EXPECT_FALSE(grabToPng(w, lang == 1 ? "groups_frmRRTabellen_de" : "groups_frmRRTabellen_en").isEmpty());
-        WindowRegistry::close("frmRRTabellen");
-        flush();
-    }
+    screenshots<frmRRTabellen>("frmRRTabellen", QSize(1100, 760));
+    desk(2, "Spielplan Gruppe 2 - Herbstcup / Vorrunde 2");
+    screenshots<frmRRSpielplan>("frmRRSpielplan", QSize(700, 500));
+    desk(0, "Spielerliste - Herbstcup / Vorrunde 2");
+    screenshots<frmRRSpieler>("frmRRSpieler", QSize(700, 600));
 }
 
 }  // namespace kordavin::test

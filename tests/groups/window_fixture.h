@@ -7,6 +7,7 @@
 #include "groups/register.h"
 
 #include <QApplication>
+#include <functional>
 
 namespace kordavin::test {
 
@@ -67,6 +68,25 @@ protected:
                      QStringLiteral("DCN"), teams ? QStringLiteral("T%1").arg(k % 3) : QString(), p == 1 ? g : 99});
             }
         ASSERT_TRUE(groups::buildSchedule(round()).ok);
+    }
+    // The window in German and in English, each grabbed to
+    // <prefix>_de.png and <prefix>_en.png after `prepare` (the window
+    // resized to a screen wider than the offscreen one).
+    template <typename W>
+    void screenshots(const QString& name, const QSize& size, const std::function<void(W*)>& prepare = {})
+    {
+        for (int lang : {1, 2}) {
+            state().LanguageIndex = lang;
+            auto* w = openWindow<W>(name);
+            ASSERT_TRUE(w) << name.toStdString();
+            w->resize(size);
+            if (prepare)
+                prepare(w);
+            EXPECT_FALSE(grabToPng(w, QStringLiteral("groups_%1_%2").arg(name, lang == 1 ? "de" : "en")).isEmpty());
+            WindowRegistry::close(name);
+            flush();
+        }
+        state().LanguageIndex = 1;
     }
     // Every match of group g: player 1 wins 3:(Spielid % 3), every fourth drawn 2:2.
     void playGroup(int g)
