@@ -5,6 +5,10 @@
 
 #include "foundation/db.h"
 #include "foundation/seams.h"
+#include "foundation/shared_state.h"
+#include "groups/frm_gruppen.h"
+#include "groups/frm_rreingabe.h"
+#include "groups/frm_rrtabellen.h"
 #include "groups/group_data.h"
 
 #include <benchmark/benchmark.h>
@@ -118,6 +122,43 @@ void BM_DrawAndSchedule128(benchmark::State& st)
     }
 }
 BENCHMARK(BM_DrawAndSchedule128)->Arg(0)->Arg(1)->ArgName("history")->Unit(benchmark::kMillisecond);
+
+// Opening a window of the round as the desk does: load, fill, delete.
+template <typename W>
+void openWindow(benchmark::State& st, const RoundKey& r, int gruppe)
+{
+    auto& d = state().desk;
+    d.CurrentPokalanId = QString::number(r.pokalanid);
+    d.CurrentRundenId = QString::number(r.rundenid);
+    d.CurrentGruppe = QString::number(gruppe);
+    d.DeskCaption = QStringLiteral("Bench");
+    for (auto _ : st) {
+        auto* w = new W();
+        benchmark::DoNotOptimize(w);
+        delete w;
+    }
+}
+
+void BM_ResultEntryGroupOf8(benchmark::State& st)
+{
+    useDatabase(int(st.range(0)));
+    openWindow<frmRREingabe>(st, g_group8[st.range(0)], 1);
+}
+BENCHMARK(BM_ResultEntryGroupOf8)->Arg(0)->Arg(1)->ArgName("history")->Unit(benchmark::kMillisecond);
+
+void BM_OverviewOf16Groups(benchmark::State& st)
+{
+    useDatabase(int(st.range(0)));
+    openWindow<frmGruppen>(st, g_big[st.range(0)], 0);
+}
+BENCHMARK(BM_OverviewOf16Groups)->Arg(0)->Arg(1)->ArgName("history")->Unit(benchmark::kMillisecond);
+
+void BM_ResultsPageOf4Groups(benchmark::State& st)
+{
+    useDatabase(int(st.range(0)));
+    openWindow<frmRRTabellen>(st, g_big[st.range(0)], 1);
+}
+BENCHMARK(BM_ResultsPageOf4Groups)->Arg(0)->Arg(1)->ArgName("history")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
