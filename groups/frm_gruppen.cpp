@@ -138,7 +138,7 @@ void frmGruppen::ShowGroupMenu(int index)
     const int n = index + 1;
     FlexGrid* g = lists_[index];
     g->clearSelectionRows();
-    const QPoint at = g->mapToGlobal(QPoint(g->width() - 12, 0));
+    const QPoint at = g->mapToGlobal(QPoint(qMax(0, g->width() - 180), 0));
     const int choice = Prompt::popup(this, groupMenuItems(index), at);
     if (choice == 0)
         lateEntry(n, index);

@@ -10,10 +10,12 @@
 #include "registration/list_support.h"
 #include "setup/control_desk.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace kordavin::groups {
 
@@ -202,7 +204,16 @@ frmGruppenauslosung::frmGruppenauslosung(QWidget* parent) : KWindow(QStringLiter
         CalculateGroupSizes();
         return true;
     });
+    gruppen_->installEventFilter(this);
     CalculateGroupSizes();
+}
+
+bool frmGruppenauslosung::eventFilter(QObject* watched, QEvent* e)
+{
+    // Entering the count selects its first two characters, so typing replaces them.
+    if (watched == gruppen_ && e->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, gruppen_, [g = gruppen_] { g->setSelection(0, 2); });
+    return KWindow::eventFilter(watched, e);
 }
 
 void frmGruppenauslosung::resizeEvent(QResizeEvent* e)

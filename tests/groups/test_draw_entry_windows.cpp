@@ -134,6 +134,28 @@ TEST_F(GroupWindows, ResultEntryOfEightPlayersFillsTwoColumnsAndSavesTheStanding
     EXPECT_TRUE(w->grid()->TextMatrix(1, 0).startsWith("1 "));
 }
 
+TEST_F(GroupWindows, ResultEntryMapsRowsByOrderWhenMatchNumbersHaveGaps)
+{
+    drawnRound({3});
+    sql("update T_RRSchema set Spielid = Spielid * 10");
+    desk(1);
+    auto* w = openWindow<frmRREingabe>("frmRREingabe");
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->MatchCount(), 3);
+    const QVector<Match> m = readMatches(round(), 1);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(w->sname1(i)->text().trimmed(), m[i - 1].name1);
+        w->games1(i)->setText(QString::number(i));
+        w->games2(i)->setText("0");
+    }
+    w->SaveResults();
+    EXPECT_EQ(scalar("select group_concat(Spielid || ':' || games1) from (select Spielid, games1 from T_RRSchema "
+                     "ORDER BY Spielid)")
+                  .toString(),
+              "10:1,20:2,30:3");
+    EXPECT_EQ(count("T_Tabelle"), 3);
+}
+
 TEST_F(GroupWindows, ResultEntryAsksBeforeDroppingTypedResults)
 {
     drawnRound({3});
