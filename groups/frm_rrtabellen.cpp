@@ -111,7 +111,8 @@ ResultPageWindow::ResultPageWindow(const QString& name, bool printCopy, QWidget*
         setProperty("kordavinTopLevel", true);
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect area = screen ? screen->geometry() : QRect(0, 0, 1280, 1024);
-        resize(qMax(area.width(), right + twipsToPx(240)), qMax(area.height(), bottom + twipsToPx(1200)));
+        setGeometry(area.left(), area.top(), qMax(area.width(), right + twipsToPx(240)),
+                    qMax(area.height(), bottom + twipsToPx(1200)));
         print_->move(print_->x(), height() - print_->height() - twipsToPx(300));
         ende_->move(ende_->x(), print_->y());
     } else {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <functional>
 #include <QLabel>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 using namespace kordavin;
@@ -118,6 +119,23 @@ TEST_F(GroupWindows, PageShowsResultsStandingsAndTheLegendsOfTheirMarks)
     flush();
     EXPECT_FALSE(WindowRegistry::isOpen("frmRRTabellen_print"));
     EXPECT_TRUE(WindowRegistry::isOpen("frmRRTabellen"));
+}
+
+TEST_F(GroupWindows, PrintedPageWithoutAPrinterSaysSoAndStaysOpen)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    drawnRound({3});
+    desk(1);
+    auto* p = openWindow<frmRRTabellen_print>("frmRRTabellen_print");
+    ASSERT_TRUE(p);
+    prompts_->clear();
+    EXPECT_FALSE(p->PrintPage());
+    ASSERT_EQ(prompts_->count(), 1);
+    EXPECT_EQ(prompts_->log().first().kind, PromptRequest::Kind::Message);
+    flush();
+    EXPECT_TRUE(WindowRegistry::isOpen("frmRRTabellen_print"));
+    EXPECT_TRUE(p->printButton()->isVisibleTo(p));
 }
 
 TEST_F(GroupWindows, ScoreSheetListsTheScheduleWithAnEmptyResultColumn)
