@@ -5,6 +5,7 @@
 #include "groups/frm_gruppenauslosung.h"
 #include "groups/frm_rreingabe.h"
 #include "setup/control_desk.h"
+#include "setup/desk_tree.h"
 #include "setup/register.h"
 
 #include <QGroupBox>
@@ -249,6 +250,49 @@ TEST_F(GroupWindows, ResultEntryScreenshots)
         w->CalculateGroupSizes();
     });
     screenshots<frmRRErstellung>("frmRRErstellung", QSize(560, 500));
+}
+
+}  // namespace kordavin::test
+
+namespace kordavin::test {
+
+// The Control Desk opens the real windows of a round-robin round; a draw
+// started from it closes the draw window through the desk's rebuild.
+TEST_F(GroupWindows, ControlDeskOpensTheGroupWindowsAndTheDrawRebuildsIt)
+{
+    register_setup_windows();
+    drawnRound({3, 3});
+    auto* d = qobject_cast<ControlDesk*>(WindowRegistry::show(kControlDeskName));
+    ASSERT_TRUE(d);
+    flush();
+    auto action = [d](const QString& window, int g) {
+        for (const auto& n : d->tree().nodes)
+            if (n.kind == desk::NodeKind::Action && n.window == window && (g < 0 || n.Gruppe == g))
+                return n.key;
+        return QString();
+    };
+    const QString entry = action("frmRREingabe", 2);
+    ASSERT_FALSE(entry.isEmpty());
+    d->clickNode(entry);
+    auto* w = qobject_cast<frmRREingabe*>(WindowRegistry::find("frmRREingabe"));
+    ASSERT_TRUE(w) << "the real window, not a stand-in";
+    EXPECT_EQ(w->MatchCount(), 3);
+    EXPECT_EQ(w->sname1(1)->text().trimmed(), readMatches(round(), 2).first().name1);
+
+    const QString draw = action("frmGruppenauslosung", -1);
+    ASSERT_FALSE(draw.isEmpty());
+    d->clickNode(draw);
+    flush();
+    EXPECT_FALSE(WindowRegistry::isOpen("frmRREingabe")) << "the desk swapped the step window";
+    auto* g = qobject_cast<frmGruppenauslosung*>(WindowRegistry::find("frmGruppenauslosung"));
+    ASSERT_TRUE(g);
+    g->gruppen()->setText("2");
+    g->CalculateGroupSizes();
+    g->GroupDraw();
+    flush();
+    EXPECT_FALSE(WindowRegistry::isOpen("frmGruppenauslosung"));
+    EXPECT_TRUE(WindowRegistry::isOpen(kControlDeskName));
+    EXPECT_EQ(count("T_RRSchema"), 0) << "the new draw threw the schedule away";
 }
 
 }  // namespace kordavin::test
