@@ -1,6 +1,3 @@
--- Texts of the round-robin windows: group draw, schedule, group overview,
--- result entry, results pages, score sheet and player list, in German (1)
--- and English (2).
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosung', 1, 1, 'Achtung !!!   Es wurde bereits eine Auslosung für diese Runde durchgeführt');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosung', 1, 2, 'Attention !!!   This round has already been drawn');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosung', 2, 1, 'Wenn Sie die Auslosung starten, werden bestehende Spielpaarungen sowie ggf. eingegebene Ergebnisse gelöscht und die Spieler neu zugeordnet.');
@@ -149,3 +146,5 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_boar
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_boarduebersicht', 0, 2, 'Players and boards');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_board', 0, 1, 'Board');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_board', 0, 2, 'Board');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxkeindrucker', 0, 1, 'Es ist kein Drucker eingerichtet.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxkeindrucker', 0, 2, 'No printer is set up.');
