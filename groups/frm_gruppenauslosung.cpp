@@ -282,6 +282,7 @@ void frmGruppenauslosung::GroupDraw()
     check_->setEnabled(false);
     ml_[3]->show();
     progress_->show();
+    repaint();  // the running label shows before the work starts
     const DrawResult r = groupDraw(round_, *g, [this](qint64 done, qint64 total) {
         ShowProgress(progress_, done, 1, total, true);
     });
@@ -363,6 +364,7 @@ void frmRRErstellung::RoundRobinSchedule()
     check_->setEnabled(false);
     ml_[3]->show();
     progress_->show();
+    repaint();
     const ScheduleResult r = buildSchedule(round_, [this](qint64 done, qint64 total) {
         ShowProgress(progress_, done, 1, total, true);
     });
