@@ -21,7 +21,7 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGrupp
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungerrzahl', 0, 1, 'Anzahl Gruppen ungültig ! Erlaubt ist eine ganze Zahl von 1 bis %1.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungerrzahl', 0, 2, 'Invalid number of groups ! Enter a whole number from 1 to %1.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('check_auslosung', 0, 1, 'Auslosung starten');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('check_auslosung', 0, 2, 'Start the draw');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('check_auslosung', 0, 2, 'Start draw');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('Frame6', 0, 1, 'Gruppenermittlung');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('Frame6', 0, 2, 'Group sizes');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRRErstellung', 1, 1, 'Achtung !!!   Es wurde bereits ein Spielplan für diese Runde erstellt');
