@@ -1,9 +1,9 @@
 -- Texts of the round results: the final table, the coin-money lists and their
 -- buttons, in German (1) and English (2). The Tarvolin windows keep their own German texts.
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_print', 0, 1, 'drucken');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_print', 0, 2, 'print');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_ende2', 0, 1, 'beenden');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_ende2', 0, 2, 'close');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_print', 0, 1, 'Drucken');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_print', 0, 2, 'Print');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_ende2', 0, 1, 'Beenden');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_ende2', 0, 2, 'Close');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_abgerechnet', 0, 1, 'abgerechnet');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_abgerechnet', 0, 2, 'settled');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_gesamt', 0, 1, 'Gesamt');
