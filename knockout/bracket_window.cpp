@@ -197,10 +197,13 @@ void BracketWindow::load()
     connect(timer_, &QTimer::timeout, this, &BracketWindow::Tick);
     timer_->start();
 
-    applyDeskPlacement(this);
+    layoutParts();
+    placeWindow();
     Refresh();
     Tick();
 }
+
+void BracketWindow::placeWindow() { applyDeskPlacement(this); }
 
 void BracketWindow::setRefereeFace()
 {
@@ -232,6 +235,7 @@ std::optional<GameRef> BracketWindow::dialogGame() const
 void BracketWindow::Refresh()
 {
     view_ = readSheetView(sheet_, settings_, kind_);
+    adjustView(view_);
     const QString now = Clock::timeText();
     QVector<bool> held(sheetBoxes_.boxes.size(), false);
     for (GameBoxWidget* b : sheetBoxes_.boxes)
@@ -257,6 +261,7 @@ void BracketWindow::Refresh()
     grid2_->hide();
     if (settings_.referee)
         fillRefereeCandidates();
+    afterRefresh();
     if (dialog_->isVisible())
         dialog_->raise();
     update();

@@ -88,6 +88,22 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 
+    // ---- hooks for the windows of the family
+    // Where the window goes when shown (default: beside the Control Desk).
+    virtual void placeWindow();
+    // After the parts are built, before the first refresh: a window moves
+    // the header, clock, lists, buttons and dialog to its own places.
+    virtual void layoutParts() {}
+    // The refresh's data before the boxes are filled (captions, visibility).
+    virtual void adjustView(SheetView& view) { Q_UNUSED(view); }
+    // At the end of every refresh, after the side lists.
+    virtual void afterRefresh() {}
+    // Fits a side list's rows, cuts it to the visible height and shows it.
+    void fitSideList(FlexGrid* g, int visibleRows, bool plainSelection) { finishGrid(g, visibleRows, plainSelection); }
+    QLabel* measureLabel() const { return measure_; }
+    const SheetLayout& layout() const { return layout_; }
+    int resultDigits() const { return digits_; }
+
 private:
     QPushButton* faceButton(const QString& name, const QString& key, const QString& designed, int left, int icon);
     void setRefereeFace();

@@ -41,6 +41,16 @@ void BracketPrintVersion::setNextSource(const SheetRef& sheet, const QString& ca
     nextSource() = Source{sheet, caption};
 }
 
+bool BracketPrintVersion::takeNextSource(SheetRef* sheet, QString* caption)
+{
+    if (!nextSource())
+        return false;
+    *sheet = nextSource()->sheet;
+    *caption = nextSource()->caption;
+    nextSource().reset();
+    return true;
+}
+
 BracketPrintVersion::BracketPrintVersion(const QString& name, SheetKindId kind, const SheetLayout& layout,
                                          QWidget* parent)
     : KWindow(name, parent), layout_(layout), kind_(sheetKind(kind))
@@ -65,30 +75,10 @@ BracketPrintVersion::BracketPrintVersion(const QString& name, SheetKindId kind, 
 
     s_ = buildSheetBoxes(this, layout_, GameBoxWidget::Style::Print, std::clamp(state().ResultDigits, 1, 3), kShift);
 
-    QString stand = QStringLiteral("Stand:");
-    mod_language::GetText(stand, QStringLiteral("txt_stand"));
-    QString uhr = QStringLiteral("Uhr");
-    mod_language::GetText(uhr, QStringLiteral("txt_uhrzeit"));
-    uhr_ = new QLabel(stand + QLatin1Char(' ') + Clock::timeText().left(5) + QLatin1Char(' ') + uhr, this);
-    uhr_->setObjectName(QStringLiteral("Uhr"));
-    uhr_->setGeometry(twipsRect(360, 9840, 3255, 255));
-    uhr_->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25, true));
-
-    auto face = [this](const QString& name, const QString& key, const QString& designed, int left, int icon) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(name);
-        QString text = designed;
-        mod_language::GetButtonText(text, key);
-        b->setText(text);
-        b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
-        b->setGeometry(twipsRect(left, 10440, 1215, 375));
-        b->setAutoDefault(false);
-        return b;
-    };
-    print_ = face(QStringLiteral("cmd_print"), QStringLiteral("cmd_print"), QStringLiteral("drucken"), 360,
-                  QStyle::SP_DialogSaveButton);
-    ende_ = face(QStringLiteral("cmd_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("beenden"), 1800,
-                 QStyle::SP_DialogCloseButton);
+    const PrintVersionParts parts = buildPrintVersionParts(this, 9840, 1215);
+    uhr_ = parts.timeLine;
+    print_ = parts.print;
+    ende_ = parts.ende;
     connect(print_, &QPushButton::clicked, this, [this] { PrintSheet(); });
     connect(ende_, &QPushButton::clicked, this, &QWidget::close);
 
@@ -127,35 +117,70 @@ void BracketPrintVersion::FillBracket()
 
 QRect BracketPrintVersion::sheetArea() const { return QRect(0, 0, twipsToPx(kWidth), twipsToPx(kSheetBottom)); }
 
-bool BracketPrintVersion::PrintSheet()
+PrintVersionParts buildPrintVersionParts(QWidget* window, int timeTop, int buttonWidth)
 {
-    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, QStringLiteral("Pokalanraster"));
+    PrintVersionParts parts;
+    QString stand = QStringLiteral("Stand:");
+    mod_language::GetText(stand, QStringLiteral("txt_stand"));
+    QString uhr = QStringLiteral("Uhr");
+    mod_language::GetText(uhr, QStringLiteral("txt_uhrzeit"));
+    parts.timeLine = new QLabel(stand + QLatin1Char(' ') + Clock::timeText().left(5) + QLatin1Char(' ') + uhr, window);
+    parts.timeLine->setObjectName(QStringLiteral("Uhr"));
+    parts.timeLine->setGeometry(twipsRect(360, timeTop, 3255, 255));
+    parts.timeLine->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25, true));
+
+    auto face = [&](const QString& name, const QString& key, const QString& designed, int left, int icon) {
+        auto* b = new QPushButton(window);
+        b->setObjectName(name);
+        QString text = designed;
+        mod_language::GetButtonText(text, key);
+        b->setText(text);
+        b->setIcon(window->style()->standardIcon(QStyle::StandardPixmap(icon)));
+        b->setGeometry(twipsRect(left, 10440, buttonWidth, 375));
+        b->setAutoDefault(false);
+        return b;
+    };
+    parts.print = face(QStringLiteral("cmd_print"), QStringLiteral("cmd_print"), QStringLiteral("drucken"), 360,
+                       QStyle::SP_DialogSaveButton);
+    parts.ende = face(QStringLiteral("cmd_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("beenden"), 1800,
+                      QStyle::SP_DialogCloseButton);
+    return parts;
+}
+
+bool printOnLandscapePage(QWidget* window, const QRect& area, const QVector<QWidget*>& hidden)
+{
+    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(window, QStringLiteral("Pokalanraster"));
     if (!printer)
         return false;
     printer->setPageOrientation(QPageLayout::Landscape);
     printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    print_->hide();
-    ende_->hide();
+    for (QWidget* w : hidden)
+        w->hide();
     QPainter p;
     bool ok = p.begin(printer.get());
     if (ok) {
         // The whole sheet on the page, as large as it fits.
         const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-        const QRect area = sheetArea();
         const double scale =
             std::min(double(page.width()) / area.width(), double(page.height()) / area.height());
         p.scale(scale, scale);
-        render(&p, QPoint(), QRegion(area), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+        window->render(&p, QPoint(), QRegion(area), QWidget::DrawChildren | QWidget::DrawWindowBackground);
         ok = p.end();
     }
-    print_->show();
-    ende_->show();
+    for (QWidget* w : hidden)
+        w->show();
     if (!ok) {
         QString msg = QStringLiteral("Drucken nicht möglich.");
         mod_language::GetText(msg, QStringLiteral("msgboxprintfailed"));
-        Prompt::message(this, msg);
-        return false;
+        Prompt::message(window, msg);
     }
+    return ok;
+}
+
+bool BracketPrintVersion::PrintSheet()
+{
+    if (!printOnLandscapePage(this, sheetArea(), {print_, ende_}))
+        return false;
     close();
     return true;
 }

@@ -16,12 +16,30 @@ class QPushButton;
 
 namespace kordavin::knockout {
 
+// The time line "Stand: 14:30 Uhr" at `timeTop` twips and the buttons
+// "drucken" and "beenden" below it, which every print version shows.
+struct PrintVersionParts {
+    QLabel* timeLine = nullptr;
+    QPushButton* print = nullptr;
+    QPushButton* ende = nullptr;
+};
+PrintVersionParts buildPrintVersionParts(QWidget* window, int timeTop, int buttonWidth);
+
+// Renders `area` (pixels) of a window onto one landscape page through the
+// printer seam, as large as it fits, with the `hidden` widgets (its buttons)
+// left off. False when nothing was printed: cancelled, or the printer failed
+// (then the user has been told).
+bool printOnLandscapePage(QWidget* window, const QRect& area, const QVector<QWidget*>& hidden);
+
 class BracketPrintVersion : public KWindow {
     Q_OBJECT
 public:
     // The sheet the next print version shows; without one it takes the
     // desk's selection.
     static void setNextSource(const SheetRef& sheet, const QString& caption);
+    // Takes the source set for the next print version (any print version of
+    // the family reads it once).
+    static bool takeNextSource(SheetRef* sheet, QString* caption);
 
     void FillBracket();
     // Prints the window onto one landscape page and closes it. False when

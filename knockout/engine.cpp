@@ -386,9 +386,12 @@ SheetView readSheetView(const SheetRef& sheet, const RoundSettings& settings, co
                     for (const PlayerState& p : rows) {
                         if (!p.refing || (!settings.refall && p.rundenId != sheet.rundenId))
                             continue;
+                        const QString sheetPart = kind.lockLineShowsSheet
+                                                      ? bracketText + QLatin1Char(' ') + QString::number(p.refraster)
+                                                            + QStringLiteral(" - ")
+                                                      : QString();
                         const QString text = p.name + QStringLiteral(": ") + refText + QLatin1Char(' ') + p.refautomat
-                                             + kCrLf + bracketText + QLatin1Char(' ') + QString::number(p.refraster)
-                                             + QStringLiteral(" - ") + gameText() + QLatin1Char(' ')
+                                             + kCrLf + sheetPart + gameText() + QLatin1Char(' ')
                                              + QString::number(p.refgame) + QStringLiteral(" - ") + p.refround + kCrLf
                                              + kCrLf;
                         b.lockText = (s == 0 && !b.slotLocked[0]) ? text : b.lockText + text;
@@ -439,7 +442,7 @@ QVector<PopupItem> popupItems(const GameBox& box, const RoundSettings& settings,
     items.append({GamePopupAction::ManageGame,
                   globalOr(t.TxtPopupManageGame, "Spiel verwalten") + QLatin1Char(' ') + number});
     const bool lateEntry = kind.lateEntryItems && box.game.spielid <= 8
-                           && (box.game.gruppe != 1 || settings.entrantCount <= 16);
+                           && (kind.lateEntryAnyRound || box.game.gruppe != 1 || settings.entrantCount <= 16);
     if (lateEntry) {
         const PlayerCopy* side[2] = {&box.game.player1, &box.game.player2};
         const QString names[2] = {box.name1, box.name2};
@@ -750,7 +753,10 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
             if (!target)
                 continue;
             const PlayerCopy& there = mv.target->slot == 1 ? target->player1 : target->player2;
-            if (there.spielerid != mv.record.spielerid && (target->begun() || target->ended())) {
+            // A game against a bye that the sweep closed is not played: its
+            // open place takes the arriving player, the next sweep moves him on.
+            const PlayerCopy& other = mv.target->slot == 1 ? target->player2 : target->player1;
+            if (there.spielerid != mv.record.spielerid && (target->begun() || target->ended()) && !other.isBye()) {
                 refusal = engineText(QStringLiteral("msgbox_ko_folgespiel"))
                               .arg(mv.target->gruppe > 1 ? QStringLiteral("%1/%2").arg(mv.target->spielid).arg(
                                                                mv.target->gruppe)

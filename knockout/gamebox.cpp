@@ -56,12 +56,12 @@ void BoxField::paintEvent(QPaintEvent* e)
     QLabel::paintEvent(e);
 }
 
-GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, QWidget* parent)
-    : QWidget(parent), index_(index), style_(style)
+GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, QWidget* parent, bool narrow)
+    : QWidget(parent), index_(index), style_(style), narrow_(narrow)
 {
     setObjectName(QStringLiteral("GameBox(%1)").arg(index));
-    const GameBoxGeometry g = gameBoxGeometry(resultDigits);
-    const QRect area = gameBoxArea();
+    const GameBoxGeometry g = narrow ? narrowGameBoxGeometry(resultDigits) : gameBoxGeometry(resultDigits);
+    const QRect area = narrow ? narrowGameBoxArea() : gameBoxArea();
     resize(twipsToPx(area.width()), twipsToPx(area.height()));
 
     const QFont plain = fonts::font(QStringLiteral("MS Sans Serif"), 8.25);
@@ -116,7 +116,7 @@ BoxField* GameBoxWidget::field(const QString& name, const QRect& r, bool centred
 
 void GameBoxWidget::placeAt(int leftTwips, int topTwips)
 {
-    const QRect area = gameBoxArea();
+    const QRect area = narrow_ ? narrowGameBoxArea() : gameBoxArea();
     move(twipsToPx(leftTwips + area.left()), twipsToPx(topTwips + area.top()));
 }
 
@@ -251,7 +251,7 @@ SheetBoxes buildSheetBoxes(QWidget* parent, const SheetLayout& layout, GameBoxWi
     const QString noteText = QStringLiteral("  ") + state().texts.TxtBracket + QStringLiteral(" 1");
     s.notes.resize(layout.boxes.size());
     for (int i = 0; i < layout.boxes.size(); ++i) {
-        auto* b = new GameBoxWidget(i, style, resultDigits, parent);
+        auto* b = new GameBoxWidget(i, style, resultDigits, parent, layout.narrowBoxes);
         b->placeAt(layout.boxes[i].left, layout.boxes[i].top + shift);
         b->hide();
         s.boxes.append(b);
@@ -278,6 +278,15 @@ void showNotes(const SheetLayout& layout, const SheetBoxes& s, const QVector<boo
 void paintConnectors(QPainter& p, const SheetLayout& layout, const SheetBoxes& s, int shift)
 {
     p.setPen(QPen(Qt::black, 1));
+    if (!layout.lines.isEmpty()) {
+        for (const QPolygon& line : layout.lines) {
+            QPolygon px;
+            for (const QPoint& pt : line)
+                px << QPoint(twipsToPx(pt.x()), twipsToPx(pt.y() + shift));
+            p.drawPolyline(px);
+        }
+        return;
+    }
     for (int i = 0; i < s.boxes.size(); ++i) {
         if (!s.boxes[i]->isVisible() || layout.boxes[i].next < 0)
             continue;

@@ -44,7 +44,8 @@ public:
     // line. Print: black on white, names and results only.
     enum class Style { Operating, Print };
 
-    GameBoxWidget(int index, Style style, int resultDigits, QWidget* parent);
+    // `narrow`: the box of the double knock-out sheets.
+    GameBoxWidget(int index, Style style, int resultDigits, QWidget* parent, bool narrow = false);
 
     int index() const { return index_; }
     int game() const { return index_ + 1; }
@@ -102,6 +103,7 @@ private:
 
     int index_;
     Style style_;
+    bool narrow_ = false;
     QLabel* caption_ = nullptr;
     BoxField *name1_ = nullptr, *name2_ = nullptr, *result1_ = nullptr, *result2_ = nullptr;
     BoxField *machine_ = nullptr, *refname_ = nullptr, *runningTime_ = nullptr, *playedTime_ = nullptr;

@@ -46,6 +46,36 @@ GameBoxGeometry gameBoxGeometry(int resultDigits)
 
 QRect gameBoxArea() { return QRect(0, -240, 2070, 240 + kDetailTop + kFieldHeight); }
 
+GameBoxGeometry narrowGameBoxGeometry(int resultDigits)
+{
+    const int n = std::clamp(resultDigits, 1, 3);
+    constexpr int kNarrowName = 1215;
+    GameBoxGeometry g;
+    g.caption = QRect(120, -240, 1575, kFieldHeight);
+    g.name1 = QRect(0, 0, kNarrowName, kFieldHeight);
+    g.name2 = QRect(0, kLineStep, kNarrowName, kFieldHeight);
+    g.result1 = QRect(1200, 0, kResultWidth, kFieldHeight);
+    g.result2 = QRect(1200, kLineStep, kResultWidth, kFieldHeight);
+    g.refname = QRect(0, kDetailTop, 735, kFieldHeight);
+    g.machine = g.refname;
+    g.time = QRect(720, kDetailTop, 735, kFieldHeight);
+    g.planned = g.time;
+    if (n > 2) {
+        const int resultWidth = n * 110 + 10;
+        const int nameWidth = kNarrowName - (n * 110 - 240);
+        g.name1.setWidth(nameWidth);
+        g.result1 = QRect(nameWidth - 10, 0, resultWidth, kFieldHeight);
+        g.name2 = QRect(0, kFieldHeight - 10, nameWidth, kFieldHeight);
+        g.result2 = QRect(nameWidth - 10, kFieldHeight - 10, resultWidth, kFieldHeight);
+        const int detailTop = g.name2.top() + kFieldHeight - 20;
+        for (QRect* r : {&g.refname, &g.machine, &g.time, &g.planned})
+            r->moveTop(detailTop);
+    }
+    return g;
+}
+
+QRect narrowGameBoxArea() { return QRect(0, -240, 1695, 240 + kDetailTop + kFieldHeight); }
+
 int dialogResultWidth(int resultDigits)
 {
     const int n = std::clamp(resultDigits, 1, 3);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QLine>
+#include <QPolygon>
 #include <QRect>
 #include <QVector>
 
@@ -24,9 +25,13 @@ struct GameBoxGeometry {
     QRect planned;   // detail line: the planned start of a game not begun
 };
 GameBoxGeometry gameBoxGeometry(int resultDigits);
+// The narrow box of the double knock-out sheets (names 1215 twips, the
+// detail line split in two halves), for 1, 2 or 3 result digits.
+GameBoxGeometry narrowGameBoxGeometry(int resultDigits);
 
 // The area of a box (caption to detail line) relative to its origin.
 QRect gameBoxArea();
+QRect narrowGameBoxArea();
 
 // Width of the dialog's result entry fields.
 int dialogResultWidth(int resultDigits);
@@ -43,6 +48,11 @@ struct SheetLayout {
     // holds no such game (its survivors go on to sheet 1).
     int firstNoteBox = 0;
     int lastNoteBox = -1;
+    // Narrow boxes (the double knock-out sheets).
+    bool narrowBoxes = false;
+    // Drawn connectors as polylines in twips; when the table holds any, they
+    // are drawn instead of the connectors of `next`.
+    QVector<QPolygon> lines;
 };
 
 // The single knock-out sheet of 15 games in four columns.

@@ -29,13 +29,23 @@ SheetKind make(SheetKindId id, const char* window, int first, int last, int swee
     return k;
 }
 
+// The 16-place double knock-out sheet takes late entries into its first
+// round and names no sheet in its lock lines (it is the only sheet).
+SheetKind doubleKo16(SheetKind k)
+{
+    k.lateEntryItems = true;
+    k.lateEntryAnyRound = true;
+    k.lockLineShowsSheet = false;
+    return k;
+}
+
 const std::array<SheetKind, 6>& kinds()
 {
     // The losers' sheet of 64 places sweeps every game up to the match for
     // place 3; its last two games (places 7 and 5) take losers only.
     static const std::array<SheetKind, 6> table{
         make(SheetKindId::KnockOut16, "frmKORaster16", 1, 15, 1, 15, 15, 0, false),
-        make(SheetKindId::DoubleKO16, "frmDKORaster16_fs", 1, 33, 1, 32, 30, 33, true),
+        doubleKo16(make(SheetKindId::DoubleKO16, "frmDKORaster16_fs", 1, 33, 1, 32, 30, 33, true)),
         make(SheetKindId::DoubleKO32First, "frmDKORaster321_fs", 1, 16, 1, 16, 0, 0, true),
         make(SheetKindId::DoubleKO32Second, "frmDKORaster322_fs", 17, 65, 17, 44, 62, 65, true),
         make(SheetKindId::DoubleKO64Winners, "frmDKORaster641_fs", 1, 127, 1, 63, 126, 127, true),
@@ -43,6 +53,7 @@ const std::array<SheetKind, 6>& kinds()
     };
     return table;
 }
+
 
 }  // namespace
 

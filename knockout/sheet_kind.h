@@ -42,6 +42,8 @@ struct SheetKind {
     NextGamesScope nextGames = NextGamesScope::Tournament;
     CaptionRule caption = CaptionRule::Ordinal;
     bool lateEntryItems = false;     // the popup offers exchange / fill bye on games 1..8
+    bool lateEntryAnyRound = false;  // ... whatever the number of the round's entrants
+    bool lockLineShowsSheet = true;  // the referee lock line names the sheet of the job
 };
 
 const SheetKind& sheetKind(SheetKindId id);

@@ -1,0 +1,219 @@
+#include "doubleko/dko_sheet.h"
+
+#include "foundation/mod_language.h"
+
+#include <QHash>
+
+namespace kordavin::doubleko {
+
+using knockout::BoxPlace;
+using knockout::GameBox;
+
+namespace {
+
+constexpr int kBoxWidth = 1455;   // name and result of a narrow box
+constexpr int kBoxMiddle = 247;   // between the two name lines
+constexpr int kCaptionAbove = 240;
+constexpr int kBoxBottom = 735;   // end of the detail line
+
+// A connector from the middle of box `from` to box `to`. Boxes side by side
+// are joined level - upright - level; a box standing over or under the one it
+// feeds is joined from its side to the middle of the other box's top or foot.
+QPolygon joinBoxes(const QVector<BoxPlace>& b, int from, int to)
+{
+    const BoxPlace& s = b.at(from);
+    const BoxPlace& t = b.at(to);
+    const int ys = s.top + kBoxMiddle;
+    const int yt = t.top + kBoxMiddle;
+    const bool rightwards = t.left > s.left;
+    const int x1 = rightwards ? s.left + kBoxWidth : s.left;
+    const int x2 = rightwards ? t.left : t.left + kBoxWidth;
+    if (rightwards ? x2 - x1 >= 120 : x1 - x2 >= 120) {
+        const int mid = (x1 + x2) / 2;
+        return QPolygon({QPoint(x1, ys), QPoint(mid, ys), QPoint(mid, yt), QPoint(x2, yt)});
+    }
+    const int xm = t.left + kBoxWidth / 2;
+    const int ye = s.top < t.top ? t.top - kCaptionAbove : t.top + kBoxBottom;
+    return QPolygon({QPoint(x1, ys), QPoint(xm, ys), QPoint(xm, ye)});
+}
+
+DkoSheet makeSheet16()
+{
+    DkoSheet d;
+    d.kind = knockout::SheetKindId::DoubleKO16;
+    d.window = QStringLiteral("frmDKORaster16_fs");
+    d.printWindow = QStringLiteral("frmDKORaster16_print");
+    QVector<BoxPlace>& b = d.layout.boxes;
+    b.resize(33);
+    auto at = [&](int game, int left, int top) { b[game - 1] = {left, top, -1}; };
+    for (int g = 1; g <= 8; ++g)
+        at(g, 9480, 720 + 1080 * (g - 1));
+    const int second[] = {1080, 3240, 5400, 7560};
+    for (int k = 0; k < 4; ++k) {
+        at(9 + k, 11160, second[k]);
+        at(13 + k, 7800, 1320 + 2160 * k);
+        at(17 + k, 6120, 1920 + 2160 * k);
+    }
+    at(21, 12360, 2160);
+    at(22, 12360, 6480);
+    at(23, 4440, 3000);
+    at(24, 4440, 7320);
+    at(25, 3600, 4320);
+    at(26, 3600, 8640);
+    at(27, 13560, 4320);
+    at(28, 1920, 5520);
+    at(29, 240, 6600);
+    at(30, 9480, 9960);
+    at(31, 7800, 9960);
+    at(32, 6120, 9960);
+    at(33, 11160, 9960);
+    d.layout.narrowBoxes = true;
+
+    // Winners move on along the sheet's winner links, the first round's
+    // losers into the losers' side next to it.
+    const int joins[][2] = {{1, 9},   {2, 9},   {3, 10},  {4, 10},  {5, 11},  {6, 11},  {7, 12},  {8, 12},
+                            {1, 13},  {2, 13},  {3, 14},  {4, 14},  {5, 15},  {6, 15},  {7, 16},  {8, 16},
+                            {9, 21},  {10, 21}, {11, 22}, {12, 22}, {21, 27}, {22, 27}, {13, 17}, {14, 18},
+                            {15, 19}, {16, 20}, {17, 23}, {18, 23}, {19, 24}, {20, 24}, {23, 25}, {24, 26},
+                            {25, 28}, {26, 28}, {28, 29}};
+    for (const auto& j : joins)
+        d.layout.lines.append(joinBoxes(b, j[0] - 1, j[1] - 1));
+    // The two finalists come down to the final from both sides.
+    d.layout.lines.append(QPolygon({QPoint(15015, 4567), QPoint(15180, 4567), QPoint(15180, 9540),
+                                    QPoint(10500, 9540), QPoint(10500, 9720)}));
+    d.layout.lines.append(QPolygon({QPoint(967, 7335), QPoint(967, 9540), QPoint(9900, 9540), QPoint(9900, 9720)}));
+
+    const char* seeds[] = {"1", "16", "8", "9", "5", "12", "4", "13", "2", "15", "7", "10", "6", "11", "3", "14"};
+    for (int k = 0; k < 8; ++k) {
+        d.seeds.append({QString::fromLatin1(seeds[2 * k]), 10680, 540 + 1080 * k - 75});
+        d.seeds.append({QString::fromLatin1(seeds[2 * k + 1]), 10680, 1200 + 1080 * k});
+    }
+    d.loserLabels = {{11, 7785, 2640}, {12, 7785, 4815}, {9, 7785, 6990},  {10, 7800, 9135},
+                     {21, 4425, 5280}, {22, 4440, 9615}, {27, 1905, 7575}};
+    d.buttons = {{"but_freilose", 720, 9720}, {"but_referee", 2520, 9720}, {"but_ende", 720, 10320},
+                 {"but_refresh", 2520, 10320}, {"but_print", 4320, 10320}};
+    return d;
+}
+
+QString valueText(const QString& s) { return s.trimmed(); }
+
+}  // namespace
+
+const DkoSheet& dkoSheet16()
+{
+    static const DkoSheet sheet = makeSheet16();
+    return sheet;
+}
+
+QString dkoText(const QString& key)
+{
+    static const QHash<QString, const char*> designed{
+        {QStringLiteral("txt_spiel1"), "Spiel"},
+        {QStringLiteral("txt_finale"), "Finale"},
+        {QStringLiteral("txt_platz7"), "Spiel um Platz 7"},
+        {QStringLiteral("txt_platz5"), "Spiel um Platz 5"},
+        {QStringLiteral("txt_V-"), " (V-"},
+        {QStringLiteral("txt_V-P7"), " (V-P7)"},
+        {QStringLiteral("txt_V-P5"), " (V-P5)"},
+        {QStringLiteral("txt_verliererspiel"), " Verlierer Spiel"},
+        {QStringLiteral("txt_einwurf"), "Einwurf"},
+    };
+    QString buffer = QString::fromUtf8(designed.value(key, ""));
+    mod_language::GetText(buffer, key);
+    return buffer;
+}
+
+QString gameCaption(const GameRow& game, const DkoSheet& sheet)
+{
+    const QString number = dkoText(QStringLiteral("txt_spiel1")) + QLatin1Char(' ') + QString::number(game.spielid);
+    if (game.spielid == sheet.finalGame)
+        return dkoText(QStringLiteral("txt_finale"));
+    if (game.spielid == sheet.place7Game)
+        return dkoText(QStringLiteral("txt_platz7"));
+    if (game.spielid == sheet.place5Game)
+        return dkoText(QStringLiteral("txt_platz5"));
+    if (game.spielid == sheet.secondFinalGame)
+        return dkoText(QStringLiteral("txt_finale")) + QStringLiteral(" 2");
+    if (game.spielid <= sheet.firstRoundLast)
+        return number;
+    // Only a well-formed link names a target; anything else keeps the plain caption.
+    const std::optional<knockout::LinkTarget> target = knockout::parseLink(game.loserLink);
+    if (!target)
+        return number;
+    if (target->spielid == sheet.place7Game)
+        return number + dkoText(QStringLiteral("txt_V-P7"));
+    if (target->spielid == sheet.place5Game)
+        return number + dkoText(QStringLiteral("txt_V-P5"));
+    return number + dkoText(QStringLiteral("txt_V-")) + QString::number(target->spielid) + QLatin1Char(')');
+}
+
+bool secondFinalShown(const QString& finalResult1, const QString& finalResult2)
+{
+    const QString r1 = valueText(finalResult1), r2 = valueText(finalResult2);
+    if (r1.isEmpty() && r2.isEmpty())
+        return false;
+    return !(r1.toLongLong() > r2.toLongLong());
+}
+
+void applySheetCaptions(SheetView& view, const DkoSheet& sheet)
+{
+    const GameBox* finalBox = view.box(sheet.finalGame);
+    const bool second = finalBox && secondFinalShown(finalBox->result1, finalBox->result2);
+    view.secondFinalNeeded = second;
+    for (GameBox& b : view.boxes) {
+        b.caption = gameCaption(b.game, sheet);
+        if (b.game.spielid == sheet.secondFinalGame)
+            b.hidden = !second;
+        else if (b.game.spielid == sheet.finalGame && second)
+            b.caption = dkoText(QStringLiteral("txt_finale")) + QStringLiteral(" 1");
+    }
+}
+
+QString loserEntryCaption(qint32 game)
+{
+    return dkoText(QStringLiteral("txt_verliererspiel")) + QLatin1Char(' ') + QString::number(game);
+}
+
+LoserSource loserSource(const SheetRef& sheet, qint32 game)
+{
+    LoserSource src;
+    const std::optional<GameRow> row = knockout::readGame({sheet, game});
+    if (!row)
+        return src;
+    src.found = true;
+    const bool played = row->games1 != 0 || row->games2 != 0;
+    const knockout::PlayerCopy* side[2] = {&row->player1, &row->player2};
+    for (int s = 0; s < 2; ++s) {
+        src.name[s] = (side[s]->nachname + QLatin1Char(' ') + side[s]->vorname).trimmed();
+        if (played)
+            src.legs[s] = QString::number(s == 0 ? row->games1 : row->games2);
+        if (!side[s]->nachname.isEmpty())
+            continue;
+        // The place is not filled yet: who plays for it.
+        if (const std::optional<GameRow> feeder = knockout::feederOf({sheet, game}, s + 1, false)) {
+            src.name[s] = (feeder->player1.nachname + QLatin1Char(' ') + feeder->player1.vorname).trimmed()
+                          + QStringLiteral(" / ")
+                          + (feeder->player2.nachname + QLatin1Char(' ') + feeder->player2.vorname).trimmed();
+            src.pair[s] = true;
+        }
+    }
+    return src;
+}
+
+CoinState refreshCoinMoney(const SheetRef& sheet, const RoundSettings& settings)
+{
+    CoinState st;
+    st.placings.ok = true;
+    if (!(settings.ewbetrag > 0))
+        return st;
+    st.placings = knockout::rebuildPlacings(sheet, settings, knockout::PlacingForm::PlayedGames);
+    st.rows = knockout::coinList(sheet.pokalanId, sheet.rundenId, settings);
+    return st;
+}
+
+QString coinListTitle(const RoundSettings& settings)
+{
+    return dkoText(QStringLiteral("txt_einwurf")) + QLatin1Char(' ') + settings.rundenbezeichnung;
+}
+
+}  // namespace kordavin::doubleko

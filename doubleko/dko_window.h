@@ -1,0 +1,94 @@
+// The base of every double knock-out window: a bracket window that fills the
+// screen and stays on top, laid out from its DkoSheet table, with the seed
+// labels, the loser-entry labels and their panel, and the coin list kept by
+// its refresh. A window of the family is its table and nothing else.
+#pragma once
+
+#include "doubleko/dko_sheet.h"
+#include "knockout/bracket_window.h"
+#include "knockout/bracket_window_print.h"
+
+#include <QMap>
+
+class QFrame;
+
+namespace kordavin::doubleko {
+
+class DoubleKoWindow : public knockout::BracketWindow {
+    Q_OBJECT
+public:
+    const DkoSheet& dkoSheet() const { return sheet_; }
+
+    void ShowLoserSource(qint32 game);     // LostIdx click
+    void HideLoserSource();                // the mouse crossed the background
+    void SettleCoinMoney(int row);         // coin list double click
+    bool PrintCoinList();                  // cmd_print
+
+    QLabel* loserLabel(qint32 game) const { return lostIdx_.value(game); }
+    QLabel* seedLabel(int index) const { return seeds_.value(index); }
+    QFrame* loserPanel() const { return frame2_; }
+    QLabel* loserPanelName(int slot) const { return dspSpieler_[slot == 2 ? 1 : 0]; }
+    QLabel* loserPanelLegs(int slot) const { return dspErg_[slot == 2 ? 1 : 0]; }
+    FlexGrid* coinList() const { return grid4_; }
+    QPushButton* coinPrintButton() const { return cmdPrint_; }
+    const CoinState& coinState() const { return coin_; }
+
+protected:
+    DoubleKoWindow(const DkoSheet& sheet, QWidget* parent = nullptr);
+
+    void placeWindow() override;
+    void layoutParts() override;
+    void adjustView(knockout::SheetView& view) override;
+    void afterRefresh() override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void stackSideLists();
+    void fillCoinList();
+
+    const DkoSheet& sheet_;
+    QVector<QLabel*> seeds_;
+    QMap<qint32, QLabel*> lostIdx_;
+    QFrame* frame2_ = nullptr;
+    QLabel* dspSpieler_[2] = {nullptr, nullptr};
+    QLabel* dspErg_[2] = {nullptr, nullptr};
+    FlexGrid* grid4_ = nullptr;
+    QPushButton* cmdPrint_ = nullptr;
+    CoinState coin_;
+};
+
+// The print version of a double knock-out sheet: black on white, captions,
+// names, legs, loser-entry labels, the second final when it is due and the
+// planned starts; one landscape page through the printer seam.
+class DoubleKoPrintVersion : public KWindow {
+    Q_OBJECT
+public:
+    void FillBracket();
+    bool PrintSheet();  // prints and closes; false when nothing was printed
+
+    knockout::GameBoxWidget* box(int index) const { return s_.boxes.value(index); }
+    QLabel* loserLabel(qint32 game) const { return lostIdx_.value(game); }
+    QLabel* timeLine() const { return uhr_; }
+    QLabel* header() const { return header_; }
+    QPushButton* printButton() const { return print_; }
+    QPushButton* closeButton() const { return ende_; }
+    QRect sheetArea() const;
+
+protected:
+    DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* parent = nullptr);
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    const DkoSheet& sheet_;
+    SheetRef ref_;
+    knockout::SheetBoxes s_;
+    QMap<qint32, QLabel*> lostIdx_;
+    QLabel* header_ = nullptr;
+    QLabel* uhr_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QPushButton* ende_ = nullptr;
+};
+
+}  // namespace kordavin::doubleko
