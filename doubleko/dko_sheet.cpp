@@ -85,8 +85,9 @@ DkoSheet makeSheet16()
 
     const char* seeds[] = {"1", "16", "8", "9", "5", "12", "4", "13", "2", "15", "7", "10", "6", "11", "3", "14"};
     for (int k = 0; k < 8; ++k) {
-        d.seeds.append({QString::fromLatin1(seeds[2 * k]), 10680, 540 + 1080 * k - 75});
-        d.seeds.append({QString::fromLatin1(seeds[2 * k + 1]), 10680, 1200 + 1080 * k});
+        // Right of the results, beside the first and the second name.
+        d.seeds.append({QString::fromLatin1(seeds[2 * k]), 10950, 720 + 1080 * k - 15});
+        d.seeds.append({QString::fromLatin1(seeds[2 * k + 1]), 10950, 960 + 1080 * k + 15});
     }
     d.loserLabels = {{11, 7785, 2640}, {12, 7785, 4815}, {9, 7785, 6990},  {10, 7800, 9135},
                      {21, 4425, 5280}, {22, 4440, 9615}, {27, 1905, 7575}};

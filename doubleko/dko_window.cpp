@@ -27,8 +27,10 @@ using knockout::GameBoxWidget;
 
 namespace {
 
-constexpr int kPanelWidth = 1455, kPanelWide = 2950;
-constexpr int kNameWidth = 1155, kNameWide = 2700;
+// The names are a little wider than the first design, so that a long name
+// is not cut.
+constexpr int kPanelWidth = 1755, kPanelWide = 2950;
+constexpr int kNameWidth = 1455, kNameWide = 2700;
 constexpr int kLoserLabelWidth = 1470;
 constexpr int kCoinWidths[] = {0, 2000, 500, 1200};
 
@@ -71,13 +73,11 @@ void DoubleKoWindow::layoutParts()
         const SeedLabel& s = sheet_.seeds[i];
         auto* lab = new QLabel(s.caption, this);
         lab->setObjectName(QStringLiteral("Label2(%1)").arg(i));
-        // Three result digits push the second name line down: its seed follows.
-        int top = s.top;
-        if (i % 2 == 1 && resultDigits() > 2)
-            top = sheet_.layout.boxes.value(i / 2).top + 2 * 255 - 10;
-        lab->setGeometry(twipsRect(s.left, top, 255, 255));
-        lab->setFont(small);
-        lab->setAlignment(Qt::AlignCenter);
+        // Three result digits widen the results: the seeds move with them.
+        const int left = resultDigits() > 2 ? s.left + 3 * 110 + 10 - 255 - 90 : s.left;
+        lab->setGeometry(twipsRect(left, s.top, 255, 240));
+        lab->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 7));
+        lab->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         seeds_.append(lab);
     }
     for (const LoserEntryLabel& l : sheet_.loserLabels) {
@@ -86,6 +86,14 @@ void DoubleKoWindow::layoutParts()
         lab->installEventFilter(this);
         lostIdx_.insert(l.game, lab);
     }
+
+    // The detail line of a narrow box takes a smaller type, so that a
+    // machine's name and the time fit beside each other.
+    const QFont detail = fonts::font(QStringLiteral("MS Sans Serif"), 7);
+    for (int i = 0; i < boxCount(); ++i)
+        for (QLabel* f : {static_cast<QLabel*>(box(i)->machine()), static_cast<QLabel*>(box(i)->refname()),
+                          static_cast<QLabel*>(box(i)->runningTime()), static_cast<QLabel*>(box(i)->playedTime())})
+            f->setFont(detail);
 
     frame2_ = new QFrame(this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
@@ -132,6 +140,14 @@ void DoubleKoWindow::adjustView(knockout::SheetView& view) { applySheetCaptions(
 
 void DoubleKoWindow::afterRefresh()
 {
+    // A game against a bye shows neither machine, referee nor times.
+    for (int i = 0; i < boxCount(); ++i) {
+        GameBoxWidget* b = box(i);
+        if (b->playerId(1) == knockout::kBye || b->playerId(2) == knockout::kBye)
+            for (QWidget* f : {static_cast<QWidget*>(b->machine()), static_cast<QWidget*>(b->refname()),
+                               static_cast<QWidget*>(b->runningTime()), static_cast<QWidget*>(b->playedTime())})
+                f->hide();
+    }
     stackSideLists();
     coin_ = {};
     coin_.placings.ok = true;
@@ -323,7 +339,7 @@ void DoubleKoPrintVersion::FillBracket()
 
 QRect DoubleKoPrintVersion::sheetArea() const
 {
-    return QRect(0, 0, twipsToPx(sheet_.designedWidth), twipsToPx(10300));
+    return QRect(0, 0, twipsToPx(sheet_.designedWidth), twipsToPx(sheet_.designedHeight));
 }
 
 bool DoubleKoPrintVersion::PrintSheet()

@@ -59,7 +59,7 @@ GameBoxGeometry narrowGameBoxGeometry(int resultDigits)
     g.refname = QRect(0, kDetailTop, 735, kFieldHeight);
     g.machine = g.refname;
     g.time = QRect(720, kDetailTop, 735, kFieldHeight);
-    g.planned = g.time;
+    g.planned = QRect(0, kDetailTop, 1455, kFieldHeight);  // a game not begun has nothing else there
     if (n > 2) {
         const int resultWidth = n * 110 + 10;
         const int nameWidth = kNarrowName - (n * 110 - 240);

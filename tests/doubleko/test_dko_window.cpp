@@ -1,0 +1,326 @@
+// The 16-place double knock-out window and its print version: full screen on
+// top, captions and labels from the sheet table, the loser-entry panel, the
+// coin list with settling and printing, the sheet kept while the desk moves
+// on, the printout on one landscape page, and pictures in both languages.
+#include "ko_fixture.h"
+
+#include "doubleko/frm_dkoraster16.h"
+#include "doubleko/register.h"
+#include "foundation/db.h"
+#include "foundation/flexgrid.h"
+#include "foundation/mod_language.h"
+#include "foundation/numbers.h"
+#include "foundation/seams.h"
+#include "foundation/shared_state.h"
+#include "foundation/twips.h"
+#include "foundation/window_registry.h"
+#include "knockout/game_dialog.h"
+#include "knockout/gamebox.h"
+#include "knockout/register.h"
+#include "registration/register.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPushButton>
+#include <QScreen>
+
+namespace kordavin::kotest {
+namespace {
+
+using namespace knockout;
+using namespace doubleko;
+using kdb::Db;
+
+void flush()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class DkoWindow : public KoFixture {
+protected:
+    void SetUp() override
+    {
+        KoFixture::SetUp();
+        register_registration_windows();
+        register_knockout_windows();
+        register_doubleko_windows();
+        BracketWindow::setShowReferees(false);
+        state().PrintGameSlip = false;
+        state().ResultDigits = 1;
+        Clock::setNow([] { return QDateTime(QDate(2026, 5, 9), QTime(14, 30, 0)); });
+    }
+    void TearDown() override
+    {
+        WindowRegistry::closeAll();
+        flush();
+        Clock::setNow({});
+        PrinterSeam::setPdfOutput({});
+        KoFixture::TearDown();
+    }
+    frmDKORaster16_fs* open(const KoRound& r, qint32 gruppe = 1)
+    {
+        auto& d = state().desk;
+        d.CurrentPokalanId = QString::number(r.pokalanId);
+        d.CurrentRundenId = QString::number(r.rundenId);
+        d.CurrentGruppe = QString::number(gruppe);
+        d.DeskCaption = QStringLiteral("Raster - Stadtpokal / Doppel-KO");
+        return qobject_cast<frmDKORaster16_fs*>(WindowRegistry::show(QStringLiteral("frmDKORaster16_fs")));
+    }
+    void save(frmDKORaster16_fs* w, qint32 game, const QString& a, const QString& b)
+    {
+        w->OpenGame(game);
+        ASSERT_TRUE(w->dialogGame());
+        w->dialog()->result(1)->setText(a);
+        w->dialog()->result(2)->setText(b);
+        w->dialog()->beginn()->setText(QStringLiteral("14:00:00"));
+        w->dialog()->ende()->setText(QStringLiteral("14:21:00"));
+        w->SaveGame();
+        ASSERT_FALSE(w->dialogGame()) << game;
+    }
+    // Plays the sheet out in the window, the slot-2 player winning in `slot2`.
+    void playOut(frmDKORaster16_fs* w, const QSet<qint32>& slot2)
+    {
+        for (int guard = 0; guard < 80; ++guard) {
+            w->SweepByes();
+            qint32 next = 0;
+            for (const GameBox& b : w->view().boxes)
+                if (!b.hidden && b.game.bothPlayers() && !b.game.ended()) {
+                    next = b.game.spielid;
+                    break;
+                }
+            if (!next)
+                return;
+            save(w, next, slot2.contains(next) ? "1" : "3", slot2.contains(next) ? "3" : "1");
+        }
+    }
+};
+
+TEST_F(DkoWindow, FillsTheScreenOnTopWithTheSheetsCaptionsAndLabels)
+{
+    const KoRound r = makeRound({.modus = "DKO", .entrants = 16});
+    auto* w = open(r);
+    ASSERT_TRUE(w);
+    flush();
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(w->property("kordavinTopLevel").toBool());
+    EXPECT_TRUE(w->isWindow());  // a window of its own, not inside the main window
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((w->geometry().topLeft() - screen.topLeft()).manhattanLength(), 4);
+    EXPECT_LE(std::abs(w->width() - screen.width()), 4);
+    EXPECT_LE(std::abs(w->height() - screen.height()), 4);
+    EXPECT_EQ(state().ReturnForm.data(), w);
+
+    ASSERT_EQ(w->boxCount(), 33);
+    EXPECT_EQ(w->box(0)->caption()->text(), "Spiel 1");
+    EXPECT_EQ(w->box(8)->caption()->text(), "Spiel 9 (V-19)");
+    EXPECT_EQ(w->box(22)->caption()->text(), "Spiel 23 (V-P7)");
+    EXPECT_EQ(w->box(29)->caption()->text(), "Finale");
+    EXPECT_TRUE(w->box(32)->isHidden());
+    EXPECT_FALSE(w->box(31)->isHidden());
+    // Boxes stand at the table's places: game 27 right of the winners' side.
+    EXPECT_EQ(w->box(26)->name(1)->mapTo(w, QPoint()), QPoint(twipsToPx(13560), twipsToPx(4320)));
+    EXPECT_EQ(w->seedLabel(14)->text(), "3");
+    EXPECT_EQ(w->loserLabel(27)->text(), " Verlierer Spiel 27");
+    EXPECT_TRUE(w->loserPanel()->isHidden());
+    EXPECT_TRUE(w->coinList()->isHidden());  // no coin money in this round
+}
+
+TEST_F(DkoWindow, LoserPanelOpensUnderItsLabelAndTheBackgroundClosesIt)
+{
+    const KoRound r = makeRound({.modus = "DKO", .entrants = 16});
+    auto* w = open(r);
+    ASSERT_TRUE(w);
+    w->ShowLoserSource(9);
+    ASSERT_FALSE(w->loserPanel()->isHidden());
+    QLabel* label = w->loserLabel(9);
+    EXPECT_EQ(w->loserPanel()->pos(), QPoint(label->x(), label->y() + label->height()));
+    EXPECT_EQ(w->loserPanel()->width(), twipsToPx(2950));  // both places show their feeding pairs
+    EXPECT_TRUE(w->loserPanelName(1)->text().contains(" / "));
+    save(w, 1, "3", "1");
+    save(w, 2, "3", "2");
+    save(w, 9, "3", "0");
+    w->ShowLoserSource(27);
+    EXPECT_EQ(w->loserPanel()->pos(), QPoint(w->loserLabel(27)->x(), w->loserLabel(27)->y() + 16));
+    w->ShowLoserSource(9);
+    EXPECT_EQ(w->loserPanel()->width(), twipsToPx(1755));
+    EXPECT_EQ(w->loserPanelLegs(1)->text(), "3");
+    EXPECT_EQ(w->loserPanelLegs(2)->text(), "0");
+    w->HideLoserSource();
+    EXPECT_TRUE(w->loserPanel()->isHidden());
+}
+
+TEST_F(DkoWindow, KeepsItsSheetWhenTheDeskMovesOn)
+{
+    const KoRound r = makeRound({.modus = "DKO", .entrants = 12});
+    const KoRound other = makeRound({.modus = "DKO", .entrants = 12, .seed = 7});
+    auto* w = open(r);
+    ASSERT_TRUE(w);
+    state().desk.CurrentPokalanId = QString::number(other.pokalanId);
+    w->SweepByes();
+    EXPECT_GT(count("T_KOSchema", "Pokalanid = ? and Ende <> '00:00:00'", {r.pokalanId}), 0);
+    EXPECT_EQ(count("T_KOSchema", "Pokalanid = ? and Ende <> '00:00:00'", {other.pokalanId}), 0);
+    EXPECT_EQ(w->sheet().pokalanId, r.pokalanId);
+}
+
+TEST_F(DkoWindow, CoinListFollowsEveryRefreshSettlesAndPrints)
+{
+    const KoRound r = makeRound({.modus = "DKO", .entrants = 16, .ewspiele = 3, .ewbetrag = 1.5});
+    auto* w = open(r);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->coinList()->isHidden());
+    EXPECT_TRUE(w->coinPrintButton()->isHidden());
+    for (qint32 g : {1, 2, 3, 4})
+        save(w, g, "3", "1");
+    save(w, 13, "3", "0");  // the loser of game 2 is out
+    ASSERT_FALSE(w->coinList()->isHidden());
+    ASSERT_EQ(w->coinList()->dataRows(), 1);
+    EXPECT_FALSE(w->coinPrintButton()->isHidden());
+    EXPECT_EQ(w->coinPrintButton()->y() + w->coinPrintButton()->height(), w->coinList()->y());
+    // Ranking points come with the placings of every refresh.
+    EXPECT_GT(count("T_Tabelle", "Pokalanid = ? and rlpoints > 0", {r.pokalanId}), 0);
+    sql("update T_Tabelle set rlpoints = 0 where Pokalanid = ?", {r.pokalanId});
+    w->Refresh();
+    EXPECT_GT(count("T_Tabelle", "Pokalanid = ? and rlpoints > 0", {r.pokalanId}), 0);
+
+    const QString pdf = dir_->filePath("coins.pdf");
+    PrinterSeam::setPdfOutput(pdf);
+    EXPECT_TRUE(w->PrintCoinList());
+    EXPECT_TRUE(QFile::exists(pdf));
+
+    w->SettleCoinMoney(0);  // the header row: nothing
+    EXPECT_EQ(w->coinList()->dataRows(), 1);
+    w->SettleCoinMoney(1);
+    EXPECT_TRUE(w->coinList()->isHidden());
+    EXPECT_EQ(count("T_Spieler", "Pokalanid = ? and ewbezahlt <> 0", {r.pokalanId}), 1);
+}
+
+TEST_F(DkoWindow, PrintVersionShowsTheSecondFinalOnOneLandscapePage)
+{
+    const KoRound r = makeRound({.modus = "DKO", .entrants = 16});
+    auto* w = open(r);
+    ASSERT_TRUE(w);
+    playOut(w, {30});
+    EXPECT_FALSE(w->box(32)->isHidden());
+    EXPECT_EQ(w->box(29)->caption()->text(), "Finale 1");
+    EXPECT_EQ(w->box(32)->caption()->text(), "Finale 2");
+    w->OpenPrintVersion();
+    auto* p = qobject_cast<frmDKORaster16_print*>(WindowRegistry::find("frmDKORaster16_print"));
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(WindowRegistry::isOpen("frmDKORaster16_fs"));
+    EXPECT_TRUE(p->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(p->timeLine()->text(), "Stand: 14:30 Uhr");
+    EXPECT_FALSE(p->box(32)->isHidden());
+    EXPECT_EQ(p->box(29)->caption()->text(), "Finale 1");
+    EXPECT_EQ(p->box(8)->caption()->text(), "Spiel 9 (V-19)");
+    p->resize(twipsToPx(15360), twipsToPx(10995));
+    test::grabToPng(p, "dko_print_de");
+
+    const QString pdf = dir_->filePath("sheet.pdf");
+    PrinterSeam::setPdfOutput(pdf);
+    ASSERT_TRUE(p->PrintSheet());
+    flush();
+    EXPECT_FALSE(WindowRegistry::isOpen("frmDKORaster16_print"));
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QSizeF page = doc.pagePointSize(0);
+    EXPECT_GT(page.width(), page.height());
+    doc.render(0, (page * 1.5).toSize()).save(QDir::current().filePath("screenshots/dko_print_pdf.png"));
+}
+
+// ---------------------------------------------------------------- pictures
+
+class DkoScreenshots : public DkoWindow, public ::testing::WithParamInterface<int> {
+protected:
+    void realNames()
+    {
+        const QStringList last{"Becker", "Schäfer", "Wagner", "Hoffmann", "Krüger", "Lehmann", "Brandt", "Vogel",
+                               "Roth", "Frank", "Busch", "Jung", "Graf", "Haas", "Sommer", "Kuhn"};
+        const QStringList first{"Jonas", "Lea", "Tim", "Mia", "Paul", "Emma", "Max", "Lina",
+                                "Ben", "Sara", "Lukas", "Nele", "Finn", "Ida", "Jan", "Ella"};
+        for (int i = 0; i < last.size(); ++i) {
+            const QString from = QStringLiteral("Spieler%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+            for (const char* s : {"1", "2"})
+                Db::exec(QStringLiteral("update T_KOSchema set Nachname%1 = ?, Vorname%1 = ? where Nachname%1 = ?")
+                             .arg(QLatin1String(s)),
+                         {last[i], first[i], from});
+            Db::exec("update T_Spieler set Nachname = ?, Vorname = ? where Nachname = ?", {last[i], first[i], from});
+        }
+    }
+    void language()
+    {
+        Db::exec("update a_system set sy_lgidx = ?", {GetParam()});
+        mod_language::LoadGlobalTexts();
+    }
+    QString suffix() const { return GetParam() == 1 ? "_de" : "_en"; }
+    void shoot(frmDKORaster16_fs* w, const QString& name)
+    {
+        w->resize(twipsToPx(15360), twipsToPx(10995));
+        test::grabToPng(w, name + suffix());
+    }
+};
+
+TEST_P(DkoScreenshots, RoundInProgressFinishedAndEleven)
+{
+    language();
+    setUserLocale(QLocale(GetParam() == 1 ? QLocale::German : QLocale::English));
+    const KoRound r = makeRound({.modus = "DKO", .entrants = 14, .referee = true, .startgeld = 5, .ewspiele = 3,
+                                 .ewbetrag = 1.5, .zeitmgm = true});
+    realNames();
+    sql("update T_Spieler set sgbezahlt = -1, Gruppe = 1 where Pokalanid = ?", {r.pokalanId});
+    auto* w = open(r);
+    ASSERT_TRUE(w);
+    w->SweepByes();
+    for (qint32 g : {2, 3, 4, 5})
+        save(w, g, g % 2 ? "3" : "1", g % 2 ? "2" : "3");
+    save(w, 14, "3", "1");
+    // A running game, a locked one (fee unpaid) and planned starts.
+    w->OpenGame(6);
+    w->dialog()->machines()->setCurrentIndex(1);
+    w->RefereeDoubleClicked(1);
+    w->dialog()->beginn()->setText("14:10:00");
+    w->SaveGame();
+    sql("update T_Spieler set sgbezahlt = 0 where Pokalanid = ? and Spielerid = ?",
+        {r.pokalanId, w->view().box(7)->game.player1.spielerid});
+    sql("update T_KOSchema set gameseq = Spielid, schedule = '15:' || (10 + Spielid) || ':00' "
+        "where Pokalanid = ? and Ende = '00:00:00'", {r.pokalanId});
+    Clock::setNow([] { return QDateTime(QDate(2026, 5, 9), QTime(14, 47, 12)); });
+    w->Refresh();
+    w->Tick();
+    w->ShowLoserSource(10);
+    shoot(w, "dko_in_progress");
+    w->HideLoserSource();
+    w->OpenGame(9);
+    shoot(w, "dko_dialog");
+    w->CancelGame();
+
+    WindowRegistry::closeAll();
+    flush();
+    const KoRound done = makeRound({.modus = "DKO", .entrants = 16, .ewspiele = 3, .ewbetrag = 1.5});
+    realNames();
+    auto* f = open(done);
+    ASSERT_TRUE(f);
+    playOut(f, {30});
+    shoot(f, "dko_finished");
+
+    WindowRegistry::closeAll();
+    flush();
+    const KoRound eleven = makeRound({.modus = "DKO", .entrants = 11});
+    realNames();
+    auto* e = open(eleven);
+    ASSERT_TRUE(e);
+    e->SweepByes();
+    shoot(e, "dko_eleven");
+    setUserLocale(std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DkoScreenshots, ::testing::Values(1, 2));
+
+}  // namespace
+}  // namespace kordavin::kotest
