@@ -16,6 +16,7 @@
 #include "knockout/register.h"
 #include "registration/frm_spielernachm_t.h"
 #include "registration/register.h"
+#include "setup/control_desk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -119,7 +120,7 @@ protected:
         d.CurrentPokalanId = QString::number(r.pokalanId);
         d.CurrentRundenId = QString::number(r.rundenId);
         d.CurrentGruppe = QString::number(gruppe);
-        d.DeskCaption = QStringLiteral("Raster - Stadtpokal / Hauptrunde");
+        d.DeskCaption = state().texts.TxtBracket + QStringLiteral(" - Stadtpokal / Hauptrunde");
         auto* w = qobject_cast<frmKORaster16*>(WindowRegistry::show(QStringLiteral("frmKORaster16")));
         if (w)
             w->resize(twipsToPx(12480), twipsToPx(10080));
@@ -132,6 +133,26 @@ protected:
             if (g.bothPlayers() && !g.begun())
                 return g.spielid;
         return 0;
+    }
+    // Real-looking names for the pictures.
+    void realNames()
+    {
+        const QStringList last{"Becker", "Schäfer", "Wagner", "Hoffmann", "Krüger", "Lehmann", "Brandt", "Vogel",
+                               "Roth", "Frank", "Busch", "Jung", "Graf", "Haas", "Sommer", "Kuhn",
+                               "Albrecht", "Böhm", "Dietrich", "Engel", "Fuchs", "Günther", "Hartmann", "Jäger",
+                               "Keller", "Lorenz", "Möller", "Neumann", "Otto", "Peters", "Ritter", "Seidel"};
+        const QStringList first{"Jonas", "Lea", "Tim", "Mia", "Paul", "Emma", "Max", "Lina",
+                                "Ben", "Sara", "Lukas", "Nele", "Finn", "Ida", "Jan", "Ella",
+                                "Anton", "Clara", "David", "Frieda", "Henri", "Greta", "Karl", "Hanna",
+                                "Leon", "Marie", "Noah", "Paula", "Theo", "Rosa", "Elias", "Sophie"};
+        for (int i = 0; i < last.size(); ++i) {
+            const QString from = QStringLiteral("Spieler%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+            for (const char* s : {"1", "2"})
+                Db::exec(QStringLiteral("update T_KOSchema set Nachname%1 = ?, Vorname%1 = ? where Nachname%1 = ?")
+                             .arg(QLatin1String(s)),
+                         {last[i], first[i], from});
+            Db::exec("update T_Spieler set Nachname = ?, Vorname = ? where Nachname = ?", {last[i], first[i], from});
+        }
     }
     void enterResult(GameDialog* d, const QString& a, const QString& b)
     {
@@ -440,11 +461,25 @@ TEST_F(KoWindow, ExchangingAPlayerGoesThroughTheLateEntryAndBackIntoAFreshWindow
     EXPECT_EQ(again->box(2)->name(2)->text(), "Neumann Nora");
 }
 
+TEST_F(KoWindow, TheDeskOpensTheRealWindowForKnockOutSheets)
+{
+    const KoRound r = makeRound({.entrants = 16});
+    auto& d = state().desk;
+    d.CurrentPokalanId = QString::number(r.pokalanId);
+    d.CurrentRundenId = QString::number(r.rundenId);
+    d.CurrentGruppe = "1";
+    QWidget* w = openStepWindow(QStringLiteral("frmKORaster16"));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(qobject_cast<frmKORaster16*>(w));
+    EXPECT_FALSE(findStepWindow(standInName(QStringLiteral("frmKORaster16"))));
+}
+
 // ---------------------------------------------------------------- print version
 
 TEST_F(KoWindow, PrintVersionPutsTheWholeSheetOnOneLandscapePage)
 {
     const KoRound r = makeRound({.entrants = 16});
+    realNames();
     auto* w = open(r, 1);
     ASSERT_TRUE(w);
     w->OpenPrintVersion();
@@ -456,8 +491,6 @@ TEST_F(KoWindow, PrintVersionPutsTheWholeSheetOnOneLandscapePage)
     EXPECT_EQ(p->box(0)->name(1)->text(),
               g1.player1.nachname + " " + g1.player1.vorname + " (" + g1.player1.teamk + ")");
     EXPECT_FALSE(p->box(14)->isHidden());
-    p->resize(twipsToPx(15240), twipsToPx(11520));
-    test::grabToPng(p, "ko_print_de");
 
     const QString pdf = dir_->filePath("sheet.pdf");
     PrinterSeam::setPdfOutput(pdf);
@@ -477,26 +510,6 @@ TEST_F(KoWindow, PrintVersionPutsTheWholeSheetOnOneLandscapePage)
 
 class KoScreenshots : public KoWindow, public ::testing::WithParamInterface<int> {
 protected:
-    // Real-looking names for the pictures.
-    void realNames()
-    {
-        const QStringList last{"Becker", "Schäfer", "Wagner", "Hoffmann", "Krüger", "Lehmann", "Brandt", "Vogel",
-                               "Roth", "Frank", "Busch", "Jung", "Graf", "Haas", "Sommer", "Kuhn",
-                               "Albrecht", "Böhm", "Dietrich", "Engel", "Fuchs", "Günther", "Hartmann", "Jäger",
-                               "Keller", "Lorenz", "Möller", "Neumann", "Otto", "Peters", "Ritter", "Seidel"};
-        const QStringList first{"Jonas", "Lea", "Tim", "Mia", "Paul", "Emma", "Max", "Lina",
-                                "Ben", "Sara", "Lukas", "Nele", "Finn", "Ida", "Jan", "Ella",
-                                "Anton", "Clara", "David", "Frieda", "Henri", "Greta", "Karl", "Hanna",
-                                "Leon", "Marie", "Noah", "Paula", "Theo", "Rosa", "Elias", "Sophie"};
-        for (int i = 0; i < last.size(); ++i) {
-            const QString from = QStringLiteral("Spieler%1").arg(i + 1, 3, 10, QLatin1Char('0'));
-            for (const char* s : {"1", "2"})
-                Db::exec(QStringLiteral("update T_KOSchema set Nachname%1 = ?, Vorname%1 = ? where Nachname%1 = ?")
-                             .arg(QLatin1String(s)),
-                         {last[i], first[i], from});
-            Db::exec("update T_Spieler set Nachname = ?, Vorname = ? where Nachname = ?", {last[i], first[i], from});
-        }
-    }
     void language()
     {
         Db::exec("update a_system set sy_lgidx = ?", {GetParam()});
@@ -564,7 +577,11 @@ TEST_P(KoScreenshots, FullSheetGroupSheetDialogAndPopup)
         f->SaveGame();
     }
     test::grabToPng(f, "ko_full_sheet" + suffix());
-    EXPECT_TRUE(true);
+    f->OpenPrintVersion();
+    QWidget* print = WindowRegistry::find("frmKORaster16_print");
+    ASSERT_TRUE(print);
+    print->resize(twipsToPx(15240), twipsToPx(11520));
+    test::grabToPng(print, "ko_print" + suffix());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KoScreenshots, ::testing::Values(1, 2));
