@@ -89,7 +89,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    QPushButton* faceButton(const QString& name, const QString& key, const QString& designed, int left, int icon);
+    // A main button with its icon and text, at `place` (0 = first) of the row.
+    QPushButton* faceButton(const QString& name, const QString& key, const QString& designed, int place, int icon);
+    int buttonLeft(int place) const;
     void setRefereeFace();
     void fillFreeMachines();
     void fillNextGames();

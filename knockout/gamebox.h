@@ -44,7 +44,7 @@ public:
     // line. Print: black on white, names and results only.
     enum class Style { Operating, Print };
 
-    GameBoxWidget(int index, Style style, int resultDigits, QWidget* parent);
+    GameBoxWidget(int index, Style style, int resultDigits, const BoxShape& shape, QWidget* parent);
 
     int index() const { return index_; }
     int game() const { return index_ + 1; }
@@ -52,6 +52,7 @@ public:
 
     // Places the box with its origin (first name field) at these twips.
     void placeAt(int leftTwips, int topTwips);
+    const BoxShape& shape() const { return shape_; }
 
     QLabel* caption() const { return caption_; }
     BoxField* name(int slot) const { return slot == 2 ? name2_ : name1_; }
@@ -102,6 +103,7 @@ private:
 
     int index_;
     Style style_;
+    BoxShape shape_;
     QLabel* caption_ = nullptr;
     BoxField *name1_ = nullptr, *name2_ = nullptr, *result1_ = nullptr, *result2_ = nullptr;
     BoxField *machine_ = nullptr, *refname_ = nullptr, *runningTime_ = nullptr, *playedTime_ = nullptr;
