@@ -470,14 +470,12 @@ bool popupStartsDirectly(const GameBox& box)
     return box.result1.trimmed().isEmpty() && box.result2.trimmed().isEmpty();
 }
 
-ActionResult startGame(const GameRef& game)
+ActionResult updateExisting(const QString& sql, const QVariantList& values)
 {
     ActionResult res;
     bool missing = false;
     res.ok = Db::transaction([&] {
-        if (!Db::exec("update T_KOSchema set Beginn = ? where Pokalanid = ? and Rundenid = ? and Gruppe = ? and "
-                      "Spielid = ?",
-                      {Clock::timeText(), game.sheet.pokalanId, game.sheet.rundenId, game.sheet.gruppe, game.spielid}))
+        if (!Db::exec(sql, values))
             return false;
         missing = Db::rowsAffected() == 0;
         return !missing;
@@ -487,20 +485,19 @@ ActionResult startGame(const GameRef& game)
     return res;
 }
 
+ActionResult startGame(const GameRef& game)
+{
+    return updateExisting(
+        QStringLiteral("update T_KOSchema set Beginn = ? where Pokalanid = ? and Rundenid = ? and Gruppe = ? and "
+                       "Spielid = ?"),
+        {Clock::timeText(), game.sheet.pokalanId, game.sheet.rundenId, game.sheet.gruppe, game.spielid});
+}
+
 ActionResult markFeePaid(const SheetRef& sheet, qint32 spielerid)
 {
-    ActionResult res;
-    bool missing = false;
-    res.ok = Db::transaction([&] {
-        if (!Db::exec("update T_Spieler set sgbezahlt = ? where Pokalanid = ? and Rundenid = ? and Spielerid = ?",
-                      {kdb::kTrue, sheet.pokalanId, sheet.rundenId, spielerid}))
-            return false;
-        missing = Db::rowsAffected() == 0;
-        return !missing;
-    });
-    if (missing)
-        res.message = noRecordText();
-    return res;
+    return updateExisting(
+        QStringLiteral("update T_Spieler set sgbezahlt = ? where Pokalanid = ? and Rundenid = ? and Spielerid = ?"),
+        {kdb::kTrue, sheet.pokalanId, sheet.rundenId, spielerid});
 }
 
 LateEntryRequest lateEntryRequest(const GameBox& box, const SheetRef& sheet, int slot)
@@ -740,7 +737,7 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
             missing = true;
             return false;
         }
-        // A result that would change who stands in a game that has begun is
+        // A result that would take a player out of a game that has begun is
         // refused until that game is reset.
         for (const Move& mv : moves) {
             if (!mv.target)
@@ -750,7 +747,7 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
             if (!target)
                 continue;
             const PlayerCopy& there = mv.target->slot == 1 ? target->player1 : target->player2;
-            if (there.spielerid != mv.record.spielerid && (target->begun() || target->ended())) {
+            if (there.isPlayer() && there.spielerid != mv.record.spielerid && (target->begun() || target->ended())) {
                 refusal = engineText(QStringLiteral("msgbox_ko_folgespiel"))
                               .arg(mv.target->gruppe > 1 ? QStringLiteral("%1/%2").arg(mv.target->spielid).arg(
                                                                mv.target->gruppe)

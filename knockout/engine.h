@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
 #include <optional>
@@ -210,6 +211,9 @@ struct ActionResult {
     bool ok = false;
     QString message;  // shown once when not ok (empty: nothing to show)
 };
+
+// Runs one update in a transaction; MsgNoRecord when it changed no row.
+ActionResult updateExisting(const QString& sql, const QVariantList& values);
 
 // Beginn := now. Nothing else is written.
 ActionResult startGame(const GameRef& game);
