@@ -1110,3 +1110,6 @@ CREATE TABLE T_Teamrangliste (
     rlpoints  INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX T_Teamrangliste_team ON T_Teamrangliste (Pokalanid, Teamid);
+
+-- rankings: the placings with ranking points that the rankings add up, by tournament.
+CREATE INDEX IF NOT EXISTS T_Tabelle_ranking_points ON T_Tabelle (Pokalanid) WHERE rlpoints > 0;

@@ -81,7 +81,9 @@ int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& rang
             painter.setPen(fore);
             painter.setFont(grid_->CellFont(r, c.col));
             const QString text = it ? it->text() : QString();
-            painter.drawText(cell.adjusted(pad, 0, -pad, 0), int(align) | Qt::TextSingleLine, text);
+            // A cell that holds a line break prints its lines as the grid shows them.
+            const int lines = text.contains(QLatin1Char('\n')) ? 0 : int(Qt::TextSingleLine);
+            painter.drawText(cell.adjusted(pad, 0, -pad, 0), int(align) | lines, text);
         }
     };
 
@@ -102,6 +104,7 @@ int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& rang
         ++nextRow_;
         ++printed;
     }
+    pageBottom_ = y;
     painter.restore();
     return nextRow_ < rows ? 0 : -1;
 }

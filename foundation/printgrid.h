@@ -39,9 +39,13 @@ public:
     // Starts again at the first data row.
     void reset() { nextRow_ = 1; }
 
+    // Device y just below the last row the latest page painted.
+    int pageBottom() const { return pageBottom_; }
+
 private:
     const FlexGrid* grid_;
     int nextRow_ = 1;
+    int pageBottom_ = 0;
 };
 
 }  // namespace kordavin

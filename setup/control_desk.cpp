@@ -278,9 +278,15 @@ StepStandIn::StepStandIn(const QString& name, QWidget* parent) : KWindow(name, p
 
 // ---------------------------------------------------------------- the desk
 
-ControlDesk::ControlDesk(QWidget* parent) : KWindow(kControlDeskName, parent)
+ControlDesk::ControlDesk(QWidget* parent) : ControlDesk(kControlDeskName, QStringLiteral("Control Desk"), parent)
 {
-    setWindowTitle(QStringLiteral("Control Desk"));
+    currentDesk() = this;
+    BuildTree();
+}
+
+ControlDesk::ControlDesk(const QString& name, const QString& title, QWidget* parent) : KWindow(name, parent)
+{
+    setWindowTitle(title);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -309,7 +315,7 @@ ControlDesk::ControlDesk(QWidget* parent) : KWindow(kControlDeskName, parent)
     }
     picture_->installEventFilter(this);
 
-    title_ = new QLineEdit(QStringLiteral("Control Desk"), this);
+    title_ = new QLineEdit(title, this);
     title_->setObjectName(QStringLiteral("Text1"));
     title_->setGeometry(twipsRect(720, 240, 1455, 285));
     title_->setReadOnly(true);
@@ -335,11 +341,8 @@ ControlDesk::ControlDesk(QWidget* parent) : KWindow(kControlDeskName, parent)
     tree_widget_->setFrameShape(QFrame::NoFrame);
     tree_widget_->viewport()->installEventFilter(this);
 
-    currentDesk() = this;
-
     // The start page gives way to the desk.
     WindowRegistry::close(QStringLiteral("frmLanguage"));
-    BuildTree();
 }
 
 ControlDesk::~ControlDesk()
@@ -349,6 +352,12 @@ ControlDesk::~ControlDesk()
 }
 
 ControlDesk* ControlDesk::instance() { return currentDesk().data(); }
+
+desk::DeskTree ControlDesk::loadTree() { return desk::buildDeskTree(desk::loadDeskInput()); }
+
+QString ControlDesk::nodeCaption(const desk::DeskNode& n) const { return desk::deskCaption(n); }
+
+void ControlDesk::refreshDesk() { DeskRebuild(); }
 
 void ControlDesk::BuildTree()
 {
@@ -364,7 +373,7 @@ void ControlDesk::BuildTree()
                              Qt::WindowCloseButtonHint);
     });
 
-    tree_ = desk::buildDeskTree(desk::loadDeskInput());
+    tree_ = loadTree();
 
     tree_widget_->clear();
     QVector<QTreeWidgetItem*> items(tree_.nodes.size(), nullptr);
@@ -427,7 +436,7 @@ void ControlDesk::dispatch(QTreeWidgetItem* hit, Qt::MouseButton button)
     sel.CurrentRundenId = QString::number(n.Rundenid);
     sel.CurrentGruppe = QString::number(n.Gruppe);
     sel.DeskSlot = QString::number(n.slot);
-    sel.DeskCaption = desk::deskCaption(n);
+    sel.DeskCaption = nodeCaption(n);
     FlowFormSwap(n.slot);
 }
 
@@ -484,7 +493,7 @@ bool ControlDesk::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
         if ((watched == picture_ || watched == title_) && me->button() == Qt::LeftButton) {
-            DeskRebuild();
+            refreshDesk();
             return true;
         }
     }

@@ -55,6 +55,18 @@ public:
     QString shownWindow() const { return tree_.formTable.value(0); }
 
 protected:
+    // Another desk on the same machinery (the rankings desk): its own window
+    // name and title. It is not the Control Desk that instance() names, and
+    // it calls BuildTree() itself once it is constructed.
+    ControlDesk(const QString& name, const QString& title, QWidget* parent);
+    // The tree BuildTree() shows: the Control Desk's comes from the active
+    // tournaments.
+    virtual desk::DeskTree loadTree();
+    // DeskCaption for a click on an action node.
+    virtual QString nodeCaption(const desk::DeskNode& n) const;
+    // A click on the title or the refresh picture: DeskRebuild().
+    virtual void refreshDesk();
+
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -1,0 +1,175 @@
+// Opening the round results: the final table of a 128-entrant knock-out round
+// (rebuild of the placings, award and list) and the coin-money window of a
+// 64-place double knock-out round, on an empty database (arg 0) and on one
+// that holds 1,000 played tournaments (arg 1).
+#include "bench_support.h"
+
+#include "bracket_simulation.h"
+#include "bracket_template_rows.h"
+#include "foundation/db.h"
+#include "foundation/mod_language.h"
+#include "foundation/module1.h"
+#include "foundation/shared_state.h"
+#include "results/coin_money_window.h"
+#include "results/frm_kotabelle.h"
+#include "results/placings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+using namespace kordavin;
+using kdb::Db;
+
+namespace {
+
+constexpr qint32 kTournament = 5000;
+
+// 1,000 finished tournaments of one 64-entrant knock-out round each: entrants,
+// the 16-place sheet's games with results, placings with ranking points, and
+// a round-robin round of 16 games. Set-based, in one transaction.
+void fillHistory()
+{
+    Db::transaction([] {
+        const QString t = QStringLiteral("WITH RECURSIVE t(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM t WHERE n < 1000), "
+                                         "p(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM p WHERE n < 64) ");
+        return Db::exec(QStringLiteral("INSERT INTO Pokalane (Pokalanid, Pokalanbezeichnung) ") + t +
+                        QStringLiteral("SELECT n, 'Turnier ' || n FROM t")) &&
+               Db::exec(QStringLiteral("INSERT INTO Pokalanrunden (Pokalanid, Rundenid, Rundenbezeichnung, Modus, "
+                                       "rlschemaid, ewspiele, ewbetrag) ") +
+                        t + QStringLiteral("SELECT n, 1, 'Hauptrunde', 'KO', 1, 3, 0.5 FROM t UNION ALL "
+                                           "SELECT n, 2, 'Vorrunde', 'RR', 0, 3, 0.5 FROM t")) &&
+               Db::exec(QStringLiteral("INSERT INTO T_Spieler (Pokalanid, Rundenid, Spielerid, Nachname, Vorname) ") + t +
+                        QStringLiteral("SELECT t.n, 1, p.n, 'Nachname' || p.n, 'Vorname' || p.n FROM t, p")) &&
+               Db::exec(QStringLiteral("INSERT INTO T_KOSchema (Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, "
+                                       "Spielerid2, Games1, Games2, Tabelle_Gewinner, Tabelle_Verlierer) ") +
+                        t + QStringLiteral("SELECT t.n, 1, 1, k.Spielid, k.Spielid * 2 - 1, k.Spielid * 2, 3, 1, "
+                                           "k.Tabelle_Gewinner, k.Tabelle_Verlierer FROM t, KOSchema1 k")) &&
+               Db::exec(QStringLiteral("INSERT INTO T_RRSchema (Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, "
+                                       "Spielerid2, games1, games2) ") +
+                        t + QStringLiteral("SELECT t.n, 2, 1, p.n, p.n, p.n + 1, 2, 1 FROM t, p WHERE p.n <= 16")) &&
+               Db::exec(QStringLiteral("INSERT INTO T_Tabelle (Pokalanid, Rundenid, Rundenbezeichnung, Platz, "
+                                       "Spielerid, Nachname, Vorname, rlpoints) ") +
+                        t + QStringLiteral("SELECT t.n, 1, 'Hauptrunde', p.n, p.n, 'Nachname' || p.n, 'Vorname' || "
+                                           "p.n, 100 - p.n FROM t, p"));
+    });
+}
+
+// The measured rounds: a 128-entrant knock-out (round 1) and a 64-place
+// double knock-out (round 2), drawn from the shipped templates and played
+// through, and a points scheme for every place.
+void fillRounds()
+{
+    const brackets::TemplateLookup lookup = [](const QString& table) -> const QVector<brackets::TemplateGame>* {
+        const brackets::BracketTemplate* tpl = brackets::findBracketTemplate(table);
+        return tpl ? &tpl->games : nullptr;
+    };
+    std::mt19937 rng(7);
+    Db::transaction([&] {
+        Db::exec(QStringLiteral("INSERT INTO RLSchemapos (spshid, platz, anzsp, punkte) WITH RECURSIVE p(n) AS "
+                                "(SELECT 1 UNION ALL SELECT n + 1 FROM p WHERE n < 128) "
+                                "SELECT 1, p.n, a.n, 200 - p.n FROM p, (SELECT 8 AS n UNION ALL SELECT 16 UNION ALL "
+                                "SELECT 32 UNION ALL SELECT 64 UNION ALL SELECT 128) a"));
+        Db::exec(QStringLiteral("INSERT INTO Pokalane (Pokalanid, Pokalanbezeichnung) VALUES (?, 'Messung')"), {kTournament});
+        const struct {
+            qint32 round;
+            brackets::Mode mode;
+            int entrants;
+            const char* modus;
+        } rounds[] = {{1, brackets::Mode::KnockOut, 128, "KO"}, {2, brackets::Mode::DoubleKnockOut, 64, "DKO"}};
+        for (const auto& r : rounds) {
+            Db::exec(QStringLiteral("INSERT INTO Pokalanrunden (Pokalanid, Rundenid, Rundenbezeichnung, Modus, rlschemaid, "
+                                    "SetzVerein, ewspiele, ewbetrag) VALUES (?, ?, 'Runde', ?, 1, -1, 3, 0.5)"),
+                     {kTournament, r.round, QString::fromLatin1(r.modus)});
+            Db::exec(QStringLiteral("INSERT INTO T_Spieler (Pokalanid, Rundenid, Spielerid, Nachname, Vorname) "
+                                    "WITH RECURSIVE p(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM p WHERE n < ?) "
+                                    "SELECT ?, ?, n, 'Nachname' || n, 'Vorname' || n FROM p"),
+                     {r.entrants, kTournament, r.round});
+            QString error;
+            brackets::MemoryRoundDriver driver(r.mode, brackets::drawRound(r.mode, r.entrants, lookup, rng, &error));
+            brackets::simulateRound(driver, r.mode, r.entrants, brackets::fieldSizeFor(r.mode, r.entrants), rng);
+            for (const brackets::GameState& g : driver.state())
+                Db::exec(QStringLiteral("INSERT INTO T_KOSchema (Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, "
+                                        "Nachname1, Spielerid2, Nachname2, Games1, Games2, Tabelle_Gewinner, "
+                                        "Tabelle_Verlierer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {kTournament, r.round, g.sheet, g.spielid, g.player1,
+                          QStringLiteral("Nachname%1").arg(g.player1), g.player2,
+                          QStringLiteral("Nachname%1").arg(g.player2), g.games1, g.games2, g.placeWinner, g.placeLoser});
+        }
+        return true;
+    });
+}
+
+struct Databases {
+    std::unique_ptr<QTemporaryDir> empty, history;
+    int open = -1;
+};
+Databases g_db;
+
+// Opens the database of `history` (0 empty, 1 with 1,000 tournaments).
+void useDatabase(int history)
+{
+    if (!g_db.empty) {
+        g_db.history = bench::openFreshDatabase();
+        fillHistory();
+        fillRounds();
+        Db::close();
+        g_db.empty = bench::openFreshDatabase();
+        fillRounds();
+        g_db.open = 0;
+    }
+    if (g_db.open == history)
+        return;
+    Db::close();
+    Db::setDatabaseFile((history ? g_db.history : g_db.empty)->filePath(QStringLiteral("pokalan_ml.db")));
+    Module1::OpenDatabase();
+    mod_language::LoadGlobalTexts();
+    g_db.open = history;
+}
+
+void selectRound(qint32 round)
+{
+    state().desk.CurrentPokalanId = QString::number(kTournament);
+    state().desk.CurrentRundenId = QString::number(round);
+    state().desk.CurrentGruppe = QStringLiteral("0");
+    state().desk.DeskCaption = QStringLiteral("Runde");
+}
+
+void BM_WriteFinalTable128(benchmark::State& st)
+{
+    useDatabase(int(st.range(0)));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(results::writeFinalTable({kTournament, 1, 0}, results::PlacingForm::ByeAware));
+    // Rows in the whole table: shows which database ran.
+    st.counters["T_Tabelle"] = Db::scalar(QStringLiteral("SELECT count(*) FROM T_Tabelle"), {}, 0).toDouble();
+    st.counters["placed"] =
+        Db::scalar(QStringLiteral("SELECT count(*) FROM T_Tabelle WHERE Pokalanid = ? AND rlpoints > 0"), {kTournament}, 0)
+            .toDouble();
+}
+BENCHMARK(BM_WriteFinalTable128)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_FinalTableOpen128(benchmark::State& st)
+{
+    useDatabase(int(st.range(0)));
+    selectRound(1);
+    for (auto _ : st) {
+        results::frmKOTabelle w;
+        benchmark::DoNotOptimize(w.grid()->dataRows());
+    }
+}
+BENCHMARK(BM_FinalTableOpen128)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_CoinMoneyOpenDoubleKnockOut64(benchmark::State& st)
+{
+    useDatabase(int(st.range(0)));
+    selectRound(2);
+    for (auto _ : st) {
+        results::frmEinwurf w;
+        benchmark::DoNotOptimize(w.grid()->dataRows());
+    }
+}
+BENCHMARK(BM_CoinMoneyOpenDoubleKnockOut64)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,23 @@
+-- Texts of the knock-out draw window and its messages, in German (1) and English (2).
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmKOAuslosung', 1, 1, 'Achtung !!!   Es wurde bereits eine Auslosung für diese Runde durchgeführt');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmKOAuslosung', 1, 2, 'Attention !!!   This round has already been drawn');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmKOAuslosung', 2, 1, 'Wenn Sie die Auslosung starten, werden bestehende Spielpaarungen sowie ggf. eingegebene Ergebnisse  gelöscht und die Spieler neu zugeordnet.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmKOAuslosung', 2, 2, 'If you start the draw, the existing pairings and any results entered are deleted and the players are placed anew.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmKOAuslosung', 3, 1, 'Auslosung läuft');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmKOAuslosung', 3, 2, 'Draw in progress');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmKOAuslosung', 4, 1, 'Auslosung abgeschlossen');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmKOAuslosung', 4, 2, 'Draw completed');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('check_auslosung', 0, 1, 'Auslosung starten');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('check_auslosung', 0, 2, 'Start draw');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosungleer', 0, 1, 'Für diese Runde sind keine Spieler angemeldet; es gibt nichts auszulosen.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosungleer', 0, 2, 'No players are registered for this round; there is nothing to draw.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosunggruppen', 0, 1, 'Die Gruppenzahl dieser Runde passt nicht: eine Gruppe hätte %1 Spieler, ein Raster fasst höchstens %2.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosunggruppen', 0, 2, 'The group count of this round does not fit: a group would hold %1 players, a bracket holds at most %2.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosungvorlage', 0, 1, 'Die Rastervorlage %1 fehlt in der Datenbank; die Auslosung wurde nicht durchgeführt.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosungvorlage', 0, 2, 'The bracket template %1 is missing from the database; the draw was not made.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosungplatz', 0, 1, 'Die Auslosung konnte nicht jeden Spieler in ein Raster setzen; es wurde nichts geändert.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosungplatz', 0, 2, 'The draw could not put every player into a bracket; nothing was changed.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosunggestartet', 0, 1, 'Diese Runde ist bereits gestartet und kann nicht mehr ausgelost werden.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosunggestartet', 0, 2, 'This round has already started and can no longer be drawn.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosungmodus', 0, 1, 'Diese Runde wird nicht im K.-o.-System gespielt und kann hier nicht ausgelost werden.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosungmodus', 0, 2, 'This round is not played as knock-out and cannot be drawn here.');

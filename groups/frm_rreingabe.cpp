@@ -1,0 +1,376 @@
+#include "groups/frm_rreingabe.h"
+
+#include "foundation/mod_language.h"
+#include "foundation/seams.h"
+#include "foundation/shared_state.h"
+#include "foundation/twips.h"
+#include "groups/group_window.h"
+#include "masterdata/master_data_form.h"
+#include "registration/list_support.h"
+#include "setup/control_desk.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace kordavin::groups {
+
+namespace {
+
+constexpr int kRowTop = 1080;
+constexpr int kRowHeight = 345;
+constexpr int kNameWidth = 2415;
+constexpr int kRowsPerColumn = 15;
+
+}  // namespace
+
+frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREingabe"), parent)
+{
+    setWindowTitle(QStringLiteral("Eingabe Gruppenergebnisse"));
+    stepLook(this, 13000, 10000);
+    group_ = DeskGroup::fromDesk();
+    hover_ = new HoverBold(this);
+    hover_->addResetArea(this);
+    digits_ = qBound(1, state().ResultDigits, 3);
+    const int boxWidth = 110 * digits_ + 145;
+
+    header_ = flowHeader(this, QStringLiteral("ml_label(0)"), 480, 360, 11000);
+    cmdSave_ = keyButton(this, QStringLiteral("cmd_save"), QStringLiteral("but_save"), QStringLiteral("speichern <Enter>"),
+                         480 + kNameWidth + 2 * boxWidth + kNameWidth + 200, kRowTop, 1815);
+    cmdEnde_ = keyButton(this, QStringLiteral("cmd_ende"), QStringLiteral("but_cancel"), QStringLiteral("beenden <Esc>"),
+                         480 + kNameWidth + 2 * boxWidth + kNameWidth + 200, 1560, 1815);
+    heading_ = registration::label(this, QStringLiteral("ml_label(1)"), QStringLiteral("Tabelle"), 1800, 1920, 3000, 375);
+    heading_->setAlignment(Qt::AlignCenter);
+    QFont hf = heading_->font();
+    hf.setUnderline(true);
+    hf.setBold(true);
+    hf.setPointSizeF(11);
+    heading_->setFont(hf);
+    grid_ = new FlexGrid(this);
+    grid_->setGeometry(twipsRect(480, 2400, 3495, 2535));
+    ListPalette::apply(grid_);
+    cmdUpd_ = keyButton(this, QStringLiteral("cmd_upd"), QStringLiteral("but_tabelle"),
+                        QStringLiteral("Platzierung Ändern "), 6120, 2400, 1815);
+    labeldv_ = registration::label(this, QStringLiteral("labeldv"), QStringLiteral("* direkter Vergleich"), 480, 5400, 3000);
+    labeles_ = registration::label(this, QStringLiteral("labeles"), QStringLiteral("** Entscheidung erforderlich"), 480,
+                                   5760, 3000);
+    measure_ = measuringLabel(this);
+
+    frame7_ = new QGroupBox(QStringLiteral("Änderung Platzierung"), this);
+    frame7_->setObjectName(QStringLiteral("Frame7"));
+    frame7_->setGeometry(twipsRect(5280, 3000, 3975, 1995));
+    frame7_->setAutoFillBackground(true);
+    label3_ = registration::label(frame7_, QStringLiteral("Label3"), QString(), 120, 360, 3700, 375);
+    registration::label(frame7_, QStringLiteral("ml_label(2)"), QStringLiteral("Platzierung"), 120, 720,
+                                           1335);
+    platz_ = new QLineEdit(frame7_);
+    platz_->setObjectName(QStringLiteral("platz"));
+    platz_->setGeometry(twipsRect(420, 990, 435, 315));
+    platz_->setMaxLength(2);
+    platz_->setAlignment(Qt::AlignCenter);
+    save2_ = registration::button(frame7_, QStringLiteral("but_save2"), QStringLiteral("Speichern <Enter>"), 120, 1500,
+                                  1815, 375);
+    cancel2_ = registration::button(frame7_, QStringLiteral("but_cancel2"), QStringLiteral("Abbrechen <Esc>"), 2040, 1500,
+                                    1815, 375);
+    for (QPushButton* b : {cmdUpd_, save2_, cancel2_})
+        hover_->addButton(b);
+    hover_->addResetArea(frame7_);
+    frame7_->hide();
+
+    // ---- load
+    applyDeskPlacement(this, true);
+    round_ = readRoundSettings(group_.round);
+    rules_.points = readPointRules();
+    rules_.dvdifp = round_.dvdifp;
+    rules_.dvdifg = round_.dvdifg;
+    rules_.dvwong = round_.dvwong;
+    mod_language::TranslateForm(this);
+    for (QPushButton* b : {save2_, cancel2_})
+        b->setText(mod_language::text(b->objectName(), b->text()));
+    mod_language::TranslateFormLabel(this, labeldv_);
+    mod_language::TranslateFormLabel(this, labeles_);
+    frame7_->setTitle(mod_language::text(QStringLiteral("Frame7"), frame7_->title()));
+    registration::boldFrameTitle(frame7_);
+    header_->setText(state().desk.DeskCaption);
+    heading_->hide();
+    grid_->hide();
+    cmdUpd_->hide();
+    labeldv_->hide();
+    labeles_->hide();
+
+    matches_ = readMatches(group_.round, group_.gruppe);
+    auto* validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9_]{0,%1}").arg(digits_)), this);
+    for (int i = 0; i < matches_.size(); ++i) {
+        const Match& m = matches_[i];
+        EntryRow r;
+        r.sname1 = registration::label(this, QStringLiteral("sname1(%1)").arg(i + 1), QLatin1Char(' ') + m.name1, 0, 0,
+                                       kNameWidth, kRowHeight);
+        r.games1 = new QLineEdit(this);
+        r.games2 = new QLineEdit(this);
+        r.sname2 = registration::label(this, QStringLiteral("sname2(%1)").arg(i + 1), QLatin1Char(' ') + m.name2, 0, 0,
+                                       kNameWidth, kRowHeight);
+        int n = 1;
+        for (QLineEdit* box : {r.games1, r.games2}) {
+            box->setObjectName(QStringLiteral("games%1(%2)").arg(n++).arg(i + 1));
+            box->resize(twipsToPx(boxWidth), twipsToPx(kRowHeight));
+            box->setMaxLength(digits_);
+            box->setValidator(validator);
+            box->setAlignment(Qt::AlignCenter);
+            connect(box, &QLineEdit::textEdited, box, [box] { box->setStyleSheet(QStringLiteral("color: #0000C0;")); });
+        }
+        for (QLabel* l : {r.sname1, r.sname2}) {
+            l->setFrameShape(QFrame::Box);
+            l->setAutoFillBackground(true);
+            QPalette pal = l->palette();
+            pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));
+            l->setPalette(pal);
+        }
+        rows_.append(r);
+        const QString t1 = QString::number(m.games1), t2 = QString::number(m.games2);
+        if (fits_ && (t1.size() > digits_ || t2.size() > digits_)) {
+            fits_ = false;
+            registration::warn(this, mod_language::text(QStringLiteral("msgboxergebnisfeld"),
+                                                        QStringLiteral("Ein gespeichertes Ergebnis hat mehr Stellen als "
+                                                                       "die Ergebnisfelder.")));
+        }
+        r.games1->setText(padResult(m.games1, digits_));
+        r.games2->setText(padResult(m.games2, digits_));
+        saved_.append({m.games1, m.games2});
+    }
+    layoutRows();
+    if (!fits_) {
+        for (const EntryRow& r : rows_)
+            for (QWidget* w : std::initializer_list<QWidget*>{r.sname1, r.games1, r.games2, r.sname2})
+                w->hide();
+        cmdSave_->setEnabled(false);
+        cmdUpd_->hide();
+    } else {
+        FillTableGrid();
+    }
+    if (!rows_.isEmpty() && fits_)
+        rows_.first().games1->setFocus();
+
+    connect(cmdSave_, &QPushButton::clicked, this, &frmRREingabe::SaveResults);
+    connect(cmdEnde_, &QPushButton::clicked, this, &frmRREingabe::CloseWindow);
+    connect(cmdUpd_, &QPushButton::clicked, this, &frmRREingabe::OpenPlacingChange);
+    connect(grid_, &FlexGrid::cellDoubleClickedAt, this, [this](int, int) { OpenPlacingChange(); });
+    connect(save2_, &QPushButton::clicked, this, &frmRREingabe::SavePlacing);
+    connect(cancel2_, &QPushButton::clicked, this, &frmRREingabe::CancelPlacing);
+    keys_ = new KeyPreview(this, [this](int code, QKeyEvent*) { return keys(code); });
+}
+
+void frmRREingabe::layoutRows()
+{
+    const int boxWidth = twipsToPx(110 * digits_ + 145);
+    const int left0 = twipsToPx(480);
+    const int nameW = twipsToPx(kNameWidth);
+    const int columnW = 2 * nameW + 2 * boxWidth + twipsToPx(300);
+    QWidget* lastTab = nullptr;
+    // Two columns put the buttons above the rows, under the heading.
+    twoColumns_ = rows_.size() > kRowsPerColumn;
+    const int rowTop = twipsToPx(twoColumns_ ? kRowTop + 420 : kRowTop);
+    int lastTop = rowTop;
+    for (int i = 0; i < rows_.size(); ++i) {
+        const EntryRow& r = rows_[i];
+        const int column = i / kRowsPerColumn;
+        const int x = left0 + column * columnW;
+        const int y = rowTop + (i % kRowsPerColumn) * twipsToPx(kRowHeight);
+        r.sname1->move(x, y);
+        r.games1->move(x + nameW, y);
+        r.games2->move(x + nameW + boxWidth, y);
+        r.sname2->move(x + nameW + 2 * boxWidth, y);
+        if (i < kRowsPerColumn)
+            lastTop = y;
+        for (QLineEdit* box : {r.games1, r.games2}) {
+            if (lastTab)
+                setTabOrder(lastTab, box);
+            lastTab = box;
+        }
+    }
+    if (rows_.size() > 1) {
+        heading_->move(heading_->x(), lastTop + twipsToPx(700));
+        grid_->move(grid_->x(), heading_->y() + heading_->height() + twipsToPx(150));
+        cmdUpd_->move(cmdUpd_->x(), grid_->y());
+    }
+    const int rowRight = left0 + 2 * nameW + 2 * boxWidth;
+    if (twoColumns_) {
+        cmdSave_->move(left0, rowTop - cmdSave_->height() - twipsToPx(150));
+        cmdEnde_->move(cmdSave_->x() + cmdSave_->width() + twipsToPx(150), cmdSave_->y());
+    } else {
+        cmdSave_->move(rowRight + twipsToPx(200), twipsToPx(kRowTop));
+        cmdEnde_->move(cmdSave_->x(), twipsToPx(1560));
+    }
+    const int right = twoColumns_ ? left0 + columnW + rowRight - left0 : cmdSave_->x() + cmdSave_->width();
+    resize(qMax(width(), right + twipsToPx(480)), qMax(height(), grid_->y() + twipsToPx(4500)));
+}
+
+void frmRREingabe::EnableListButtons(bool on)
+{
+    cmdSave_->setEnabled(on && fits_);
+    cmdEnde_->setEnabled(on);
+    for (const EntryRow& r : rows_) {
+        r.games1->setEnabled(on);
+        r.games2->setEnabled(on);
+    }
+}
+
+bool frmRREingabe::keys(int code)
+{
+    if (code != 13 && code != 27)
+        return false;
+    if (frame7_->isVisible()) {
+        if (code == 13)
+            SavePlacing();
+        else
+            CancelPlacing();
+        return true;
+    }
+    if (code == 13) {
+        if (cmdSave_->isEnabled())
+            SaveResults();
+    } else {
+        CloseWindow();
+    }
+    return true;
+}
+
+bool frmRREingabe::hasUnsavedResults() const
+{
+    for (int i = 0; i < rows_.size(); ++i)
+        if (readResultBox(rows_[i].games1->text()) != saved_[i].first ||
+            readResultBox(rows_[i].games2->text()) != saved_[i].second)
+            return true;
+    return false;
+}
+
+void frmRREingabe::CloseWindow()
+{
+    if (fits_ && hasUnsavedResults() &&
+        !Prompt::question(this, mod_language::text(QStringLiteral("msgboxergebnisseverwerfen"),
+                                                   QStringLiteral("Die eingegebenen Ergebnisse sind nicht gespeichert. "
+                                                                  "Fenster trotzdem schließen?"))))
+        return;
+    registration::closeWindow(this);
+}
+
+void frmRREingabe::SaveResults()
+{
+    if (!fits_)
+        return;
+    labeldv_->hide();
+    labeles_->hide();
+    reselectName_.clear();
+    QVector<TypedResult> typed;
+    QVector<QPair<int, int>> values;
+    for (int i = 0; i < rows_.size(); ++i) {
+        const int g1 = readResultBox(rows_[i].games1->text()), g2 = readResultBox(rows_[i].games2->text());
+        typed.append({matches_[i].spielid, g1, g2});
+        values.append({g1, g2});
+    }
+    heading_->hide();
+    grid_->hide();
+    cmdUpd_->hide();
+    bool missing = false;
+    if (!saveGroupResults(group_.round, group_.gruppe, typed, rules_, round_.rundenbezeichnung, &missing)) {
+        if (missing)
+            registration::warn(this, state().texts.MsgNoRecord);
+        FillTableGrid();
+        return;
+    }
+    saved_ = values;
+    for (const EntryRow& r : rows_)
+        for (QLineEdit* box : {r.games1, r.games2})
+            box->setStyleSheet(QString());
+    FillTableGrid();
+}
+
+void frmRREingabe::FillTableGrid()
+{
+    heading_->hide();
+    grid_->hide();
+    cmdUpd_->hide();
+    const int topRow = grid_->TopRow();
+    const int gamesWidth = digits_ > 2 ? 1000 + 350 * (digits_ - 2) : 1000;
+    resetGrid(grid_, {QStringLiteral("Platz"), QStringLiteral("Spieler"), QStringLiteral("Punkte"),
+                      QStringLiteral("Spiele"), QStringLiteral("id Tabelle")},
+              {700, 2600, 1000, gamesWidth, 0},
+              {Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft});
+    mod_language::TranslateGridHeader(this, grid_);
+    bool points = false;
+    int reselect = 0;
+    const QVector<StandingRow> rows = readStandings(group_.round, group_.gruppe);
+    for (const StandingRow& r : rows) {
+        const QString name = fullName(r.copy);
+        grid_->AddItem(QStringList{QString::number(r.platz) + QLatin1Char(' ') + r.kzdv, name,
+                                   QStringLiteral("%1 : %2").arg(r.pointsp).arg(r.pointsm),
+                                   QStringLiteral("%1 : %2").arg(r.gamesp).arg(r.gamesm), QString::number(r.id)}
+                           .join(QLatin1Char('\t')));
+        points = points || r.pointsp > 0 || r.pointsm > 0;
+        if (r.kzdv == QLatin1String("*"))
+            labeldv_->show();
+        else if (r.kzdv == QLatin1String("**"))
+            labeles_->show();
+        if (!reselectName_.isEmpty() && name == reselectName_)
+            reselect = grid_->dataRows();
+    }
+    fitAndCut(grid_, measure_, 10, true);
+    cmdUpd_->move(grid_->x() + grid_->width() + twipsToPx(200), grid_->y());
+    if (!points)
+        return;
+    heading_->show();
+    grid_->show();
+    cmdUpd_->show();
+    labeldv_->move(cmdUpd_->x(), cmdUpd_->y() + cmdUpd_->height() + twipsToPx(200));
+    labeles_->move(cmdUpd_->x(), labeldv_->isHidden() ? labeldv_->y() : labeldv_->y() + labeldv_->height());
+    if (reselect > 0)
+        ReselectRow(grid_, reselect, topRow);
+}
+
+void frmRREingabe::OpenPlacingChange()
+{
+    const int r = grid_->RowSel() > 0 ? grid_->RowSel() : grid_->Row();
+    if (r < 1 || r > grid_->dataRows()) {
+        registration::warn(this, state().texts.MsgNoRecord);
+        return;
+    }
+    tabid_ = grid_->TextMatrix(r, 4).toLongLong();
+    reselectName_ = grid_->TextMatrix(r, 1);
+    platz_->setText(grid_->TextMatrix(r, 0).left(2));
+    label3_->setText(reselectName_);
+    platz_->selectAll();
+    frame7_->move(grid_->x() + grid_->width() + twipsToPx(200), grid_->y());
+    frame7_->show();
+    frame7_->raise();
+    EnableListButtons(false);
+    platz_->setFocus();
+    platz_->selectAll();
+}
+
+void frmRREingabe::SavePlacing()
+{
+    const auto placing = parsePlacing(platz_->text(), grid_->dataRows());
+    if (!placing) {
+        registration::warn(this, state().texts.MsgInputFalse);
+        platz_->setFocus();
+        platz_->selectAll();
+        return;
+    }
+    const EditOutcome o = setPlacing(tabid_, *placing);
+    if (o == EditOutcome::NoRecord)
+        registration::warn(this, state().texts.MsgNoRecord);
+    frame7_->hide();
+    EnableListButtons(true);
+    FillTableGrid();
+    grid_->setFocus();
+}
+
+void frmRREingabe::CancelPlacing()
+{
+    frame7_->hide();
+    EnableListButtons(true);
+    grid_->setFocus();
+}
+
+}  // namespace kordavin::groups

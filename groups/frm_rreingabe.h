@@ -1,0 +1,95 @@
+// frmRREingabe: the results of one round-robin group, one entry row per
+// match in one or two columns, with the group's standings below and the
+// placing change by hand.
+#pragma once
+
+#include "foundation/flexgrid.h"
+#include "foundation/window_registry.h"
+#include "groups/group_data.h"
+#include "groups/group_window.h"
+
+#include <QVector>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kordavin {
+class KeyPreview;
+class HoverBold;
+}
+
+namespace kordavin::groups {
+
+class frmRREingabe : public KWindow {
+    Q_OBJECT
+public:
+    explicit frmRREingabe(QWidget* parent = nullptr);
+
+    int MatchCount() const { return int(matches_.size()); }
+    bool TwoColumns() const { return twoColumns_; }
+    QLineEdit* games1(int i) const { return rows_.value(i - 1).games1; }
+    QLineEdit* games2(int i) const { return rows_.value(i - 1).games2; }
+    QLabel* sname1(int i) const { return rows_.value(i - 1).sname1; }
+    QLabel* sname2(int i) const { return rows_.value(i - 1).sname2; }
+    FlexGrid* grid() const { return grid_; }
+    QPushButton* saveButton() const { return cmdSave_; }
+    QPushButton* closeButton() const { return cmdEnde_; }
+    QPushButton* placingButton() const { return cmdUpd_; }
+    QGroupBox* placingFrame() const { return frame7_; }
+    QLineEdit* platz() const { return platz_; }
+    QLabel* legendDirect() const { return labeldv_; }
+    QLabel* legendDecision() const { return labeles_; }
+    QLabel* tableHeading() const { return heading_; }
+
+    void SaveResults();        // cmd_save, Enter
+    void CloseWindow();        // cmd_ende, Esc: asks when typed results are not saved
+    void OpenPlacingChange();  // cmd_upd, double click on the table
+    void SavePlacing();        // but_save2, Enter while the frame is open
+    void CancelPlacing();      // but_cancel2, Esc while the frame is open
+    void FillTableGrid();
+    bool hasUnsavedResults() const;
+
+private:
+    struct EntryRow {
+        QLabel* sname1 = nullptr;
+        QLineEdit* games1 = nullptr;
+        QLineEdit* games2 = nullptr;
+        QLabel* sname2 = nullptr;
+    };
+    void layoutRows();
+    void EnableListButtons(bool on);
+    bool keys(int code);
+
+    DeskGroup group_;
+    int digits_ = 1;
+    RoundSettings round_;
+    StandingsRules rules_;
+    QVector<Match> matches_;
+    QVector<QPair<int, int>> saved_;  // the results as last stored
+    QVector<EntryRow> rows_;
+    bool twoColumns_ = false;
+    bool fits_ = true;
+    QString reselectName_;
+    qint64 tabid_ = 0;
+
+    QLabel* header_ = nullptr;
+    QPushButton* cmdSave_ = nullptr;
+    QPushButton* cmdEnde_ = nullptr;
+    QPushButton* cmdUpd_ = nullptr;
+    QLabel* heading_ = nullptr;
+    FlexGrid* grid_ = nullptr;
+    QLabel* labeldv_ = nullptr;
+    QLabel* labeles_ = nullptr;
+    QLabel* measure_ = nullptr;
+    QGroupBox* frame7_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLineEdit* platz_ = nullptr;
+    QPushButton* save2_ = nullptr;
+    QPushButton* cancel2_ = nullptr;
+    KeyPreview* keys_ = nullptr;
+    HoverBold* hover_ = nullptr;
+};
+
+}  // namespace kordavin::groups

@@ -1,0 +1,386 @@
+#include "groups/frm_rrtabellen.h"
+
+#include "foundation/db.h"
+#include "foundation/mod_language.h"
+#include "foundation/printgrid.h"
+#include "foundation/seams.h"
+#include "foundation/shared_state.h"
+#include "foundation/twips.h"
+#include "registration/list_support.h"
+#include "setup/control_desk.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScreen>
+
+namespace kordavin::groups {
+
+namespace {
+
+int pick(int digits, int one, int two, int three) { return digits == 3 ? three : digits == 2 ? two : one; }
+
+QLabel* pageLabel(QWidget* parent, const QString& name, const QString& text, bool bold)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(9.75);
+    f.setBold(bold);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: black;"));
+    l->adjustSize();
+    l->hide();
+    return l;
+}
+
+}  // namespace
+
+PageRange pageRange(const RoundKey& round, int groups, int firstGroup)
+{
+    PageRange r;
+    r.pageSize = groupPageSize(round, groups);
+    r.first = firstGroup;
+    r.last = qMin(groups, firstGroup + r.pageSize - 1);
+    if (firstGroup < 1)
+        r.last = -1;
+    return r;
+}
+
+// ================================================================ results page
+
+ResultPageWindow::ResultPageWindow(const QString& name, bool printCopy, QWidget* parent)
+    : KWindow(name, parent), printCopy_(printCopy)
+{
+    setWindowTitle(name);
+    stepLook(this, 15000, 10000, true);
+    desk_ = DeskGroup::fromDesk();
+    digits_ = qBound(1, state().ResultDigits, 3);
+    header_ = flowHeader(this, QStringLiteral("header"), 240, printCopy ? 120 : 240, 12000);
+    print_ = keyButton(this, QStringLiteral("cmd_print"), printCopy ? QStringLiteral("cmd_print") : QStringLiteral("cmd_printv"),
+                       QStringLiteral("Drucken"), printCopy ? 240 : 7080, printCopy ? 7920 : 120, printCopy ? 1215 : 1455);
+    ende_ = keyButton(this, QStringLiteral("cmd_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("Schließen"),
+                      printCopy ? 1680 : 8760, printCopy ? 7920 : 120, 1215);
+    measure_ = measuringLabel(this);
+    connect(ende_, &QPushButton::clicked, this, [this] { registration::closeWindow(this); });
+
+    // ---- load
+    const RoundSettings s = readRoundSettings(desk_.round);
+    range_ = pageRange(desk_.round, s.gruppen, desk_.gruppe);
+    header_->setText(mod_language::text(QStringLiteral("txt_ergebnisse"), QStringLiteral("Ergebnisse")) +
+                     QLatin1Char(' ') + state().desk.DeskCaption);
+    header_->adjustSize();
+    dvText_ = mod_language::text(QStringLiteral("frmRREingabelabeldv"), QStringLiteral("* direkter Vergleich"));
+    esText_ = mod_language::text(QStringLiteral("frmRREingabelabeles"), QStringLiteral("* * Entscheidung erforderlich"));
+    const QString groupWord = mod_language::text(QStringLiteral("frmGruppenGruppenbezeichnung"), QStringLiteral("Gruppe"));
+    const QString key = mod_language::formName(this);
+    resultsHeader_ = QStringList(3);
+    tableHeader_ = QStringList(5);
+    for (int c = 0; c < 3; ++c)
+        mod_language::lookup(key + QStringLiteral("MSFlexGrid3"), c, &resultsHeader_[c]);
+    for (int c = 0; c < 5; ++c)
+        mod_language::lookup(key + QStringLiteral("MSFlexGrid4"), c, &tableHeader_[c]);
+
+    for (int n = range_.first; n <= range_.last; ++n) {
+        GroupPart p;
+        p.gruppe = n;
+        p.label = pageLabel(this, QStringLiteral("Gruppe(%1)").arg(n), groupWord + QLatin1Char(' ') + QString::number(n), true);
+        p.results = new FlexGrid(this, QStringLiteral("MSFlexGrid1(%1)").arg(n));
+        p.table = new FlexGrid(this, QStringLiteral("MSFlexGrid2(%1)").arg(n));
+        p.dv = pageLabel(this, QStringLiteral("labeldv(%1)").arg(n), dvText_, false);
+        p.es = pageLabel(this, QStringLiteral("labeles(%1)").arg(n), esText_, false);
+        for (FlexGrid* g : {p.results, p.table}) {
+            g->setFocusPolicy(Qt::NoFocus);
+            hideGridSelection(g);
+        }
+        fillResults(p);
+        fillTable(p);
+        parts_.append(p);
+    }
+    placeGrids();
+    int right = 0, bottom = 0;
+    for (GroupPart& p : parts_) {
+        placeLegends(p);
+        right = qMax(right, p.table->geometry().right());
+        bottom = qMax(bottom, qMax(p.table->geometry().bottom(), p.es->geometry().bottom()));
+    }
+    if (printCopy_) {
+        setProperty("kordavinTopLevel", true);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->geometry() : QRect(0, 0, 1280, 1024);
+        setGeometry(area.left(), area.top(), qMax(area.width(), right + twipsToPx(240)),
+                    qMax(area.height(), bottom + twipsToPx(1200)));
+        print_->move(print_->x(), height() - print_->height() - twipsToPx(300));
+        ende_->move(ende_->x(), print_->y());
+    } else {
+        applyDeskPlacement(this, true);
+        resize(qMax(width(), right + twipsToPx(240)), qMax(height(), bottom + twipsToPx(600)));
+    }
+}
+
+const ResultPageWindow::GroupPart* ResultPageWindow::part(int gruppe) const
+{
+    for (const GroupPart& p : parts_)
+        if (p.gruppe == gruppe)
+            return &p;
+    return nullptr;
+}
+
+FlexGrid* ResultPageWindow::resultsGrid(int g) const { return part(g) ? part(g)->results : nullptr; }
+FlexGrid* ResultPageWindow::tableGrid(int g) const { return part(g) ? part(g)->table : nullptr; }
+QLabel* ResultPageWindow::groupLabel(int g) const { return part(g) ? part(g)->label : nullptr; }
+QLabel* ResultPageWindow::legendDirect(int g) const { return part(g) ? part(g)->dv : nullptr; }
+QLabel* ResultPageWindow::legendDecision(int g) const { return part(g) ? part(g)->es : nullptr; }
+
+void ResultPageWindow::fillResults(GroupPart& p)
+{
+    const int name = pick(digits_, 1500, 1460, 1350);
+    resetGrid(p.results, resultsHeader_, {name, pick(digits_, 600, 680, 900), name},
+              {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignVCenter});
+    for (const Match& m : readMatches(desk_.round, p.gruppe))
+        p.results->AddItem(QStringList{m.name1, QStringLiteral("%1:%2").arg(m.games1).arg(m.games2), m.name2}.join(
+            QLatin1Char('\t')));
+    fitAndCut(p.results, measure_, 30, false);
+    p.results->show();
+}
+
+void ResultPageWindow::fillTable(GroupPart& p)
+{
+    const QVector<int> widths =
+        printCopy_ ? QVector<int>{500, pick(digits_, 2000, 1700, 1500), 550, pick(digits_, 550, 900, 1100), 0}
+                   : QVector<int>{400, pick(digits_, 2000, 1700, 1500), 600, pick(digits_, 600, 900, 1100), 0};
+    resetGrid(p.table, tableHeader_, widths,
+              {Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignTop,
+               Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft});
+    for (const StandingRow& r : readStandings(desk_.round, p.gruppe)) {
+        if (r.kzdv == QLatin1String("*"))
+            p.dv->setVisible(true);
+        else if (r.kzdv == QLatin1String("**"))
+            p.es->setVisible(true);
+        const QString place = QString::number(r.platz) + (printCopy_ ? QStringLiteral(" ") : QString()) + r.kzdv;
+        p.table->AddItem(QStringList{place, fullName(r.copy), QStringLiteral("%1:%2").arg(r.pointsp).arg(r.pointsm),
+                                     QStringLiteral("%1:%2").arg(r.gamesp).arg(r.gamesm), QString::number(r.id)}
+                             .join(QLatin1Char('\t')));
+    }
+    fitAndCut(p.table, measure_, 30, false);
+    p.table->show();
+}
+
+void ResultPageWindow::placeGrids()
+{
+    const int labelTop = twipsToPx(720);
+    const int left0 = twipsToPx(240);
+    auto centreLabel = [](const GroupPart& p) {
+        p.label->move(p.results->x() + (p.results->width() - p.label->width()) / 2, p.label->y());
+        p.label->show();
+    };
+    if (range_.pageSize == 2) {
+        for (int i = 0; i < parts_.size(); ++i) {
+            GroupPart& p = parts_[i];
+            p.label->move(0, labelTop);
+            const int x = i == 0 ? left0 : parts_[i - 1].table->x() + parts_[i - 1].table->width() + twipsToPx(200);
+            p.results->move(x, labelTop + p.label->height() + twipsToPx(100));
+            p.table->move(x + p.results->width() + twipsToPx(200), p.results->y());
+            centreLabel(p);
+        }
+        return;
+    }
+    // Pages of 4 or 8: columns of label, results and table; two rows of four.
+    auto rowOf = [](int i) { return i / 4; };
+    for (int i = 0; i < parts_.size(); ++i) {
+        GroupPart& p = parts_[i];
+        const int x = i % 4 == 0 ? left0 : parts_[i - 1].results->x() + p.results->width() + twipsToPx(200);
+        p.label->move(0, labelTop);
+        p.results->move(x, labelTop + p.label->height() + twipsToPx(100));
+        p.table->move(x, p.results->y());
+        centreLabel(p);
+    }
+    int previousBottom = 0;
+    for (int row = 0; row < 2; ++row) {
+        int resultsBottom = 0;
+        for (int i = 0; i < parts_.size(); ++i) {
+            if (rowOf(i) != row)
+                continue;
+            GroupPart& p = parts_[i];
+            if (row == 1) {
+                p.label->move(p.label->x(), previousBottom + twipsToPx(300));
+                p.results->move(p.results->x(), p.label->y() + p.label->height());
+            }
+            resultsBottom = qMax(resultsBottom, p.results->y() + p.results->height());
+        }
+        int tableBottom = 0;
+        for (int i = 0; i < parts_.size(); ++i) {
+            if (rowOf(i) != row)
+                continue;
+            GroupPart& p = parts_[i];
+            p.table->move(p.table->x(), resultsBottom + twipsToPx(100));
+            // The legends under a table belong to the row as well.
+            const int legends = (p.dv->isVisibleTo(this) ? 1 : 0) + (p.es->isVisibleTo(this) ? 1 : 0);
+            tableBottom = qMax(tableBottom, p.table->y() + p.table->height() + legends * p.dv->height());
+        }
+        previousBottom = tableBottom;
+    }
+}
+
+void ResultPageWindow::placeLegends(GroupPart& p)
+{
+    p.dv->move(p.table->x() + twipsToPx(150), p.table->y() + p.table->height() + twipsToPx(10));
+    p.es->move(p.dv->x(), p.dv->isVisibleTo(this) ? p.dv->y() + p.dv->height() : p.dv->y());
+}
+
+frmRRTabellen::frmRRTabellen(QWidget* parent) : ResultPageWindow(QStringLiteral("frmRRTabellen"), false, parent)
+{
+    connect(print_, &QPushButton::clicked, this, [] { WindowRegistry::show(QStringLiteral("frmRRTabellen_print")); });
+}
+
+frmRRTabellen_print::frmRRTabellen_print(QWidget* parent)
+    : ResultPageWindow(QStringLiteral("frmRRTabellen_print"), true, parent)
+{
+    connect(print_, &QPushButton::clicked, this, [this] { PrintPage(); });
+}
+
+bool frmRRTabellen_print::PrintPage()
+{
+    if (PrinterSeam::pdfOutput().isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
+        registration::warn(this, mod_language::text(QStringLiteral("msgboxkeindrucker"),
+                                                    QStringLiteral("Es ist kein Drucker eingerichtet.")));
+        return false;
+    }
+    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, header_->text());
+    if (!printer)
+        return false;  // the user cancelled
+    printer->setFullPage(true);
+    printer->setPageOrientation(QPageLayout::Landscape);
+    print_->hide();
+    ende_->hide();
+    QPainter painter;
+    bool ok = painter.begin(printer.get());
+    if (ok) {
+        // The page at 10 mm from the top left, at its size on the screen
+        // (made smaller only where the sheet is too small for it).
+        const int dpi = printer->resolution();
+        const QRect page = printer->pageLayout().fullRectPixels(dpi);
+        const int margin = qRound(10.0 * dpi / 25.4);
+        QRect used;
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisibleTo(this))
+                used = used.united(w->geometry());
+        used = used.united(QRect(0, 0, 1, 1));
+        double scale = double(dpi) / 96.0;
+        scale = qMin(scale, double(page.width() - 2 * margin) / (used.right() + 1));
+        scale = qMin(scale, double(page.height() - 2 * margin) / (used.bottom() + 1));
+        painter.translate(margin, margin);
+        painter.scale(scale, scale);
+        render(&painter, QPoint(), QRegion(0, 0, used.right() + 1, used.bottom() + 1),
+               QWidget::DrawChildren);
+        ok = painter.end();
+    }
+    ok = ok && printer->printerState() != QPrinter::Error && printer->printerState() != QPrinter::Aborted;
+    print_->show();
+    ende_->show();
+    if (!ok) {
+        registration::warn(this, mod_language::text(QStringLiteral("msgboxprintfailed"),
+                                                    QStringLiteral("Der Druck ist fehlgeschlagen.")));
+        return false;
+    }
+    registration::closeWindow(this);
+    return true;
+}
+
+// ================================================================ sheets
+
+GridSheetWindow::GridSheetWindow(const QString& name, QWidget* parent) : KWindow(name, parent)
+{
+    setWindowTitle(name);
+    stepLook(this, 11000, 9000);
+    desk_ = DeskGroup::fromDesk();
+    header_ = flowHeader(this, QStringLiteral("header"), 240, 240, 10000);
+    grid_ = new FlexGrid(this);
+    grid_->move(twipsToPx(240), twipsToPx(960));
+    grid_->setFocusPolicy(Qt::NoFocus);
+    hideGridSelection(grid_);
+    print_ = keyButton(this, QStringLiteral("cmd_print"), QStringLiteral("cmd_print"), QStringLiteral("Drucken"), 0, 960, 1455);
+    ende_ = keyButton(this, QStringLiteral("cmd_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("Schließen"), 0, 1440,
+                      1455);
+    measure_ = measuringLabel(this);
+    connect(ende_, &QPushButton::clicked, this, [this] { registration::closeWindow(this); });
+    connect(print_, &QPushButton::clicked, this, [this] { Print(); });
+    applyDeskPlacement(this, true);
+    header_->setText(state().desk.DeskCaption);
+    rundenbezeichnung_ = readRoundSettings(desk_.round).rundenbezeichnung;
+}
+
+void GridSheetWindow::finishFill(int lastVisibleRow)
+{
+    mod_language::TranslateGridHeader(this, grid_);
+    fitAndCut(grid_, measure_, lastVisibleRow, false);
+    const int x = grid_->x() + grid_->width() + twipsToPx(300);
+    print_->move(x, print_->y());
+    ende_->move(x, ende_->y());
+    grid_->clearSelectionRows();
+}
+
+bool GridSheetWindow::Print() { return mod_printgrid::PrintGrid(grid_, 20, 25, 20, 20, printTitle(), {}, 0, this); }
+
+frmRRSpielplan::frmRRSpielplan(QWidget* parent) : GridSheetWindow(QStringLiteral("frmRRSpielplan"), parent)
+{
+    FillGrid();
+}
+
+void frmRRSpielplan::FillGrid()
+{
+    resetGrid(grid_, {QStringLiteral("Spiel"), QStringLiteral("Spieler1"), QStringLiteral("Erg"), QStringLiteral("Spieler2")},
+              {900, 2500, 900, 2500},
+              {Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignTop,
+               Qt::AlignLeft | Qt::AlignVCenter});
+    for (const Match& m : readMatches(desk_.round, desk_.gruppe))
+        grid_->AddItem(QStringList{QString::number(m.spielid), m.name1, QStringLiteral(":"), m.name2}.join(QLatin1Char('\t')));
+    finishFill(30);
+}
+
+QString frmRRSpielplan::printTitle() const
+{
+    const QString n = QString::number(desk_.gruppe);
+    return rundenbezeichnung_ + QStringLiteral(" - ") +
+           mod_language::text(QStringLiteral("frmGruppenGruppenbezeichnung"), QStringLiteral("Gruppe")) + QLatin1Char(' ') +
+           n + QStringLiteral(" / ") + mod_language::text(QStringLiteral("txt_board"), QStringLiteral("Board")) +
+           QLatin1Char(' ') + n;
+}
+
+
+frmRRSpieler::frmRRSpieler(QWidget* parent) : GridSheetWindow(QStringLiteral("frmRRSpieler"), parent)
+{
+    FillGrid();
+}
+
+void frmRRSpieler::FillGrid()
+{
+    resetGrid(grid_, {QStringLiteral("Nr"), QStringLiteral("Spieler"), QStringLiteral("Gruppe"), QStringLiteral("Spielgerät")},
+              {500, 3000, 1000, 1400},
+              {Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignTop,
+               Qt::AlignHCenter | Qt::AlignTop});
+    if (auto r = kdb::Db::query(QStringLiteral("select Nachname, Vorname, Gruppe from T_Gruppen WHERE Pokalanid = ? AND "
+                                               "Rundenid = ? ORDER BY Nachname COLLATE GERMAN, Vorname COLLATE GERMAN, "
+                                               "Gruppe, id"),
+                                {desk_.round.pokalanid, desk_.round.rundenid})) {
+        int n = 0;
+        while (r->next())
+            grid_->AddItem(QStringList{QString::number(++n), r->value(0).toString() + QLatin1Char(' ') + r->value(1).toString(),
+                                       r->value(2).toString(), QString()}
+                               .join(QLatin1Char('\t')));
+    }
+    finishFill(25);
+}
+
+QString frmRRSpieler::printTitle() const
+{
+    return rundenbezeichnung_ + QStringLiteral(" - ") +
+           mod_language::text(QStringLiteral("txt_boarduebersicht"), QStringLiteral("Spieler-/Boardübersicht")) +
+           QLatin1Char(' ');
+}
+
+
+}  // namespace kordavin::groups

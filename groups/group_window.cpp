@@ -1,0 +1,109 @@
+#include "groups/group_window.h"
+
+#include "foundation/fitgrid.h"
+#include "foundation/mod_language.h"
+#include "foundation/shared_state.h"
+#include "foundation/twips.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+
+namespace kordavin::groups {
+
+void stepLook(QWidget* w, int widthTwips, int heightTwips, bool white)
+{
+    w->resize(twipsToPx(widthTwips), twipsToPx(heightTwips));
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, white ? QColor(Qt::white) : QColor(0xF4, 0xF1, 0xE8));
+    w->setPalette(pal);
+}
+
+QLabel* flowHeader(QWidget* parent, const QString& name, int left, int top, int width, int height)
+{
+    auto* l = new QLabel(QStringLiteral("Header"), parent);
+    l->setObjectName(name);
+    l->setGeometry(twipsRect(left, top, width, height));
+    QFont f(QStringLiteral("Palatino Linotype"));
+    f.setPointSizeF(14.25);
+    f.setBold(true);
+    f.setItalic(true);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: #404040;"));
+    return l;
+}
+
+QPushButton* keyButton(QWidget* parent, const QString& name, const QString& key, const QString& designed, int left,
+                       int top, int width, int height)
+{
+    auto* b = new QPushButton(mod_language::text(key, designed).trimmed(), parent);
+    b->setObjectName(name);
+    b->setGeometry(twipsRect(left, top, width, height));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::ClickFocus);
+    return b;
+}
+
+QLabel* measuringLabel(QWidget* parent)
+{
+    auto* l = new QLabel(QStringLiteral("Label1"), parent);
+    l->setObjectName(QStringLiteral("Label1"));
+    l->hide();
+    return l;
+}
+
+int columnSumTwips(const FlexGrid* g)
+{
+    int sum = 0;
+    for (int c = 0; c < g->Cols(); ++c)
+        sum += g->ColWidth(c);
+    return sum;
+}
+
+void resetGrid(FlexGrid* g, const QStringList& header, const QVector<int>& widths,
+               const QVector<Qt::Alignment>& aligns)
+{
+    g->clearData();
+    g->setCols(int(widths.size()));
+    g->setHeader(header);
+    for (int c = 0; c < widths.size(); ++c) {
+        g->setColWidth(c, widths[c]);
+        if (c < aligns.size())
+            g->setColAlignment(c, aligns[c]);
+    }
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->resize(twipsToPx(columnSumTwips(g)) + 2 * g->frameWidth(), g->height());
+}
+
+void fitAndCut(FlexGrid* g, QLabel* measure, int lastVisibleRow, bool striped)
+{
+    Module1::FitGridRows(g, measure, lastVisibleRow, -1, -1, true, striped);
+    const int frame = 2 * g->frameWidth();
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (g->Height() > state().GridVisibleHeight) {
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        g->setHeight(state().GridVisibleHeight);
+        g->resize(twipsToPx(columnSumTwips(g) + 300) + frame, g->height());
+    } else {
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->resize(twipsToPx(columnSumTwips(g)) + frame, g->height());
+    }
+}
+
+void hideGridSelection(FlexGrid* g)
+{
+    QObject::connect(g, &FlexGrid::cellClickedAt, g, [g](int, int) { g->clearSelectionRows(); });
+}
+
+DeskGroup DeskGroup::fromDesk()
+{
+    DeskGroup d;
+    d.round = RoundKey::fromDesk();
+    d.gruppe = int(state().desk.CurrentGruppe.trimmed().toLongLong());
+    return d;
+}
+
+QString fullName(const PlayerCopy& c) { return c.Nachname + QLatin1Char(' ') + c.Vorname; }
+
+}  // namespace kordavin::groups

@@ -1,0 +1,50 @@
+// What the round-robin windows share: their look, the heading, buttons whose
+// caption comes from a text key, and the grids they fill and fit.
+#pragma once
+
+#include "foundation/flexgrid.h"
+#include "groups/group_data.h"
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace kordavin::groups {
+
+// The shared background of the step windows (`white` for the result pages).
+void stepLook(QWidget* w, int widthTwips, int heightTwips, bool white = false);
+// The heading of a step window: Palatino 14.25 pt bold italic, dark grey.
+QLabel* flowHeader(QWidget* parent, const QString& name, int left, int top, int width, int height = 435);
+// A button whose caption is the text of `key` (the designed text without one).
+QPushButton* keyButton(QWidget* parent, const QString& name, const QString& key, const QString& designed, int left,
+                       int top, int width, int height = 375);
+// The hidden measuring label of a grid window.
+QLabel* measuringLabel(QWidget* parent);
+
+// Empties a grid to its header row and gives it header texts, widths and
+// alignments; the grid becomes as wide as its columns.
+void resetGrid(FlexGrid* g, const QStringList& header, const QVector<int>& widths,
+               const QVector<Qt::Alignment>& aligns);
+// Fits the rows (a_system's grid font) and cuts a grid taller than the rows
+// up to `lastVisibleRow` to that height, 300 twips wider, with a scroll bar.
+void fitAndCut(FlexGrid* g, QLabel* measure, int lastVisibleRow, bool striped);
+int columnSumTwips(const FlexGrid* g);
+// A click leaves no visible highlight on a read-only grid.
+void hideGridSelection(FlexGrid* g);
+
+// The round and group of the desk selection, read once at load.
+struct DeskGroup {
+    RoundKey round;
+    int gruppe = 0;
+    static DeskGroup fromDesk();
+};
+
+// "Nachname Vorname".
+QString fullName(const PlayerCopy& c);
+
+}  // namespace kordavin::groups

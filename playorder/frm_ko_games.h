@@ -1,0 +1,102 @@
+// frmKOGames "Spielplan": the play order of a tournament's knock-out and
+// double knock-out rounds (round 0: all of them). One row per round with its
+// time management, begin and game time and the mean game time played; the
+// waiting games and the queued games side by side; queueing, releasing and
+// dragging games into order; the time scheme. Closing stores the order shown.
+#pragma once
+
+#include "foundation/window_registry.h"
+#include "playorder/play_order.h"
+
+#include <QVector>
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kordavin {
+class FlexGrid;
+class ProgressBox;
+}  // namespace kordavin
+
+namespace kordavin::playorder {
+
+class frmKOGames : public KWindow {
+    Q_OBJECT
+public:
+    explicit frmKOGames(QWidget* parent = nullptr);
+
+    struct RoundControls {
+        RoundRow round;
+        QCheckBox* check = nullptr;
+        QLabel* name = nullptr;
+        QLineEdit* beginn = nullptr;
+        QLineEdit* gametime = nullptr;
+        QLabel* gametimecal = nullptr;
+    };
+
+    const QVector<RoundControls>& rows() const { return rows_; }
+    FlexGrid* grid1() const { return grid1_; }
+    FlexGrid* grid2() const { return grid2_; }
+    QPushButton* zuordnen() const { return cmdAnmelden_; }
+    QPushButton* freigeben() const { return cmdAbmelden_; }
+    QPushButton* zeitschema() const { return checkZeitschema_; }
+    QGroupBox* frame() const { return frame5_; }
+    QLabel* errMsg() const { return errMsg_; }
+    ProgressBox* progress() const { return picProgress_; }
+    bool planning() const { return planning_; }
+
+    void FillGrid();
+    void FillGrid2();
+    void Queue();    // "zuordnen", double click on the waiting games
+    void Release();  // "freigeben", double click on the queued games
+    void TimeScheme();
+    // A round's time-management box changed.
+    void CheckClick(int index);
+    // A time box was left.
+    void LeaveTimeBox(int index, TimeField field);
+    // Moves a queued row to another place (what a drag does).
+    void MoveQueuedRow(int from, int to);
+    // The game ids of the queued grid, top to bottom.
+    QVector<qint32> shownOrder() const;
+
+    // Progress reports seen during the last time scheme (percentages).
+    const QVector<int>& progressSeen() const { return progressSeen_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void TranslateForm();
+    void addRoundRow(const RoundRow& r, const QString& average);
+    void paintRoundName(int index);
+    void placeAfterFill();
+    // Runs a queueing or release and shows the stored state again.
+    void afterEdit(const std::function<EditOutcome()>& edit);
+
+    Scope scope_;
+    QVector<RoundControls> rows_;
+    bool anyKORound_ = false;
+    int savedTopRow1_ = 1, savedTopRow2_ = 1;
+    int dragRow_ = 0;
+    bool dragMoved_ = false;
+    bool planning_ = false;
+    QVector<int> progressSeen_;
+
+    QLabel* header_ = nullptr;
+    QGroupBox* frame5_ = nullptr;
+    QLabel* errMsg_ = nullptr;
+    FlexGrid* grid1_ = nullptr;
+    FlexGrid* grid2_ = nullptr;
+    QPushButton* cmdAnmelden_ = nullptr;
+    QPushButton* cmdAbmelden_ = nullptr;
+    QPushButton* checkZeitschema_ = nullptr;
+    ProgressBox* picProgress_ = nullptr;
+    QLabel* label1_ = nullptr;
+};
+
+}  // namespace kordavin::playorder

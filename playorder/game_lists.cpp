@@ -1,0 +1,160 @@
+#include "playorder/game_lists.h"
+
+#include "foundation/db.h"
+#include "foundation/mod_language.h"
+
+#include <QHash>
+
+namespace kordavin::playorder {
+
+using kdb::Db;
+
+namespace {
+
+QString fullName(const QString& nachname, const QString& vorname) { return nachname + QLatin1Char(' ') + vorname; }
+
+QHash<qint32, QString> roundNames(qint32 pokalanid)
+{
+    QHash<qint32, QString> names;
+    auto rows = Db::query(QStringLiteral("SELECT Rundenid, Rundenbezeichnung FROM Pokalanrunden WHERE Pokalanid = ? "
+                                         "ORDER BY Rundenid, id"),
+                          {pokalanid});
+    while (rows && rows->next())
+        names.insert(qint32(rows->value(0).toLongLong()), rows->value(1).toString());
+    return names;
+}
+
+QString scopeFilter(const Scope& scope, QVariantList& values)
+{
+    values << scope.pokalanid;
+    if (wholeTournament(scope))
+        return QStringLiteral("Pokalanid = ?");
+    values << scope.rundenid;
+    return QStringLiteral("Pokalanid = ? AND Rundenid = ?");
+}
+
+}  // namespace
+
+QString roundNameOf(qint32 pokalanid, qint32 rundenid)
+{
+    return Db::scalar(QStringLiteral("SELECT Rundenbezeichnung FROM Pokalanrunden WHERE Pokalanid = ? AND "
+                                     "Rundenid = ? ORDER BY id"),
+                      {pokalanid, rundenid})
+        .toString();
+}
+
+QVector<ListedGame> orderedGameList(const Scope& scope)
+{
+    QVector<ListedGame> out;
+    const QHash<qint32, QString> names = roundNames(scope.pokalanid);
+
+    // Which game feeds which slot: the last game read of each link stands.
+    QHash<QString, QString> byWinner, byLoser;
+    {
+        QVariantList values;
+        const QString where = scopeFilter(scope, values);
+        auto rows = Db::query(QStringLiteral("SELECT Rundenid, Nachname1, Vorname1, Nachname2, Vorname2, "
+                                             "Spielid_Gewinner, Spielid_Verlierer FROM T_KOSchema WHERE %1 "
+                                             "AND (Spielid_Gewinner <> '' OR Spielid_Verlierer <> '') ORDER BY id")
+                                  .arg(where),
+                              values);
+        while (rows && rows->next()) {
+            const QString r = rows->value(0).toString() + QLatin1Char('/');
+            const QString pair = fullName(rows->value(1).toString(), rows->value(2).toString()) +
+                                 QStringLiteral("\n    ") +
+                                 fullName(rows->value(3).toString(), rows->value(4).toString());
+            const QString w = rows->value(5).toString(), l = rows->value(6).toString();
+            if (!w.isEmpty())
+                byWinner.insert(r + w, QStringLiteral("S: ") + pair);
+            if (!l.isEmpty())
+                byLoser.insert(r + l, QStringLiteral("V: ") + pair);
+        }
+    }
+
+    const QString circa = mod_language::text(QStringLiteral("txt_circa"), QStringLiteral("ca.")).trimmed();
+    QVariantList values;
+    const QString where = scopeFilter(scope, values);
+    auto rows = Db::query(QStringLiteral("SELECT id, Rundenid, Gruppe, Spielid, Spielerid1, Spielerid2, Nachname1, "
+                                         "Vorname1, Nachname2, Vorname2, Beginn, schedule, Automat, refname "
+                                         "FROM T_KOSchema WHERE %1 AND gameseq <> 0 AND Ende = '00:00:00' "
+                                         "AND (Spielerid1 > 0 OR Spielerid2 > 0) "
+                                         "ORDER BY schedule, gameseq, Gruppe DESC, Spielid, id")
+                              .arg(where),
+                          values);
+    while (rows && rows->next()) {
+        ListedGame g;
+        g.id = qint32(rows->value(0).toLongLong());
+        const qint32 rundenid = qint32(rows->value(1).toLongLong());
+        const QString gruppe = rows->value(2).toString(), spielid = rows->value(3).toString();
+        const qint32 p[2] = {qint32(rows->value(4).toLongLong()), qint32(rows->value(5).toLongLong())};
+        QString player[2] = {fullName(rows->value(6).toString(), rows->value(7).toString()),
+                             fullName(rows->value(8).toString(), rows->value(9).toString())};
+        if (isSetTime(rows->value(10).toString())) {
+            g.timeText = rows->value(12).toString();
+        } else {
+            const QString sched = rows->value(11).toString();
+            g.timeText = isSetTime(sched) ? circa + QLatin1Char(' ') + shownTime(timeSeconds(sched)) : circa;
+        }
+        for (int s = 0; s < 2; ++s) {
+            if (p[s] >= 1)
+                continue;
+            const QString key = QStringLiteral("%1/%2-%3-%4").arg(rundenid).arg(gruppe, spielid).arg(s + 1);
+            const auto w = byWinner.constFind(key);
+            if (w != byWinner.cend()) {
+                player[s] = *w;
+                continue;
+            }
+            const auto l = byLoser.constFind(key);
+            if (l != byLoser.cend())
+                player[s] = *l;
+        }
+        g.player1 = player[0];
+        g.player2 = player[1];
+        g.referee = rows->value(13).toString();
+        g.round = names.value(rundenid);
+        out << g;
+    }
+    return out;
+}
+
+QVector<PairingRow> pairingsOverview(const Scope& round)
+{
+    QVector<PairingRow> out;
+    auto rows = Db::query(QStringLiteral("SELECT Gruppe, Spielerid1, Spielerid2, Nachname1, Vorname1, Setzung1, "
+                                         "Teamk1, Nachname2, Vorname2, Setzung2, Teamk2 FROM T_KOSchema "
+                                         "WHERE Pokalanid = ? AND Rundenid = ? AND Spielerid1 <> 0 "
+                                         "ORDER BY Gruppe, Spielid, id"),
+                          {round.pokalanid, round.rundenid});
+    auto playerText = [](const QString& nn, const QString& vn, const QVariant& seed) {
+        QString t = fullName(nn, vn);
+        if (seed.toInt() != 99)
+            t += QStringLiteral(" (%1)").arg(seed.toInt());
+        return t;
+    };
+    bool first = true, shown = false;
+    int previous = 0, number = 0;
+    while (rows && rows->next()) {
+        const int gruppe = rows->value(0).toInt();
+        if (first || gruppe != previous) {
+            number = 0;
+            if (shown)
+                out << PairingRow{0, 0, {}, {}, {}, {}, true};
+            previous = gruppe;
+            first = false;
+        }
+        ++number;
+        if (rows->value(1).toLongLong() > -1 || rows->value(2).toLongLong() > -1) {
+            shown = true;
+            out << PairingRow{gruppe,
+                              number,
+                              playerText(rows->value(3).toString(), rows->value(4).toString(), rows->value(5)),
+                              rows->value(6).toString(),
+                              playerText(rows->value(7).toString(), rows->value(8).toString(), rows->value(9)),
+                              rows->value(10).toString(),
+                              false};
+        }
+    }
+    return out;
+}
+
+}  // namespace kordavin::playorder

@@ -1,0 +1,415 @@
+#include "ranking_windows.h"
+
+#include "foundation/fitgrid.h"
+#include "foundation/mod_language.h"
+#include "foundation/module1.h"
+#include "foundation/printgrid.h"
+#include "foundation/shared_state.h"
+#include "foundation/twips.h"
+#include "masterdata/master_data_form.h"
+#include "rankings/rankings_data.h"
+#include "setup/control_desk.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+
+namespace kordavin::rankings {
+
+namespace {
+
+const Qt::Alignment kCentre = Qt::AlignCenter;
+
+QPushButton* faceButton(QWidget* parent, const QString& name, const QString& key, const QString& designed)
+{
+    QString caption = designed;
+    mod_language::GetButtonText(caption, key);
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+// ================================================================ the common window
+
+RankingWindow::RankingWindow(const Design& design, QWidget* parent) : KWindow(design.windowName, parent), design_(design)
+{
+    id_ = state().desk.CurrentPokalanId.toLongLong();
+    setWindowTitle(design_.printTitle.trimmed());
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xF4, 0xF1, 0xE8));
+    setPalette(pal);
+
+    const bool list = design_.besideRankingDesk;
+    header_ = new QLabel(this);
+    header_->setObjectName(QStringLiteral("header"));
+    QFont hf(list ? QStringLiteral("Palatino Linotype") : QStringLiteral("MS Sans Serif"));
+    hf.setPointSizeF(list ? 14.25 : 12);
+    hf.setBold(true);
+    hf.setItalic(true);
+    header_->setFont(hf);
+    header_->setStyleSheet(list ? QStringLiteral("color: #404040;") : QStringLiteral("color: #FF0000;"));
+    header_->setGeometry(list ? twipsRect(480, 360, 9255, 420) : twipsRect(960, 720, 10215, 420));
+
+    grid_ = new FlexGrid(this, list ? QStringLiteral("MSFlexGrid1") : QStringLiteral("flgfield1"));
+    grid_->move(list ? QPoint(twipsToPx(480), twipsToPx(1080)) : QPoint(twipsToPx(1680), twipsToPx(2160)));
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionMode(QAbstractItemView::NoSelection);
+    grid_->hide();
+
+    label1_ = new QLabel(QStringLiteral("Label1"), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setFont(QFont(QStringLiteral("Arial"), 9));
+    label1_->hide();
+
+    if (list) {
+        busy_ = new QLabel(mod_language::text(QStringLiteral("txt_rlerstellung"),
+                                              QStringLiteral("Ranglistenerstellung wird durchgeführt")),
+                           this);
+        busy_->setObjectName(QStringLiteral("Label3"));
+        QFont bf(QStringLiteral("MS Sans Serif"));
+        bf.setPointSizeF(9.75);
+        bf.setBold(true);
+        busy_->setFont(bf);
+        busy_->setStyleSheet(QStringLiteral("color: #008000;"));
+        busy_->setAlignment(Qt::AlignCenter);
+        busy_->setGeometry(twipsRect(480, 1800, 4935, 300));
+        progress_ = new ProgressBox(this);
+        progress_->setObjectName(QStringLiteral("picProgress"));
+        progress_->setGeometry(twipsRect(480, 2160, 4935, 255));
+        print_ = faceButton(this, QStringLiteral("cmd_print"), QStringLiteral("cmd_print"), QStringLiteral("Drucken"));
+        ende_ = faceButton(this, QStringLiteral("cmd_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("Beenden"));
+        print_->setGeometry(twipsRect(8040, 1080, 1215, 375));
+        ende_->setGeometry(twipsRect(8040, 1560, 1215, 375));
+        print_->hide();
+        ende_->hide();
+    } else {
+        tableTitle_ = new QLabel(this);
+        tableTitle_->setObjectName(QStringLiteral("headertabelle"));
+        QFont tf(QStringLiteral("MS Sans Serif"));
+        tf.setPointSizeF(9.75);
+        tf.setBold(true);
+        tableTitle_->setFont(tf);
+        tableTitle_->setStyleSheet(QStringLiteral("color: #FF0000;"));
+        tableTitle_->hide();
+        print_ = faceButton(this, QStringLiteral("but_print"), QStringLiteral("cmd_print"), QStringLiteral("Drucken"));
+        ende_ = faceButton(this, QStringLiteral("but_cancel"), QStringLiteral("cmd_ende2"), QStringLiteral("Beenden"));
+        print_->setGeometry(twipsRect(360, 2640, 1095, 285));
+        ende_->setGeometry(twipsRect(360, 2160, 1095, 285));
+    }
+    connect(print_, &QPushButton::clicked, this, [this] { Print(); });
+    connect(ende_, &QPushButton::clicked, this, [this] { Close(); });
+    auto* hover = new HoverBold(this);
+    hover->addButton(print_);
+    hover->addButton(ende_);
+    hover->addResetArea(this);
+
+    applyDeskPlacement(this, true);
+    // The load runs once the window is on screen, so its progress shows.
+    QTimer::singleShot(0, this, [this] { load(); });
+}
+
+void RankingWindow::load()
+{
+    if (loaded_ || building_)
+        return;
+    building_ = true;
+    name_ = readName();
+    header_->setText(headerText());
+    if (tableTitle_) {
+        tableTitle_->setText(mod_language::text(design_.printTitleKey, design_.printTitle.trimmed()));
+        tableTitle_->adjustSize();
+        tableTitle_->move(grid_->x(), grid_->y() - tableTitle_->height() - twipsToPx(120));
+    }
+    bool built = false;
+    if (progress_) {
+        busy_->show();
+        progress_->show();
+        const qint64 total = workTotal();
+        ShowProgress(progress_, 1, 1, total, true);
+        built = rebuild();
+        ShowProgress(progress_, total, 1, total, true);
+        busy_->hide();
+        progress_->hide();
+    } else {
+        built = rebuild();
+    }
+    // A rebuild that failed (the user was told) shows no stale ranking.
+    fill(built);
+    loaded_ = true;
+    building_ = false;
+    if (closeRequested_)
+        QTimer::singleShot(0, this, [this] { Close(); });
+}
+
+void RankingWindow::fill(bool withRows)
+{
+    hasRows_ = false;
+    grid_->hide();
+    grid_->clearData();
+    const int cols = int(design_.columns.size());
+    grid_->setCols(cols);
+    int widthTwips = 0;
+    for (int c = 0; c < cols; ++c) {
+        const RankingColumn& col = design_.columns[c];
+        grid_->setColWidth(c, col.widthTwips);
+        grid_->setColAlignment(c, col.align);
+        grid_->setTextMatrix(0, c, col.header);
+        widthTwips += col.widthTwips;
+    }
+    if (design_.translatedHeaders)
+        mod_language::TranslateGridHeader(design_.windowName, grid_);
+    grid_->setBodyColors(Qt::white, Qt::black, QColor(0x80, 0x80, 0x80), QColor(0xC0, 0xC0, 0xC0));
+
+    const auto cells = withRows ? rows() : std::nullopt;
+    if (cells && !cells->isEmpty()) {
+        hasRows_ = true;
+        grid_->setRows(int(cells->size()) + 1);
+        for (int r = 0; r < cells->size(); ++r)
+            for (int c = 0; c < cols && c < cells->at(r).size(); ++c)
+                grid_->setTextMatrix(r + 1, c, cells->at(r).at(c));
+    }
+    Module1::FitGridRows(grid_, label1_, 25, -1, -1, true, false);
+    const int frame = 2 * grid_->frameWidth();
+    if (grid_->Height() > state().GridVisibleHeight && state().GridVisibleHeight > 0) {
+        widthTwips += 300;
+        grid_->setHeight(state().GridVisibleHeight);
+        grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    } else {
+        grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    grid_->setFixedWidth(twipsToPx(widthTwips) + frame);
+
+    if (design_.besideRankingDesk) {
+        if (!hasRows_)
+            return;  // the header alone: no grid, no buttons
+        const int left = grid_->x() + grid_->width() + twipsToPx(300);
+        print_->move(left, print_->y());
+        ende_->move(left, ende_->y());
+        print_->show();
+        ende_->show();
+        grid_->show();
+    } else if (hasRows_) {
+        tableTitle_->show();
+        grid_->show();
+    }
+}
+
+bool RankingWindow::Print()
+{
+    if (!hasRows_)
+        return false;
+    const QString title = mod_language::text(design_.printTitleKey, design_.printTitle);
+    return mod_printgrid::PrintGrid(grid_, 20, 25, 20, 20, title + name_, QString(), 0, this);
+}
+
+void RankingWindow::Close()
+{
+    if (building_) {
+        closeRequested_ = true;
+        return;
+    }
+    WindowRegistry::WindowBarRemove(this);
+    if (WindowRegistry::find(objectName()) == this)
+        WindowRegistry::close(objectName());
+    else
+        close();
+}
+
+void RankingWindow::closeEvent(QCloseEvent* e)
+{
+    // A rebuild under way finishes first; the window closes right after.
+    if (building_) {
+        closeRequested_ = true;
+        e->ignore();
+        return;
+    }
+    KWindow::closeEvent(e);
+}
+
+// ================================================================ frmRLEinzel
+
+SingleRankingWindow::SingleRankingWindow(QWidget* parent)
+    : RankingWindow(
+          {QStringLiteral("frmRLEinzel"),
+           QStringLiteral("txt_print_einzelrangliste"),
+           QStringLiteral("Einzelrangliste "),
+           {{QStringLiteral("Platz"), 700, kCentre},
+            {QStringLiteral("Punkte"), 900, kCentre},
+            {QStringLiteral("Teiln"), 700, kCentre},
+            {QStringLiteral("Spieler"), 3000},
+            {QStringLiteral("Team"), 0},
+            {QStringLiteral("Verein"), 0},
+            {QStringLiteral("Schnitt"), 1000, kCentre}},
+           true,
+           true},
+          parent)
+{
+}
+
+QString SingleRankingWindow::readName() { return rankingListName(id_); }
+bool SingleRankingWindow::rebuild() { return rebuildSingleRanking(id_); }
+qint64 SingleRankingWindow::workTotal() { return countRankingResults(id_, false); }
+
+QString SingleRankingWindow::headerText() const
+{
+    return mod_language::indexedText(QStringLiteral("frmRLEinzel"), 0, QStringLiteral("Einzelrangliste")) +
+           QStringLiteral(" -  ") + name_;
+}
+
+std::optional<QVector<QStringList>> SingleRankingWindow::rows()
+{
+    const auto ranking = loadSingleRanking(id_);
+    if (!ranking)
+        return std::nullopt;
+    QVector<qint64> points;
+    for (const auto& r : *ranking)
+        points.append(r.rlpoints);
+    const QStringList places = RankNumbering(points);
+    QVector<QStringList> out;
+    for (int i = 0; i < ranking->size(); ++i) {
+        const SingleRankingRow& r = ranking->at(i);
+        out.append({places[i], QString::number(r.rlpoints), QString::number(r.teilnahmen),
+                    r.Nachname + QLatin1Char(' ') + r.Vorname, r.Team, r.Verein,
+                    QString::number(averagePoints(r.rlpoints, r.teilnahmen))});
+    }
+    return out;
+}
+
+// ================================================================ frmRLTeam
+
+TeamRankingWindow::TeamRankingWindow(QWidget* parent)
+    : RankingWindow({QStringLiteral("frmRLTeam"),
+                     QStringLiteral("txt_print_teamrangliste"),
+                     QStringLiteral("Teamrangliste "),
+                     {{QStringLiteral("Platz"), 700, kCentre},
+                      {QStringLiteral("Punkte"), 900, kCentre},
+                      {QStringLiteral("Spl"), 700, kCentre},
+                      {QStringLiteral("Team"), 3000},
+                      {QString(), 0},
+                      {QString(), 0},
+                      {QString(), 0}},
+                     true,
+                     true},
+                    parent)
+{
+}
+
+QString TeamRankingWindow::readName() { return rankingListName(id_); }
+bool TeamRankingWindow::rebuild() { return rebuildTeamRanking(id_); }
+qint64 TeamRankingWindow::workTotal() { return countRankingResults(id_, true); }
+
+QString TeamRankingWindow::headerText() const
+{
+    return mod_language::indexedText(QStringLiteral("frmRLTeam"), 0, QStringLiteral("Teamrangliste")) +
+           QStringLiteral(" -  ") + name_;
+}
+
+namespace {
+
+// The rows of a team ranking: place, points, then `count` (when wanted)
+// and the team's name, padded to `cols` cells.
+QVector<QStringList> teamRows(const QVector<TeamRankingRow>& ranking, bool withCount, int cols)
+{
+    QVector<qint64> points;
+    for (const auto& r : ranking)
+        points.append(r.rlpoints);
+    const QStringList places = RankNumbering(points);
+    QVector<QStringList> out;
+    for (int i = 0; i < ranking.size(); ++i) {
+        QStringList cells{places[i], QString::number(ranking[i].rlpoints)};
+        if (withCount)
+            cells << QString::number(ranking[i].teilnahmen);
+        cells << ranking[i].Team;
+        while (cells.size() < cols)
+            cells << QString();
+        out.append(cells);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<QVector<QStringList>> TeamRankingWindow::rows()
+{
+    const auto ranking = loadTeamRanking(id_);
+    if (!ranking)
+        return std::nullopt;
+    return teamRows(*ranking, true, 7);
+}
+
+// ================================================================ frmEinzelrangliste
+
+TournamentSingleRankingWindow::TournamentSingleRankingWindow(QWidget* parent)
+    : RankingWindow({QStringLiteral("frmEinzelrangliste"),
+                     QStringLiteral("txt_print_einzelrangliste"),
+                     QStringLiteral("Einzelrangliste "),
+                     {{QStringLiteral("Platz"), 600, kCentre},
+                      {QStringLiteral("Punkte"), 800, kCentre},
+                      {QStringLiteral("Spieler"), 2000},
+                      {QStringLiteral("Team"), 2000},
+                      {QStringLiteral("Runde"), 3000}},
+                     true,
+                     false},
+                    parent),
+      caption_(state().desk.DeskCaption)
+{
+}
+
+QString TournamentSingleRankingWindow::readName() { return tournamentName(id_); }
+QString TournamentSingleRankingWindow::headerText() const { return caption_; }
+
+std::optional<QVector<QStringList>> TournamentSingleRankingWindow::rows()
+{
+    const auto results = loadTournamentResults(id_);
+    if (!results)
+        return std::nullopt;
+    QVector<qint64> points;
+    for (const auto& r : *results)
+        points.append(r.rlpoints);
+    const QStringList places = RankNumbering(points);
+    const QString placeText = mod_language::text(QStringLiteral("txt_platz"), QStringLiteral(". Platz "));
+    QVector<QStringList> out;
+    for (int i = 0; i < results->size(); ++i) {
+        const TournamentResultRow& r = results->at(i);
+        out.append({places[i], QString::number(r.rlpoints), r.Nachname + QLatin1Char(' ') + r.Vorname, r.Team,
+                    QString::number(r.Platz) + placeText + r.Rundenbezeichnung});
+    }
+    return out;
+}
+
+// ================================================================ frmTeamrangliste
+
+TournamentTeamRankingWindow::TournamentTeamRankingWindow(QWidget* parent)
+    : RankingWindow({QStringLiteral("frmTeamrangliste"),
+                     QStringLiteral("txt_print_teamrangliste"),
+                     QStringLiteral("Teamrangliste "),
+                     {{QStringLiteral("Platz"), 600, kCentre},
+                      {QStringLiteral("Punkte"), 800, kCentre},
+                      {QStringLiteral("Team"), 2000},
+                      {QStringLiteral("Spieler"), 0},
+                      {QStringLiteral("Runde"), 0}},
+                     true,
+                     false},
+                    parent),
+      caption_(state().desk.DeskCaption)
+{
+}
+
+QString TournamentTeamRankingWindow::readName() { return tournamentName(id_); }
+bool TournamentTeamRankingWindow::rebuild() { return rebuildTournamentTeamRanking(id_); }
+QString TournamentTeamRankingWindow::headerText() const { return caption_; }
+
+std::optional<QVector<QStringList>> TournamentTeamRankingWindow::rows()
+{
+    const auto ranking = loadTournamentTeamRanking(id_);
+    if (!ranking)
+        return std::nullopt;
+    return teamRows(*ranking, false, 5);
+}
+
+}  // namespace kordavin::rankings

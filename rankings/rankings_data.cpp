@@ -1,0 +1,607 @@
+#include "rankings_data.h"
+
+#include "foundation/db.h"
+#include "foundation/mod_language.h"
+#include "foundation/numbers.h"
+
+#include <QHash>
+#include <cmath>
+
+using kdb::Db;
+
+namespace kordavin::rankings {
+
+namespace {
+
+constexpr qint64 kMaxSmall = 32767;  // the stored placings, entrants and points
+
+// Whether a row with that key exists (inside the caller's transaction).
+bool exists(const QString& table, const QString& keyColumn, qint64 key)
+{
+    return Db::scalar(QStringLiteral("select count(*) from %1 where %2 = ?").arg(table, keyColumn), {key}, 0)
+               .toLongLong() > 0;
+}
+
+// Runs `work` in a transaction that first checks that the row it writes to
+// is still there.
+WriteResult writeTo(const QString& table, const QString& keyColumn, qint64 key, const std::function<bool()>& work)
+{
+    bool missing = false;
+    const bool ok = Db::transaction([&] {
+        if (!exists(table, keyColumn, key)) {
+            missing = true;
+            return false;
+        }
+        return work();
+    });
+    if (missing)
+        return WriteResult::NoRecord;
+    return ok ? WriteResult::Ok : WriteResult::Failed;
+}
+
+WriteResult insertReturning(const QString& sql, const QVariantList& values, qint64* id)
+{
+    bool ok = Db::transaction([&] {
+        if (!Db::exec(sql, values))
+            return false;
+        *id = Db::lastInsertId().toLongLong();
+        return true;
+    });
+    return ok ? WriteResult::Ok : WriteResult::Failed;
+}
+
+}  // namespace
+
+// ================================================================ points schemes
+
+std::optional<QVector<PointsScheme>> loadSchemes()
+{
+    auto heads = Db::query(QStringLiteral("select shid, shbez from RLSchemahdr ORDER BY shbez COLLATE GERMAN, shid"));
+    if (!heads)
+        return std::nullopt;
+    QVector<PointsScheme> out;
+    QHash<qint64, int> index;
+    while (heads->next()) {
+        PointsScheme s;
+        s.shid = heads->value(0).toLongLong();
+        s.shbez = heads->value(1).toString();
+        index.insert(s.shid, int(out.size()));
+        out.append(s);
+    }
+    auto rows = Db::query(QStringLiteral(
+        "select spid, spshid, platz, anzsp, punkte from RLSchemapos ORDER BY spshid, platz, anzsp DESC, spid"));
+    if (!rows)
+        return std::nullopt;
+    while (rows->next()) {
+        SchemeRow r;
+        r.spid = rows->value(0).toLongLong();
+        r.spshid = rows->value(1).toLongLong();
+        r.platz = rows->value(2).toInt();
+        r.anzsp = rows->value(3).toInt();
+        r.punkte = rows->value(4).toInt();
+        auto it = index.find(r.spshid);
+        if (it != index.end())
+            out[*it].rows.append(r);
+    }
+    return out;
+}
+
+std::optional<qint64> addScheme(const QString& name)
+{
+    qint64 id = 0;
+    if (insertReturning(QStringLiteral("Insert into RLSchemahdr(shbez) values(?)"), {name}, &id) != WriteResult::Ok)
+        return std::nullopt;
+    return id;
+}
+
+WriteResult renameScheme(qint64 shid, const QString& name)
+{
+    return writeTo(QStringLiteral("RLSchemahdr"), QStringLiteral("shid"), shid, [&] {
+        return Db::exec(QStringLiteral("Update RLSchemahdr set shbez = ? WHERE shid = ?"), {name, shid});
+    });
+}
+
+WriteResult deleteScheme(qint64 shid)
+{
+    return writeTo(QStringLiteral("RLSchemahdr"), QStringLiteral("shid"), shid, [&] {
+        return Db::exec(QStringLiteral("Delete from RLSchemahdr WHERE shid = ?"), {shid}) &&
+               Db::exec(QStringLiteral("Delete from RLSchemapos WHERE spshid = ?"), {shid});
+    });
+}
+
+WriteResult addSchemeRow(qint64 shid, qint32 platz, qint32 anzsp, qint32 punkte)
+{
+    return insertSchemeRows(shid, {SchemeRow{0, shid, platz, anzsp, punkte}});
+}
+
+WriteResult updateSchemeRow(qint64 spid, qint32 platz, qint32 anzsp, qint32 punkte)
+{
+    return writeTo(QStringLiteral("RLSchemapos"), QStringLiteral("spid"), spid, [&] {
+        return Db::exec(QStringLiteral("Update RLSchemapos set platz = ?, anzsp = ?, punkte = ? WHERE spid = ?"),
+                        {platz, anzsp, punkte, spid});
+    });
+}
+
+WriteResult deleteSchemeRow(qint64 spid)
+{
+    return writeTo(QStringLiteral("RLSchemapos"), QStringLiteral("spid"), spid, [&] {
+        return Db::exec(QStringLiteral("Delete from RLSchemapos WHERE spid = ?"), {spid});
+    });
+}
+
+SchemeRowCheck checkSchemeRow(const QString& placing, const QString& entrants, const QString& points)
+{
+    using F = SchemeRowCheck::Field;
+    using P = SchemeRowCheck::Problem;
+    SchemeRowCheck c;
+    auto fail = [&c](F f, P p) {
+        c.field = f;
+        c.problem = p;
+        return c;
+    };
+    if (placing.trimmed().isEmpty() || placing.trimmed() == QLatin1String("0"))
+        return fail(F::Placing, P::Required);
+    const auto platz = parseWholeNumber(placing, 1, kMaxSmall);
+    if (!platz)
+        return fail(F::Placing, P::Invalid);
+    std::optional<qint64> anzsp = 0;
+    if (!entrants.trimmed().isEmpty())
+        anzsp = parseWholeNumber(entrants, 0, kMaxSmall);
+    if (!anzsp)
+        return fail(F::Entrants, P::Invalid);
+    if (points.trimmed().isEmpty())
+        return fail(F::Points, P::Required);
+    const auto punkte = parseWholeNumber(points, 0, kMaxSmall);
+    if (!punkte)
+        return fail(F::Points, P::Invalid);
+    c.platz = qint32(*platz);
+    c.anzsp = qint32(*anzsp);
+    c.punkte = qint32(*punkte);
+    return c;
+}
+
+// ================================================================ generator
+
+qint64 roundHalfEven(double v) { return qint64(std::nearbyint(v)); }
+
+qint32 fixedRowPoints(qint32 p, qint32 n)
+{
+    if (n <= 0)
+        return 0;
+    return qint32(roundHalfEven((101.0 - double(p) * 100.0 / double(n)) * 2.0));
+}
+
+WriteResult addFourEntrantRows(qint64 shid)
+{
+    constexpr qint32 n = 4;
+    QVector<SchemeRow> rows;
+    for (qint32 p = 1; p <= n; ++p)
+        rows.append(SchemeRow{0, shid, p, n, fixedRowPoints(p, n)});
+    return insertSchemeRows(shid, rows);
+}
+
+namespace {
+
+QString genText(const char* key, const char* german)
+{
+    return mod_language::text(QString::fromLatin1(key), QString::fromUtf8(german));
+}
+
+}  // namespace
+
+GeneratorCheck checkGenerator(const GeneratorInput& in)
+{
+    GeneratorCheck c;
+    const QString notNumeric = genText("gen_numeric", "Nur Eingabe numerischer Wert erlaubt");
+    struct Bound {
+        const QString* text;
+        const char* key;
+        const char* required;
+    };
+    const Bound bounds[4] = {
+        {&in.platzvon, "gen_platzvon", "Eingabe Platzierung von erforderlich"},
+        {&in.platzbis, "gen_platzbis", "Eingabe Platzierung bis erforderlich"},
+        {&in.spielervon, "gen_spielervon", "Eingabe Teilnehmer VON erforderlich"},
+        {&in.spielerbis, "gen_spielerbis", "Eingabe Teilnehmer BIS erforderlich"},
+    };
+    qint64 value[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        const QString t = bounds[i].text->trimmed();
+        if (t.isEmpty() || t == QLatin1String("0")) {
+            c.field = i;
+            c.message = genText(bounds[i].key, bounds[i].required);
+            return c;
+        }
+        const auto v = parseWholeNumber(t, 1, kMaxSmall);
+        if (!v) {
+            c.field = i;
+            c.message = notNumeric;
+            return c;
+        }
+        value[i] = *v;
+    }
+    std::array<double, kBonusPlacings> bonus{};
+    for (int i = 0; i < kBonusPlacings; ++i) {
+        const QString t = in.bonus[size_t(i)].trimmed();
+        if (t.isEmpty())
+            continue;
+        const auto v = parseDecimal(t);
+        if (!v || std::fabs(*v) > double(kMaxSmall)) {
+            c.field = 100 + i;
+            c.message = genText("gen_sonderpunkte", "Sonderpunkte: Nur Eingabe numerischer Wert erlaubt");
+            return c;
+        }
+        bonus[size_t(i)] = *v;
+    }
+    const qint64 pFrom = value[0], pTo = value[1], nFrom = value[2], nTo = value[3];
+    for (qint64 n = nFrom; n <= nTo; ++n) {
+        for (qint64 p = pFrom; p <= pTo && p <= n; ++p) {
+            if (p > kBonusPlacings) {
+                // Only placings 1 to 32 have a bonus box.
+                c.field = 1;
+                c.rows.clear();
+                c.message = genText("gen_platz32", "Es können nur die Platzierungen 1 bis 32 erstellt werden.");
+                return c;
+            }
+            const qint64 points = roundHalfEven(bonus[size_t(p - 1)] + double(n - p + 1));
+            if (points < -kMaxSmall - 1 || points > kMaxSmall) {
+                c.field = 100 + int(p - 1);
+                c.rows.clear();
+                c.message = genText("gen_sonderpunkte", "Sonderpunkte: Nur Eingabe numerischer Wert erlaubt");
+                return c;
+            }
+            c.rows.append(SchemeRow{0, 0, qint32(p), qint32(n), qint32(points)});
+        }
+    }
+    return c;
+}
+
+WriteResult insertSchemeRows(qint64 shid, const QVector<SchemeRow>& rows)
+{
+    return writeTo(QStringLiteral("RLSchemahdr"), QStringLiteral("shid"), shid, [&] {
+        for (const SchemeRow& r : rows) {
+            if (!Db::exec(QStringLiteral("Insert into RLSchemapos(spshid, platz, anzsp, punkte) values(?, ?, ?, ?)"),
+                          {shid, r.platz, r.anzsp, r.punkte}))
+                return false;
+        }
+        return true;
+    });
+}
+
+// ================================================================ ranking lists
+
+QString disciplineName(qint32 code)
+{
+    switch (code) {
+    case kSingle: return QStringLiteral("Einzel");
+    case kDouble: return QStringLiteral("Doppel");
+    case kTeam: return QStringLiteral("Team");
+    case 0:
+    case 4: return {};
+    default: return QString::number(code);
+    }
+}
+
+namespace {
+
+std::optional<QVector<RankingList>> readLists(const QString& order)
+{
+    auto rows = Db::query(QStringLiteral("select rlid, rlbez, rldisziplin from R_Ranglistenhdr ORDER BY ") + order);
+    if (!rows)
+        return std::nullopt;
+    QVector<RankingList> out;
+    while (rows->next()) {
+        RankingList l;
+        l.rlid = rows->value(0).toLongLong();
+        l.rlbez = rows->value(1).toString();
+        l.rldisziplin = rows->value(2).toInt();
+        out.append(l);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<QVector<RankingList>> loadRankingLists()
+{
+    auto lists = readLists(QStringLiteral("rlbez COLLATE GERMAN, rlid"));
+    if (!lists)
+        return std::nullopt;
+    QHash<qint64, int> index;
+    for (int i = 0; i < lists->size(); ++i)
+        index.insert(lists->at(i).rlid, i);
+    auto rows = Db::query(QStringLiteral("select id, rlid, Pokalanid, Pokalanbezeichnung from R_Ranglistendet "
+                                         "ORDER BY rlid, Pokalanbezeichnung COLLATE GERMAN, id"));
+    if (!rows)
+        return std::nullopt;
+    while (rows->next()) {
+        auto it = index.find(rows->value(1).toLongLong());
+        if (it == index.end())
+            continue;
+        (*lists)[*it].counted.append(
+            CountedTournament{rows->value(0).toLongLong(), rows->value(2).toLongLong(), rows->value(3).toString()});
+    }
+    return lists;
+}
+
+std::optional<QVector<RankingList>> loadListHeaders()
+{
+    return readLists(QStringLiteral("rldisziplin, rlbez COLLATE GERMAN, rlid"));
+}
+
+std::optional<qint64> addRankingList(const QString& name, qint32 discipline)
+{
+    qint64 id = 0;
+    if (insertReturning(QStringLiteral("Insert into R_Ranglistenhdr(rlbez, rldisziplin) values(?, ?)"),
+                        {name, discipline}, &id) != WriteResult::Ok)
+        return std::nullopt;
+    return id;
+}
+
+WriteResult updateRankingList(qint64 rlid, const QString& name, qint32 discipline)
+{
+    return writeTo(QStringLiteral("R_Ranglistenhdr"), QStringLiteral("rlid"), rlid, [&] {
+        return Db::exec(QStringLiteral("Update R_Ranglistenhdr set rlbez = ?, rldisziplin = ? WHERE rlid = ?"),
+                        {name, discipline, rlid});
+    });
+}
+
+WriteResult deleteRankingList(qint64 rlid)
+{
+    return writeTo(QStringLiteral("R_Ranglistenhdr"), QStringLiteral("rlid"), rlid, [&] {
+        return Db::exec(QStringLiteral("Delete from R_Ranglistenhdr WHERE rlid = ?"), {rlid}) &&
+               Db::exec(QStringLiteral("Delete from R_Ranglistendet WHERE rlid = ?"), {rlid});
+    });
+}
+
+namespace {
+
+// Whether another counted row of the list holds the tournament.
+bool countedElsewhere(qint64 rlid, qint64 pokalanId, qint64 exceptId)
+{
+    return Db::scalar(QStringLiteral("select count(*) from R_Ranglistendet where rlid = ? and Pokalanid = ? and id <> ?"),
+                      {rlid, pokalanId, exceptId}, 0)
+               .toLongLong() > 0;
+}
+
+}  // namespace
+
+WriteResult addCountedTournament(qint64 rlid, qint64 pokalanId)
+{
+    WriteResult result = WriteResult::Ok;
+    const WriteResult w = writeTo(QStringLiteral("R_Ranglistenhdr"), QStringLiteral("rlid"), rlid, [&] {
+        if (!exists(QStringLiteral("Pokalane"), QStringLiteral("Pokalanid"), pokalanId)) {
+            result = WriteResult::NoRecord;
+            return false;
+        }
+        if (countedElsewhere(rlid, pokalanId, 0)) {
+            result = WriteResult::Duplicate;
+            return false;
+        }
+        return Db::exec(QStringLiteral(
+                            "Insert into R_Ranglistendet(rlid, rlbez, rldisziplin, Pokalanid, Pokalanbezeichnung) "
+                            "select h.rlid, h.rlbez, h.rldisziplin, p.Pokalanid, p.Pokalanbezeichnung "
+                            "from R_Ranglistenhdr h, Pokalane p where h.rlid = ? and p.Pokalanid = ?"),
+                        {rlid, pokalanId});
+    });
+    return result != WriteResult::Ok ? result : w;
+}
+
+WriteResult updateCountedTournament(qint64 id, qint64 pokalanId)
+{
+    WriteResult result = WriteResult::Ok;
+    const WriteResult w = writeTo(QStringLiteral("R_Ranglistendet"), QStringLiteral("id"), id, [&] {
+        if (!exists(QStringLiteral("Pokalane"), QStringLiteral("Pokalanid"), pokalanId)) {
+            result = WriteResult::NoRecord;
+            return false;
+        }
+        const qint64 rlid = Db::scalar(QStringLiteral("select rlid from R_Ranglistendet where id = ?"), {id}, 0)
+                                .toLongLong();
+        if (countedElsewhere(rlid, pokalanId, id)) {
+            result = WriteResult::Duplicate;
+            return false;
+        }
+        return Db::exec(QStringLiteral("Update R_Ranglistendet set Pokalanid = ?, Pokalanbezeichnung = "
+                                       "(select Pokalanbezeichnung from Pokalane where Pokalanid = ?) WHERE id = ?"),
+                        {pokalanId, pokalanId, id});
+    });
+    return result != WriteResult::Ok ? result : w;
+}
+
+WriteResult deleteCountedTournament(qint64 id)
+{
+    return writeTo(QStringLiteral("R_Ranglistendet"), QStringLiteral("id"), id, [&] {
+        return Db::exec(QStringLiteral("Delete from R_Ranglistendet WHERE id = ?"), {id});
+    });
+}
+
+std::optional<QVector<TournamentChoice>> loadTournamentChoices()
+{
+    auto rows = Db::query(QStringLiteral(
+        "select Pokalanid, Pokalanbezeichnung from Pokalane ORDER BY Pokalanbezeichnung COLLATE GERMAN, Pokalanid"));
+    if (!rows)
+        return std::nullopt;
+    QVector<TournamentChoice> out;
+    while (rows->next())
+        out.append(TournamentChoice{rows->value(0).toLongLong(), rows->value(1).toString()});
+    return out;
+}
+
+QString rankingListName(qint64 rlid)
+{
+    return Db::scalar(QStringLiteral("select rlbez from R_Ranglistenhdr WHERE rlid = ?"), {rlid}, QString()).toString();
+}
+
+QString tournamentName(qint64 pokalanId)
+{
+    return Db::scalar(QStringLiteral("select Pokalanbezeichnung from Pokalane WHERE Pokalanid = ?"), {pokalanId},
+                      QString())
+        .toString();
+}
+
+// ================================================================ rankings
+
+QStringList RankNumbering(const QVector<qint64>& points)
+{
+    QStringList out;
+    out.reserve(points.size());
+    for (int i = 0; i < points.size(); ++i) {
+        if (i == 0 || points[i] < points[i - 1])
+            out.append(QString::number(i + 1));
+        else
+            out.append(QString());
+    }
+    return out;
+}
+
+qint64 averagePoints(qint64 points, qint64 results)
+{
+    if (results <= 0)
+        return 0;
+    return roundHalfEven(double(points) / double(results));
+}
+
+namespace {
+
+// The results a list adds up: each counted tournament once, only rows with
+// points (and, for teams, with a team).
+QString countedResults(bool teams)
+{
+    return QStringLiteral("from T_Tabelle t where t.rlpoints > 0%1 and t.Pokalanid in "
+                          "(select d.Pokalanid from R_Ranglistendet d where d.rlid = ?)")
+        .arg(teams ? QStringLiteral(" and t.Teamid <> 0") : QString());
+}
+
+}  // namespace
+
+qint64 countRankingResults(qint64 rlid, bool teams)
+{
+    return Db::scalar(QStringLiteral("select count(*) ") + countedResults(teams), {rlid}, 0).toLongLong();
+}
+
+bool rebuildSingleRanking(qint64 rlid)
+{
+    // One pass over the results: the sums by player; the names come from
+    // the player's earliest result (the row with the smallest id, which the
+    // single min() aggregate selects).
+    return Db::transaction([&] {
+        return Db::exec(QStringLiteral("delete from R_Einzelrangliste WHERE Ranglistenid = ?"), {rlid}) &&
+               Db::exec(QStringLiteral("Insert into R_Einzelrangliste(Ranglistenid, Spielerid, Vorname, Nachname, "
+                                       "Vereinsid, Verein, Vereink, Teamid, Team, Teamk, rlpoints, teilnahmen) "
+                                       "select ?, Spielerid, Vorname, Nachname, Vereinsid, Verein, Vereink, Teamid, "
+                                       "Team, Teamk, points, results from (select t.Spielerid, t.Vorname, "
+                                       "t.Nachname, t.Vereinsid, t.Verein, t.Vereink, t.Teamid, t.Team, t.Teamk, "
+                                       "sum(t.rlpoints) as points, count(*) as results, min(t.id) as first ") +
+                            countedResults(false) + QStringLiteral(" group by t.Spielerid)"),
+                        {rlid, rlid});
+    });
+}
+
+bool rebuildTeamRanking(qint64 rlid)
+{
+    return Db::transaction([&] {
+        return Db::exec(QStringLiteral("delete from R_Teamrangliste WHERE Ranglistenid = ?"), {rlid}) &&
+               Db::exec(QStringLiteral("Insert into R_Teamrangliste(Ranglistenid, Teamid, Team, Teamk, rlpoints, "
+                                       "teilnahmen) select ?, Teamid, Team, Teamk, points, results from (select "
+                                       "t.Teamid, t.Team, t.Teamk, sum(t.rlpoints) as points, count(*) as results, "
+                                       "min(t.id) as first ") +
+                            countedResults(true) + QStringLiteral(" group by t.Teamid)"),
+                        {rlid, rlid});
+    });
+}
+
+std::optional<QVector<SingleRankingRow>> loadSingleRanking(qint64 rlid)
+{
+    auto rows = Db::query(QStringLiteral("select Spielerid, Vorname, Nachname, Verein, Team, rlpoints, teilnahmen "
+                                         "from R_Einzelrangliste WHERE Ranglistenid = ? ORDER BY rlpoints DESC, "
+                                         "Nachname COLLATE GERMAN, Vorname COLLATE GERMAN, Spielerid"),
+                          {rlid});
+    if (!rows)
+        return std::nullopt;
+    QVector<SingleRankingRow> out;
+    while (rows->next()) {
+        SingleRankingRow r;
+        r.Spielerid = rows->value(0).toLongLong();
+        r.Vorname = rows->value(1).toString();
+        r.Nachname = rows->value(2).toString();
+        r.Verein = rows->value(3).toString();
+        r.Team = rows->value(4).toString();
+        r.rlpoints = rows->value(5).toLongLong();
+        r.teilnahmen = rows->value(6).toLongLong();
+        out.append(r);
+    }
+    return out;
+}
+
+namespace {
+
+std::optional<QVector<TeamRankingRow>> readTeams(const QString& sql, qint64 id)
+{
+    auto rows = Db::query(sql, {id});
+    if (!rows)
+        return std::nullopt;
+    QVector<TeamRankingRow> out;
+    while (rows->next()) {
+        TeamRankingRow r;
+        r.Teamid = rows->value(0).toLongLong();
+        r.Team = rows->value(1).toString();
+        r.Teamk = rows->value(2).toString();
+        r.rlpoints = rows->value(3).toLongLong();
+        r.teilnahmen = rows->value(4).toLongLong();
+        out.append(r);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<QVector<TeamRankingRow>> loadTeamRanking(qint64 rlid)
+{
+    return readTeams(QStringLiteral("select Teamid, Team, Teamk, rlpoints, teilnahmen from R_Teamrangliste "
+                                    "WHERE Ranglistenid = ? ORDER BY rlpoints DESC, Team COLLATE GERMAN, Teamid"),
+                     rlid);
+}
+
+std::optional<QVector<TournamentResultRow>> loadTournamentResults(qint64 pokalanId)
+{
+    auto rows = Db::query(QStringLiteral("select Nachname, Vorname, Team, Rundenbezeichnung, Platz, rlpoints "
+                                         "from T_Tabelle WHERE Pokalanid = ? and rlpoints > 0 ORDER BY rlpoints DESC, "
+                                         "Nachname COLLATE GERMAN, Vorname COLLATE GERMAN, id"),
+                          {pokalanId});
+    if (!rows)
+        return std::nullopt;
+    QVector<TournamentResultRow> out;
+    while (rows->next()) {
+        TournamentResultRow r;
+        r.Nachname = rows->value(0).toString();
+        r.Vorname = rows->value(1).toString();
+        r.Team = rows->value(2).toString();
+        r.Rundenbezeichnung = rows->value(3).toString();
+        r.Platz = rows->value(4).toInt();
+        r.rlpoints = rows->value(5).toLongLong();
+        out.append(r);
+    }
+    return out;
+}
+
+bool rebuildTournamentTeamRanking(qint64 pokalanId)
+{
+    return Db::transaction([&] {
+        return Db::exec(QStringLiteral("delete from T_Teamrangliste WHERE Pokalanid = ?"), {pokalanId}) &&
+               Db::exec(QStringLiteral("Insert into T_Teamrangliste(Pokalanid, Teamid, Team, Teamk, rlpoints) "
+                                       "select ?, Teamid, Team, Teamk, points from (select t.Teamid, t.Team, "
+                                       "t.Teamk, sum(case when t.rlpoints > 0 then t.rlpoints else 0 end) as "
+                                       "points, min(t.id) as first from T_Tabelle t where t.Pokalanid = ? and "
+                                       "t.Teamid <> 0 group by t.Teamid)"),
+                        {pokalanId, pokalanId});
+    });
+}
+
+std::optional<QVector<TeamRankingRow>> loadTournamentTeamRanking(qint64 pokalanId)
+{
+    return readTeams(QStringLiteral("select Teamid, Team, Teamk, rlpoints, 0 from T_Teamrangliste WHERE Pokalanid = ? "
+                                    "ORDER BY rlpoints DESC, Team COLLATE GERMAN, Teamid"),
+                     pokalanId);
+}
+
+}  // namespace kordavin::rankings

@@ -1,0 +1,170 @@
+#include "results/result_list_print.h"
+
+#include "foundation/flexgrid.h"
+#include "foundation/mod_language.h"
+#include "foundation/printgrid.h"
+#include "foundation/seams.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <cmath>
+
+namespace kordavin::results {
+
+namespace {
+
+int mm(double v, int dpi) { return int(std::lround(v * dpi / 25.4)); }
+
+Organisation loadOrganisation()
+{
+    Organisation o;
+    QFile f(QStringLiteral(":/results/result_list_organisation.txt"));
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1Char('#')))
+                continue;
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq <= 0)
+                continue;
+            const QString key = line.left(eq).trimmed();
+            const QString value = line.mid(eq + 1).trimmed();
+            QString* field = key == QLatin1String("venue")        ? &o.venue
+                             : key == QLatin1String("place")      ? &o.place
+                             : key == QLatin1String("recipients") ? &o.recipients
+                             : key == QLatin1String("fax")        ? &o.fax
+                             : key == QLatin1String("payee")      ? &o.payee
+                             : key == QLatin1String("account")    ? &o.account
+                             : key == QLatin1String("bank")       ? &o.bank
+                                                                  : nullptr;
+            if (field)
+                *field = value;
+        }
+    }
+    o.logo.load(QStringLiteral(":/results/result_list_logo.png"));
+    return o;
+}
+
+QFont printFont(double points, bool bold, bool underline = false)
+{
+    QFont f = QApplication::font();
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setUnderline(underline);
+    return f;
+}
+
+// Text with its top at y (device pixels); returns the next line's top.
+int textAt(QPainter& p, int x, int y, const QString& text)
+{
+    p.drawText(QPoint(x, y + p.fontMetrics().ascent()), text);
+    return y + p.fontMetrics().lineSpacing();
+}
+
+void headingBlock(QPainter& p, int dpi, double leftMm, const QString& dateText)
+{
+    const Organisation& o = organisation();
+    const int x = mm(leftMm, dpi);
+    const int x2 = mm(leftMm + 17, dpi);
+    p.setPen(Qt::black);
+    p.setFont(printFont(16, true, true));
+    textAt(p, x, mm(10, dpi), QStringLiteral("Ergebnisliste"));
+    p.setFont(printFont(12, true));
+    const struct {
+        double y;
+        QString label, value;
+    } lines[] = {{20, QStringLiteral("Lokal:"), o.venue}, {26, QStringLiteral("Ort:"), o.place},
+                 {32, QStringLiteral("Datum:"), dateText}};
+    for (const auto& l : lines) {
+        textAt(p, x, mm(l.y, dpi), l.label);
+        // A label wider than its place keeps a blank before the value.
+        const int after = x + p.fontMetrics().horizontalAdvance(l.label + QLatin1Char(' '));
+        textAt(p, qMax(x2, after), mm(l.y, dpi), l.value);
+    }
+}
+
+void footerBlock(QPainter& p, int dpi, double leftMm)
+{
+    const Organisation& o = organisation();
+    const int x = mm(leftMm, dpi);
+    int y = mm(kFooterTopMm, dpi);
+    const struct {
+        double points;
+        bool bold, underline;
+        QString text;
+    } lines[] = {{10, false, false, QStringLiteral("Ergebnisliste an")},
+                 {10, false, false, o.recipients},
+                 {12, true, true, o.fax},
+                 {10, false, false, o.payee},
+                 {12, true, false, o.account},
+                 {10, false, false, o.bank}};
+    for (const auto& l : lines) {
+        p.setFont(printFont(l.points, l.bold, l.underline));
+        y = textAt(p, x, y, l.text);
+    }
+}
+
+}  // namespace
+
+const Organisation& organisation()
+{
+    static const Organisation o = loadOrganisation();
+    return o;
+}
+
+bool printResultList(FlexGrid* grid, const ResultListPage& margins, const QString& dateText, bool withFooter,
+                     QWidget* owner)
+{
+    GridPagePainter pages(grid);
+    if (!grid || !pages.canPrint())
+        return false;
+    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(owner, QStringLiteral("Ergebnisliste"));
+    if (!printer)
+        return false;
+    printer->setFullPage(true);
+    QPainter painter;
+    bool ok = painter.begin(printer.get());
+    if (ok) {
+        const int dpi = printer->resolution();
+        const QRect page = printer->pageLayout().fullRectPixels(dpi);
+        GridPrintRange range;
+        range.page = QRect(0, 0, page.width(), page.height());
+        range.printArea = QRect(QPoint(mm(margins.leftMm, dpi), mm(margins.topMm, dpi)),
+                                QPoint(page.width() - mm(margins.rightMm, dpi) - 1,
+                                       page.height() - mm(margins.bottomMm, dpi) - 1));
+        // The logo in its natural size (its pixels at 96 per inch), first page only.
+        const QImage& logo = organisation().logo;
+        if (!logo.isNull())
+            painter.drawImage(QRect(mm(100, dpi), mm(10, dpi), logo.width() * dpi / 96, logo.height() * dpi / 96),
+                              logo);
+        for (;;) {
+            headingBlock(painter, dpi, margins.leftMm, dateText);
+            if (pages.printNextPage(painter, range, dpi) < 0)
+                break;
+            if (!printer->newPage()) {
+                ok = false;
+                break;
+            }
+        }
+        if (ok && withFooter) {
+            // Rows that reach the footer's place push it onto a page of its own.
+            if (pages.pageBottom() > mm(kFooterTopMm - 2, dpi)) {
+                ok = printer->newPage();
+                headingBlock(painter, dpi, margins.leftMm, dateText);
+            }
+            footerBlock(painter, dpi, margins.leftMm);
+        }
+        ok = painter.end() && ok;
+    }
+    if (printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted)
+        ok = false;
+    if (!ok)
+        Prompt::message(owner,
+                        mod_language::text(QStringLiteral("msgboxprintfailed"), QStringLiteral("Der Druck ist fehlgeschlagen.")),
+                        PromptIcon::Critical);
+    return ok;
+}
+
+}  // namespace kordavin::results

@@ -1,0 +1,298 @@
+// The group draw, the schedule creation and the result entry windows.
+#include "window_fixture.h"
+
+#include "foundation/progress.h"
+#include "groups/frm_gruppenauslosung.h"
+#include "groups/frm_rreingabe.h"
+#include "setup/control_desk.h"
+#include "setup/desk_tree.h"
+#include "setup/register.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace kordavin;
+using namespace kordavin::groups;
+
+namespace kordavin::test {
+
+TEST_F(GroupWindows, DrawWindowShowsSizesAndRefusesABadCountWithoutWritingIt)
+{
+    addEntrants(10);
+    auto* w = openWindow<frmGruppenauslosung>("frmGruppenauslosung");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(readRoundSettings(round()).gruppen, 0) << "opening the window writes nothing";
+    w->gruppen()->setText("3");
+    w->CalculateGroupSizes();
+    EXPECT_EQ(w->sizeRow(0), "1 Gruppen a 4 Spieler");
+    EXPECT_TRUE(w->sizeRowVisible(1));
+    EXPECT_EQ(w->sizeRow(1), "2 Gruppen a 3 Spieler");
+    EXPECT_TRUE(w->startButton()->isEnabled());
+
+    for (const char* bad : {"2,5", "0", "x", "11"}) {
+        w->gruppen()->setText(bad);
+        w->CalculateGroupSizes();
+        EXPECT_FALSE(w->errmsg()->isHidden()) << bad;
+        EXPECT_FALSE(w->startButton()->isEnabled()) << bad;
+        w->GroupDraw();
+    }
+    w->gruppen()->setText("1");
+    w->CalculateGroupSizes();
+    EXPECT_FALSE(w->errmsg()->isHidden()) << "10 players in one group is too many";
+    w->GroupDraw();
+    EXPECT_EQ(count("T_Gruppen"), 0);
+    EXPECT_EQ(readRoundSettings(round()).gruppen, 0);
+    EXPECT_TRUE(pauses_.isEmpty());
+}
+
+TEST_F(GroupWindows, DrawWindowDrawsPausesAndRebuildsTheDesk)
+{
+    addEntrants(12);
+    register_setup_windows();
+    auto* w = openWindow<frmGruppenauslosung>("frmGruppenauslosung");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->label(1)->isHidden()) << "no earlier draw: no warning";
+    w->gruppen()->setText("3");
+    w->CalculateGroupSizes();
+    EXPECT_EQ(w->sizeRow(0), "3 Gruppen a 4 Spieler");
+    EXPECT_FALSE(w->sizeRowVisible(1));
+    w->GroupDraw();
+    EXPECT_EQ(count("T_Gruppen"), 12);
+    EXPECT_EQ(readRoundSettings(round()).gruppen, 3);
+    EXPECT_EQ(w->progress()->percent(), 100);
+    EXPECT_FALSE(w->label(4)->isHidden());
+    EXPECT_EQ(pauses_, QVector<int>{2000});
+    flush();
+    EXPECT_TRUE(WindowRegistry::isOpen(kControlDeskName)) << "the desk is built anew";
+    WindowRegistry::close("frmGruppenauslosung");
+    flush();
+
+    // Opened again, it warns about the draw that exists.
+    auto* again = openWindow<frmGruppenauslosung>("frmGruppenauslosung");
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->label(1)->isHidden());
+    EXPECT_EQ(again->gruppen()->text(), "3");
+}
+
+TEST_F(GroupWindows, DrawWindowRefusesMoreThan128Entrants)
+{
+    addEntrants(129);
+    auto* w = openWindow<frmGruppenauslosung>("frmGruppenauslosung");
+    ASSERT_TRUE(w);
+    w->gruppen()->setText("17");
+    w->CalculateGroupSizes();
+    prompts_->clear();
+    w->GroupDraw();
+    EXPECT_EQ(prompts_->count(), 1);
+    EXPECT_EQ(prompts_->lastText(), state().texts.MsgPlayerCnt);
+    EXPECT_EQ(count("T_Gruppen"), 0);
+}
+
+TEST_F(GroupWindows, ScheduleWindowBuildsAndWarnsAboutGroupsWithoutMatches)
+{
+    drawnRound({3, 1});
+    sql("delete from T_RRSchema");
+    auto* w = openWindow<frmRRErstellung>("frmRRErstellung");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->label(1)->isHidden());
+    prompts_->clear();
+    w->RoundRobinSchedule();
+    EXPECT_EQ(count("T_RRSchema"), 3);
+    ASSERT_EQ(prompts_->count(), 1);
+    EXPECT_TRUE(prompts_->lastText().contains("2")) << prompts_->lastText().toStdString();
+    EXPECT_EQ(pauses_, QVector<int>{2000});
+}
+
+// ---------------------------------------------------------------- result entry
+
+TEST_F(GroupWindows, ResultEntryOfEightPlayersFillsTwoColumnsAndSavesTheStandings)
+{
+    drawnRound({8});
+    desk(1, "Ergebniseingabe - Herbstcup / Vorrunde 2");
+    auto* w = openWindow<frmRREingabe>("frmRREingabe");
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->MatchCount(), 28);
+    EXPECT_TRUE(w->TwoColumns());
+    EXPECT_EQ(w->games1(16)->y(), w->games1(1)->y()) << "row 16 opens the second column";
+    EXPECT_GT(w->games1(16)->x(), w->sname2(1)->x());
+    EXPECT_EQ(w->games1(1)->text(), "_0");
+    EXPECT_TRUE(w->grid()->isHidden()) << "no points yet: no table";
+
+    for (int i = 1; i <= 28; ++i) {
+        w->games1(i)->setText(i % 5 == 0 ? "2_" : "3_");
+        w->games2(i)->setText(i % 5 == 0 ? "_2" : QString::number(i % 3));
+    }
+    EXPECT_TRUE(w->hasUnsavedResults());
+    w->SaveResults();
+    EXPECT_FALSE(w->hasUnsavedResults());
+    EXPECT_EQ(count("T_RRSchema", "games1 = 3"), 28 - 5);
+    EXPECT_EQ(count("T_RRSchema", "games1 = 2 AND games2 = 2"), 5);
+    EXPECT_EQ(count("T_Tabelle"), 8);
+    EXPECT_FALSE(w->grid()->isHidden());
+    EXPECT_EQ(w->grid()->dataRows(), 8);
+    EXPECT_TRUE(w->grid()->TextMatrix(1, 0).startsWith("1 "));
+}
+
+TEST_F(GroupWindows, ResultEntryMapsRowsByOrderWhenMatchNumbersHaveGaps)
+{
+    drawnRound({3});
+    sql("update T_RRSchema set Spielid = Spielid * 10");
+    desk(1);
+    auto* w = openWindow<frmRREingabe>("frmRREingabe");
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->MatchCount(), 3);
+    const QVector<Match> m = readMatches(round(), 1);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(w->sname1(i)->text().trimmed(), m[i - 1].name1);
+        w->games1(i)->setText(QString::number(i));
+        w->games2(i)->setText("0");
+    }
+    w->SaveResults();
+    EXPECT_EQ(scalar("select group_concat(Spielid || ':' || games1) from (select Spielid, games1 from T_RRSchema "
+                     "ORDER BY Spielid)")
+                  .toString(),
+              "10:1,20:2,30:3");
+    EXPECT_EQ(count("T_Tabelle"), 3);
+}
+
+TEST_F(GroupWindows, ResultEntryAsksBeforeDroppingTypedResults)
+{
+    drawnRound({3});
+    desk(1);
+    auto* w = openWindow<frmRREingabe>("frmRREingabe");
+    ASSERT_TRUE(w);
+    prompts_->clear();
+    w->CloseWindow();  // nothing typed: closes without a question
+    flush();
+    EXPECT_EQ(prompts_->count(), 0);
+    EXPECT_FALSE(WindowRegistry::isOpen("frmRREingabe"));
+
+    w = openWindow<frmRREingabe>("frmRREingabe");
+    w->games1(2)->setText("3");
+    prompts_->answer(2);  // No: the window stays
+    w->CloseWindow();
+    flush();
+    ASSERT_EQ(prompts_->count(), 1);
+    EXPECT_EQ(prompts_->log().last().kind, PromptRequest::Kind::Question);
+    EXPECT_TRUE(WindowRegistry::isOpen("frmRREingabe"));
+    w->CloseWindow();  // Yes
+    flush();
+    EXPECT_FALSE(WindowRegistry::isOpen("frmRREingabe"));
+    EXPECT_EQ(count("T_RRSchema", "games1 <> 0"), 0);
+}
+
+TEST_F(GroupWindows, ResultEntryRefusesResultsLongerThanItsBoxes)
+{
+    drawnRound({3});
+    sql("update T_RRSchema set games1 = 123 WHERE Spielid = 2");
+    desk(1);
+    prompts_->clear();
+    auto* w = openWindow<frmRREingabe>("frmRREingabe");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(prompts_->count(), 1);
+    EXPECT_FALSE(w->saveButton()->isEnabled());
+    EXPECT_TRUE(w->games1(1)->isHidden());
+    w->SaveResults();
+    EXPECT_EQ(count("T_RRSchema", "games1 = 123"), 1);
+}
+
+TEST_F(GroupWindows, PlacingChangeTakesWholeNumbersOfTheTableOnly)
+{
+    drawnRound({4});
+    playGroup(1);
+    desk(1);
+    auto* w = openWindow<frmRREingabe>("frmRREingabe");
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->grid()->dataRows(), 4);
+    w->grid()->setRow(0);
+    w->grid()->clearSelectionRows();
+    prompts_->clear();
+    w->OpenPlacingChange();
+    EXPECT_EQ(prompts_->lastText(), state().texts.MsgNoRecord);
+    EXPECT_TRUE(w->placingFrame()->isHidden());
+
+    w->grid()->setRow(1);
+    const QString name = w->grid()->TextMatrix(1, 1);
+    w->OpenPlacingChange();
+    ASSERT_FALSE(w->placingFrame()->isHidden());
+    EXPECT_FALSE(w->saveButton()->isEnabled());
+    EXPECT_EQ(w->platz()->text().trimmed(), "1");
+    for (const char* bad : {"0", "5", "x", ""}) {
+        w->platz()->setText(bad);
+        w->SavePlacing();
+        EXPECT_FALSE(w->placingFrame()->isHidden()) << bad;
+    }
+    EXPECT_EQ(count("T_Tabelle", "kzdv = '*' AND Platz = 3"), 0);
+    w->platz()->setText("3");
+    w->SavePlacing();
+    EXPECT_TRUE(w->placingFrame()->isHidden());
+    EXPECT_EQ(scalar("select Platz || kzdv from T_Tabelle WHERE Nachname || ' ' || Vorname = ?", {name}).toString(), "3*");
+    EXPECT_FALSE(w->legendDirect()->isHidden());
+    EXPECT_EQ(w->grid()->TextMatrix(w->grid()->Row(), 1), name) << "the changed player is selected again";
+}
+
+TEST_F(GroupWindows, ResultEntryScreenshots)
+{
+    drawnRound({8});
+    playGroup(1);
+    sql("update T_Tabelle set kzdv = '**' WHERE Platz IN (6, 7, 8)");
+    desk(1, "Ergebniseingabe Gruppe 1 - Herbstcup / Vorrunde 2");
+    screenshots<frmRREingabe>("frmRREingabe", QSize(1180, 820), [](frmRREingabe* w) {
+        w->grid()->setRow(2);
+        w->OpenPlacingChange();
+    });
+    addEntrants(10, 500);
+    desk(0);
+    screenshots<frmGruppenauslosung>("frmGruppenauslosung", QSize(560, 700), [](frmGruppenauslosung* w) {
+        w->gruppen()->setText("5");
+        w->CalculateGroupSizes();
+    });
+    screenshots<frmRRErstellung>("frmRRErstellung", QSize(560, 500));
+}
+
+}  // namespace kordavin::test
+
+namespace kordavin::test {
+
+// The Control Desk opens the real windows of a round-robin round; a draw
+// started from it closes the draw window through the desk's rebuild.
+TEST_F(GroupWindows, ControlDeskOpensTheGroupWindowsAndTheDrawRebuildsIt)
+{
+    register_setup_windows();
+    drawnRound({3, 3});
+    auto* d = qobject_cast<ControlDesk*>(WindowRegistry::show(kControlDeskName));
+    ASSERT_TRUE(d);
+    flush();
+    auto action = [d](const QString& window, int g) {
+        for (const auto& n : d->tree().nodes)
+            if (n.kind == desk::NodeKind::Action && n.window == window && (g < 0 || n.Gruppe == g))
+                return n.key;
+        return QString();
+    };
+    const QString entry = action("frmRREingabe", 2);
+    ASSERT_FALSE(entry.isEmpty());
+    d->clickNode(entry);
+    auto* w = qobject_cast<frmRREingabe*>(WindowRegistry::find("frmRREingabe"));
+    ASSERT_TRUE(w) << "the real window, not a stand-in";
+    EXPECT_EQ(w->MatchCount(), 3);
+    EXPECT_EQ(w->sname1(1)->text().trimmed(), readMatches(round(), 2).first().name1);
+
+    const QString draw = action("frmGruppenauslosung", -1);
+    ASSERT_FALSE(draw.isEmpty());
+    d->clickNode(draw);
+    flush();
+    EXPECT_FALSE(WindowRegistry::isOpen("frmRREingabe")) << "the desk swapped the step window";
+    auto* g = qobject_cast<frmGruppenauslosung*>(WindowRegistry::find("frmGruppenauslosung"));
+    ASSERT_TRUE(g);
+    g->gruppen()->setText("2");
+    g->CalculateGroupSizes();
+    g->GroupDraw();
+    flush();
+    EXPECT_FALSE(WindowRegistry::isOpen("frmGruppenauslosung"));
+    EXPECT_TRUE(WindowRegistry::isOpen(kControlDeskName));
+    EXPECT_EQ(count("T_RRSchema"), 0) << "the new draw threw the schedule away";
+}
+
+}  // namespace kordavin::test

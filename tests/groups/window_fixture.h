@@ -1,0 +1,102 @@
+// The round-robin windows opened as the Control Desk opens them.
+#pragma once
+
+#include "groups_fixture.h"
+
+#include "foundation/window_registry.h"
+#include "groups/register.h"
+
+#include <QApplication>
+#include <functional>
+
+namespace kordavin::test {
+
+inline void flush()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template <typename W>
+W* openWindow(const QString& name)
+{
+    return qobject_cast<W*>(WindowRegistry::show(name));
+}
+
+class GroupWindows : public GroupsFixture {
+protected:
+    void SetUp() override
+    {
+        GroupsFixture::SetUp();
+        register_groups_windows();
+        desk();
+    }
+    void TearDown() override
+    {
+        WindowRegistry::closeAll();
+        flush();
+        GroupsFixture::TearDown();
+    }
+    void desk(int gruppe = 0, const QString& caption = QStringLiteral("Gruppenauslosung - Herbstcup / Vorrunde 2"))
+    {
+        auto& d = state().desk;
+        d.CurrentPokalanId = QString::number(kTour);
+        d.CurrentRundenId = QString::number(kRound);
+        d.CurrentGruppe = QString::number(gruppe);
+        d.DeskCaption = caption;
+    }
+    // A drawn and scheduled round: `sizes` members per group, surnames from
+    // a list of real-looking names.
+    void drawnRound(const QVector<int>& sizes, bool teams = false)
+    {
+        static const char* names[] = {"Adler",   "Becker",  "Fischer", "Hoffmann", "Jäger",  "Krüger",  "Lange",
+                                      "Müller",  "Öztürk",  "Schulz",  "Weber",    "Zimmer", "Brandt",  "Engel",
+                                      "Franke",  "Günther", "Hahn",    "Keller",   "Lorenz", "Möller",  "Peters",
+                                      "Richter", "Seidel",  "Vogel",   "Wagner",   "Wolf",   "Berger",  "Fuchs",
+                                      "Graf",    "Horn",    "Kaiser",  "Lehmann"};
+        sql("update Pokalanrunden set Gruppen = ?", {int(sizes.size())});
+        int k = 0;
+        for (int g = 1; g <= sizes.size(); ++g)
+            for (int p = 1; p <= sizes[g - 1]; ++p, ++k) {
+                const qint32 id = 100 + k;
+                sql("insert into T_Spieler(Pokalanid, Rundenid, Spielerid, Nachname, Vorname, Gruppe) values(?, ?, ?, ?, "
+                    "?, ?)",
+                    {kTour, kRound, id, QString::fromUtf8(names[k % 32]), QStringLiteral("Max"), g});
+                sql("insert into T_Gruppen(Pokalanid, Rundenid, Gruppe, Pos, Spielerid, Nachname, Vorname, Vereink, "
+                    "Teamk, Setzung) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    {kTour, kRound, g, p, id, QString::fromUtf8(names[k % 32]), QStringLiteral("Max"),
+                     QStringLiteral("DCN"), teams ? QStringLiteral("T%1").arg(k % 3) : QString(), p == 1 ? g : 99});
+            }
+        ASSERT_TRUE(groups::buildSchedule(round()).ok);
+    }
+    // The window in German and in English, each grabbed to
+    // <prefix>_de.png and <prefix>_en.png after `prepare` (the window
+    // resized to a screen wider than the offscreen one).
+    template <typename W>
+    void screenshots(const QString& name, const QSize& size, const std::function<void(W*)>& prepare = {})
+    {
+        for (int lang : {1, 2}) {
+            state().LanguageIndex = lang;
+            auto* w = openWindow<W>(name);
+            ASSERT_TRUE(w) << name.toStdString();
+            w->resize(size);
+            if (prepare)
+                prepare(w);
+            EXPECT_FALSE(grabToPng(w, QStringLiteral("groups_%1_%2").arg(name, lang == 1 ? "de" : "en")).isEmpty());
+            WindowRegistry::close(name);
+            flush();
+        }
+        state().LanguageIndex = 1;
+    }
+    // Every match of group g: player 1 wins 3:(Spielid % 3), every fourth drawn 2:2.
+    void playGroup(int g)
+    {
+        QVector<groups::TypedResult> t;
+        for (const groups::Match& m : groups::readMatches(round(), g))
+            t.append(m.spielid % 4 == 0 ? groups::TypedResult{m.spielid, 2, 2}
+                                        : groups::TypedResult{m.spielid, 3, m.spielid % 3});
+        ASSERT_TRUE(groups::saveGroupResults(round(), g, t, rules(true, true), "Vorrunde 2"));
+    }
+};
+
+}  // namespace kordavin::test

@@ -1,0 +1,230 @@
+// The draw window: its look before, during and after a draw, the draw from
+// the Control Desk with the pause and the desk's rebuild, refusals and
+// failures told once, and the window of a round with its own group count.
+#include "test_draw_fixture.h"
+
+#include "foundation/mod_language.h"
+#include "foundation/progress.h"
+#include "foundation/shared_state.h"
+#include "foundation/twips.h"
+#include "foundation/window_registry.h"
+#include "knockout/frm_koauslosung.h"
+#include "knockout/register.h"
+#include "setup/control_desk.h"
+#include "setup/register.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace kordavin;
+
+namespace kordavin::test {
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+class DrawWindow : public DrawFixture {
+protected:
+    void SetUp() override
+    {
+        DrawFixture::SetUp();
+        register_setup_windows();
+        register_knockout_windows();
+    }
+    void TearDown() override
+    {
+        WindowRegistry::closeAll();
+        settle();
+        DrawFixture::TearDown();
+    }
+    void select(qint32 rid)
+    {
+        state().desk.CurrentPokalanId = QString::number(pid);
+        state().desk.CurrentRundenId = QString::number(rid);
+        state().desk.DeskCaption = QStringLiteral("Auslosung - Herbst-Cup / Runde %1").arg(rid);
+    }
+    KnockoutDrawWindow* open(qint32 rid)
+    {
+        select(rid);
+        auto* w = qobject_cast<KnockoutDrawWindow*>(WindowRegistry::show(QStringLiteral("frmKOAuslosung")));
+        settle();
+        return w;
+    }
+    QLabel* label(QWidget* w, int i) { return w->findChild<QLabel*>(QStringLiteral("ml_label(%1)").arg(i)); }
+    QPushButton* button(QWidget* w) { return w->findChild<QPushButton*>(QStringLiteral("check_auslosung")); }
+    ProgressBox* bar(QWidget* w) { return w->findChild<ProgressBox*>(QStringLiteral("picProgress")); }
+    // Every text fits its control, and no two visible controls overlap, in
+    // the width of a common screen beside the desk and in a narrow one.
+    void expectNoClipping(QWidget* w)
+    {
+        for (int wide : {1120, 480}) {
+            w->resize(wide, 600);
+            QVector<QWidget*> shown;
+            for (QWidget* c : w->findChildren<QWidget*>())
+                if (c->isVisible())
+                    shown.append(c);
+            for (QWidget* c : shown) {
+                if (auto* l = qobject_cast<QLabel*>(c)) {
+                    if (l->wordWrap())
+                        EXPECT_LE(l->heightForWidth(l->width()), l->height()) << l->objectName().toStdString();
+                    else
+                        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width())
+                            << l->objectName().toStdString();
+                }
+                EXPECT_GE(c->x(), 0);
+                EXPECT_LE(c->geometry().right(), wide);
+                for (QWidget* d : shown) {
+                    if (c != d) {
+                        EXPECT_FALSE(c->geometry().intersects(d->geometry()))
+                            << c->objectName().toStdString() << " " << d->objectName().toStdString() << " " << wide;
+                    }
+                }
+            }
+        }
+        QPushButton* b = button(w);
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width());
+        w->resize(1120, 600);
+    }
+};
+
+TEST_F(DrawWindow, LooksRightBeforeDuringAndAfterInBothLanguages)
+{
+    const qint32 fresh = round(QStringLiteral("KO"));
+    entrants(fresh, 12);
+    const qint32 drawn = round(QStringLiteral("KO"));
+    entrants(drawn, 12);
+    ASSERT_TRUE(draw(drawn).ok);
+
+    for (int language : {1, 2}) {
+        state().LanguageIndex = language;
+        mod_language::clearCache();
+        const QString suffix = language == 1 ? QStringLiteral("de") : QStringLiteral("en");
+
+        QPointer<KnockoutDrawWindow> w = open(fresh);
+        ASSERT_TRUE(w);
+        EXPECT_FALSE(w->drawnAtLoad());
+        expectNoClipping(w);
+        EXPECT_FALSE(label(w, 1)->isVisible());
+        EXPECT_EQ(button(w)->y(), twipsToPx(360 + 435 + 400));  // moved up under the header
+        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("header"))->text(), state().desk.DeskCaption);
+        EXPECT_EQ(button(w)->text(), language == 1 ? QStringLiteral("Auslosung starten") : QStringLiteral("Start draw"));
+        grabToPng(w, QStringLiteral("draw_window_before_") + suffix);
+        WindowRegistry::close(QStringLiteral("frmKOAuslosung"));
+        settle();
+
+        w = open(drawn);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->drawnAtLoad());
+        expectNoClipping(w);
+        EXPECT_TRUE(label(w, 1)->isVisible());
+        EXPECT_TRUE(label(w, 2)->isVisible());
+        EXPECT_EQ(button(w)->y(), twipsToPx(2760));
+        EXPECT_EQ(label(w, 3)->text(), language == 1 ? QStringLiteral("Auslosung läuft") : QStringLiteral("Draw in progress"));
+        grabToPng(w, QStringLiteral("draw_window_drawn_") + suffix);
+        w->resize(480, 600);
+        grabToPng(w, QStringLiteral("draw_window_drawn_narrow_") + suffix);
+        w->resize(1120, 600);
+
+        // What the window shows while the draw runs.
+        button(w)->setEnabled(false);
+        label(w, 3)->show();
+        bar(w)->show();
+        ShowProgress(bar(w), 7, 1, 13, true);
+        grabToPng(w, QStringLiteral("draw_window_running_") + suffix);
+        label(w, 3)->hide();
+        bar(w)->hide();
+        button(w)->setEnabled(true);
+
+        // A round with its own group count keeps the window open afterwards.
+        sql(QStringLiteral("Update Pokalanrunden set Gruppen = 2 WHERE Rundenid = ?"), {drawn});
+        w->drawClicked();
+        settle();
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(label(w, 4)->isVisible());
+        EXPECT_FALSE(label(w, 3)->isVisible());
+        EXPECT_FALSE(button(w)->isEnabled());
+        EXPECT_EQ(bar(w)->percent(), 100);
+        expectNoClipping(w);
+        grabToPng(w, QStringLiteral("draw_window_after_") + suffix);
+        EXPECT_TRUE(pauses_.isEmpty());
+        EXPECT_EQ(sheets(drawn), (QVector<int>{1, 2}));
+        sql(QStringLiteral("Update Pokalanrunden set Gruppen = 0 WHERE Rundenid = ?"), {drawn});
+        WindowRegistry::close(QStringLiteral("frmKOAuslosung"));
+        settle();
+    }
+    EXPECT_EQ(prompts_->count(), 0);
+}
+
+TEST_F(DrawWindow, ADrawFromTheDeskPausesRebuildsTheDeskAndOffersTheSheets)
+{
+    const qint32 rid = round(QStringLiteral("KO"));
+    entrants(rid, 20);
+    const qint32 other = round(QStringLiteral("KO"));
+    entrants(other, 5);
+    QPointer<ControlDesk> desk = qobject_cast<ControlDesk*>(WindowRegistry::show(kControlDeskName));
+    settle();
+    ASSERT_TRUE(desk);
+    QString key;
+    for (const auto& n : desk->tree().nodes)
+        if (n.kind == desk::NodeKind::Action && n.window == QLatin1String("frmKOAuslosung") && n.Rundenid == rid)
+            key = n.key;
+    ASSERT_FALSE(key.isEmpty());
+    desk->clickNode(key);
+    QPointer<KnockoutDrawWindow> w = qobject_cast<KnockoutDrawWindow*>(WindowRegistry::find(QStringLiteral("frmKOAuslosung")));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->rundenId(), rid);
+    // A later change of the selection does not redirect the draw.
+    select(other);
+
+    w->drawClicked();
+    EXPECT_EQ(pauses_, (QVector<int>{2000}));
+    settle();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(desk.isNull());
+    EXPECT_EQ(sheets(rid), (QVector<int>{1, 21, 22}));
+    EXPECT_TRUE(sheets(other).isEmpty());
+
+    ControlDesk* fresh = ControlDesk::instance();
+    ASSERT_TRUE(fresh);
+    QVector<int> offered;
+    for (const auto& n : fresh->tree().nodes)
+        if (n.kind == desk::NodeKind::Action && n.window == QLatin1String("frmKORaster16") && n.Rundenid == rid)
+            offered.append(n.Gruppe);
+    EXPECT_EQ(offered, (QVector<int>{1, 21, 22}));
+    EXPECT_EQ(prompts_->count(), 0);
+}
+
+TEST_F(DrawWindow, RefusalsAndFailuresAreToldOnceAndTheButtonStaysUsable)
+{
+    const qint32 rid = round(QStringLiteral("DKO"));
+    entrants(rid, 65);
+    QPointer<KnockoutDrawWindow> w = open(rid);
+    ASSERT_TRUE(w);
+    w->drawClicked();
+    ASSERT_EQ(prompts_->count(), 1);
+    EXPECT_EQ(prompts_->lastText(), state().texts.MsgPlayerCnt);
+    EXPECT_EQ(prompts_->log().last().icon, PromptIcon::Warning);
+    EXPECT_TRUE(button(w)->isEnabled());
+    EXPECT_FALSE(label(w, 3)->isVisible());
+    EXPECT_FALSE(bar(w)->isVisible());
+
+    sql(QStringLiteral("DELETE from T_Spieler WHERE Rundenid = ? AND Spielerid > 40"), {rid});
+    sql(QStringLiteral("CREATE TRIGGER refuse_games BEFORE INSERT ON T_KOSchema BEGIN SELECT RAISE(ABORT, 'kaputt'); END"));
+    w->drawClicked();
+    ASSERT_EQ(prompts_->count(), 2);  // once, not again by the window
+    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("kaputt")));
+    EXPECT_TRUE(button(w)->isEnabled());
+    EXPECT_TRUE(pauses_.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("T_Gruppen")), 0);
+}
+
+}  // namespace
+}  // namespace kordavin::test

@@ -1,0 +1,367 @@
+#include "po_fixture.h"
+
+#include "foundation/flexgrid.h"
+#include "foundation/mod_language.h"
+#include "foundation/progress.h"
+#include "foundation/twips.h"
+#include "foundation/window_registry.h"
+#include "playorder/frm_ko_games.h"
+#include "playorder/frm_ko_games_list1.h"
+#include "playorder/frm_ko_spieler.h"
+#include "playorder/register.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+using namespace kordavin::playorder;
+
+namespace kordavin::test {
+namespace {
+
+void flush()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class Windows : public PlayFixture {
+protected:
+    void SetUp() override
+    {
+        PlayFixture::SetUp();
+        register_playorder_windows();
+    }
+    template <typename W>
+    W* open(const QString& name, qint32 rundenid)
+    {
+        desk(rundenid);
+        return qobject_cast<W*>(WindowRegistry::show(name));
+    }
+    frmKOGames* games(qint32 rundenid = 0) { return open<frmKOGames>(QStringLiteral("frmKOGames"), rundenid); }
+    // Three rounds: two knock-out rounds and a double knock-out round, with
+    // real players in their first games.
+    void threeRounds()
+    {
+        addRound(1, QStringLiteral("KO"), QStringLiteral("KOSchema1"), 1, true, QStringLiteral("00:20:00"),
+                 QStringLiteral("Vorrunde"));
+        addRound(2, QStringLiteral("KO"), QStringLiteral("KOSchema0"), 0, false, QStringLiteral("00:25:00"),
+                 QStringLiteral("Trostrunde"));
+        addRound(3, QStringLiteral("DKO"), QStringLiteral("DKOSchema1"), 1, true, QStringLiteral("00:30:00"),
+                 QStringLiteral("Finalrunde"));
+        const char* names[] = {"Becker", "Schäfer", "Wagner", "Hoffmann", "Koch", "Richter", "Klein", "Wolf"};
+        for (int s = 1; s <= 4; ++s) {
+            players(game(1, 1, s), 2 * s - 1, 2 * s);
+            players(game(3, 1, s), 2 * s + 20, 2 * s + 21);
+            sql("update T_KOSchema set Nachname1 = ?, Nachname2 = ? where Rundenid in (1, 3) and Gruppe = 1 and "
+                "Spielid = ?",
+                {QString::fromUtf8(names[2 * s - 2]), QString::fromUtf8(names[2 * s - 1]), s});
+        }
+        players(game(2, 0, 9), 41, 42);
+        setGame(game(1, 1, 2), QStringLiteral("Freilos"), -1);
+        addMachine(1);
+        addMachine(2);
+    }
+    static void select(FlexGrid* g, int from, int to)
+    {
+        g->setRow(from);
+        g->setRowSel(to);
+    }
+    static int rowOf(FlexGrid* g, int col, const QString& text)
+    {
+        for (int r = 1; r <= g->dataRows(); ++r)
+            if (g->TextMatrix(r, col) == text)
+                return r;
+        return 0;
+    }
+    static QStringList column(FlexGrid* g, int col)
+    {
+        QStringList out;
+        for (int r = 1; r <= g->dataRows(); ++r)
+            out << g->TextMatrix(r, col);
+        return out;
+    }
+};
+
+TEST_F(Windows, WithoutKnockOutRoundsOnlyTheMessageShows)
+{
+    addRound(1, QStringLiteral("RR"), {}, 0);
+    frmKOGames* w = games();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    EXPECT_TRUE(w->errMsg()->isVisible());
+    EXPECT_EQ(w->errMsg()->text(), QStringLiteral("- Zeitschema nur für KO- und DKO möglich -"));
+    for (QWidget* c : std::initializer_list<QWidget*>{w->frame(), w->grid1(), w->grid2(), w->zuordnen(),
+                                                      w->freigeben(), w->zeitschema()})
+        EXPECT_FALSE(c->isVisible()) << c->objectName().toStdString();
+}
+
+TEST_F(Windows, RowsOfThreeRoundsAndTheirWaitingGames)
+{
+    threeRounds();
+    frmKOGames* w = games();
+    ASSERT_EQ(w->rows().size(), 3);
+    EXPECT_EQ(w->frame()->height(), twipsToPx(2115));
+    EXPECT_EQ(w->rows()[2].name->y(), twipsToPx(1530));
+    EXPECT_EQ(w->grid1()->y(), twipsToPx(3135));
+    EXPECT_TRUE(w->frame()->title().contains(QStringLiteral("Zeitdaten")));
+    // Round 2 is not time-managed: rounds 1 and 3 are offered, with one
+    // blank row between them.
+    const QStringList rounds = column(w->grid1(), 0);
+    EXPECT_EQ(rounds.count(QStringLiteral("Vorrunde")), 15);
+    EXPECT_EQ(rounds.count(QStringLiteral("Finalrunde")), 33);
+    EXPECT_EQ(rounds.count(QString()), 1);
+    EXPECT_EQ(rounds.indexOf(QString()), 15);
+    // A game reached through a bye is red.
+    const int bye = rowOf(w->grid1(), 4, QString::number(game(1, 1, 2)));
+    EXPECT_EQ(w->grid1()->item(bye - 1, 3)->foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(w->grid1()->TextMatrix(1, 3), QStringLiteral("Becker A. / Schäfer B."));
+
+    // Ticking round 2 stores it and offers its games; unticking takes them away.
+    w->rows()[1].check->setChecked(true);
+    EXPECT_EQ(scalar("select timemgm from Pokalanrunden where Rundenid = 2").toInt(), kdb::kTrue);
+    EXPECT_EQ(column(w->grid1(), 0).count(QStringLiteral("Trostrunde")), 7);
+    EXPECT_EQ(w->rows()[1].name->styleSheet(), QStringLiteral("color: #ff0000;"));
+    w->rows()[0].check->setChecked(false);
+    EXPECT_EQ(scalar("select timemgm from Pokalanrunden where Rundenid = 1").toInt(), 0);
+    EXPECT_EQ(column(w->grid1(), 0).count(QStringLiteral("Vorrunde")), 0);
+}
+
+TEST_F(Windows, ARoundOpenedOnItsOwnIsTimeManaged)
+{
+    addRound(5, QStringLiteral("KO"), QStringLiteral("KOSchema0"), 0, false);
+    frmKOGames* w = games(5);
+    ASSERT_EQ(w->rows().size(), 1);
+    EXPECT_TRUE(w->rows()[0].check->isChecked());
+    EXPECT_FALSE(w->rows()[0].check->isEnabled());
+    EXPECT_EQ(scalar("select timemgm from Pokalanrunden where Rundenid = 5").toInt(), kdb::kTrue);
+    EXPECT_EQ(w->grid1()->dataRows(), 7);
+}
+
+TEST_F(Windows, QueueDragAndCloseStoreTheOrderShown)
+{
+    threeRounds();
+    frmKOGames* w = games();
+    const qint32 a = game(1, 1, 1), b = game(1, 1, 2), c = game(1, 1, 3);
+    select(w->grid1(), rowOf(w->grid1(), 4, QString::number(a)), rowOf(w->grid1(), 4, QString::number(c)));
+    w->Queue();
+    EXPECT_EQ(gameValue(a, QStringLiteral("gameseq")).toInt(), 1);
+    EXPECT_EQ(gameValue(b, QStringLiteral("gameseq")).toInt(), 2);
+    EXPECT_EQ(gameValue(c, QStringLiteral("gameseq")).toInt(), 3);
+    EXPECT_EQ(column(w->grid2(), 0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(column(w->grid2(), 1), (QStringList{"Vorrunde", "Vorrunde", "Vorrunde"}));
+    EXPECT_EQ(rowOf(w->grid1(), 4, QString::number(a)), 0);
+
+    w->MoveQueuedRow(3, 1);  // c dragged to the top
+    EXPECT_EQ(column(w->grid2(), 0), (QStringList{"3", "1", "2"}));
+    EXPECT_EQ(w->shownOrder(), (QVector<qint32>{c, a, b}));
+    w->close();
+    flush();
+    EXPECT_EQ(gameValue(c, QStringLiteral("gameseq")).toInt(), 1);
+    EXPECT_EQ(gameValue(a, QStringLiteral("gameseq")).toInt(), 2);
+    EXPECT_EQ(gameValue(b, QStringLiteral("gameseq")).toInt(), 3);
+}
+
+TEST_F(Windows, DraggingWithTheLeftButtonMovesARow)
+{
+    threeRounds();
+    frmKOGames* w = games();
+    const qint32 a = game(1, 1, 1), b = game(1, 1, 2), c = game(1, 1, 3);
+    ASSERT_EQ(queueGames(scope(), {}, {a, b, c}), EditOutcome::Done);
+    w->FillGrid2();
+    w->show();
+    flush();
+    FlexGrid* g = w->grid2();
+    auto at = [g](int row) { return QPointF(g->visualRect(g->model()->index(row - 1, 1)).center()); };
+    auto send = [g](QEvent::Type t, QPointF p, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent e(t, p, g->viewport()->mapToGlobal(p), b, held, Qt::NoModifier);
+        QApplication::sendEvent(g->viewport(), &e);
+    };
+    // The right button moves nothing.
+    send(QEvent::MouseButtonPress, at(3), Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, at(1), Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, at(1), Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(w->shownOrder(), (QVector<qint32>{a, b, c}));
+    send(QEvent::MouseButtonPress, at(3), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, at(1), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at(1), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(w->shownOrder(), (QVector<qint32>{c, a, b}));
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(gameValue(c, QStringLiteral("gameseq")).toInt(), 3);  // stored when the window closes
+}
+
+TEST_F(Windows, ReleaseAfterADragKeepsTheDraggedOrder)
+{
+    threeRounds();
+    frmKOGames* w = games();
+    const qint32 a = game(1, 1, 1), b = game(1, 1, 2), c = game(1, 1, 3);
+    ASSERT_EQ(queueGames(scope(), {}, {a, b, c}), EditOutcome::Done);
+    w->FillGrid2();
+    w->MoveQueuedRow(1, 3);  // b, c, a
+    select(w->grid2(), 1, 1);
+    w->Release();  // b goes
+    EXPECT_EQ(w->shownOrder(), (QVector<qint32>{c, a}));
+    EXPECT_EQ(column(w->grid2(), 0), (QStringList{"1", "2"}));
+    EXPECT_NE(rowOf(w->grid1(), 4, QString::number(b)), 0);
+}
+
+TEST_F(Windows, ATimeBoxKeepsItsStoredValueWhenTheEntryIsInvalid)
+{
+    threeRounds();
+    frmKOGames* w = games();
+    QLineEdit* box = w->rows()[0].beginn;
+    EXPECT_EQ(box->displayText(), QStringLiteral("10:00"));
+    box->setText(QStringLiteral("2599"));
+    w->LeaveTimeBox(0, TimeField::Begin);
+    EXPECT_EQ(prompts_->lastText(), state().texts.MsgInputFalse);
+    EXPECT_EQ(box->displayText(), QStringLiteral("10:00"));
+    EXPECT_EQ(scalar("select timebeginn from Pokalanrunden where Rundenid = 1").toString(), QStringLiteral("10:00:00"));
+    box->setText(QStringLiteral("1930"));
+    w->LeaveTimeBox(0, TimeField::Begin);
+    EXPECT_EQ(scalar("select timebeginn from Pokalanrunden where Rundenid = 1").toString(), QStringLiteral("19:30:00"));
+    EXPECT_EQ(prompts_->count(), 1);
+}
+
+TEST_F(Windows, TheTimeSchemeShowsItsPlanAndItsProgress)
+{
+    threeRounds();
+    frmKOGames* w = games();
+    const qint32 a = game(1, 1, 1), b = game(1, 1, 3), c = game(3, 1, 1);
+    ASSERT_EQ(queueGames(scope(), {}, {a, b, c}), EditOutcome::Done);
+    w->FillGrid2();
+    w->TimeScheme();
+    EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+    EXPECT_EQ(column(w->grid2(), 6), (QStringList{"10:00", "10:00", "10:20"}));
+    EXPECT_EQ(w->progressSeen().value(w->progressSeen().size() - 1), 100);
+    EXPECT_FALSE(w->planning());
+    EXPECT_TRUE(w->zeitschema()->isEnabled());
+    EXPECT_FALSE(w->progress()->isVisible());
+
+    // Without machines: the message, and the plan stays as it was.
+    sql("delete from T_Automaten");
+    w->MoveQueuedRow(3, 1);
+    w->TimeScheme();
+    EXPECT_EQ(prompts_->lastText(), state().texts.MsgZeitschema);
+    EXPECT_EQ(gameValue(a, QStringLiteral("gameseq")).toInt(), 1);
+    EXPECT_EQ(gameValue(c, QStringLiteral("schedule")).toString(), QStringLiteral("10:20:00"));
+}
+
+// Tries to close the window each time the progress bar is drawn.
+class CloseWhilePainting : public QObject {
+public:
+    explicit CloseWhilePainting(QWidget* w) : w_(w) {}
+    QVector<bool> closed;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            closed << w_->close();
+        return false;
+    }
+
+private:
+    QWidget* w_;
+};
+
+TEST_F(Windows, TheWindowCannotBeClosedWhileItPlans)
+{
+    threeRounds();
+    frmKOGames* w = games();
+    ASSERT_EQ(queueGames(scope(), {}, {game(1, 1, 1), game(1, 1, 3)}), EditOutcome::Done);
+    w->FillGrid2();
+    w->show();
+    flush();
+    CloseWhilePainting closer(w);
+    w->progress()->installEventFilter(&closer);
+    w->TimeScheme();
+    w->progress()->removeEventFilter(&closer);
+    ASSERT_FALSE(closer.closed.isEmpty());
+    EXPECT_EQ(closer.closed, QVector<bool>(closer.closed.size(), false));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(gameValue(game(1, 1, 3), QStringLiteral("schedule")).toString(), QStringLiteral("10:00:00"));
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(Windows, TheOrderedListShowsFeedersOnTwoLinesAndPrints)
+{
+    threeRounds();
+    sql("update Pokalane set spielg = -1");
+    const qint32 g9 = game(1, 1, 9), g1 = game(1, 1, 1);
+    sql("update T_KOSchema set gameseq = 1, schedule = '10:00:00' where id = ?", {g1});
+    sql("update T_KOSchema set gameseq = 2, schedule = '10:20:00', Spielerid2 = 104, Nachname2 = 'Hoffmann', "
+        "Vorname2 = 'Bernd' where id = ?",
+        {g9});
+    auto* w = open<frmKOGamesList1>(QStringLiteral("frmKOGamesList1"), 1);
+    ASSERT_NE(w, nullptr);
+    FlexGrid* g = w->grid();
+    ASSERT_EQ(g->dataRows(), 2);
+    EXPECT_EQ(g->TextMatrix(2, 1), QStringLiteral("S: Becker Anna\n    Schäfer Bernd"));
+    EXPECT_NEAR(g->RowHeight(2), 2 * g->RowHeight(1) - 50, kTwipsPerPixel);  // whole pixels
+    EXPECT_EQ(g->ColWidth(4), 2000);
+    EXPECT_EQ(g->ColWidth(3), 0);
+    const QString pdf = QDir(dir_->path()).filePath(QStringLiteral("spielliste.pdf"));
+    PrinterSeam::setPdfOutput(pdf);
+    EXPECT_TRUE(w->Print());
+    EXPECT_GT(QFile(pdf).size(), 1000);
+    QFile::remove(QDir::current().filePath(QStringLiteral("screenshots/spielliste.pdf")));
+    QFile::copy(pdf, QDir::current().filePath(QStringLiteral("screenshots/spielliste.pdf")));
+}
+
+TEST_F(Windows, ThePairingsOverviewOpensDirectly)
+{
+    threeRounds();
+    sql("update T_KOSchema set Setzung1 = 1 where Rundenid = 1 and Spielid = 1");
+    auto* w = open<frmKOSpieler>(QStringLiteral("frmKOSpieler"), 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->grid()->TextMatrix(1, 2), QStringLiteral("Becker Anna (1)"));
+    EXPECT_EQ(w->printTitle(), QStringLiteral("Vorrunde - Spieler-KO-Übersicht "));
+    EXPECT_EQ(w->grid()->ColWidth(3), 0);
+    EXPECT_EQ(w->printButton()->y(), w->grid()->y() + w->grid()->height() + 2 * w->printButton()->height());
+}
+
+// Pictures of the windows in both languages, to be looked at.
+class Pictures : public Windows, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Pictures, OfThePlayOrderWindows)
+{
+    const int lang = GetParam();
+    sql("update a_system set sy_lgidx = ?", {lang});
+    state().LanguageIndex = lang;
+    mod_language::clearCache();
+    mod_language::LoadGlobalTexts();
+    threeRounds();
+    ASSERT_EQ(queueGames(scope(), {}, {game(1, 1, 1), game(1, 1, 3), game(3, 1, 1), game(3, 1, 2)}),
+              EditOutcome::Done);
+    sql("update T_KOSchema set Beginn = '09:55:00', Automat = 'Automat 1', Automatenid = 1 where id = ?",
+        {game(3, 1, 3)});
+    const QString suffix = lang == 1 ? QStringLiteral("de") : QStringLiteral("en");
+    frmKOGames* w = games();
+    w->TimeScheme();
+    ASSERT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+    w->show();
+    flush();
+    EXPECT_FALSE(grabToPng(w, QStringLiteral("frmKOGames_") + suffix).isEmpty());
+    w->close();
+    flush();
+    setGame(game(3, 1, 3), QStringLiteral("gameseq"), 5);  // running: listed with its machine
+    sql("update T_KOSchema set gameseq = 6, schedule = '10:40:00', Spielerid1 = 101, Nachname1 = 'Becker', "
+        "Vorname1 = 'Anna' where id = ?",
+        {game(1, 1, 9)});  // its second player comes from game 2
+    auto* list = open<frmKOGamesList1>(QStringLiteral("frmKOGamesList1"), 0);
+    list->show();
+    flush();
+    EXPECT_FALSE(grabToPng(list, QStringLiteral("frmKOGamesList1_") + suffix).isEmpty());
+    auto* pairs = open<frmKOSpieler>(QStringLiteral("frmKOSpieler"), 3);
+    pairs->show();
+    flush();
+    EXPECT_FALSE(grabToPng(pairs, QStringLiteral("frmKOSpieler_") + suffix).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Pictures, ::testing::Values(1, 2));
+
+}  // namespace
+}  // namespace kordavin::test
