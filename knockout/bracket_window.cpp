@@ -365,7 +365,7 @@ void BracketWindow::Tick()
 
 // ---------------------------------------------------------------- mouse and popup
 
-void BracketWindow::BoxPressed(int index, Qt::MouseButton button, const QPoint& globalPos)
+void BracketWindow::BoxPressed(int index, Qt::MouseButton button)
 {
     GameBoxWidget* b = box(index);
     if (!b)
@@ -381,11 +381,11 @@ void BracketWindow::BoxPressed(int index, Qt::MouseButton button, const QPoint& 
         else
             OpenGame(b->game());
     } else if (button == Qt::RightButton) {
-        ShowGamePopup(index, globalPos);
+        ShowGamePopup(index);
     }
 }
 
-void BracketWindow::ShowGamePopup(int index, const QPoint& globalPos)
+void BracketWindow::ShowGamePopup(int index)
 {
     GameBoxWidget* b = box(index);
     if (!b)
@@ -400,9 +400,8 @@ void BracketWindow::ShowGamePopup(int index, const QPoint& globalPos)
     QStringList captions;
     for (const PopupItem& it : items)
         captions << it.caption;
-    QPoint at = globalPos;
-    if (at.isNull())
-        at = b->name(1)->mapToGlobal(QPoint(b->name(1)->width() - 5, -21));
+    // The menu opens at the right end of the first name, a little above it.
+    const QPoint at = b->name(1)->mapToGlobal(QPoint(b->name(1)->width() - 5, -21));
     const int chosen = Prompt::popup(this, captions, at);
     if (chosen < 0 || chosen >= items.size())
         return;

@@ -44,7 +44,7 @@ public:
     // ---- what the window does
     void Refresh();                          // but_refresh
     void OpenGame(qint32 spielid);           // the game dialog of a game
-    void ShowGamePopup(int box, const QPoint& globalPos);
+    void ShowGamePopup(int box);
     void ShowLockPrompt(int box);
     void StartGame(qint32 spielid);          // popup: start now, nothing else
     void SweepByes();                        // but_freilose
@@ -54,13 +54,12 @@ public:
     void CancelGame();                       // dialog: but_cancel, Esc
     void StartFromDialog(bool atRoundStart); // dialog: Command1 / Command3 with the game slip
     void RefereeDoubleClicked(int row);      // referee list
-    void BoxPressed(int box, Qt::MouseButton button, const QPoint& globalPos);
+    void BoxPressed(int box, Qt::MouseButton button);
     void Tick();                             // the clock, once a second
     void BackgroundClicked();                // name fields usable again
 
     // ---- parts, for the print version and tests
     GameBoxWidget* box(int index) const { return sheetBoxes_.boxes.value(index); }
-    int boxCount() const { return int(sheetBoxes_.boxes.size()); }
     QLabel* note(int box) const;
     FlexGrid* freeMachineList() const { return grid1_; }
     FlexGrid* refereeList() const { return grid2_; }

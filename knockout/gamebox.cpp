@@ -148,7 +148,6 @@ void GameBoxWidget::setPlayerLocked(int slot)
     result(slot)->setBack(c);
 }
 
-bool GameBoxWidget::playerLocked(int slot) const { return name(slot)->back() == boxStateColor(GameBoxState::Locked); }
 
 void GameBoxWidget::setOpenable(bool openable)
 {
@@ -179,7 +178,7 @@ bool GameBoxWidget::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
-        emit pressed(index_, me->button(), me->globalPosition().toPoint());
+        emit pressed(index_, me->button());
         return true;
     }
     return QWidget::eventFilter(watched, e);

@@ -64,7 +64,6 @@ public:
 
     // The player ids the box was filled with (0 nobody, -1 a bye).
     qint32 playerId(int slot) const { return slot == 2 ? id2_ : id1_; }
-    void setPlayerId(int slot, qint32 id) { (slot == 2 ? id2_ : id1_) = id; }
     bool bothNamesShown() const { return !name1_->text().isEmpty() && !name2_->text().isEmpty(); }
 
     // Empties every field and gives all eight fields the state's colour.
@@ -72,7 +71,6 @@ public:
     void setState(GameBoxState s);
     // One player's name and result take the Locked colour.
     void setPlayerLocked(int slot);
-    bool playerLocked(int slot) const;
     // A box that can be opened shows the hand pointer over its caption,
     // names and results.
     void setOpenable(bool openable);
@@ -93,7 +91,7 @@ public:
 
 signals:
     // A mouse button went down on the caption, a name or a result.
-    void pressed(int index, Qt::MouseButton button, const QPoint& globalPos);
+    void pressed(int index, Qt::MouseButton button);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

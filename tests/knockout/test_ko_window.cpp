@@ -217,7 +217,7 @@ TEST_F(KoWindow, TheDialogSavesItsOwnGameWhateverIsClickedMeanwhile)
     EXPECT_FALSE(w->mainButton("but_ende")->isEnabled());
     // Game 2 is started from its popup while the dialog shows game 1.
     prompts_->answer(0);
-    w->ShowGamePopup(1, QPoint(10, 10));
+    w->ShowGamePopup(1);
     EXPECT_NE(row(r, 1, 2).beginn, "00:00:00");
     EXPECT_EQ(state().lateEntry.CurrentGame, "2");
     enterResult(w->dialog(), "2", "0");
@@ -262,17 +262,19 @@ TEST_F(KoWindow, PopupOfAnIncompleteBoxShowsNoMenuAndBlocksItsNamesUntilTheBackg
     const KoRound r = makeRound({.entrants = 16});
     auto* w = open(r, 1);
     ASSERT_TRUE(w);
-    w->ShowGamePopup(8, QPoint(10, 10));  // game 9: nobody yet
+    w->ShowGamePopup(8);  // game 9: nobody yet
     EXPECT_EQ(prompts_->count(), 0);
     EXPECT_FALSE(w->box(8)->name(1)->isEnabled());
     w->BackgroundClicked();
     EXPECT_TRUE(w->box(8)->name(1)->isEnabled());
 
     // A full first-round game offers start, manage and the two exchanges.
-    w->ShowGamePopup(0, QPoint(10, 10));
+    w->ShowGamePopup(0);
     ASSERT_EQ(prompts_->count(), 1);
     const PromptRequest& menu = prompts_->log().last();
     EXPECT_EQ(menu.kind, PromptRequest::Kind::Popup);
+    BoxField* first = w->box(0)->name(1);
+    EXPECT_EQ(menu.position, first->mapToGlobal(QPoint(first->width() - 5, -21)));
     ASSERT_EQ(menu.choices.size(), 4);
     EXPECT_EQ(menu.choices[0], "Spiel starten 1");
     EXPECT_EQ(menu.choices[1], "Spiel verwalten 1");
@@ -288,21 +290,21 @@ TEST_F(KoWindow, AnUnpaidFeeLocksTheGameBehindThePromptAndThePopupMarksItPaid)
     ASSERT_TRUE(b->data().locked);
     EXPECT_EQ(b->name(1)->back(), boxStateColor(GameBoxState::Locked));
     prompts_->answer(2);  // "abbrechen"
-    w->BoxPressed(0, Qt::LeftButton, QPoint());
+    w->BoxPressed(0, Qt::LeftButton);
     ASSERT_EQ(prompts_->count(), 1);
     EXPECT_EQ(prompts_->log().last().kind, PromptRequest::Kind::Captions);
     EXPECT_EQ(prompts_->log().last().choices.value(0), "trotzdem öffnen");
     EXPECT_TRUE(prompts_->lastText().contains("Startgeld"));
     EXPECT_FALSE(w->dialogGame());
     prompts_->answer(1);
-    w->BoxPressed(0, Qt::LeftButton, QPoint());
+    w->BoxPressed(0, Qt::LeftButton);
     ASSERT_TRUE(w->dialogGame());
     EXPECT_EQ(w->dialogGame()->spielid, 1);
     w->CancelGame();
 
     // The popup's fee item (after start, manage and the two exchanges).
     prompts_->answer(4);
-    w->ShowGamePopup(0, QPoint(10, 10));
+    w->ShowGamePopup(0);
     EXPECT_TRUE(prompts_->log().last().choices.value(4).endsWith("Startgeld bezahlt"));
     EXPECT_NE(w->box(0)->name(1)->back(), boxStateColor(GameBoxState::Locked));
 }
@@ -438,7 +440,7 @@ TEST_F(KoWindow, ExchangingAPlayerGoesThroughTheLateEntryAndBackIntoAFreshWindow
     ASSERT_TRUE(w);
     const qint32 old = w->box(2)->playerId(2);
     prompts_->answer(3);  // "Spieler wechseln" for slot 2
-    w->ShowGamePopup(2, QPoint(10, 10));
+    w->ShowGamePopup(2);
     auto* late = qobject_cast<registration::frmSpielernachm_T*>(WindowRegistry::find("frmSpielernachm_T"));
     ASSERT_TRUE(late);
     EXPECT_EQ(late->target().spielid, 3);
