@@ -353,6 +353,52 @@ TEST_F(KoWindow, RunningGameWithMachineAndRefereeAndTheDoubleClickOnTheList)
         EXPECT_NE(w->refereeList()->TextMatrix(i, 0).toInt(), candidate);
 }
 
+TEST_F(KoWindow, LendingRoundsShowSeparatorAndHeadingRowsThatPickNoCandidate)
+{
+    const KoRound r = makeRound({.entrants = 16, .referee = true});
+    RoundSpec lender{.entrants = 4, .refall = true, .rundenId = 2, .roundName = "Damen", .buildGames = false};
+    lender.pokalanId = r.pokalanId;
+    makeRound(lender);
+    auto* w = open(r, 1);
+    ASSERT_TRUE(w);
+    FlexGrid* list = w->refereeList();
+    int separator = 0, heading = 0;
+    for (int i = 1; i <= list->dataRows(); ++i) {
+        if (list->TextMatrix(i, 0).isEmpty() && !separator)
+            separator = i;
+        if (list->TextMatrix(i, 1) == "- Damen -")
+            heading = i;
+    }
+    ASSERT_GT(separator, 0);
+    ASSERT_EQ(heading, separator + 1);
+    ASSERT_GT(list->dataRows(), heading);
+    const qint32 lent = list->TextMatrix(heading + 1, 0).toInt();
+    w->OpenGame(playableGame(r, 1));
+    GameDialog* d = w->dialog();
+    w->RefereeDoubleClicked(heading + 1);
+    EXPECT_EQ(d->chosenRefereeId(), lent);
+    w->RefereeDoubleClicked(separator);  // ignored
+    EXPECT_EQ(d->chosenRefereeId(), lent);
+    w->RefereeDoubleClicked(heading);  // the heading picks the no-referee entry
+    EXPECT_EQ(d->chosenRefereeId(), 0);
+}
+
+TEST_F(KoWindow, AGroupSheetShowsWhereItsSurvivorsGoOn)
+{
+    const KoRound r = makeRound({.entrants = 20});
+    ASSERT_TRUE(r.sheets.contains(21));
+    auto* w = open(r, 21);
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 15; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(w->box(i)->isHidden(), i >= 8);
+        if (i >= 8) {
+            EXPECT_EQ(w->note(i)->isHidden(), i > 11);
+        }
+    }
+    EXPECT_EQ(w->note(8)->text(), "  Raster 1");
+}
+
 TEST_F(KoWindow, ByeSweepMovesThePlayersOnAndTheBoxesShowIt)
 {
     const KoRound r = makeRound({.entrants = 11});
@@ -543,6 +589,8 @@ TEST_P(KoScreenshots, FullSheetGroupSheetDialogAndPopup)
     w->Refresh();
     w->Tick();
     test::grabToPng(w, "ko_group_sheet" + suffix());
+    EXPECT_EQ(w->mainButton("but_freilose")->text(), GetParam() == 1 ? "Freilose weiter" : "Advance byes");
+    EXPECT_EQ(w->box(0)->caption()->text(), GetParam() == 1 ? "Spiel  1" : "Game  1");
 
     // The dialog open on the running game.
     w->OpenGame(2);
