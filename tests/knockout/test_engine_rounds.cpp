@@ -7,6 +7,7 @@
 #include "foundation/db.h"
 #include "knockout/engine.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -115,74 +116,65 @@ TEST_F(Rounds, RoundRobinModeSetsUpAndSaysItIsNotAvailable)
 // slot, or the save is not there at all.
 TEST(PlayRoundProcess, KilledAtRandomMomentsLeavesNoHalfSave)
 {
+    test::PromptScript prompts;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     std::mt19937 rng(20261212);
+    const QString base = dir.filePath(QStringLiteral("base.db"));
     {
-        // A first complete run prints its line and exits 0.
+        // A complete run prints its line and exits 0; its database, made
+        // from the schema, is where every killed run starts.
         QProcess p;
         p.start(QStringLiteral(KORDAVIN_PLAY_ROUND),
-                {"--db", dir.filePath("full.db"), "--mode", "DKO", "--entrants", "12", "--seed", "4", "--referees"});
-        ASSERT_TRUE(p.waitForFinished(30000));
+                {"--db", base, "--mode", "DKO", "--entrants", "12", "--seed", "4", "--referees"});
+        ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         EXPECT_TRUE(p.readAllStandardOutput().startsWith("played: "));
     }
+    int checkedTotal = 0;  // saves of the killed runs (not of the base round): the test must see some
     for (int kill = 0; kill < 30; ++kill) {
         const QString db = dir.filePath(QStringLiteral("kill%1.db").arg(kill));
+        ASSERT_TRUE(QFile::copy(base, db));
         QProcess p;
         p.start(QStringLiteral(KORDAVIN_PLAY_ROUND), {"--db", db, "--mode", kill % 2 ? "DKO" : "KO", "--entrants",
                                                        QString::number(10 + kill), "--seed", QString::number(kill),
                                                        "--referees"});
         ASSERT_TRUE(p.waitForStarted(10000));
-        QThread::msleep(30 + rng() % 300);
+        QThread::msleep(20 + rng() % 250);
         p.kill();  // SIGKILL
         p.waitForFinished(10000);
-        if (!QFileInfo::exists(db))
-            continue;
-        const QString name = QStringLiteral("crash%1").arg(kill);
-        {
-            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            c.setDatabaseName(db);
-            ASSERT_TRUE(c.open());
-            QSqlQuery q(c);
-            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA integrity_check")));
-            ASSERT_TRUE(q.next());
-            EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok")) << "kill " << kill;
-            QSqlQuery g(c);
-            ASSERT_TRUE(g.exec(QStringLiteral(
-                "select s.Gruppe, s.Spielid, s.Games1, s.Games2, s.Spielerid1, s.Spielerid2, s.Spielid_Gewinner, "
-                "s.Spielid_Verlierer, (select m.Modus from Pokalanrunden m where m.Pokalanid = s.Pokalanid and "
-                "m.Rundenid = s.Rundenid), s.Pokalanid, s.Rundenid from T_KOSchema s where s.Games1 <> s.Games2 "
-                "order by s.id")));
-            int checked = 0;
-            while (g.next()) {
-                const bool oneWins = g.value(2).toInt() > g.value(3).toInt();
-                const int winner = oneWins ? g.value(4).toInt() : g.value(5).toInt();
-                const int loser = oneWins ? g.value(5).toInt() : g.value(4).toInt();
-                const bool dko = g.value(8).toString() == QLatin1String("DKO");
-                for (int side = 0; side < (dko ? 2 : 1); ++side) {
-                    const auto link = parseLink(g.value(side == 0 ? 6 : 7).toString());
-                    if (!link)
-                        continue;
-                    QSqlQuery t(c);
-                    t.prepare(QStringLiteral("select Spielerid%1 from T_KOSchema where Pokalanid = ? and Rundenid = ? "
-                                             "and Gruppe = ? and Spielid = ?")
-                                  .arg(link->slot));
-                    t.addBindValue(g.value(9));
-                    t.addBindValue(g.value(10));
-                    t.addBindValue(link->gruppe);
-                    t.addBindValue(link->spielid);
-                    ASSERT_TRUE(t.exec());
-                    ASSERT_TRUE(t.next());
-                    EXPECT_EQ(t.value(0).toInt(), side == 0 ? winner : loser)
-                        << "kill " << kill << ": game " << g.value(0).toInt() << "-" << g.value(1).toInt();
-                    ++checked;
-                }
+        kdb::Db::setDatabaseFile(db);
+        ASSERT_TRUE(kdb::Db::open()) << "kill " << kill << ": " << kdb::Db::lastError().toStdString();
+        EXPECT_EQ(kdb::Db::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"))
+            << "kill " << kill;
+        auto g = kdb::Db::query(QStringLiteral(
+            "select s.Gruppe, s.Spielid, s.Games1, s.Games2, s.Spielerid1, s.Spielerid2, s.Spielid_Gewinner, "
+            "s.Spielid_Verlierer, (select m.Modus from Pokalanrunden m where m.Pokalanid = s.Pokalanid and "
+            "m.Rundenid = s.Rundenid order by m.id), s.Pokalanid, s.Rundenid from T_KOSchema s where s.Games1 <> "
+            "s.Games2 and s.Pokalanid > (select min(Pokalanid) from Pokalane) order by s.id"));
+        ASSERT_TRUE(g.has_value());
+        while (g->next()) {
+            const bool oneWins = g->value(2).toInt() > g->value(3).toInt();
+            const int winner = oneWins ? g->value(4).toInt() : g->value(5).toInt();
+            const int loser = oneWins ? g->value(5).toInt() : g->value(4).toInt();
+            const bool dko = g->value(8).toString() == QLatin1String("DKO");
+            for (int side = 0; side < (dko ? 2 : 1); ++side) {
+                const auto link = parseLink(g->value(side == 0 ? 6 : 7).toString());
+                if (!link)
+                    continue;
+                const QVariant there = kdb::Db::scalar(
+                    QStringLiteral("select Spielerid%1 from T_KOSchema where Pokalanid = ? and Rundenid = ? and "
+                                   "Gruppe = ? and Spielid = ?")
+                        .arg(link->slot),
+                    {g->value(9), g->value(10), link->gruppe, link->spielid});
+                EXPECT_EQ(there.toInt(), side == 0 ? winner : loser)
+                    << "kill " << kill << ": game " << g->value(0).toInt() << "-" << g->value(1).toInt();
+                ++checkedTotal;
             }
-            Q_UNUSED(checked);
         }
-        QSqlDatabase::removeDatabase(name);
+        kdb::Db::close();
     }
+    EXPECT_GT(checkedTotal, 0);
 }
 #endif
 
