@@ -897,6 +897,9 @@ SweepResult sweepByes(const SheetRef& sheet, const RoundSettings& settings, cons
                 winner = movingRecord(g.player2);
                 loser = movingRecord(g.player1);
             }
+            // Whoever moves on without playing carries no seed.
+            winner.setzung = kNoSeed;
+            loser.setzung = kNoSeed;
             struct Move {
                 std::optional<LinkTarget> target;
                 PlayerCopy record;
