@@ -569,7 +569,7 @@ protected:
 TEST_P(KoScreenshots, FullSheetGroupSheetDialogAndPopup)
 {
     language();
-    const KoRound r = makeRound({.entrants = 32, .referee = true, .zeitmgm = true});
+    const KoRound r = makeRound({.entrants = 32, .referee = true, .ewspiele = 10, .ewbetrag = 0.5, .zeitmgm = true});
     realNames();
     // A played and a running game, and some queued games for the list.
     auto* w = open(r, 21);
