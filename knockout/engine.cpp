@@ -236,6 +236,12 @@ QVector<GameRow> readSheetGames(const SheetRef& sheet)
                      {sheet.pokalanId, sheet.rundenId, sheet.gruppe}, QStringLiteral("Spielid, id"));
 }
 
+QVector<GameRow> readRunningGames(qint32 pokalanId, qint32 rundenId)
+{
+    return readGames(QStringLiteral("Pokalanid = ? and Rundenid = ? and Beginn <> '00:00:00' and Ende = '00:00:00'"),
+                     {pokalanId, rundenId}, QStringLiteral("id"));
+}
+
 QVector<GameRow> readRoundGames(qint32 pokalanId, qint32 rundenId)
 {
     return readGames(QStringLiteral("Pokalanid = ? and Rundenid = ?"), {pokalanId, rundenId}, QStringLiteral("id"));
@@ -732,22 +738,23 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
     QString refusal;
     bool missing = false;
     const bool ok = Db::transaction([&] {
-        const auto current = readGame(model.game);
-        if (!current) {
-            missing = true;
-            return false;
-        }
         // A result that would take a player out of a game that has begun is
         // refused until that game is reset.
         for (const Move& mv : moves) {
             if (!mv.target)
                 continue;
-            const auto target =
-                readGame({SheetRef{sheet.pokalanId, sheet.rundenId, mv.target->gruppe}, mv.target->spielid});
-            if (!target)
-                continue;
-            const PlayerCopy& there = mv.target->slot == 1 ? target->player1 : target->player2;
-            if (there.isPlayer() && there.spielerid != mv.record.spielerid && (target->begun() || target->ended())) {
+            const QString slot = QString::number(mv.target->slot);
+            const bool taken =
+                Db::scalar(QStringLiteral("select count(*) from T_KOSchema where Pokalanid = ? and Rundenid = ? and "
+                                          "Gruppe = ? and Spielid = ? and Spielerid%1 > 0 and Spielerid%1 <> ? and "
+                                          "(Beginn <> '00:00:00' or Ende <> '00:00:00')")
+                               .arg(slot),
+                           {sheet.pokalanId, sheet.rundenId, mv.target->gruppe, mv.target->spielid,
+                            mv.record.spielerid},
+                           0)
+                    .toLongLong()
+                > 0;
+            if (taken) {
                 refusal = engineText(QStringLiteral("msgbox_ko_folgespiel"))
                               .arg(mv.target->gruppe > 1 ? QStringLiteral("%1/%2").arg(mv.target->spielid).arg(
                                                                mv.target->gruppe)
@@ -762,6 +769,10 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
                       {r1, r2, beginn, ende, machine.id, machine.text, referee.id, referee.text,
                        kdb::flag(entry.nocharge), sheet.pokalanId, sheet.rundenId, sheet.gruppe, model.game.spielid}))
             return false;
+        if (Db::rowsAffected() == 0) {
+            missing = true;  // the game is gone: nothing is written
+            return false;
+        }
 
         // What the game held when it was opened is released only when the
         // game had not ended then: an ended game's machine and referee may be
@@ -783,14 +794,11 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
                          {settings.rundenbezeichnung, sheet.gruppe, model.game.spielid, machine.text, sheet.pokalanId,
                           referee.id}))
             return false;
-        if (running || !model.openedEnded) {
-            for (const PlayerCopy* p : {&model.player1, &model.player2})
-                if (p->isPlayer()
-                    && !Db::exec("update T_Spieler set playing = ? where Pokalanid = ? and Rundenid = ? and "
-                                 "Spielerid = ?",
-                                 {kdb::flag(running), sheet.pokalanId, sheet.rundenId, p->spielerid}))
-                    return false;
-        }
+        if ((running || !model.openedEnded) && (model.player1.isPlayer() || model.player2.isPlayer())
+            && !Db::exec("update T_Spieler set playing = ? where Pokalanid = ? and Rundenid = ? and Spielerid in (?, ?)",
+                         {kdb::flag(running), sheet.pokalanId, sheet.rundenId, model.player1.spielerid,
+                          model.player2.spielerid}))
+            return false;
         if (!ended && machine.id
             && !Db::exec(QStringLiteral("update T_Automaten set frei = 0 where Pokalanid = ?") + machinePart
                              + QStringLiteral(" and Automatenid = ?"),

@@ -106,6 +106,8 @@ std::optional<GameRow> readGame(const GameRef& game);
 QVector<GameRow> readSheetGames(const SheetRef& sheet);
 // Every game of the round, in stored order (the order of the draw).
 QVector<GameRow> readRoundGames(qint32 pokalanId, qint32 rundenId);
+// The games of the round that are running now, in stored order.
+QVector<GameRow> readRunningGames(qint32 pokalanId, qint32 rundenId);
 
 // ---------------------------------------------------------------- settings
 

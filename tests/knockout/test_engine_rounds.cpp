@@ -50,9 +50,17 @@ protected:
     }
 };
 
-TEST_F(Rounds, KnockOutOfEverySizePlaysToItsEnd) { playAll(QStringLiteral("KO"), 128, {11, 29}, false); }
+// Two seeds for every size; a sanitizer build, several times slower, plays
+// every size once.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const QVector<quint32> kKoSeeds{11}, kDkoSeeds{7};
+#else
+const QVector<quint32> kKoSeeds{11, 29}, kDkoSeeds{7, 40};
+#endif
 
-TEST_F(Rounds, DoubleKnockOutOfEverySizePlaysToItsEnd) { playAll(QStringLiteral("DKO"), 64, {7, 40}, false); }
+TEST_F(Rounds, KnockOutOfEverySizePlaysToItsEnd) { playAll(QStringLiteral("KO"), 128, kKoSeeds, false); }
+
+TEST_F(Rounds, DoubleKnockOutOfEverySizePlaysToItsEnd) { playAll(QStringLiteral("DKO"), 64, kDkoSeeds, false); }
 
 TEST_F(Rounds, RoundsWithRefereesLeaveNobodyBusy)
 {

@@ -176,18 +176,7 @@ private:
         return true;
     }
 
-    QVector<GameRow> runningGames() const
-    {
-        QVector<GameRow> out;
-        if (auto r = Db::query("select Gruppe, Spielid from T_KOSchema where Pokalanid = ? and Rundenid = ? and "
-                               "Beginn <> '00:00:00' and Ende = '00:00:00' order by id",
-                               {settings_.pokalanId, settings_.rundenId}))
-            while (r->next())
-                if (auto g = readGame({{settings_.pokalanId, settings_.rundenId, r->value(0).toInt()},
-                                       r->value(1).toInt()}))
-                    out.append(*g);
-        return out;
-    }
+    QVector<GameRow> runningGames() const { return readRunningGames(settings_.pokalanId, settings_.rundenId); }
 
     // The sheets that hold a game of the given kind.
     QSet<qint32> sheetsWith(const char* condition) const
@@ -213,10 +202,27 @@ private:
         for (const Sheet& s : sheets_) {
             if (!withReady.contains(s.ref.gruppe))
                 continue;
-            const SheetView view = readSheetView(s.ref, settings_, *s.kind);
-            for (const GameBox& b : view.boxes)
-                if (!b.hidden && b.state == GameBoxState::Ready && !b.locked)
+            if (settings_.referee || settings_.startgeld > 0) {
+                // Locks matter: the boxes as the window shows them.
+                const SheetView view = readSheetView(s.ref, settings_, *s.kind);
+                for (const GameBox& b : view.boxes)
+                    if (!b.hidden && b.state == GameBoxState::Ready && !b.locked)
+                        ready.append({&s, b});
+                continue;
+            }
+            // Without locks a game is ready when both its players are known
+            // and it has not begun; a second final only when it is needed.
+            bool secondFinal = false;
+            for (const GameRow& g : readSheetGames(s.ref)) {
+                if (s.kind->finalGame && g.spielid == s.kind->finalGame)
+                    secondFinal = secondFinalNeeded(g);
+                const bool hidden = s.kind->secondFinalGame && g.spielid == s.kind->secondFinalGame && !secondFinal;
+                if (!hidden && g.bothPlayers() && !g.begun() && !g.ended()) {
+                    GameBox b;
+                    b.game = g;
                     ready.append({&s, b});
+                }
+            }
         }
         std::shuffle(ready.begin(), ready.end(), rng_);
         QVector<FreeMachineRow> free;
