@@ -518,6 +518,41 @@ TEST_F(Engine, SecondFinalOverridesTheFinalAndEveryRebuildAwardsPoints)
               50);
 }
 
+TEST_F(Engine, PlacingFormsAndThePointsRowForTheFieldSize)
+{
+    // A final of a player against a bye, swept: the bye-aware form places
+    // him first, the played-games form places nobody.
+    RoundSpec spec;
+    spec.entrants = 8;
+    spec.pointsScheme = kotest::createPointsScheme(QStringLiteral("Leer"));
+    sql("delete from RLSchemapos where spshid = ?", {spec.pointsScheme});
+    for (const auto& [anzsp, punkte] : {std::pair{8, 30}, std::pair{16, 50}, std::pair{12, 40}})
+        sql("insert into RLSchemapos(spshid, platz, anzsp, punkte) values(?, 1, ?, ?)",
+            {spec.pointsScheme, anzsp, punkte});
+    const KoRound r = makeRound(spec);
+    const qint32 a = r.players[0];
+    putPlayer(r, 1, 15, 1, a);
+    sql("update T_KOSchema set Spielerid2 = -1, Beginn = '12:00:00', Ende = '12:00:00' where Pokalanid = ? and "
+        "Spielid = 15",
+        {r.pokalanId});
+    auto placeOf = [&](qint32 p) {
+        return scalar("select Platz from T_Tabelle where Pokalanid = ? and Spielerid = ?", {r.pokalanId, p}).toInt();
+    };
+    ASSERT_TRUE(rebuildPlacings(r.sheet(1), settings(r), PlacingForm::PlayedGames).ok);
+    EXPECT_EQ(placeOf(a), 0);
+    ASSERT_TRUE(rebuildPlacings(r.sheet(1), settings(r), PlacingForm::ByeAware).ok);
+    EXPECT_EQ(placeOf(a), 1);
+    // 8 entrants: the row made for exactly 8.
+    EXPECT_EQ(scalar("select rlpoints from T_Tabelle where Pokalanid = ? and Spielerid = ?", {r.pokalanId, a}).toInt(),
+              30);
+    // 9 entrants: no row for 9, so the row made for the largest field.
+    sql("insert into T_Spieler(Pokalanid, Rundenid, Spielerid, Nachname) values(?, ?, 777777, 'Nachzügler')",
+        {r.pokalanId, r.rundenId});
+    ASSERT_TRUE(rebuildPlacings(r.sheet(1), settings(r), PlacingForm::ByeAware).ok);
+    EXPECT_EQ(scalar("select rlpoints from T_Tabelle where Pokalanid = ? and Spielerid = ?", {r.pokalanId, a}).toInt(),
+              50);
+}
+
 TEST_F(Engine, CoinListCountsChargedLegsOfPlayersWhoAreOut)
 {
     RoundSpec spec;
