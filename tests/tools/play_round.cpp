@@ -400,6 +400,11 @@ void checkEnd(const Player& player, const PlayRoundOptions& o, const QVector<qin
                 written.insert(entrantNo.value(r->value(0).toInt(), 9999), r->value(1).toInt());
         if (written != places)
             out.problems << QStringLiteral("the final table differs from the places the games give");
+        const qint64 rows = Db::scalar("select count(*) from T_Tabelle where Pokalanid = ? and Rundenid = ?",
+                                       {s.pokalanId, s.rundenId}, -1)
+                                .toLongLong();
+        if (rows != entrants.size())
+            out.problems << QStringLiteral("the final table holds %1 rows for %2 entrants").arg(rows).arg(entrants.size());
     }
 }
 
