@@ -1,5 +1,6 @@
 #include "german_collation.h"
 
+#include <QStringList>
 #include <sqlite3.h>
 
 namespace kordavin {
@@ -98,6 +99,27 @@ bool registerGermanCollation(sqlite3* handle)
         return false;
     return sqlite3_create_function(handle, "GFOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    &gfold, nullptr, nullptr) == SQLITE_OK;
+}
+
+QString germanOrder(const QString& orderBy)
+{
+    QStringList terms = orderBy.split(QLatin1Char(','));
+    for (QString& term : terms) {
+        QString t = term.trimmed();
+        if (t.isEmpty() || t.contains(QLatin1String("COLLATE"), Qt::CaseInsensitive))
+            continue;
+        QString direction;
+        for (const QLatin1String d : {QLatin1String(" ASC"), QLatin1String(" DESC")}) {
+            if (t.endsWith(d, Qt::CaseInsensitive)) {
+                direction = t.right(d.size());
+                t.chop(d.size());
+                t = t.trimmed();
+                break;
+            }
+        }
+        term = t + QStringLiteral(" COLLATE GERMAN") + direction;
+    }
+    return terms.join(QStringLiteral(", "));
 }
 
 }  // namespace kordavin

@@ -1,6 +1,7 @@
 #include "players.h"
 
 #include "foundation/db.h"
+#include "foundation/german_collation.h"
 
 namespace kordavin::players {
 
@@ -55,13 +56,13 @@ Statement searchStatement(const QString& searchText, const QString& orderText)
     if (searchText.startsWith(QLatin1Char('*'))) {
         const Statement where = containsCondition(searchText.mid(1));
         return {QStringLiteral("select ") + kColumns + QStringLiteral(" from Spieler WHERE ") + where.sql +
-                    QStringLiteral(" ORDER BY m_nname, m_vname, m_id"),
+                    QStringLiteral(" ORDER BY m_nname COLLATE GERMAN, m_vname COLLATE GERMAN, m_id"),
                 where.values};
     }
     const SortState known(defaultOrder(), sortKeys());
     const QString order = known.isKnownOrder(orderText) ? orderText : defaultOrder();
-    return {QStringLiteral("select ") + kColumns + QStringLiteral(" from Spieler WHERE m_nname >= ? ORDER BY ") +
-                order + QStringLiteral(", m_id"),
+    return {QStringLiteral("select ") + kColumns + QStringLiteral(" from Spieler WHERE m_nname COLLATE GERMAN >= ? ORDER BY ") +
+                kordavin::germanOrder(order) + QStringLiteral(", m_id"),
             {searchText}};
 }
 

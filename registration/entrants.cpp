@@ -1,6 +1,7 @@
 #include "registration/entrants.h"
 
 #include "foundation/db.h"
+#include "foundation/german_collation.h"
 #include "foundation/mod_language.h"
 #include "foundation/shared_state.h"
 #include "registration/master_players.h"
@@ -328,7 +329,7 @@ QVector<StandingRow> standings(qint32 pokalanid, qint32 rundenid, const QString&
 {
     QVector<StandingRow> out;
     auto r = Db::query(QStringLiteral("select * from T_Tabelle WHERE Pokalanid = ? AND Rundenid = ? ORDER BY ") +
-                           orderBy + QStringLiteral(", id"),
+                           kordavin::germanOrder(orderBy) + QStringLiteral(", id"),
                        {pokalanid, rundenid});
     if (!r)
         return out;
@@ -377,7 +378,7 @@ QVector<EntrantRow> entrants(const RoundKey& round, const QString& orderBy)
 {
     QVector<EntrantRow> out;
     auto r = Db::query(QStringLiteral("select * from T_Spieler WHERE Pokalanid = ? AND Rundenid = ? ORDER BY ") +
-                           orderBy + QStringLiteral(", id"),
+                           kordavin::germanOrder(orderBy) + QStringLiteral(", id"),
                        roundValues(round));
     if (!r)
         return out;

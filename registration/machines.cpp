@@ -1,6 +1,7 @@
 #include "registration/machines.h"
 
 #include "foundation/db.h"
+#include "foundation/german_collation.h"
 #include "foundation/shared_state.h"
 
 namespace kordavin::registration {
@@ -10,7 +11,7 @@ using kdb::Db;
 QVector<MachineRow> machines(const QString& orderBy)
 {
     QVector<MachineRow> out;
-    if (auto r = Db::query(QStringLiteral("select a_key, a_desc, a_available from Automaten ORDER BY ") + orderBy +
+    if (auto r = Db::query(QStringLiteral("select a_key, a_desc, a_available from Automaten ORDER BY ") + kordavin::germanOrder(orderBy) +
                            QStringLiteral(", a_key")))
         while (r->next())
             out.append({qint32(r->value(0).toLongLong()), r->value(1).toString(), kdb::isTrue(r->value(2))});
@@ -27,7 +28,7 @@ QVector<AssignedRow> assignedMachines(const RoundKey& round, int gruppe, const Q
         sql += QStringLiteral(" AND Gruppe = ?");
         v << gruppe;
     }
-    if (auto r = Db::query(sql + QStringLiteral(" ORDER BY ") + orderBy + QStringLiteral(", id"), v))
+    if (auto r = Db::query(sql + QStringLiteral(" ORDER BY ") + kordavin::germanOrder(orderBy) + QStringLiteral(", id"), v))
         while (r->next())
             out.append({r->value(0).toLongLong(), qint32(r->value(1).toLongLong()), r->value(2).toString(),
                         kdb::isTrue(r->value(3))});

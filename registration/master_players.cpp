@@ -1,6 +1,7 @@
 #include "registration/master_players.h"
 
 #include "foundation/db.h"
+#include "foundation/german_collation.h"
 #include "masterdata/players.h"
 
 namespace kordavin::registration {
@@ -56,10 +57,10 @@ QVector<MasterPlayer> masterPlayers(const QString& search, const QString& orderB
         // The same contains-search as the master player list.
         const players::Statement where = players::containsCondition(search.mid(1));
         r = Db::query(QStringLiteral("select * from Spieler WHERE ") + where.sql +
-                          QStringLiteral(" ORDER BY m_nname, m_vname, m_id"),
+                          QStringLiteral(" ORDER BY m_nname COLLATE GERMAN, m_vname COLLATE GERMAN, m_id"),
                       where.values);
     } else {
-        r = Db::query(QStringLiteral("select * from Spieler WHERE m_nname >= ? ORDER BY ") + orderBy +
+        r = Db::query(QStringLiteral("select * from Spieler WHERE m_nname COLLATE GERMAN >= ? ORDER BY ") + kordavin::germanOrder(orderBy) +
                           QStringLiteral(", m_id"),
                       {search});
     }
@@ -77,8 +78,8 @@ std::optional<MasterPlayer> masterPlayer(qint32 id)
     return fromRow(*r);
 }
 
-QVector<NamedRow> clubs() { return named(QStringLiteral("select v_id, v_name, v_namek from Vereine ORDER BY v_name, v_id")); }
-QVector<NamedRow> teams() { return named(QStringLiteral("select t_id, t_name, t_namek from Teams ORDER BY t_name, t_id")); }
+QVector<NamedRow> clubs() { return named(QStringLiteral("select v_id, v_name, v_namek from Vereine ORDER BY v_name COLLATE GERMAN, v_id")); }
+QVector<NamedRow> teams() { return named(QStringLiteral("select t_id, t_name, t_namek from Teams ORDER BY t_name COLLATE GERMAN, t_id")); }
 
 QString clubShortName(qint32 id)
 {

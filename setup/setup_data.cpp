@@ -98,7 +98,7 @@ std::optional<Row> readOne(const QString& sql, const QVariantList& values, Row (
 QVector<TournamentRow> loadTournaments()
 {
     return readRows(QStringLiteral("select ") + kTournamentColumns +
-                        QStringLiteral(" from Pokalane ORDER BY Pokalanbezeichnung, Pokalanid"),
+                        QStringLiteral(" from Pokalane ORDER BY Pokalanbezeichnung COLLATE GERMAN, Pokalanid"),
                     {}, tournamentFrom);
 }
 
@@ -486,7 +486,7 @@ QVector<ComboItem> schemeComboItems(const QString& shownId, const QString& shown
         items.append({shownName, shownId});
     items.append({mod_language::indexedText(QStringLiteral("rlstr"), 0, QStringLiteral("keine Ranglistenwertung")),
                   QStringLiteral("0")});
-    if (auto rows = Db::query(QStringLiteral("select shid, shbez from RLSchemahdr ORDER BY shbez, shid"))) {
+    if (auto rows = Db::query(QStringLiteral("select shid, shbez from RLSchemahdr ORDER BY shbez COLLATE GERMAN, shid"))) {
         while (rows->next()) {
             const QString id = rows->value(0).toString();
             if (hasShown && id == shownId)

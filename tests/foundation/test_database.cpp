@@ -152,7 +152,7 @@ TEST_F(Database, NamesSortAndCompareTheGermanWay)
     for (const char* n : {"Zander", "van Dam", "Ärger", "adler", "Becker", "Müller", "muller", "Mayer", "de Boer", "Öztürk", "Ost", "Strauß", "Strauss"})
         sql(QStringLiteral("insert into Spieler (m_nname, m_male, m_female) values (?, 0, 0)"), {QString::fromUtf8(n)});
     QStringList order;
-    auto rows = Db::query(QStringLiteral("select m_nname from Spieler ORDER BY m_nname"));
+    auto rows = Db::query(QStringLiteral("select m_nname from Spieler ORDER BY m_nname COLLATE GERMAN"));
     while (rows->next())
         order << rows->value(0).toString();
     EXPECT_EQ(order.join(QLatin1Char(',')),
@@ -160,14 +160,14 @@ TEST_F(Database, NamesSortAndCompareTheGermanWay)
 
     // A lower bound of "M" lists the names from M on, whatever their case.
     QStringList fromM;
-    rows = Db::query(QStringLiteral("select m_nname from Spieler WHERE m_nname >= ? ORDER BY m_nname"), {QStringLiteral("M")});
+    rows = Db::query(QStringLiteral("select m_nname from Spieler WHERE m_nname COLLATE GERMAN >= ? ORDER BY m_nname COLLATE GERMAN"), {QStringLiteral("M")});
     while (rows->next())
         fromM << rows->value(0).toString();
     EXPECT_EQ(fromM.first(), QStringLiteral("Mayer"));
     EXPECT_FALSE(fromM.contains(QStringLiteral("de Boer")));   // a plain byte order would list it
     EXPECT_FALSE(fromM.contains(QStringLiteral("adler")));
     // Case alone does not make two names different.
-    EXPECT_EQ(count(QStringLiteral("Spieler"), QStringLiteral("m_nname = ?"), {QStringLiteral("MÜLLER")}), 1);
+    EXPECT_EQ(count(QStringLiteral("Spieler"), QStringLiteral("m_nname = ? COLLATE GERMAN"), {QStringLiteral("MÜLLER")}), 1);
     EXPECT_EQ(count(QStringLiteral("Spieler"), QStringLiteral("GFOLD(m_nname) LIKE GFOLD(?)"), {QStringLiteral("%ÜLL%")}), 1);
 
     EXPECT_LT(germanCompare(QString::fromUtf8("Ärger"), QStringLiteral("Arzt")), 0);
