@@ -64,6 +64,11 @@ std::optional<PlayerCopy> readEntrant(const RoundKey& round, qint32 playerId);
 std::optional<int> fieldLimit(const QString& modus);
 int entrantCount(const RoundKey& round);
 
+// Whether the round still exists; for Rundenid 0 (a tournament-wide
+// assignment) whether the tournament does. Writes ask this inside their
+// transaction, so nothing is written for a round deleted meanwhile.
+bool roundExists(const RoundKey& round);
+
 // ---------------------------------------------------------------- outcomes
 
 enum class Outcome {
@@ -75,6 +80,7 @@ enum class Outcome {
     MasterMissing,     // the master player was deleted since the list was filled
     GameUnderway,      // a swap on a game that has begun or has a result
     NothingChosen,     // MsgNoRecord
+    RoundGone,         // MsgNoRecord: the round (or its game) was deleted since the window opened
     Failed,            // a statement failed; the user has been told
 };
 
@@ -101,7 +107,8 @@ struct Pick {
 
 // Enters the picked master players into the round, each tested on his own:
 // round full, already an entrant, master row gone. Entered players have the
-// entry fee marked paid. One transaction for the whole selection.
+// entry fee marked paid. One transaction for the whole selection. A round
+// that no longer exists gives one RoundGone result and writes nothing.
 QVector<EntryResult> registerPlayers(const RoundKey& round, const QString& modus,
                                      const QVector<Pick>& picks);
 
@@ -201,8 +208,9 @@ struct SlotTarget {
 // the occupant the game holds. The old occupant leaves the round; the new player becomes an
 // entrant unless he already is one (then his row is kept). Refused: a player
 // who already stands in the bracket, a master row gone, and a swap of a
-// player in a game that has begun, has a result, or that he has left for a
-// later game. Filling a bye is always allowed. One transaction.
+// player whose game (this slot's game) has begun or has a result; the
+// refusal names that player. He may stand in earlier games, which keep him.
+// Filling a bye is always allowed. One transaction.
 EntryResult lateEntryIntoSlot(const SlotTarget& target, const Pick& pick, const QString& byeText);
 
 // A player picked from the group late entry's list, with the copy the list

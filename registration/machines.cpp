@@ -42,6 +42,7 @@ QString assignMessage(const AssignResult& r)
     case AssignOutcome::AlreadyAssigned: return r.name + QLatin1Char(' ') + t.MsgZuordnen;
     case AssignOutcome::NotAvailable:
     case AssignOutcome::Missing: return r.name + QLatin1Char(' ') + t.MsgZuordnenBelegt;
+    case AssignOutcome::RoundGone: return t.MsgNoRecord;
     case AssignOutcome::Assigned:
     case AssignOutcome::Failed: break;
     }
@@ -51,7 +52,12 @@ QString assignMessage(const AssignResult& r)
 QVector<AssignResult> assignMachines(const RoundKey& round, int gruppe, const QVector<MachinePick>& picks)
 {
     QVector<AssignResult> out;
+    bool gone = false;
     const bool ok = Db::transaction([&] {
+        if (!roundExists(round)) {
+            gone = true;
+            return false;
+        }
         for (const MachinePick& p : picks) {
             AssignResult r{p.key, p.name, AssignOutcome::Assigned};
             const qint64 here = Db::scalar(QStringLiteral("select count(*) from T_Automaten WHERE Pokalanid = ? AND "
@@ -84,6 +90,8 @@ QVector<AssignResult> assignMachines(const RoundKey& round, int gruppe, const QV
         }
         return true;
     });
+    if (gone)
+        return {AssignResult{0, {}, AssignOutcome::RoundGone}};
     if (!ok)
         for (AssignResult& r : out)
             r.outcome = AssignOutcome::Failed;

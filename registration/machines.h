@@ -32,6 +32,7 @@ enum class AssignOutcome {
     AlreadyAssigned,  // MsgZuordnen: a row for this round exists
     NotAvailable,     // MsgZuordnenBelegt: assigned elsewhere or set unavailable
     Missing,          // the machine was deleted meanwhile
+    RoundGone,        // MsgNoRecord: the round or tournament was deleted meanwhile
     Failed,
 };
 struct AssignResult {

@@ -155,6 +155,10 @@ DemoMDI::DemoMDI(QWidget* parent) : QMainWindow(parent)
 
 DemoMDI::~DemoMDI()
 {
+    // The work area outlives this destructor (it is a child) and activates
+    // its remaining windows while it closes them: nothing may reach the
+    // window bar any more.
+    disconnect(mdi_, nullptr, this, nullptr);
     if (WindowRegistry::host() == this)
         WindowRegistry::setHost(nullptr);
 }

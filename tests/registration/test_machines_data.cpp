@@ -11,6 +11,12 @@ namespace {
 
 class Machines : public RegFixture {
 protected:
+    void SetUp() override
+    {
+        RegFixture::SetUp();
+        addRound(2, "KO");
+        addRound(3, "KO");
+    }
     bool available(qint32 key) { return kdb::isTrue(scalar("select a_available from Automaten WHERE a_key = ?", {key})); }
     qint64 rows(qint32 rundenid, qint32 key)
     {
