@@ -1,6 +1,9 @@
 // Looking up texts: last row wins, designed and preset texts stay where no
 // row matches, the language switch, and the shared texts.
 #include "test_support.h"
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QFile>
 
 #include "foundation/db.h"
 #include "foundation/flexgrid.h"
@@ -119,6 +122,20 @@ TEST_F(Language, LoadGlobalTextsRestoresTheStoredLanguage)
     mod_language::LoadGlobalTexts();
     EXPECT_EQ(state().texts.TxtCirca, QStringLiteral("approx. "));
     EXPECT_EQ(state().texts.TxtBye, QStringLiteral("Freilos"));
+}
+
+// Qt's own dialog buttons speak the language of the user interface.
+TEST_F(Language, QtsOwnTextsFollowTheStoredLanguage)
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+        GTEST_SKIP() << "Qt's translations are not installed (scripts/setup.sh installs them)";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+    sql(QStringLiteral("update a_system set sy_lgidx = ? WHERE sy_id = 1"), {2});
+    mod_language::LoadGlobalTexts();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+    sql(QStringLiteral("update a_system set sy_lgidx = ? WHERE sy_id = 1"), {1});
+    mod_language::LoadGlobalTexts();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&Nein"));
 }
 
 TEST_F(Language, TranslatingAWindowCostsNoQueryOnceTheLanguageIsLoaded)
