@@ -425,7 +425,11 @@ QWidget* DemoMDI::frameWidget() { return mdi_; }
 
 QWidget* DemoMDI::openFromMenu(QAction* item, const QString& windowName, const QString& caption)
 {
-    QWidget* w = WindowRegistry::show(windowName);  // its load runs first
+    // A window of a later subsystem that is not built yet shows its stand-in.
+    const QString standIn = standInWindowName(windowName);
+    const QString key =
+        !WindowRegistry::hasFactory(windowName) && WindowRegistry::hasFactory(standIn) ? standIn : windowName;
+    QWidget* w = WindowRegistry::show(key);  // its load runs first
     if (!w)
         return nullptr;
     w->setWindowTitle(caption.isEmpty() && item ? item->text() : caption);
