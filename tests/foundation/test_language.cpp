@@ -138,6 +138,24 @@ TEST_F(Language, QtsOwnTextsFollowTheStoredLanguage)
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&Nein"));
 }
 
+// The refusals put the name first ("Adler Anna ist ..."), a number last:
+// the shipped texts read as one sentence in both languages.
+TEST_F(Language, RefusalsAfterANameReadAsOneSentence)
+{
+    for (int lang : {1, 2}) {
+        sql(QStringLiteral("update a_system set sy_lgidx = ? WHERE sy_id = 1"), {lang});
+        mod_language::LoadGlobalTexts();
+        const auto& t = state().texts;
+        for (const QString* text : {&t.MsgAnmelden, &t.MsgAnmeldenT, &t.MsgAnmeldenRR, &t.MsgZuordnen, &t.MsgZuordnenBelegt}) {
+            SCOPED_TRACE(text->toStdString());
+            EXPECT_FALSE(text->endsWith(QLatin1Char(':')));
+            EXPECT_TRUE(text->at(0).isLower());  // continues the name
+        }
+    }
+    EXPECT_EQ(QStringLiteral("Adler Anna ") + state().texts.MsgAnmeldenRR + QStringLiteral(" 3"),
+              QStringLiteral("Adler Anna is already in this round, in group 3"));
+}
+
 TEST_F(Language, TranslatingAWindowCostsNoQueryOnceTheLanguageIsLoaded)
 {
     QWidget w;
