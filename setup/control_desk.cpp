@@ -429,6 +429,9 @@ void ControlDesk::dispatch(QTreeWidgetItem* hit, Qt::MouseButton button)
     sel.DeskSlot = QString::number(n.slot);
     sel.DeskCaption = desk::deskCaption(n);
     FlowFormSwap(n.slot);
+    // The window is named after the node, in the language of the desk.
+    if (QWidget* w = findStepWindow(tree_.formTable[0]))
+        w->setWindowTitle(n.text);
 }
 
 void ControlDesk::FlowFormSwap(int slot)
