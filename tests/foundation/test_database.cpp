@@ -174,6 +174,49 @@ TEST_F(Database, NamesSortAndCompareTheGermanWay)
     EXPECT_EQ(germanCompare(QStringLiteral("abc"), QStringLiteral("ABC")), 0);
 }
 
+// The German order in the database agrees with the plain definition (base
+// letters without accents and case first, then the lowered text) for every
+// Latin-1 letter and for names that share an ASCII start.
+TEST_F(Database, GermanOrderAgreesWithItsDefinitionForEveryLatinLetter)
+{
+    auto primary = [](const QString& t) {
+        QString out;
+        for (QChar c : t) {
+            if (c == QChar(0xDF)) {
+                out += QStringLiteral("ss");
+                continue;
+            }
+            for (QChar d : QString(c).normalized(QString::NormalizationForm_D))
+                if (d.category() != QChar::Mark_NonSpacing)
+                    out += d.toLower();
+        }
+        return out;
+    };
+    auto less = [&](const QString& a, const QString& b) {
+        const int p = primary(a).compare(primary(b));
+        return p != 0 ? p < 0 : a.toLower().compare(b.toLower()) < 0;
+    };
+    QStringList names;
+    for (char16_t u = 0xC0; u <= 0xFF; ++u) {
+        names << QStringLiteral("Mo") + QChar(u) + QStringLiteral("ller");
+        names << QChar(u) + QStringLiteral("b");
+    }
+    names << QStringLiteral("Moller") << QStringLiteral("MOLLER") << QStringLiteral("Mozart") << QStringLiteral("Mo")
+          << QStringLiteral("Ab") << QStringLiteral("ab") << QStringLiteral("Zb");
+    for (const QString& n : names)
+        sql(QStringLiteral("insert into Spieler (m_nname) values (?)"), {n});
+    QStringList fromDb;
+    auto rows = Db::query(QStringLiteral("select m_nname from Spieler ORDER BY m_nname COLLATE GERMAN, m_id"));
+    while (rows->next())
+        fromDb << rows->value(0).toString();
+    ASSERT_EQ(fromDb.size(), names.size());
+    for (int i = 1; i < fromDb.size(); ++i)
+        EXPECT_FALSE(less(fromDb[i], fromDb[i - 1])) << fromDb[i - 1].toStdString() << " / " << fromDb[i].toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select GFOLD(?) || '|' || GFOLD(?)"), {QStringLiteral("ABC"), QString::fromUtf8("ÄBC")})
+                  .toString(),
+              QString::fromUtf8("abc|äbc"));
+}
+
 TEST_F(Database, FailedStatementInsideAnActionLeavesTheDataAsItWas)
 {
     sql(QStringLiteral("insert into Pokalane (Pokalanbezeichnung) values (?)"), {QStringLiteral("Stadtpokal")});
