@@ -5,7 +5,7 @@
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
-#include "registration/master_players.h"
+#include "masterdata/players.h"
 
 namespace kordavin::registration {
 
@@ -18,7 +18,7 @@ qint32 num(const QVariant& v) { return v.isNull() ? 0 : qint32(v.toLongLong()); 
 
 QVariantList roundValues(const RoundKey& r) { return {r.pokalanid, r.rundenid}; }
 
-bool entrantExists(const RoundKey& round, qint32 playerId)
+bool entrantExists(const RoundKey& round, qint64 playerId)
 {
     return Db::scalar(QStringLiteral("select count(*) from T_Spieler WHERE Pokalanid = ? AND Rundenid = ? "
                                      "AND Spielerid = ?"),
@@ -60,7 +60,7 @@ bool insertEntrant(const RoundKey& round, const PlayerCopy& c, bool withSeed, bo
 }
 
 // The sheet number of a game of the round in which the player stands, if any.
-std::optional<int> bracketSheetOf(const RoundKey& round, qint32 playerId)
+std::optional<int> bracketSheetOf(const RoundKey& round, qint64 playerId)
 {
     auto rows = Db::query(QStringLiteral("select Gruppe from T_KOSchema WHERE Pokalanid = ? AND Rundenid = ? "
                                          "AND (Spielerid1 = ? OR Spielerid2 = ?) ORDER BY Gruppe, Spielid"),
@@ -72,7 +72,7 @@ std::optional<int> bracketSheetOf(const RoundKey& round, qint32 playerId)
     return found;
 }
 
-std::optional<int> groupOf(const RoundKey& round, qint32 playerId)
+std::optional<int> groupOf(const RoundKey& round, qint64 playerId)
 {
     auto rows = Db::query(QStringLiteral("select Gruppe from T_Gruppen WHERE Pokalanid = ? AND Rundenid = ? "
                                          "AND Spielerid = ? ORDER BY Gruppe, Pos"),
@@ -104,7 +104,7 @@ PlayerCopy copyFromRow(const kdb::Rows& r)
 // One player of a registration or take-over: a seed of his own (the
 // take-over) or the column default.
 struct EnteredPick {
-    qint32 playerId = 0;
+    qint64 playerId = 0;
     QString name;
     std::optional<int> seed;
 };
@@ -196,7 +196,7 @@ RoundInfo readRound(const RoundKey& round)
     return info;
 }
 
-std::optional<PlayerCopy> readMasterPlayer(qint32 playerId)
+std::optional<PlayerCopy> readMasterPlayer(qint64 playerId)
 {
     auto r = Db::query(QStringLiteral("select m_id, m_nname, m_vname, m_evid, m_evname, m_evnamek, m_teamid, "
                                       "m_teamname, m_teamnamek, m_passnr from Spieler WHERE m_id = ?"),
@@ -217,7 +217,7 @@ std::optional<PlayerCopy> readMasterPlayer(qint32 playerId)
     return c;
 }
 
-std::optional<PlayerCopy> readEntrant(const RoundKey& round, qint32 playerId)
+std::optional<PlayerCopy> readEntrant(const RoundKey& round, qint64 playerId)
 {
     auto r = Db::query(QStringLiteral("select * from T_Spieler WHERE Pokalanid = ? AND Rundenid = ? AND Spielerid = ? "
                                       "ORDER BY id"),
@@ -323,15 +323,15 @@ bool rowWasThere(bool updated)
 
 bool saveEntrant(const EntrantEdit& e)
 {
-    qint32 clubId = e.clubName.trimmed().isEmpty() ? 0 : e.clubId;
+    qint64 clubId = e.clubName.trimmed().isEmpty() ? 0 : e.clubId;
     QString clubName = clubId == 0 ? QString() : e.clubName;
-    qint32 teamId = e.teamName.trimmed().isEmpty() ? 0 : e.teamId;
+    qint64 teamId = e.teamName.trimmed().isEmpty() ? 0 : e.teamId;
     QString teamName = teamId == 0 ? QString() : e.teamName;
     return rowWasThere(Db::exec(QStringLiteral("Update T_Spieler set Setzung = ?, Vereinsid = ?, Verein = ?, "
                                                "Vereink = ?, Teamid = ?, Team = ?, Teamk = ?, neumeldung = ?, "
                                                "sgbezahlt = ? WHERE id = ?"),
-                                {e.seed, clubId, clubName, clubShortName(clubId), teamId, teamName,
-                                 teamShortName(teamId), kdb::flag(e.neumeldung), kdb::flag(e.bezahlt), e.entrantId}));
+                                {e.seed, clubId, clubName, players::clubShortName(clubId), teamId, teamName,
+                                 players::teamShortName(teamId), kdb::flag(e.neumeldung), kdb::flag(e.bezahlt), e.entrantId}));
 }
 
 bool saveSeed(qint64 entrantId, int seed)
@@ -445,7 +445,7 @@ EntryResult lateEntryIntoSlot(const SlotTarget& t, const Pick& pick, const QStri
         return {pick.playerId, pick.name, Outcome::Failed, 0, {}, {}};
     if (!g->next())
         return {pick.playerId, pick.name, Outcome::NothingChosen, 0, {}, {}};
-    const qint32 occupant = num(g->value(t.slot == 2 ? 1 : 0));
+    const qint64 occupant = g->value(t.slot == 2 ? 1 : 0).toLongLong();
     const bool begun = str(g->value(2)) != kdb::kNoTime && !str(g->value(2)).isEmpty();
     const bool ended = str(g->value(3)) != kdb::kNoTime && !str(g->value(3)).isEmpty();
     const bool scored = g->value(4).toInt() != 0 || g->value(5).toInt() != 0;

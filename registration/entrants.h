@@ -54,9 +54,9 @@ struct PlayerCopy {
 
 // The master player as he stands now (Null ids read 0, Null texts empty);
 // nothing when he no longer exists.
-std::optional<PlayerCopy> readMasterPlayer(qint32 playerId);
+std::optional<PlayerCopy> readMasterPlayer(qint64 playerId);
 // The player's entrant row of the round, when he has one.
-std::optional<PlayerCopy> readEntrant(const RoundKey& round, qint32 playerId);
+std::optional<PlayerCopy> readEntrant(const RoundKey& round, qint64 playerId);
 
 // How many entrants the round may hold: 64 (FieldCapacity) in a double
 // knock-out round, twice that in a knock-out or round-robin round; no limit
@@ -85,7 +85,7 @@ enum class Outcome {
 };
 
 struct EntryResult {
-    qint32 playerId = 0;
+    qint64 playerId = 0;
     QString name;         // the name as the list shows it
     Outcome outcome = Outcome::Entered;
     int number = 0;       // sheet or group number for the duplicate messages
@@ -99,7 +99,7 @@ QString outcomeMessage(const EntryResult& r);
 
 // One player picked from a list: his id and the name the list shows.
 struct Pick {
-    qint32 playerId = 0;
+    qint64 playerId = 0;
     QString name;
 };
 
@@ -129,9 +129,9 @@ QString seedText(int seed);
 struct EntrantEdit {
     qint64 entrantId = 0;
     int seed = kNoSeed;
-    qint32 clubId = 0;
+    qint64 clubId = 0;
     QString clubName;
-    qint32 teamId = 0;
+    qint64 teamId = 0;
     QString teamName;
     bool neumeldung = false;
     bool bezahlt = false;
@@ -168,7 +168,7 @@ struct StandingRow {
 QVector<StandingRow> standings(qint32 pokalanid, qint32 rundenid, const QString& orderBy);
 
 struct TakeOverPick {
-    qint32 playerId = 0;
+    qint64 playerId = 0;
     QString name;
     int gruppe = 0;
     int platz = 0;
@@ -201,7 +201,7 @@ struct SlotTarget {
     int gruppe = 0;       // bracket sheet
     int spielid = 0;      // game number
     int slot = 1;         // 1 or 2
-    qint32 oldPlayerId = kByeId;  // as the bracket window showed it (for the heading)
+    qint64 oldPlayerId = kByeId;  // as the bracket window showed it (for the heading)
 };
 
 // Puts a master player (or the bye, playerId -1) into the slot in place of

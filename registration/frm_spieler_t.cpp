@@ -161,7 +161,7 @@ void frmSpieler_T::FillGrid()
                {QStringLiteral("Index"), QStringLiteral("Spieler"), QStringLiteral("Pass  "), QStringLiteral("Ver."),
                 QStringLiteral("Team")});
     mod_language::TranslateGridHeaderNested(this, grid1_);
-    addPlayerRows([](const MasterPlayer& p) {
+    addPlayerRows([](const players::PlayerRecord& p) {
         return QStringList{QString::number(p.id), p.listName(), p.passnr + QStringLiteral("  "), p.evnamek,
                            p.teamnamek};
     });
@@ -300,7 +300,7 @@ void frmSpieler_T::fillCombo2(QComboBox* combo, QStringList& ids, const QString&
     // Both combos list the rows in the order of the full names; the club
     // combo shows the short names.
     fillIdCombo(combo, ids, id, name, sheet_->secondItem(clubs ? sheet_->clubCombo() : sheet_->teamCombo()),
-                clubs ? registration::clubs() : registration::teams(), clubs);
+                clubs ? clubRows() : teamRows(), clubs);
 }
 
 void frmSpieler_T::OpenEntrantSheet()
@@ -365,9 +365,9 @@ void frmSpieler_T::SaveEntrantSheet()
     e.entrantId = vwind2_->text().toLongLong();
     e.seed = *seed;
     e.clubName = vereinstr2_->currentText();
-    e.clubId = qint32(clubIds2_.value(vereinstr2_->currentIndex()).toLongLong());
+    e.clubId = clubIds2_.value(vereinstr2_->currentIndex()).toLongLong();
     e.teamName = teamstr2_->currentText();
-    e.teamId = qint32(teamIds2_.value(teamstr2_->currentIndex()).toLongLong());
+    e.teamId = teamIds2_.value(teamstr2_->currentIndex()).toLongLong();
     e.neumeldung = checkneumeldung_->isChecked();
     e.bezahlt = checkbezahlt_->isChecked();
     if (!saveEntrant(e))

@@ -314,7 +314,7 @@ void frmSpieleruebern_T::TakeOver()
     }
     QVector<TakeOverPick> picks;
     for (int r : selectedRange(grid1_))
-        picks.append({qint32(grid1_->TextMatrix(r, 0).toLongLong()), grid1_->TextMatrix(r, 1),
+        picks.append({grid1_->TextMatrix(r, 0).toLongLong(), grid1_->TextMatrix(r, 1),
                       grid1_->TextMatrix(r, 17).toInt(), grid1_->TextMatrix(r, 18).toInt()});
     lastAction_ = QStringLiteral("A");
     if (const std::optional<EntryResult> last = showRefusals(this, takeOverPlayers(round_, modus_, picks, seedingCode()))) {

@@ -14,7 +14,7 @@ QVector<MachineRow> machines(const QString& orderBy)
     if (auto r = Db::query(QStringLiteral("select a_key, a_desc, a_available from Automaten ORDER BY ") + kordavin::germanOrder(orderBy) +
                            QStringLiteral(", a_key")))
         while (r->next())
-            out.append({qint32(r->value(0).toLongLong()), r->value(1).toString(), kdb::isTrue(r->value(2))});
+            out.append({r->value(0).toLongLong(), r->value(1).toString(), kdb::isTrue(r->value(2))});
     return out;
 }
 
@@ -30,7 +30,7 @@ QVector<AssignedRow> assignedMachines(const RoundKey& round, int gruppe, const Q
     }
     if (auto r = Db::query(sql + QStringLiteral(" ORDER BY ") + kordavin::germanOrder(orderBy) + QStringLiteral(", id"), v))
         while (r->next())
-            out.append({r->value(0).toLongLong(), qint32(r->value(1).toLongLong()), r->value(2).toString(),
+            out.append({r->value(0).toLongLong(), r->value(1).toLongLong(), r->value(2).toString(),
                         kdb::isTrue(r->value(3))});
     return out;
 }
@@ -117,7 +117,7 @@ bool releaseAllMachines()
     return Db::exec(QStringLiteral("Update Automaten set a_available = ?"), {kdb::flag(true)});
 }
 
-bool saveMachine(qint32 key, const QString& desc, bool available)
+bool saveMachine(qint64 key, const QString& desc, bool available)
 {
     if (key == 0)
         return Db::exec(QStringLiteral("Insert into Automaten(a_desc, a_available) values (?, ?)"),
@@ -126,7 +126,7 @@ bool saveMachine(qint32 key, const QString& desc, bool available)
                     {desc, kdb::flag(available), key});
 }
 
-bool deleteMachine(qint32 key)
+bool deleteMachine(qint64 key)
 {
     return Db::exec(QStringLiteral("Delete from Automaten WHERE a_key = ?"), {key});
 }

@@ -6,7 +6,7 @@
 
 #include "foundation/window_registry.h"
 #include "masterdata/master_data_form.h"
-#include "registration/master_players.h"
+#include "masterdata/players.h"
 
 #include <QStringList>
 
@@ -24,6 +24,16 @@ enum class SheetVariant {
     Registration,  // frmSpieler_T: clubs by full name, second item from the texts
     LateEntry,     // the late-entry windows: clubs by short name, "- keine Angabe -"
 };
+
+// A club or team as the combos offer it.
+struct NamedRow {
+    qint64 id = 0;
+    QString name;
+    QString shortName;
+};
+// The clubs and the teams by name.
+QVector<NamedRow> clubRows();
+QVector<NamedRow> teamRows();
 
 // Fills a club or team combo: item 0 the given name with its id (a single
 // blank with id "0" when the name is empty or blank), item 1 `second` with
@@ -47,9 +57,9 @@ public:
     // Add: empty fields, "male", no club and no team.
     void clearForAdd();
     // Change: the player's values.
-    void load(const MasterPlayer& p);
+    void load(const players::PlayerRecord& p);
     // What the save writes (club and team from the chosen combo items).
-    MasterPlayer record() const;
+    players::PlayerRecord record() const;
     // The id kept for the two combos' items.
     QString clubIdAt(int i) const { return clubIds_.value(i); }
     QString teamIdAt(int i) const { return teamIds_.value(i); }
@@ -57,8 +67,8 @@ public:
     QString secondItem(QComboBox* combo) const;
 
 private:
-    void fillClubCombo(qint32 id, const QString& name);
-    void fillTeamCombo(qint32 id, const QString& name);
+    void fillClubCombo(qint64 id, const QString& name);
+    void fillTeamCombo(qint64 id, const QString& name);
 
     SheetVariant variant_;
     QComboBox* club_;
@@ -103,7 +113,7 @@ protected:
     // One list row per player of the search box (in the list's order), with the cells `cells`
     // gives; the last row of the remembered player is the one to select
     // again.
-    void addPlayerRows(const std::function<QStringList(const MasterPlayer&)>& cells);
+    void addPlayerRows(const std::function<QStringList(const players::PlayerRecord&)>& cells);
     // Start and end of a master-list fill (the rows are added in between).
     void beginFill1(const QVector<int>& widths, const QVector<int>& alignments, const QStringList& headers);
     void endFill1();
@@ -111,7 +121,7 @@ protected:
     // sheet is not in a deletion).
     bool matchesRemembered(const QString& nname, const QString& vname) const;
     // The player id of a list row (0 for none, -1 for the bye row).
-    qint32 rowId(int row) const;
+    qint64 rowId(int row) const;
     // A row that is not a master player (the bye row).
     virtual bool isPlayerRow(int row) const { return rowId(row) > 0; }
     virtual int reselectAfterDelete(int row) const { return row; }
