@@ -202,18 +202,16 @@ void frmSpieler_T::FillGrid2()
     mod_language::TranslateGridHeaderNested(this, grid2_);
 
     rows2_ = entrants(round_, sort2_.orderText());
-    int n = 0;
-    for (const EntrantRow& e : rows2_) {
-        ++n;
-        const PlayerCopy& c = e.copy;
-        grid2_->AddItem((entrantCells(e, n) << c.passnr + QStringLiteral("  ")
-                                            << (e.neumeldung ? QStringLiteral("X") : QString())
-                                            << QString::number(kdb::flag(e.sgbezahlt)))
-                            .join(QLatin1Char('\t')));
-        if (lastAction_ != QLatin1String("D") && c.Nachname == sheet_->nachname()->text() &&
-            c.Vorname == sheet_->vorname()->text())
-            reselect2_ = n;
-    }
+    const bool deleted = lastAction_ == QLatin1String("D");
+    const int found = addEntrantRows(
+        grid2_, rows2_,
+        [](const EntrantRow& e) {
+            return QStringList{e.copy.passnr + QStringLiteral("  "), e.neumeldung ? QStringLiteral("X") : QString(),
+                               QString::number(kdb::flag(e.sgbezahlt))};
+        },
+        deleted ? QString() : sheet_->nachname()->text(), sheet_->vorname()->text());
+    if (found > 0)
+        reselect2_ = found;
     fitList(grid2_);
 
     // The middle of the window follows the master list's width.

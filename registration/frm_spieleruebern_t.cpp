@@ -266,14 +266,12 @@ void frmSpieleruebern_T::FillGrid2()
     mod_language::TranslateGridHeader(this, grid2_);
 
     rows2_ = entrants(round_, sort2_.orderText());
-    int n = 0;
-    for (const EntrantRow& e : rows2_) {
-        ++n;
-        const PlayerCopy& c = e.copy;
-        if (lastAction_ != QLatin1String("D") && c.Nachname == rememberedN_ && c.Vorname == rememberedV_)
-            reselect2_ = n;
-        grid2_->AddItem((entrantCells(e, n) << c.Nachname << c.Vorname).join(QLatin1Char('\t')));
-    }
+    const bool deleted = lastAction_ == QLatin1String("D");
+    const int found = addEntrantRows(
+        grid2_, rows2_, [](const EntrantRow& e) { return QStringList{e.copy.Nachname, e.copy.Vorname}; },
+        deleted ? QString() : rememberedN_, rememberedV_);
+    if (found > 0)
+        reselect2_ = found;
     fitList(grid2_);
 
     const int midLeft = grid1_->x() + grid1_->width() + twipsToPx(300);

@@ -196,6 +196,21 @@ QStringList entrantCells(const EntrantRow& e, int n)
             QString::number(c.Teamid), c.Teamk};
 }
 
+int addEntrantRows(FlexGrid* grid, const QVector<EntrantRow>& rows,
+                   const std::function<QStringList(const EntrantRow&)>& extra, const QString& nachname,
+                   const QString& vorname)
+{
+    int n = 0;
+    int found = 0;
+    for (const EntrantRow& e : rows) {
+        ++n;
+        grid->AddItem((entrantCells(e, n) << extra(e)).join(QLatin1Char('\t')));
+        if (!nachname.isNull() && e.copy.Nachname == nachname && e.copy.Vorname == vorname)
+            found = n;
+    }
+    return found;
+}
+
 bool deregisterSelected(QWidget* owner, const FlexGrid* g, const QVector<EntrantRow>& shown, int& reselect,
                         PlayerCopy& last)
 {

@@ -29,7 +29,7 @@ QString noneText()
 }
 }  // namespace
 
-PlayerSheet::PlayerSheet(QWidget* parent, SheetVariant variant) : DataSheet(parent), variant_(variant)
+RegistrationPlayerSheet::RegistrationPlayerSheet(QWidget* parent, SheetVariant variant) : DataSheet(parent), variant_(variant)
 {
     const bool late = variant == SheetVariant::LateEntry;
     resize(twipsToPx(6615), twipsToPx(4335));
@@ -85,7 +85,7 @@ PlayerSheet::PlayerSheet(QWidget* parent, SheetVariant variant) : DataSheet(pare
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-void PlayerSheet::clearForAdd()
+void RegistrationPlayerSheet::clearForAdd()
 {
     setMode(SheetMode::Add);
     setKey(QStringLiteral("0"));
@@ -96,7 +96,7 @@ void PlayerSheet::clearForAdd()
     fillTeamCombo(0, {});
 }
 
-void PlayerSheet::load(const players::PlayerRecord& p)
+void RegistrationPlayerSheet::load(const players::PlayerRecord& p)
 {
     setMode(SheetMode::Update);
     setKey(QString::number(p.id));
@@ -116,7 +116,7 @@ void PlayerSheet::load(const players::PlayerRecord& p)
     selectFieldTexts();
 }
 
-players::PlayerRecord PlayerSheet::record() const
+players::PlayerRecord RegistrationPlayerSheet::record() const
 {
     players::PlayerRecord p;
     p.id = key().toLongLong();
@@ -141,7 +141,7 @@ players::PlayerRecord PlayerSheet::record() const
     return p;
 }
 
-QString PlayerSheet::secondItem(QComboBox* combo) const
+QString RegistrationPlayerSheet::secondItem(QComboBox* combo) const
 {
     QString none = noneText();
     if (variant_ == SheetVariant::Registration)
@@ -149,13 +149,13 @@ QString PlayerSheet::secondItem(QComboBox* combo) const
     return none;
 }
 
-void PlayerSheet::fillClubCombo(qint64 id, const QString& name)
+void RegistrationPlayerSheet::fillClubCombo(qint64 id, const QString& name)
 {
     fillIdCombo(club_, clubIds_, QString::number(id), name, secondItem(club_), clubRows(),
                 variant_ == SheetVariant::LateEntry);
 }
 
-void PlayerSheet::fillTeamCombo(qint64 id, const QString& name)
+void RegistrationPlayerSheet::fillTeamCombo(qint64 id, const QString& name)
 {
     fillIdCombo(team_, teamIds_, QString::number(id), name, secondItem(team_), teamRows(), false);
 }
@@ -257,7 +257,7 @@ PlayerListWindow::PlayerListWindow(const QString& name, SheetVariant variant, co
     grid1_->move(twipsToPx(2400), twipsToPx(1440));
     grid1_->setMultiSelect(!late);
     ListPalette::apply(grid1_);
-    sheet_ = new PlayerSheet(this, variant);
+    sheet_ = new RegistrationPlayerSheet(this, variant);
     sheet_->move(twipsToPx(2400), twipsToPx(5000));
     sheet_->hide();
 

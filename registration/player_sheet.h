@@ -42,10 +42,10 @@ QVector<NamedRow> teamRows();
 void fillIdCombo(QComboBox* combo, QStringList& ids, const QString& id, const QString& name, const QString& second,
                  const QVector<NamedRow>& rows, bool shortNames);
 
-class PlayerSheet : public DataSheet {
+class RegistrationPlayerSheet : public DataSheet {
     Q_OBJECT
 public:
-    PlayerSheet(QWidget* parent, SheetVariant variant);
+    RegistrationPlayerSheet(QWidget* parent, SheetVariant variant);
 
     QLineEdit* nachname() const { return field(0); }
     QLineEdit* vorname() const { return field(1); }
@@ -87,7 +87,7 @@ public:
     PlayerListWindow(const QString& name, SheetVariant variant, const QString& buttonSuffix);
 
     FlexGrid* grid1() const { return grid1_; }
-    PlayerSheet* sheet() const { return sheet_; }
+    RegistrationPlayerSheet* sheet() const { return sheet_; }
     QLineEdit* searchBox() const { return dspstart_; }
     QPushButton* refreshButton() const { return refresh_; }
     QPushButton* addButton() const { return cmdAdd_; }
@@ -134,7 +134,7 @@ protected:
     bool searchFocused() const { return searchFocused_; }
 
     FlexGrid* grid1_ = nullptr;
-    PlayerSheet* sheet_ = nullptr;
+    RegistrationPlayerSheet* sheet_ = nullptr;
     QLineEdit* dspstart_ = nullptr;
     QPushButton* refresh_ = nullptr;
     QPushButton* cmdAdd_ = nullptr;
