@@ -219,3 +219,21 @@ TEST_F(DatabaseFile, ExceptionInsideAnActionIsReportedOnceAndRolledBack)
     EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("out of paper")));
     EXPECT_EQ(count(QStringLiteral("Vereine")), 0);
 }
+
+// A support person sees what failed: the statement and its bound values go
+// to the log (category kordavin.db).
+TEST_F(DatabaseFile, FailingStatementIsLoggedWithItsValues)
+{
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
+        if (QLatin1String(c.category) == QLatin1String("kordavin.db"))
+            logged << m;
+    });
+    EXPECT_FALSE(Db::exec(QStringLiteral("insert into NoSuchTable (a) values (?)"), {QStringLiteral("O'Neill")}));
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("NoSuchTable")));
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("'O'Neill'")));
+    EXPECT_EQ(prompts_->count(), 1);
+}
