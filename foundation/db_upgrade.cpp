@@ -18,12 +18,21 @@ namespace kdb::upgrade {
 
 namespace {
 
-// Tables that shipped files give a first row but that belong to the user
-// afterwards: an upgrade only adds their rows when missing.
-const QSet<QString>& userTables()
+// The tables whose rows only ship with the program and are only read: the
+// texts, the bracket templates and the round-robin pairings. An upgrade
+// replaces them. Every other table that a shipped file fills (the settings,
+// the fee amounts) belongs to the user once it has rows: an upgrade fills it
+// only while it is empty.
+bool readOnlyShipped(const QString& table)
 {
-    static const QSet<QString> t{QStringLiteral("a_system"), QStringLiteral("a_tarvolin")};
-    return t;
+    return table == QLatin1String("a_language") || table == QLatin1String("RRSchema") ||
+           table.startsWith(QLatin1String("KOSchema")) || table.startsWith(QLatin1String("DKOSchema"));
+}
+
+const QRegularExpression& insertInto()
+{
+    static const QRegularExpression re(QStringLiteral("^INSERT INTO (\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    return re;
 }
 
 struct Column {
@@ -118,16 +127,13 @@ bool run(QSqlDatabase& db, const QString& sql, QString* error)
     return false;
 }
 
-bool runFile(QSqlDatabase& db, const QString& file, bool keepUserRows, QString* error)
+// Runs a file of rows; `skip` names tables whose rows are left out.
+bool runFile(QSqlDatabase& db, const QString& file, const QSet<QString>& skip, QString* error)
 {
-    static const QRegularExpression insert(QStringLiteral("^INSERT INTO (\\w+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    for (QString stmt : Db::splitScript(readFile(file))) {
-        if (keepUserRows) {
-            const auto m = insert.match(stmt);
-            if (m.hasMatch() && userTables().contains(m.captured(1)))
-                stmt.replace(0, 6, QStringLiteral("INSERT OR IGNORE"));
-        }
+    for (const QString& stmt : Db::splitScript(readFile(file))) {
+        const auto m = insertInto().match(stmt);
+        if (m.hasMatch() && skip.contains(m.captured(1)))
+            continue;
         if (!run(db, stmt, error)) {
             if (error)
                 *error = QFileInfo(file).fileName() + QStringLiteral(": ") + *error;
@@ -150,20 +156,16 @@ bool stamp(QSqlDatabase& db, QString* error)
     return run(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion), error);
 }
 
-// The tables that the shipped files of rows fill and the program only reads.
+// Every table that the shipped files of rows fill.
 QStringList shippedRowTables()
 {
-    static const QRegularExpression insert(QStringLiteral("^INSERT INTO (\\w+)"),
-                                           QRegularExpression::CaseInsensitiveOption |
-                                               QRegularExpression::MultilineOption);
     QStringList out;
     const QStringList files = shippedFiles();
     for (int i = 1; i < files.size(); ++i) {
-        auto it = insert.globalMatch(readFile(files[i]));
-        while (it.hasNext()) {
-            const QString t = it.next().captured(1);
-            if (!userTables().contains(t) && !out.contains(t))
-                out << t;
+        for (const QString& stmt : Db::splitScript(readFile(files[i]))) {
+            const auto m = insertInto().match(stmt);
+            if (m.hasMatch() && !out.contains(m.captured(1)))
+                out << m.captured(1);
         }
     }
     return out;
@@ -260,7 +262,7 @@ QByteArray shippedChecksum()
 bool fillNewDatabase(QSqlDatabase& db, QString* error)
 {
     for (const QString& file : shippedFiles())
-        if (!runFile(db, file, false, error))
+        if (!runFile(db, file, {}, error))
             return false;
     return stamp(db, error);
 }
@@ -352,12 +354,20 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
                 !run(db, ref.indexes.value(i).second, error))
                 return false;
         }
-        for (const QString& t : shippedRowTables())
-            if (!run(db, QStringLiteral("DELETE FROM \"%1\"").arg(t), error))
-                return false;
+        QSet<QString> keep;  // the user's tables that already hold rows
+        for (const QString& t : shippedRowTables()) {
+            if (readOnlyShipped(t)) {
+                if (!run(db, QStringLiteral("DELETE FROM \"%1\"").arg(t), error))
+                    return false;
+                continue;
+            }
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("select 1 from \"%1\" LIMIT 1").arg(t)) && q.next())
+                keep.insert(t);
+        }
         const QStringList files = shippedFiles();
         for (int i = 1; i < files.size(); ++i)
-            if (!runFile(db, files[i], true, error))
+            if (!runFile(db, files[i], keep, error))
                 return false;
         return stamp(db, error);
     }();

@@ -135,6 +135,9 @@ TEST_F(DatabaseFile, MissingTablesColumnsIndexesAndChangedShippedRowsAreRepaired
     const qint64 templates = count(QStringLiteral("KOSchema1"));
     sql(QStringLiteral("DELETE FROM KOSchema1"));
     sql(QStringLiteral("insert into a_language (lg_form, lg_lgidx, lg_text) values ('stale', 1, 'x')"));
+    // The user's settings stay; a user table left empty gets its first row.
+    sql(QStringLiteral("update a_system set sy_email = 'club@example.org'"));
+    sql(QStringLiteral("delete from a_tarvolin"));
     // As a file from before the shipped rows changed.
     sql(QStringLiteral("UPDATE a_shipped SET value = 'older'"));
     ASSERT_TRUE(reopen()) << Db::lastError().toStdString();
@@ -145,6 +148,9 @@ TEST_F(DatabaseFile, MissingTablesColumnsIndexesAndChangedShippedRowsAreRepaired
     EXPECT_EQ(count(QStringLiteral("KOSchema1")), templates);
     EXPECT_EQ(count(QStringLiteral("a_language"), QStringLiteral("lg_form = 'stale'")), 0);
     EXPECT_EQ(count(QStringLiteral("Spieler")), 1);
+    EXPECT_EQ(count(QStringLiteral("a_system")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select sy_email from a_system")).toString(), QStringLiteral("club@example.org"));
+    EXPECT_EQ(count(QStringLiteral("a_tarvolin")), 1);
 }
 
 TEST_F(DatabaseFile, FileOfANewerProgramIsRefusedAndLeftUntouched)
