@@ -164,6 +164,21 @@ TEST_F(DatabaseFile, FileOfANewerProgramIsRefusedAndLeftUntouched)
     EXPECT_EQ(fileHash(dbPath()), before);
 }
 
+TEST_F(DatabaseFile, DatabaseOfAnotherProgramIsRefusedAndLeftUntouched)
+{
+    Db::close();
+    QFile::remove(dbPath());
+    {
+        OtherProgram other(dbPath());
+        ASSERT_TRUE(other.run(QStringLiteral("create table Kunden (id integer primary key, name text)")));
+    }
+    const QByteArray before = fileHash(dbPath());
+    EXPECT_FALSE(Module1::OpenDatabase());
+    EXPECT_EQ(prompts_->count(), 1);
+    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("keine Datenbank dieses Programms")));
+    EXPECT_EQ(fileHash(dbPath()), before);
+}
+
 TEST_F(DatabaseFile, InterruptedCreationIsClearedAndAnEmptyFileCreatedAnew)
 {
     Db::close();
