@@ -352,13 +352,9 @@ void frmSpieler_T::OpenEntrantSheet()
 
 void frmSpieler_T::SaveEntrantSheet()
 {
-    const std::optional<int> seed = parseSeed(setzpos_->text());
-    if (!seed) {
-        setFieldColor(setzpos_, state().FieldColorError);
-        warn(this, state().texts.MsgInputFalse);
-        setzpos_->setFocus();
+    const std::optional<int> seed = readSeedField(this, setzpos_);
+    if (!seed)
         return;
-    }
     EntrantEdit e;
     e.entrantId = vwind2_->text().toLongLong();
     e.seed = *seed;

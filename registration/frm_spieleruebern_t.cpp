@@ -354,13 +354,9 @@ void frmSpieleruebern_T::OpenSeedSheet()
 
 void frmSpieleruebern_T::SaveSeedSheet()
 {
-    const std::optional<int> seed = parseSeed(setzpos_->text());
-    if (!seed) {
-        setFieldColor(setzpos_, state().FieldColorError);
-        warn(this, state().texts.MsgInputFalse);
-        setzpos_->setFocus();
+    const std::optional<int> seed = readSeedField(this, setzpos_);
+    if (!seed)
         return;
-    }
     if (!saveSeed(vwind2_->text().toLongLong(), *seed))
         return;
     frame2_->hide();
