@@ -240,6 +240,14 @@ SupportWindow::SupportWindow(QWidget* parent) : KWindow(QStringLiteral("frmSuppo
     mod_language::TranslateFrame(frame);
 }
 
+SupportWindow::~SupportWindow()
+{
+    // Closed while its request runs: the answer never comes, so the program's
+    // pointer must not stay the hourglass.
+    if (sender_->busy())
+        QApplication::restoreOverrideCursor();
+}
+
 void SupportWindow::submitClicked()
 {
     // The address is kept for next time, whether the request goes out or not.

@@ -107,4 +107,22 @@ TEST_F(Support, NoConfirmationOrNoAnswerIsReportedAndTheWindowStays)
     }
 }
 
+TEST_F(Support, ClosingWhileARequestRunsGivesThePointerBack)
+{
+    test::LoopbackServer server("", true, true);
+    setSupportEndpoint(QStringLiteral("http://127.0.0.1:%1/").arg(server.port()));
+    const int before = QApplication::overrideCursor() ? 1 : 0;
+    auto* w = qobject_cast<SupportWindow*>(WindowRegistry::show(QStringLiteral("frmSupport")));
+    ASSERT_NE(w, nullptr);
+    w->subjectField()->setText(QStringLiteral("x"));
+    w->submitButton()->click();
+    w->submitButton()->click();  // a second click while it runs sends nothing more
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(WindowRegistry::isOpen(QStringLiteral("frmSupport")));
+    EXPECT_EQ(QApplication::overrideCursor() ? 1 : 0, before);
+    EXPECT_EQ(prompts_->count(), 0);
+}
+
 }  // namespace
