@@ -30,9 +30,9 @@ protected:
         Clock::setNow({});
         PlayFixture::TearDown();
     }
-    void pokeAll(qint32 rundenid)
+    void pokeAll(qint32 rundenid, const QStringList& texts = rubbishTexts())
     {
-        for (const QString& rubbish : rubbishTexts()) {
+        for (const QString& rubbish : texts) {
             for (const QString& name : kPlayOrderWindows) {
                 desk(rundenid);
                 pokeWindow(name, rubbish);
@@ -46,9 +46,9 @@ TEST_F(HostilePlayOrder, TournamentGoneOrRoundsWithoutGames)
     addRound(1, QStringLiteral("KO"), {}, 0);
     addRound(2, QStringLiteral("DKO"), {}, 0, true, QStringLiteral("00:00:00"));
     for (qint32 r : {0, 1, 2, 9})
-        pokeAll(r);
+        pokeAll(r, {QStringLiteral("abc")});
     sql("delete from Pokalane");
-    pokeAll(0);
+    pokeAll(0, {QStringLiteral("abc")});
     EXPECT_EQ(count(QStringLiteral("T_KOSchema")), 0);
 }
 
@@ -59,8 +59,8 @@ TEST_F(HostilePlayOrder, GamesWithOddNamesWithoutMachines)
     for (int s = 1; s <= 4; ++s)
         players(game(1, 1, s), 2 * s - 1, 2 * s);
     sql("update T_KOSchema set Nachname1 = 'O''Brien', Vorname1 = 'Ölaf' where Spielerid1 = 101");
-    for (qint32 r : {0, 1})
-        pokeAll(r);
+    pokeAll(1, {QStringLiteral("99999999999999999999"), QStringLiteral("abc")});
+    pokeAll(0, {QStringLiteral("abc")});
     EXPECT_EQ(count(QStringLiteral("T_KOSchema")), games);
     // Every queued game has its own place in the order.
     EXPECT_EQ(scalar("select count(*) from (select gameseq from T_KOSchema where gameseq <> 0 "

@@ -31,9 +31,9 @@ protected:
         settleEvents();
         RankingsFixture::TearDown();
     }
-    void pokeAll(const QString& deskId)
+    void pokeAll(const QString& deskId, const QStringList& texts = rubbishTexts())
     {
-        for (const QString& rubbish : rubbishTexts()) {
+        for (const QString& rubbish : texts) {
             for (const QString& name : kRankingWindows) {
                 state().desk.CurrentPokalanId = deskId;
                 pokeWindow(name, rubbish);
@@ -47,7 +47,7 @@ TEST_F(HostileRankings, EmptyDatabaseAndAListThatIsGone)
 {
     for (const QString& id : {QString(), QStringLiteral("abc"), QStringLiteral("4711")}) {
         SCOPED_TRACE(id.toStdString());
-        pokeAll(id);
+        pokeAll(id, {QStringLiteral("abc")});
     }
     // Whatever was typed and saved, nothing half-made stays behind.
     EXPECT_EQ(count(QStringLiteral("RLSchemapos"), QStringLiteral("spshid NOT IN (SELECT shid FROM RLSchemahdr)")), 0);

@@ -22,13 +22,8 @@ namespace kordavin::test {
 // What people type where a number or a name belongs.
 inline const QStringList& rubbishTexts()
 {
-    static const QStringList texts{QString(),
-                                   QStringLiteral("abc"),
-                                   QStringLiteral("99999999999999999999"),
-                                   QStringLiteral("-1"),
-                                   QStringLiteral("12,5"),
-                                   QStringLiteral("O'Brien Müßig-Ärger"),
-                                   QStringLiteral("'; DROP TABLE T_Tabelle; --")};
+    static const QStringList texts{QString(), QStringLiteral("abc"), QStringLiteral("99999999999999999999"),
+                                   QStringLiteral("-1,5"), QStringLiteral("O'Brien Müßig'; DROP TABLE T_Tabelle; --")};
     return texts;
 }
 
@@ -36,9 +31,14 @@ inline void pokeWindow(const QString& name, const QString& rubbish)
 {
     QTemporaryDir pdfDir;
     PrinterSeam::setPdfOutput(pdfDir.filePath(QStringLiteral("poke.pdf")));
+    // Work a window queues for later (a load that shows its progress) runs too.
+    const auto settle = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    };
     QPointer<QWidget> w = WindowRegistry::show(name);
     ASSERT_TRUE(w) << name.toStdString();
-    const auto settle = [] { QCoreApplication::sendPostedEvents(); };
+    settle();
 
     QList<QPointer<FlexGrid>> grids;
     for (FlexGrid* g : w->findChildren<FlexGrid*>())

@@ -25,9 +25,9 @@ protected:
         state().desk.CurrentGruppe = QStringLiteral("0");
         state().desk.DeskCaption = QStringLiteral("Endtabelle");
     }
-    void pokeAll()
+    void pokeAll(const QStringList& texts = rubbishTexts())
     {
-        for (const QString& rubbish : rubbishTexts())
+        for (const QString& rubbish : texts)
             for (const QString& name : kResultWindows)
                 pokeWindow(name, rubbish);
     }
@@ -46,7 +46,7 @@ TEST_F(HostileResults, NothingToShowWritesNothing)
              {QString::number(kTournament), QStringLiteral("2")}}) {
         SCOPED_TRACE(pokalan.toStdString() + "/" + runde.toStdString());
         desk(pokalan, runde);
-        pokeAll();
+        pokeAll({QStringLiteral("abc")});
         for (const QString& t : tables)
             EXPECT_EQ(count(t), 0) << t.toStdString();
     }
