@@ -168,6 +168,7 @@ struct StopCase {
     bool machine;
     const char* gametime;
     SchemeOutcome outcome;
+    bool writeRefused = false;
 };
 class SchemeStops : public Scheme, public ::testing::WithParamInterface<StopCase> {};
 
@@ -181,8 +182,13 @@ TEST_P(SchemeStops, ChangeNothing)
     sql("update T_KOSchema set gameseq = 1, schedule = '09:00:00' where id = ?", {a});
     sql("update T_KOSchema set gameseq = 2, schedule = '09:20:00' where id = ?", {b});
     sql("update T_Automaten set uhrzeitfrei = '07:00:00'");
+    if (c.writeRefused)
+        sql("create trigger refuse before update on T_Automaten begin select raise(abort, 'locked'); end");
+    prompts_->clear();
     const SchemeRun r = run({b, a});
     EXPECT_EQ(r.outcome, c.outcome);
+    // The failure is told once (by the database layer); the stops tell nothing here.
+    EXPECT_EQ(prompts_->count(), c.writeRefused ? 1 : 0);
     EXPECT_EQ(gameValue(a, QStringLiteral("gameseq")).toInt(), 1);
     EXPECT_EQ(gameValue(b, QStringLiteral("gameseq")).toInt(), 2);
     EXPECT_EQ(scheds({a, b}), (QStringList{"09:00:00", "09:20:00"}));
@@ -194,7 +200,8 @@ TEST_P(SchemeStops, ChangeNothing)
 
 INSTANTIATE_TEST_SUITE_P(Runs, SchemeStops,
                          ::testing::Values(StopCase{"no machine", false, "00:20:00", SchemeOutcome::NoMachine},
-                                           StopCase{"no game time", true, "00:00:00", SchemeOutcome::NoGameTime}),
+                                           StopCase{"no game time", true, "00:00:00", SchemeOutcome::NoGameTime},
+                                           StopCase{"write refused", true, "00:20:00", SchemeOutcome::Failed, true}),
                          [](const auto& info) {
                              return QString::fromUtf8(info.param.what).replace(' ', '_').toStdString();
                          });
