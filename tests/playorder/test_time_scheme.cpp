@@ -135,6 +135,22 @@ TEST_F(Scheme, APlanPastMidnightSortsAfterTheEvening)
     EXPECT_EQ(times, (QStringList{"ca. 23:50", "ca. 00:20", "ca. 00:50"}));
 }
 
+// Planned just after midnight: what began before midnight and what an evening
+// plan stored ("24:30") counts from the night before, not from the coming one.
+TEST_F(Scheme, APlanAfterMidnightTakesTheEveningsGamesAsTheyAre)
+{
+    const qint32 m1 = addMachine(1, 0, false), m2 = addMachine(2), m3 = addMachine(3, 0, false, "24:30:00");
+    const qint32 running = game(1, 1, 8);
+    setGame(running, QStringLiteral("Beginn"), QStringLiteral("23:50:00"));
+    setGame(running, QStringLiteral("Automatenid"), 1);
+    const QVector<qint32> g{game(1, 1, 1), game(1, 1, 2), game(1, 1, 3), game(1, 1, 4)};
+    ASSERT_EQ(run(g, QStringLiteral("00:05")).outcome, SchemeOutcome::Planned);
+    EXPECT_EQ(scheds(g), (QStringList{"00:05:00", "00:10:00", "00:25:00", "00:30:00"}));
+    EXPECT_EQ(machineFree(m1), QStringLiteral("00:50:00"));
+    EXPECT_EQ(machineFree(m2), QStringLiteral("00:45:00"));
+    EXPECT_EQ(machineFree(m3), QStringLiteral("00:30:00"));
+}
+
 TEST_F(Scheme, APlayerWhoRefereesStartsAfterThatGame)
 {
     addMachine(1);
