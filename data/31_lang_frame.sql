@@ -70,3 +70,5 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('Frame1',
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('Frame1', 0, 2, 'Data sheet');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxprintfailed', 0, 1, 'Der Druck ist fehlgeschlagen.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxprintfailed', 0, 2, 'Printing failed.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxnobrowser', 0, 1, 'Es konnte kein Browser gestartet werden.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxnobrowser', 0, 2, 'No web browser could be started.');

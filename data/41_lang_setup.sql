@@ -188,3 +188,5 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRunde
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRundenstart', 2, 2, 'Once a round has been started it can no longer be drawn again. Players can still be entered late.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('check_pokalan', 0, 1, 'Pokalanrunde starten');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('check_pokalan', 0, 2, 'Start round');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgstartnoentrants', 0, 1, 'Die Runde hat keine Teilnehmer und kann nicht gestartet werden.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgstartnoentrants', 0, 2, 'The round has no entrants and cannot be started.');

@@ -1,5 +1,3 @@
--- Texts of the bracket windows: the single knock-out sheet, its game dialog,
--- side lists, lock prompt and print version, in German (1) and English (2).
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_spiel', 0, 1, 'Spiel');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_spiel', 0, 2, 'Game');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_stand', 0, 1, 'Stand:');
@@ -16,14 +14,10 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_lock
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_lock_referee', 0, 2, 'is refereeing at');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_lock_startgeld', 0, 1, ' hat das Startgeld noch nicht bezahlt.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_lock_startgeld', 0, 2, ' has not paid the entry fee yet.');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxergebnisfeld', 0, 1, 'Das gespeicherte Ergebnis hat mehr Stellen als das Ergebnisfeld. Bitte die Stellen der Ergebnisse in den Einstellungen erhöhen.');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxergebnisfeld', 0, 2, 'The stored result has more digits than the result field. Please raise the result digits in the settings.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgbox_ko_zeit', 0, 1, 'Bitte eine vollständige Uhrzeit im Format hh:mm:ss eingeben.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgbox_ko_zeit', 0, 2, 'Please enter a complete time of day as hh:mm:ss.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgbox_ko_folgespiel', 0, 1, 'Das Ergebnis kann nicht geändert werden: das Folgespiel %1 hat schon begonnen. Bitte zuerst das Folgespiel zurücksetzen.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgbox_ko_folgespiel', 0, 2, 'The result cannot be changed: the following game %1 has already begun. Please reset that game first.');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_printv', 0, 1, 'Druckversion');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_printv', 0, 2, 'Print version');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_freilos', 0, 1, 'Freilose weiter');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_freilos', 0, 2, 'Advance byes');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_refresh', 0, 1, 'Refresh');
@@ -32,10 +26,6 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_refe
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_referees', 0, 2, 'Show referees');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_locations', 0, 1, 'Spielgeräte anzeigen');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_locations', 0, 2, 'Show machines');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_ende2', 0, 1, 'beenden');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_ende2', 0, 2, 'Close');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_print', 0, 1, 'drucken');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_print', 0, 2, 'Print');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('Command1', 0, 1, 'Beginn');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('Command1', 0, 2, 'Start');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('Command2', 0, 1, 'Ende');

@@ -64,3 +64,5 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_ende
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_ende2', 0, 2, 'Close');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxspielzeit', 0, 1, 'Für diese Runde ist keine Spielzeit je Spiel angegeben:');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxspielzeit', 0, 2, 'No time per game is set for this round:');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_zeitschema_ko', 0, 1, '- Zeitschema nur für KO- und DKO möglich -');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_zeitschema_ko', 0, 2, '- Time scheme only for KO and DKO rounds -');

@@ -22,3 +22,11 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('but_canc
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('but_cancel3', 0, 2, 'Cancel');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('Frame4', 0, 1, 'Anfrage');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('Frame4', 0, 2, 'Request');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsupportok', 0, 1, 'Die Anfrage wurde erfolgreich verschickt.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsupportok', 0, 2, 'Your request has been sent.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsupportfailed', 0, 1, 'Anfrage kann nicht übertragen werden: %1');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsupportfailed', 0, 2, 'The request could not be sent: %1');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsupporttimeout', 0, 1, 'Der Support-Server hat nicht rechtzeitig geantwortet.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsupporttimeout', 0, 2, 'The support server did not answer in time.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsupportnoconfirm', 0, 1, 'Der Support-Server hat den Versand nicht bestätigt.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsupportnoconfirm', 0, 2, 'The support server did not confirm the sending.');

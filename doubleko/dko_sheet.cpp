@@ -67,7 +67,27 @@ DkoSheet makeSheet16()
     at(31, 7800, 9960);
     at(32, 6120, 9960);
     at(33, 11160, 9960);
-    d.layout.narrowBoxes = true;
+    // Narrow boxes: the detail line holds machine (or referee) and time side
+    // by side; a planned start takes the whole line.
+    knockout::BoxShape& shape = d.layout.shape;
+    shape.nameWidth = 1215;
+    shape.resultLeft = 1200;
+    shape.captionWidth = 1575;
+    shape.refereeWidth = 735;
+    shape.machineWidth = 735;
+    shape.timeLeft = 720;
+    shape.timeWidth = 735;
+    shape.plannedLeft = 0;
+    knockout::WindowPlaces& w = d.layout.window;
+    w.size = QSize(d.designedWidth, d.designedHeight);
+    w.header = QRect(120, 120, 9255, 435);
+    w.clock = QRect(120, 2280, 975, 255);
+    w.referees = QPoint(120, 600);
+    w.nextGames = QPoint(120, 2520);
+    w.freeMachines = QPoint(120, 3240);
+    w.dialog = QPoint(8160, 1740);
+    w.buttonWidth = 1755;
+    w.fullScreen = true;
 
     // Winners move on along the sheet's winner links, the first round's
     // losers into the losers' side next to it.

@@ -47,19 +47,15 @@ struct DkoSheet {
     int secondFinalGame = 33;
     QVector<SeedLabel> seeds;       // slot 1 and slot 2 of each first-round game
     QVector<LoserEntryLabel> loserLabels;
-    // Side column, buttons, coin list and dialog (twips).
-    QPoint refereeList{120, 600};
-    QRect clock{120, 2280, 975, 255};
+    // The coin list (twips); the other parts stand where layout.window puts them.
     QPoint coinList{11220, 8340};
     int coinListBottom = 9700;      // the list stays above the bottom row of games
-    QPoint dialog{8160, 1740};
-    QRect header{120, 120, 9255, 435};
+    // The main buttons stand in two rows (by object name).
     struct Button {
         const char* name;
         int left, top;
     };
-    QVector<Button> buttons;        // by object name
-    int buttonWidth = 1755;
+    QVector<Button> buttons;
 };
 
 const DkoSheet& dkoSheet16();

@@ -52,21 +52,12 @@ DoubleKoWindow::DoubleKoWindow(const DkoSheet& sheet, QWidget* parent)
     setMouseTracking(true);
 }
 
-void DoubleKoWindow::placeWindow() { applyFullScreenPlacement(this); }
-
 void DoubleKoWindow::layoutParts()
 {
-    resize(twipsToPx(sheet_.designedWidth), twipsToPx(sheet_.designedHeight));
-    header()->setGeometry(twipsRect(sheet_.header.left(), sheet_.header.top(), sheet_.header.width(),
-                                    sheet_.header.height()));
-    clock()->setGeometry(
-        twipsRect(sheet_.clock.left(), sheet_.clock.top(), sheet_.clock.width(), sheet_.clock.height()));
     for (const DkoSheet::Button& b : sheet_.buttons) {
         if (QPushButton* button = mainButton(QString::fromLatin1(b.name)))
-            button->setGeometry(twipsRect(b.left, b.top, sheet_.buttonWidth, 375));
+            button->setGeometry(twipsRect(b.left, b.top, layout().window.buttonWidth, 375));
     }
-    dialog()->configure(resultDigits(), settings().ewspiele > 0, settings().referee, sheet_.dialog.x(),
-                        sheet_.dialog.y());
 
     const QFont small = fonts::font(QStringLiteral("MS Sans Serif"), 8.25);
     for (int i = 0; i < sheet_.seeds.size(); ++i) {
@@ -165,8 +156,8 @@ void DoubleKoWindow::afterRefresh()
 // games and the free machines, each closed up to the one above.
 void DoubleKoWindow::stackSideLists()
 {
-    const int x = twipsToPx(sheet_.refereeList.x());
-    int y = twipsToPx(sheet_.refereeList.y());
+    const int x = twipsToPx(layout().window.referees.x());
+    int y = twipsToPx(layout().window.referees.y());
     FlexGrid* referees = refereeList();
     if (referees->isVisible()) {
         referees->move(x, y);

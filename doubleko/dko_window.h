@@ -36,7 +36,6 @@ public:
 protected:
     DoubleKoWindow(const DkoSheet& sheet, QWidget* parent = nullptr);
 
-    void placeWindow() override;
     void layoutParts() override;
     void adjustView(knockout::SheetView& view) override;
     void afterRefresh() override;

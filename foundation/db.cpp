@@ -1,5 +1,6 @@
 #include "db.h"
 
+#include "db_upgrade.h"
 #include "german_collation.h"
 #include "mod_language.h"
 #include "seams.h"
@@ -13,6 +14,8 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <sqlite3.h>
+
+Q_LOGGING_CATEGORY(lcDatabase, "kordavin.db")
 
 namespace kdb {
 
@@ -28,6 +31,8 @@ struct DbState {
     qint64 statements = 0;
     int transactionDepth = 0;
     bool transactionFailed = false;
+    bool readOnly = false;
+    int busyTimeoutMs = 5000;
 };
 
 DbState& st()
@@ -44,17 +49,12 @@ bool registerFunctions(QSqlDatabase& db)
     return kordavin::registerGermanCollation(*static_cast<sqlite3* const*>(v.data()));
 }
 
-// The shipped files in the order they are run: the schema first, then every
-// file of rows by name.
-QStringList shippedFiles()
+QString describeValues(const QVariantList& values)
 {
-    QDir dir(QStringLiteral(":/data"));
-    QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    files.removeAll(QStringLiteral("schema.sql"));
-    files.prepend(QStringLiteral("schema.sql"));
-    for (QString& f : files)
-        f = QStringLiteral(":/data/") + f;
-    return files;
+    QStringList out;
+    for (const QVariant& v : values)
+        out << (v.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + v.toString() + QLatin1Char('\''));
+    return out.join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -121,14 +121,38 @@ void Db::close()
     st().transactionDepth = 0;
 }
 
+QString Db::creationFile(const QString& path) { return path + QStringLiteral(".new"); }
+bool Db::isReadOnly() { return st().readOnly; }
+void Db::setBusyTimeout(int ms) { st().busyTimeoutMs = ms; }
+
+namespace {
+
+void removeCreationFiles(const QString& path)
+{
+    const QString temp = Db::creationFile(path);
+    QFile::remove(temp + QStringLiteral("-journal"));
+    QFile::remove(temp);
+}
+
+bool writable(const QFileInfo& fi)
+{
+    // The owner's write permission counts even for a user (root) whom the
+    // system would let write anyway: a file marked read-only stays unchanged.
+    return fi.isWritable() && (fi.permissions() & QFileDevice::WriteOwner);
+}
+
+}  // namespace
+
 bool Db::createDatabase(const QString& path, QString* error)
 {
     const QString name = QStringLiteral("kordavin-create");
+    const QString temp = creationFile(path);
+    removeCreationFiles(path);
     bool ok = true;
     QString why;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
+        db.setDatabaseName(temp);
         if (!db.open()) {
             ok = false;
             why = db.lastError().text();
@@ -137,34 +161,27 @@ bool Db::createDatabase(const QString& path, QString* error)
             why = QStringLiteral("collation");
         } else {
             db.transaction();
-            for (const QString& file : shippedFiles()) {
-                QFile f(file);
-                if (!f.open(QIODevice::ReadOnly)) {
-                    ok = false;
-                    why = file;
-                    break;
-                }
-                for (const QString& stmt : Db::splitScript(QString::fromUtf8(f.readAll()))) {
-                    QSqlQuery q(db);
-                    if (!q.exec(stmt)) {
-                        ok = false;
-                        why = QFileInfo(file).fileName() + QStringLiteral(": ") + q.lastError().text();
-                        break;
-                    }
-                }
-                if (!ok)
-                    break;
-            }
-            if (ok)
+            ok = upgrade::fillNewDatabase(db, &why);
+            if (ok) {
                 ok = db.commit();
-            else
+                if (!ok)
+                    why = db.lastError().text();
+            } else {
                 db.rollback();
+            }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    // Only a complete file takes the name: a start that is ended during the
+    // creation leaves the temporary file, which the next start removes.
+    if (ok && !QFile::rename(temp, path)) {
+        ok = false;
+        why = path;
+    }
     if (!ok) {
-        QFile::remove(path);
+        removeCreationFiles(path);
+        qCWarning(lcDatabase) << "creating" << path << "failed:" << why;
         if (error)
             *error = why;
     }
@@ -174,29 +191,97 @@ bool Db::createDatabase(const QString& path, QString* error)
 bool Db::open()
 {
     close();
+    st().readOnly = false;
     const QString file = databaseFile();
+    // Texts are looked up only once something failed: a lookup before the
+    // file is open would leave the text cache empty.
+    const auto openFailed = [&file] {
+        return tr("msgboxdbopen", "Die Datenbank konnte nicht geöffnet werden:") + QLatin1Char(' ') + file;
+    };
+    removeCreationFiles(file);
+    QFileInfo fi(file);
+    // An empty file holds nothing to lose: left behind by an interrupted
+    // creation of an older version, it is created anew.
+    if (fi.exists() && fi.isFile() && fi.size() == 0 && writable(fi) && writable(QFileInfo(fi.absolutePath())))
+        QFile::remove(file);
     if (!QFileInfo::exists(file)) {
         QString why;
         if (!createDatabase(file, &why))
             return fail(tr("msgboxdbcreate", "Die Datenbank konnte nicht angelegt werden:") + QLatin1Char(' ') + file, why);
     }
+    fi.refresh();
+    const bool readOnly = !writable(fi) || !writable(QFileInfo(fi.absolutePath()));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
     db.setDatabaseName(file);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(st().busyTimeoutMs);
+    if (readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
     if (!db.open())
-        return fail(tr("msgboxdbopen", "Die Datenbank konnte nicht geöffnet werden:") + QLatin1Char(' ') + file,
-                    db.lastError().text());
+        return fail(openFailed(), db.lastError().text());
     if (!registerFunctions(db))
-        return fail(tr("msgboxdbopen", "Die Datenbank konnte nicht geöffnet werden:") + QLatin1Char(' ') + file,
-                    QStringLiteral("collation"));
+        return fail(openFailed(), QStringLiteral("collation"));
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    // A damaged or foreign file opens fine; the first read tells.
+    pragma.finish();
+    QString why;
+    const upgrade::Outcome outcome = upgrade::bringUpToDate(db, readOnly, &why);
+    switch (outcome) {
+    case upgrade::Outcome::UpToDate:
+        break;
+    case upgrade::Outcome::Upgraded:
+        qCInfo(lcDatabase) << "brought" << file << "up to date";
+        break;
+    case upgrade::Outcome::Foreign:
+        close();
+        return fail(openFailed(), tr("msgboxdbforeign", "Die Datei ist keine Datenbank dieses Programms und bleibt unverändert."));
+    case upgrade::Outcome::Newer:
+        close();
+        return fail(openFailed(), tr("msgboxdbnewer",
+                                   "Die Datei stammt von einer neueren Version des Programms. Sie bleibt unverändert; "
+                                   "bitte verwenden Sie die neuere Version."));
+    case upgrade::Outcome::Incomplete:
+        close();
+        return fail(openFailed(), tr("msgboxdbincomplete",
+                                   "Der Datei fehlen Tabellen oder Spalten, und sie ist schreibgeschützt:") +
+                                    QLatin1Char(' ') + why);
+    case upgrade::Outcome::Failed:
+        close();
+        return fail(tr("msgboxdbupgrade", "Die Datenbank konnte nicht auf den Stand dieser Version gebracht werden; "
+                                          "sie bleibt unverändert:") + QLatin1Char(' ') + file,
+                    why);
+    }
+    // A damaged file opens fine; the first read tells.
     QSqlQuery check(db);
-    if (!check.exec(QStringLiteral("select count(*) from a_system")))
-        return fail(tr("msgboxdbopen", "Die Datenbank konnte nicht geöffnet werden:") + QLatin1Char(' ') + file,
-                    check.lastError().text());
+    if (!check.exec(QStringLiteral("select count(*) from a_system"))) {
+        const QString text = check.lastError().text();
+        check.finish();
+        close();
+        return fail(openFailed(), text);
+    }
+    check.finish();
+    if (readOnly) {
+        st().readOnly = true;
+        kordavin::Prompt::message(nullptr,
+                                  tr("msgboxdbreadonly", "Die Datenbank ist schreibgeschützt. Daten können angezeigt, "
+                                                         "aber nicht gespeichert werden:") +
+                                      QLatin1Char(' ') + file,
+                                  kordavin::PromptIcon::Warning);
+    }
     return true;
 }
+
+namespace {
+
+// Why a statement failed, in words for the user: a read-only file says so.
+QString statementFailed()
+{
+    if (st().readOnly)
+        return tr("msgboxdbreadonlysave", "Die Datenbank ist schreibgeschützt; es wurde nichts gespeichert.");
+    return tr("msgboxdberror", "Der Datenbankbefehl ist fehlgeschlagen; es wurde nichts geändert.");
+}
+
+}  // namespace
 
 bool Db::fail(const QString& what, const QString& detail)
 {
@@ -221,8 +306,9 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
     q.setForwardOnly(true);
     ++st().statements;
     if (!q.prepare(sql)) {
-        fail(tr("msgboxdberror", "Der Datenbankbefehl ist fehlgeschlagen; es wurde nichts geändert."),
-             q.lastError().text());
+        qCWarning(lcDatabase).noquote() << "statement failed:" << sql << "| values:" << describeValues(values)
+                                        << "|" << q.lastError().text();
+        fail(statementFailed(), q.lastError().text());
         return std::nullopt;
     }
     for (const QVariant& v : values) {
@@ -234,8 +320,9 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
             q.addBindValue(v);
     }
     if (!q.exec()) {
-        fail(tr("msgboxdberror", "Der Datenbankbefehl ist fehlgeschlagen; es wurde nichts geändert."),
-             q.lastError().text());
+        qCWarning(lcDatabase).noquote() << "statement failed:" << sql << "| values:" << describeValues(values)
+                                        << "|" << q.lastError().text();
+        fail(statementFailed(), q.lastError().text());
         return std::nullopt;
     }
     st().rowsAffected = q.numRowsAffected();
@@ -273,35 +360,58 @@ bool Db::transaction(const std::function<bool()>& work)
     if (st().transactionDepth > 0) {
         // Nested: part of the outer action.
         ++st().transactionDepth;
-        const bool ok = work() && !st().transactionFailed;
+        bool ok = false;
+        try {
+            ok = work() && !st().transactionFailed;
+        } catch (...) {
+            --st().transactionDepth;
+            throw;  // the outermost transaction reports it
+        }
         --st().transactionDepth;
         if (!ok)
             st().transactionFailed = true;
         return ok;
     }
-    if (!db.transaction())
-        return fail(tr("msgboxdberror", "Der Datenbankbefehl ist fehlgeschlagen; es wurde nichts geändert."),
-                    db.lastError().text());
+    if (!db.transaction()) {
+        qCWarning(lcDatabase).noquote() << "BEGIN failed:" << db.lastError().text();
+        return fail(statementFailed(), db.lastError().text());
+    }
     st().transactionDepth = 1;
     st().transactionFailed = false;
     st().lastError.clear();
     bool ok = false;
+    QString thrown;
     try {
         ok = work();
+    } catch (const std::exception& e) {
+        ok = false;
+        thrown = QString::fromLocal8Bit(e.what());
     } catch (...) {
         ok = false;
+        thrown = QStringLiteral("unknown exception");
     }
-    ok = ok && !st().transactionFailed;
+    const bool failedStatement = st().transactionFailed;
     st().transactionDepth = 0;
-    const bool reportFailure = st().transactionFailed;
     st().transactionFailed = false;
-    if (ok && db.commit())
-        return true;
-    db.rollback();
-    if (reportFailure || !ok) {
-        if (reportFailure)
-            kordavin::Prompt::message(nullptr, st().lastError, kordavin::PromptIcon::Critical);
+    if (ok && !failedStatement) {
+        if (db.commit())
+            return true;
+        // Another program holds the file, the disk is full, ...: nothing was
+        // saved, and the user hears why.
+        const QString why = db.lastError().text();
+        qCWarning(lcDatabase).noquote() << "COMMIT failed:" << why;
+        db.rollback();
+        return fail(statementFailed(), why);
     }
+    db.rollback();
+    if (!thrown.isEmpty()) {
+        qCWarning(lcDatabase).noquote() << "transaction ended by an exception:" << thrown;
+        return fail(statementFailed(), thrown);
+    }
+    // A failed statement reports once, here; work that returned false has
+    // told the user itself.
+    if (failedStatement)
+        kordavin::Prompt::message(nullptr, st().lastError, kordavin::PromptIcon::Critical);
     return false;
 }
 

@@ -13,10 +13,19 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QLoggingCategory>
 #include <functional>
 #include <optional>
 
+// Failing statements with their bound values, and database upgrades.
+Q_DECLARE_LOGGING_CATEGORY(lcDatabase)
+
 namespace kdb {
+
+// The version of the database layout (PRAGMA user_version). Raise it with every
+// structural change of data/schema.sql that an upgrade must carry out; new
+// tables, columns and indexes and changed shipped rows are picked up without.
+constexpr int kSchemaVersion = 1;
 
 // Yes/No columns store -1 (true) and 0 (false), as the original engine did,
 // so that an ascending sort lists the true rows first.
@@ -53,9 +62,19 @@ public:
     static QString databaseFile();
 
     // Opens the database (creating it from the shipped schema and rows when
-    // the file is missing) and reads a_system into the shared state.
+    // the file is missing) and brings an older file up to date. A file made by
+    // a newer program or not made by this one is refused and left untouched.
+    // A read-only file opens for reading after the user was told.
     // Returns false after telling the user what went wrong.
     static bool open();
+    // True when the open file cannot be written (the user was told at open).
+    static bool isReadOnly();
+    // How long a statement waits for another program that holds the file
+    // (milliseconds; applies from the next open).
+    static void setBusyTimeout(int ms);
+    // The temporary file a new database is built in before it is renamed
+    // into place.
+    static QString creationFile(const QString& path);
     static void close();
     static bool isOpen();
     static QSqlDatabase connection();
@@ -64,7 +83,8 @@ public:
     // of a line; comment lines are dropped.
     static QStringList splitScript(const QString& text);
 
-    // Creates a new database file from the shipped schema and rows.
+    // Creates a new database file from the shipped schema and rows. It is
+    // built in creationFile(path) and renamed to `path` only when complete.
     static bool createDatabase(const QString& path, QString* error = nullptr);
 
     // Runs a statement with bound values (positional '?' placeholders).

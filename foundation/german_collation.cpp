@@ -1,12 +1,22 @@
 #include "german_collation.h"
 
+#include <QStringList>
 #include <sqlite3.h>
 
 namespace kordavin {
 
 namespace {
 
-// Primary key of one character: its base letter, lower case.
+// The base letters of U+00C0..U+00FF, lower case, as the canonical
+// decomposition without its accents gives them; 0 where the character has
+// no decomposition (it is only lowered).
+constexpr char kLatin1Base[64] = {
+    'a', 'a', 'a', 'a', 'a', 'a', 0,   'c', 'e', 'e', 'e', 'e', 'i', 'i', 'i', 'i',   // C0-CF
+    0,   'n', 'o', 'o', 'o', 'o', 'o', 0,   0,   'u', 'u', 'u', 'u', 'y', 0,   0,     // D0-DF
+    'a', 'a', 'a', 'a', 'a', 'a', 0,   'c', 'e', 'e', 'e', 'e', 'i', 'i', 'i', 'i',   // E0-EF
+    0,   'n', 'o', 'o', 'o', 'o', 'o', 0,   0,   'u', 'u', 'u', 'u', 'y', 0,   'y'};  // F0-FF
+
+// Primary key of a text: every character's base letter, lower case.
 QString primary(const QString& s)
 {
     QString out;
@@ -21,6 +31,11 @@ QString primary(const QString& s)
             out.append(QStringLiteral("ss"));
             continue;
         }
+        if (u >= 0xC0 && u <= 0xFF) {  // the common accented letters, without normalising
+            const char base = kLatin1Base[u - 0xC0];
+            out.append(base ? QChar(QLatin1Char(base)) : c.toLower());
+            continue;
+        }
         const QString d = QString(c).normalized(QString::NormalizationForm_D);
         for (QChar dc : d) {
             if (dc.category() == QChar::Mark_NonSpacing)
@@ -33,13 +48,18 @@ QString primary(const QString& s)
 
 int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
-// Plain ASCII on both sides is by far the common case: compare in place.
-bool asciiCompare(int la, const unsigned char* a, int lb, const unsigned char* b, int* result)
+// Plain ASCII is by far the common case: compare in place as long as both
+// texts are ASCII. Up to the first other byte the two texts are equal in
+// every respect the order looks at, so the rest decides: *common tells the
+// caller where to go on.
+bool asciiCompare(int la, const unsigned char* a, int lb, const unsigned char* b, int* result, int* common)
 {
     const int n = la < lb ? la : lb;
     for (int i = 0; i < n; ++i) {
-        if (a[i] >= 0x80 || b[i] >= 0x80)
+        if (a[i] >= 0x80 || b[i] >= 0x80) {
+            *common = i;
             return false;
+        }
         const int ca = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
         const int cb = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] + 32 : b[i];
         if (ca != cb) {
@@ -47,6 +67,7 @@ bool asciiCompare(int la, const unsigned char* a, int lb, const unsigned char* b
             return true;
         }
     }
+    *common = n;
     for (int i = n; i < la; ++i)
         if (a[i] >= 0x80)
             return false;
@@ -60,10 +81,14 @@ bool asciiCompare(int la, const unsigned char* a, int lb, const unsigned char* b
 int collate(void*, int la, const void* a, int lb, const void* b)
 {
     int r = 0;
-    if (asciiCompare(la, static_cast<const unsigned char*>(a), lb, static_cast<const unsigned char*>(b), &r))
+    int common = 0;
+    const auto* ua = static_cast<const unsigned char*>(a);
+    const auto* ub = static_cast<const unsigned char*>(b);
+    if (asciiCompare(la, ua, lb, ub, &r, &common))
         return r;
-    const QString sa = QString::fromUtf8(static_cast<const char*>(a), la);
-    const QString sb = QString::fromUtf8(static_cast<const char*>(b), lb);
+    // The equal ASCII start (a whole number of characters) leaves the order to the rest.
+    const QString sa = QString::fromUtf8(reinterpret_cast<const char*>(ua + common), la - common);
+    const QString sb = QString::fromUtf8(reinterpret_cast<const char*>(ub + common), lb - common);
     return germanCompare(sa, sb);
 }
 
@@ -74,7 +99,20 @@ void gfold(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     const auto* txt = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray folded = germanFold(QString::fromUtf8(txt)).toUtf8();
+    const int n = sqlite3_value_bytes(argv[0]);
+    // ASCII (most names) is lowered in place, without a round trip through QString.
+    QByteArray folded(txt, n);
+    bool ascii = true;
+    for (char& ch : folded) {
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (ch >= 'A' && ch <= 'Z')
+            ch = char(ch + 32);
+    }
+    if (!ascii)
+        folded = germanFold(QString::fromUtf8(txt, n)).toUtf8();
     sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
@@ -98,6 +136,27 @@ bool registerGermanCollation(sqlite3* handle)
         return false;
     return sqlite3_create_function(handle, "GFOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    &gfold, nullptr, nullptr) == SQLITE_OK;
+}
+
+QString germanOrder(const QString& orderBy)
+{
+    QStringList terms = orderBy.split(QLatin1Char(','));
+    for (QString& term : terms) {
+        QString t = term.trimmed();
+        if (t.isEmpty() || t.contains(QLatin1String("COLLATE"), Qt::CaseInsensitive))
+            continue;
+        QString direction;
+        for (const QLatin1String d : {QLatin1String(" ASC"), QLatin1String(" DESC")}) {
+            if (t.endsWith(d, Qt::CaseInsensitive)) {
+                direction = t.right(d.size());
+                t.chop(d.size());
+                t = t.trimmed();
+                break;
+            }
+        }
+        term = t + QStringLiteral(" COLLATE GERMAN") + direction;
+    }
+    return terms.join(QStringLiteral(", "));
 }
 
 }  // namespace kordavin

@@ -16,6 +16,11 @@ int germanCompare(const QString& a, const QString& b);
 // The text folded for case-insensitive searching (lower case, umlauts kept).
 QString germanFold(const QString& s);
 
+// An ORDER BY list with the German order on every term:
+// "m_nname DESC, m_vname" -> "m_nname COLLATE GERMAN DESC, m_vname COLLATE GERMAN".
+// Terms that already name a collation stay as they are; numbers sort as numbers.
+QString germanOrder(const QString& orderBy);
+
 // Registers the collation GERMAN and the function GFOLD(text) on a
 // connection's handle.
 bool registerGermanCollation(sqlite3* handle);

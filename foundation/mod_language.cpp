@@ -8,12 +8,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTranslator>
 #include <QVector>
 
 using kordavin::state;
@@ -226,6 +230,34 @@ void GetComboItemText(QString& buffer, const QComboBox* combo, int index)
 
 void GetIndexedText(QString& buffer, const QString& key, int index) { lookup(key, index, &buffer); }
 
+namespace {
+
+// Qt's own texts (the buttons of its dialogs, its context menus) in the
+// language of the user interface, from the Qt translations of the system.
+void loadQtTranslations(int language)
+{
+    static QPointer<QTranslator> installed;
+    static int installedFor = 0;
+    if (!QCoreApplication::instance() || (language == installedFor && (installed || language != 1)))
+        return;
+    installedFor = language;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    if (language != 1)
+        return;  // Qt speaks English by itself
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (t->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(t);
+        installed = t;
+    } else {
+        delete t;
+    }
+}
+
+}  // namespace
+
 void LoadGlobalTexts()
 {
     auto& s = state();
@@ -237,6 +269,7 @@ void LoadGlobalTexts()
     }
     s.FieldColorNormal = 0xFFFFFF;
     s.FieldColorError = 0x00FFFF;
+    loadQtTranslations(s.LanguageIndex);
 
     auto& g = s.texts;
     const std::pair<const char*, QString*> texts[] = {

@@ -38,6 +38,11 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 };
 
+// The registry name of the stand-in for a window that is not built yet. The
+// stand-ins are registered by the desk's subsystem; a menu item or desk node
+// opens the real window as soon as a factory exists under its own name.
+inline QString standInWindowName(const QString& name) { return name + QStringLiteral("#standin"); }
+
 class WindowRegistry {
 public:
     using Factory = std::function<QWidget*()>;

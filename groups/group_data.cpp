@@ -44,13 +44,6 @@ QVariantList copyValues(const PlayerCopy& c)
     return {c.Spielerid, c.Nachname, c.Vorname, c.Vereinsid, c.Verein, c.Vereink, c.Teamid, c.Team, c.Teamk, c.Setzung};
 }
 
-bool roundExists(const RoundKey& round)
-{
-    return Db::scalar(QStringLiteral("select count(*) from Pokalanrunden WHERE Pokalanid = ? AND Rundenid = ?"),
-                      roundValues(round), 0)
-               .toInt() > 0;
-}
-
 bool insertMember(const RoundKey& round, int gruppe, int pos, const PlayerCopy& c)
 {
     QVariantList v{round.pokalanid, round.rundenid, gruppe, pos};

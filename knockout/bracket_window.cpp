@@ -31,16 +31,7 @@ namespace kordavin::knockout {
 
 namespace {
 
-constexpr int kButtonTop = 9480;
-constexpr int kButtonWidth = 1815;
-constexpr int kButtonStep = 1920;
 constexpr int kButtonHeight = 375;
-// The referee list stands right of the game dialog, so that a candidate can
-// be double-clicked while the dialog is open.
-constexpr int kRefereeListLeft = 7080;
-constexpr int kWindowWidth = 12480;
-// Wide enough for "<round> Game 12/21 approx. 15:30".
-constexpr int kNextGamesWidth = 3300;
 
 bool g_showReferees = false;
 
@@ -59,10 +50,10 @@ void sideListColours(FlexGrid* g)
     g->setSelectionColors(colorFromBgr(0xC0FFFF), Qt::black);
 }
 
-FlexGrid* sideList(QWidget* parent, const QString& name, int left, int top)
+FlexGrid* sideList(QWidget* parent, const QString& name, const QPoint& at)
 {
     auto* g = new FlexGrid(parent, name);
-    g->move(twipsToPx(left), twipsToPx(top));
+    g->move(twipsToPx(at.x()), twipsToPx(at.y()));
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sideListColours(g);
@@ -100,11 +91,12 @@ bool BracketWindow::showReferees() { return g_showReferees; }
 void BracketWindow::setShowReferees(bool on) { g_showReferees = on; }
 
 QPushButton* BracketWindow::faceButton(const QString& name, const QString& key, const QString& designed,
-                                       int left, int icon)
+                                       int place, int icon)
 {
+    const WindowPlaces& w = layout_.window;
     auto* b = new QPushButton(this);
     b->setObjectName(name);
-    b->setGeometry(twipsRect(left, kButtonTop, kButtonWidth, kButtonHeight));
+    b->setGeometry(twipsRect(buttonLeft(place), w.buttonsTop, w.buttonWidth, kButtonHeight));
     QString face = designed;
     mod_language::GetButtonText(face, key);
     b->setText(face);
@@ -125,17 +117,20 @@ void BracketWindow::load()
     digits_ = std::clamp(state().ResultDigits, 1, 3);
     state().ReturnForm = this;
 
-    resize(twipsToPx(kWindowWidth), twipsToPx(10080));
+    const WindowPlaces& places = layout_.window;
+    resize(twipsToPx(places.size.width()), twipsToPx(places.size.height()));
     header_ = new QLabel(sel.DeskCaption, this);
     header_->setObjectName(QStringLiteral("headerlabel"));
-    header_->setGeometry(twipsRect(360, 0, 7800, 435));
+    header_->setGeometry(twipsRect(places.header.x(), places.header.y(), places.header.width(),
+                                   places.header.height()));
     header_->setFont(fonts::font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
     header_->setStyleSheet(QStringLiteral("color: #404040;"));
 
     clockWord_ = txt(QStringLiteral("txt_uhrzeit"), QStringLiteral("Uhr"));
     uhr_ = new QLabel(QStringLiteral("13:00 Uhr"), this);
     uhr_->setObjectName(QStringLiteral("Uhr"));
-    uhr_->setGeometry(twipsRect(8280, 120, 975, 255));
+    uhr_->setGeometry(
+        twipsRect(places.clock.x(), places.clock.y(), places.clock.width(), places.clock.height()));
     uhr_->setAlignment(Qt::AlignCenter);
     uhr_->setAutoFillBackground(true);
     QPalette up = uhr_->palette();
@@ -153,23 +148,23 @@ void BracketWindow::load()
     for (GameBoxWidget* b : sheetBoxes_.boxes)
         connect(b, &GameBoxWidget::pressed, this, &BracketWindow::BoxPressed);
 
-    grid3_ = sideList(this, QStringLiteral("MSFlexGrid3"), 8280, 360);
-    grid1_ = sideList(this, QStringLiteral("MSFlexGrid1"), 8280, 420);
-    grid2_ = sideList(this, QStringLiteral("MSFlexGrid2"), kRefereeListLeft, 7620);
+    grid3_ = sideList(this, QStringLiteral("MSFlexGrid3"), places.nextGames);
+    grid1_ = sideList(this, QStringLiteral("MSFlexGrid1"), places.freeMachines);
+    grid2_ = sideList(this, QStringLiteral("MSFlexGrid2"), places.referees);
     connect(grid2_, &FlexGrid::cellDoubleClickedAt, this, [this](int row, int) { RefereeDoubleClicked(row); });
     for (FlexGrid* g : {grid1_, grid3_})
         connect(g, &FlexGrid::cellClickedAt, g, [g] { g->clearSelectionRows(); });
 
     butFreilose_ = faceButton(QStringLiteral("but_freilose"), QStringLiteral("cmd_freilos"),
-                              QStringLiteral("Freilose weiter"), 360 + 0 * kButtonStep, QStyle::SP_MediaSeekForward);
-    butPrint_ = faceButton(QStringLiteral("but_print"), QStringLiteral("cmd_printv"), QStringLiteral("Druckversion"),
-                           360 + kButtonStep, QStyle::SP_FileDialogContentsView);
+                              QStringLiteral("Freilose weiter"), 0, QStyle::SP_MediaSeekForward);
+    butPrint_ = faceButton(QStringLiteral("but_print"), QStringLiteral("cmd_printv"), QStringLiteral("Druckversion"), 1,
+                           QStyle::SP_FileDialogContentsView);
     butReferee_ = faceButton(QStringLiteral("but_referee"), QStringLiteral("cmd_referees"),
-                             QStringLiteral("Referees anzeigen"), 360 + 2 * kButtonStep, QStyle::SP_FileDialogInfoView);
-    butRefresh_ = faceButton(QStringLiteral("but_refresh"), QStringLiteral("cmd_refresh"), QStringLiteral("Refresh"),
-                             360 + 3 * kButtonStep, QStyle::SP_BrowserReload);
-    butEnde_ = faceButton(QStringLiteral("but_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("beenden"),
-                          360 + 4 * kButtonStep, QStyle::SP_DialogCloseButton);
+                             QStringLiteral("Referees anzeigen"), 2, QStyle::SP_FileDialogInfoView);
+    butRefresh_ = faceButton(QStringLiteral("but_refresh"), QStringLiteral("cmd_refresh"), QStringLiteral("Refresh"), 3,
+                             QStyle::SP_BrowserReload);
+    butEnde_ = faceButton(QStringLiteral("but_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("beenden"), 4,
+                          QStyle::SP_DialogCloseButton);
     connect(butFreilose_, &QPushButton::clicked, this, &BracketWindow::SweepByes);
     connect(butPrint_, &QPushButton::clicked, this, &BracketWindow::OpenPrintVersion);
     connect(butReferee_, &QPushButton::clicked, this, &BracketWindow::ToggleReferees);
@@ -177,14 +172,14 @@ void BracketWindow::load()
     connect(butEnde_, &QPushButton::clicked, this, &QWidget::close);
     if (!settings_.referee) {
         // Without referees the row closes up.
-        butEnde_->move(twipsToPx(360 + 3 * kButtonStep), butEnde_->y());
-        butRefresh_->move(twipsToPx(360 + 2 * kButtonStep), butRefresh_->y());
+        butEnde_->move(twipsToPx(buttonLeft(3)), butEnde_->y());
+        butRefresh_->move(twipsToPx(buttonLeft(2)), butRefresh_->y());
     }
     butReferee_->setVisible(settings_.referee);
     setRefereeFace();
 
     dialog_ = new GameDialog(this);
-    dialog_->configure(digits_, settings_.ewspiele > 0, settings_.referee);
+    dialog_->configure(digits_, settings_.ewspiele > 0, settings_.referee, places.dialog.x(), places.dialog.y());
     dialog_->translate();
     connect(dialog_, &GameDialog::saveRequested, this, &BracketWindow::SaveGame);
     connect(dialog_, &GameDialog::cancelRequested, this, &BracketWindow::CancelGame);
@@ -203,7 +198,13 @@ void BracketWindow::load()
     Tick();
 }
 
-void BracketWindow::placeWindow() { applyDeskPlacement(this); }
+void BracketWindow::placeWindow()
+{
+    if (layout_.window.fullScreen)
+        applyFullScreenPlacement(this);
+    else
+        applyDeskPlacement(this);
+}
 
 void BracketWindow::setRefereeFace()
 {
@@ -211,6 +212,11 @@ void BracketWindow::setRefereeFace()
     mod_language::GetButtonText(face, g_showReferees ? QStringLiteral("cmd_locations") : QStringLiteral("cmd_referees"));
     butReferee_->setText(face);
     butReferee_->setIcon(style()->standardIcon(g_showReferees ? QStyle::SP_ComputerIcon : QStyle::SP_FileDialogInfoView));
+}
+
+int BracketWindow::buttonLeft(int place) const
+{
+    return layout_.window.buttonsLeft + place * layout_.window.buttonStep;
 }
 
 QLabel* BracketWindow::note(int box) const { return sheetBoxes_.notes.value(box); }
@@ -308,7 +314,7 @@ void BracketWindow::fillNextGames()
     const QVector<NextGameRow> rows = nextGames(sheet_, settings_, kind_);
     if (rows.isEmpty())
         return;
-    beginList(this, grid3_, {0, kNextGamesWidth, 0, 0, 0},
+    beginList(this, grid3_, {0, layout_.window.nextGamesWidth, 0, 0, 0},
               {QStringLiteral("Index"), QStringLiteral("nächste Spiele"), QStringLiteral("x")});
     for (const NextGameRow& r : rows)
         grid3_->AddItem(QString::number(r.id) + QLatin1Char('\t') + r.text);
@@ -367,7 +373,7 @@ void BracketWindow::Tick()
 
 // ---------------------------------------------------------------- mouse and popup
 
-void BracketWindow::BoxPressed(int index, Qt::MouseButton button, const QPoint& globalPos)
+void BracketWindow::BoxPressed(int index, Qt::MouseButton button)
 {
     GameBoxWidget* b = box(index);
     if (!b)
@@ -383,11 +389,11 @@ void BracketWindow::BoxPressed(int index, Qt::MouseButton button, const QPoint& 
         else
             OpenGame(b->game());
     } else if (button == Qt::RightButton) {
-        ShowGamePopup(index, globalPos);
+        ShowGamePopup(index);
     }
 }
 
-void BracketWindow::ShowGamePopup(int index, const QPoint& globalPos)
+void BracketWindow::ShowGamePopup(int index)
 {
     GameBoxWidget* b = box(index);
     if (!b)
@@ -402,9 +408,8 @@ void BracketWindow::ShowGamePopup(int index, const QPoint& globalPos)
     QStringList captions;
     for (const PopupItem& it : items)
         captions << it.caption;
-    QPoint at = globalPos;
-    if (at.isNull())
-        at = b->name(1)->mapToGlobal(QPoint(b->name(1)->width() - 5, -21));
+    // The menu opens at the right end of the first name, a little above it.
+    const QPoint at = b->name(1)->mapToGlobal(QPoint(b->name(1)->width() - 5, -21));
     const int chosen = Prompt::popup(this, captions, at);
     if (chosen < 0 || chosen >= items.size())
         return;

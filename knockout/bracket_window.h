@@ -44,7 +44,7 @@ public:
     // ---- what the window does
     void Refresh();                          // but_refresh
     void OpenGame(qint32 spielid);           // the game dialog of a game
-    void ShowGamePopup(int box, const QPoint& globalPos);
+    void ShowGamePopup(int box);
     void ShowLockPrompt(int box);
     void StartGame(qint32 spielid);          // popup: start now, nothing else
     void SweepByes();                        // but_freilose
@@ -54,7 +54,7 @@ public:
     void CancelGame();                       // dialog: but_cancel, Esc
     void StartFromDialog(bool atRoundStart); // dialog: Command1 / Command3 with the game slip
     void RefereeDoubleClicked(int row);      // referee list
-    void BoxPressed(int box, Qt::MouseButton button, const QPoint& globalPos);
+    void BoxPressed(int box, Qt::MouseButton button);
     void Tick();                             // the clock, once a second
     void BackgroundClicked();                // name fields usable again
 
@@ -105,7 +105,9 @@ protected:
     int resultDigits() const { return digits_; }
 
 private:
-    QPushButton* faceButton(const QString& name, const QString& key, const QString& designed, int left, int icon);
+    // A main button with its icon and text, at `place` (0 = first) of the row.
+    QPushButton* faceButton(const QString& name, const QString& key, const QString& designed, int place, int icon);
+    int buttonLeft(int place) const;
     void setRefereeFace();
     void fillFreeMachines();
     void fillNextGames();

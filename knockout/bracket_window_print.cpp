@@ -57,6 +57,9 @@ BracketPrintVersion::BracketPrintVersion(const QString& name, SheetKindId kind, 
 {
     setWindowTitle(QStringLiteral("Pokalanraster"));
     setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
     QString caption = state().desk.DeskCaption;
     sheet_ = {state().desk.CurrentPokalanId.toInt(), state().desk.CurrentRundenId.toInt(),
               state().desk.CurrentGruppe.toInt()};

@@ -236,6 +236,12 @@ QVector<GameRow> readSheetGames(const SheetRef& sheet)
                      {sheet.pokalanId, sheet.rundenId, sheet.gruppe}, QStringLiteral("Spielid, id"));
 }
 
+QVector<GameRow> readRunningGames(qint32 pokalanId, qint32 rundenId)
+{
+    return readGames(QStringLiteral("Pokalanid = ? and Rundenid = ? and Beginn <> '00:00:00' and Ende = '00:00:00'"),
+                     {pokalanId, rundenId}, QStringLiteral("id"));
+}
+
 QVector<GameRow> readRoundGames(qint32 pokalanId, qint32 rundenId)
 {
     return readGames(QStringLiteral("Pokalanid = ? and Rundenid = ?"), {pokalanId, rundenId}, QStringLiteral("id"));
@@ -473,14 +479,12 @@ bool popupStartsDirectly(const GameBox& box)
     return box.result1.trimmed().isEmpty() && box.result2.trimmed().isEmpty();
 }
 
-ActionResult startGame(const GameRef& game)
+ActionResult updateExisting(const QString& sql, const QVariantList& values)
 {
     ActionResult res;
     bool missing = false;
     res.ok = Db::transaction([&] {
-        if (!Db::exec("update T_KOSchema set Beginn = ? where Pokalanid = ? and Rundenid = ? and Gruppe = ? and "
-                      "Spielid = ?",
-                      {Clock::timeText(), game.sheet.pokalanId, game.sheet.rundenId, game.sheet.gruppe, game.spielid}))
+        if (!Db::exec(sql, values))
             return false;
         missing = Db::rowsAffected() == 0;
         return !missing;
@@ -490,20 +494,19 @@ ActionResult startGame(const GameRef& game)
     return res;
 }
 
+ActionResult startGame(const GameRef& game)
+{
+    return updateExisting(
+        QStringLiteral("update T_KOSchema set Beginn = ? where Pokalanid = ? and Rundenid = ? and Gruppe = ? and "
+                       "Spielid = ?"),
+        {Clock::timeText(), game.sheet.pokalanId, game.sheet.rundenId, game.sheet.gruppe, game.spielid});
+}
+
 ActionResult markFeePaid(const SheetRef& sheet, qint32 spielerid)
 {
-    ActionResult res;
-    bool missing = false;
-    res.ok = Db::transaction([&] {
-        if (!Db::exec("update T_Spieler set sgbezahlt = ? where Pokalanid = ? and Rundenid = ? and Spielerid = ?",
-                      {kdb::kTrue, sheet.pokalanId, sheet.rundenId, spielerid}))
-            return false;
-        missing = Db::rowsAffected() == 0;
-        return !missing;
-    });
-    if (missing)
-        res.message = noRecordText();
-    return res;
+    return updateExisting(
+        QStringLiteral("update T_Spieler set sgbezahlt = ? where Pokalanid = ? and Rundenid = ? and Spielerid = ?"),
+        {kdb::kTrue, sheet.pokalanId, sheet.rundenId, spielerid});
 }
 
 LateEntryRequest lateEntryRequest(const GameBox& box, const SheetRef& sheet, int slot)
@@ -738,25 +741,23 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
     QString refusal;
     bool missing = false;
     const bool ok = Db::transaction([&] {
-        const auto current = readGame(model.game);
-        if (!current) {
-            missing = true;
-            return false;
-        }
-        // A result that would change who stands in a game that has begun is
+        // A result that would take a player out of a game that has begun is
         // refused until that game is reset.
         for (const Move& mv : moves) {
             if (!mv.target)
                 continue;
-            const auto target =
-                readGame({SheetRef{sheet.pokalanId, sheet.rundenId, mv.target->gruppe}, mv.target->spielid});
-            if (!target)
-                continue;
-            const PlayerCopy& there = mv.target->slot == 1 ? target->player1 : target->player2;
-            // A game against a bye that the sweep closed is not played: its
-            // open place takes the arriving player, the next sweep moves him on.
-            const PlayerCopy& other = mv.target->slot == 1 ? target->player2 : target->player1;
-            if (there.spielerid != mv.record.spielerid && (target->begun() || target->ended()) && !other.isBye()) {
+            const QString slot = QString::number(mv.target->slot);
+            const bool taken =
+                Db::scalar(QStringLiteral("select count(*) from T_KOSchema where Pokalanid = ? and Rundenid = ? and "
+                                          "Gruppe = ? and Spielid = ? and Spielerid%1 > 0 and Spielerid%1 <> ? and "
+                                          "(Beginn <> '00:00:00' or Ende <> '00:00:00')")
+                               .arg(slot),
+                           {sheet.pokalanId, sheet.rundenId, mv.target->gruppe, mv.target->spielid,
+                            mv.record.spielerid},
+                           0)
+                    .toLongLong()
+                > 0;
+            if (taken) {
                 refusal = engineText(QStringLiteral("msgbox_ko_folgespiel"))
                               .arg(mv.target->gruppe > 1 ? QStringLiteral("%1/%2").arg(mv.target->spielid).arg(
                                                                mv.target->gruppe)
@@ -771,6 +772,10 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
                       {r1, r2, beginn, ende, machine.id, machine.text, referee.id, referee.text,
                        kdb::flag(entry.nocharge), sheet.pokalanId, sheet.rundenId, sheet.gruppe, model.game.spielid}))
             return false;
+        if (Db::rowsAffected() == 0) {
+            missing = true;  // the game is gone: nothing is written
+            return false;
+        }
 
         // What the game held when it was opened is released only when the
         // game had not ended then: an ended game's machine and referee may be
@@ -792,14 +797,11 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
                          {settings.rundenbezeichnung, sheet.gruppe, model.game.spielid, machine.text, sheet.pokalanId,
                           referee.id}))
             return false;
-        if (running || !model.openedEnded) {
-            for (const PlayerCopy* p : {&model.player1, &model.player2})
-                if (p->isPlayer()
-                    && !Db::exec("update T_Spieler set playing = ? where Pokalanid = ? and Rundenid = ? and "
-                                 "Spielerid = ?",
-                                 {kdb::flag(running), sheet.pokalanId, sheet.rundenId, p->spielerid}))
-                    return false;
-        }
+        if ((running || !model.openedEnded) && (model.player1.isPlayer() || model.player2.isPlayer())
+            && !Db::exec("update T_Spieler set playing = ? where Pokalanid = ? and Rundenid = ? and Spielerid in (?, ?)",
+                         {kdb::flag(running), sheet.pokalanId, sheet.rundenId, model.player1.spielerid,
+                          model.player2.spielerid}))
+            return false;
         if (!ended && machine.id
             && !Db::exec(QStringLiteral("update T_Automaten set frei = 0 where Pokalanid = ?") + machinePart
                              + QStringLiteral(" and Automatenid = ?"),
@@ -906,6 +908,9 @@ SweepResult sweepByes(const SheetRef& sheet, const RoundSettings& settings, cons
                 winner = movingRecord(g.player2);
                 loser = movingRecord(g.player1);
             }
+            // Whoever moves on without playing carries no seed.
+            winner.setzung = kNoSeed;
+            loser.setzung = kNoSeed;
             struct Move {
                 std::optional<LinkTarget> target;
                 PlayerCopy record;

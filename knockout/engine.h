@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
 #include <optional>
@@ -105,6 +106,8 @@ std::optional<GameRow> readGame(const GameRef& game);
 QVector<GameRow> readSheetGames(const SheetRef& sheet);
 // Every game of the round, in stored order (the order of the draw).
 QVector<GameRow> readRoundGames(qint32 pokalanId, qint32 rundenId);
+// The games of the round that are running now, in stored order.
+QVector<GameRow> readRunningGames(qint32 pokalanId, qint32 rundenId);
 
 // ---------------------------------------------------------------- settings
 
@@ -210,6 +213,9 @@ struct ActionResult {
     bool ok = false;
     QString message;  // shown once when not ok (empty: nothing to show)
 };
+
+// Runs one update in a transaction; MsgNoRecord when it changed no row.
+ActionResult updateExisting(const QString& sql, const QVariantList& values);
 
 // Beginn := now. Nothing else is written.
 ActionResult startGame(const GameRef& game);

@@ -219,16 +219,6 @@ qint32 GameDialog::chosenRefereeId() const
 {
     return !referees_ || refstr_->currentIndex() < 0 ? 0 : refstr_->currentData().toInt();
 }
-QString GameDialog::chosenRefereeText() const { return referees_ ? refstr_->currentText() : QString(); }
-
-bool GameDialog::selectReferee(qint32 id)
-{
-    const int i = refstr_->findData(id);
-    if (i < 0)
-        return false;
-    refstr_->setCurrentIndex(i);
-    return true;
-}
 
 void GameDialog::colourLeader()
 {

@@ -29,8 +29,6 @@ public:
     // go, and the frame closes up around what is left. `left`/`top` are the
     // frame's designed place in the window (twips).
     void configure(int resultDigits, bool coinGames, bool referees, int left = 2880, int top = 1680);
-    int resultDigits() const { return digits_; }
-    bool usesReferees() const { return referees_; }
 
     // Texts of the controls keyed by their names.
     void translate();
@@ -62,9 +60,6 @@ public:
     void clearReferees();
     void addReferee(const QString& text, qint32 id);
     qint32 chosenRefereeId() const;
-    QString chosenRefereeText() const;
-    // Selects the referee entry with that id; false when none carries it.
-    bool selectReferee(qint32 id);
 
     // Both players blue, the one with more legs red.
     void colourLeader();

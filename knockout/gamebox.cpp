@@ -56,12 +56,12 @@ void BoxField::paintEvent(QPaintEvent* e)
     QLabel::paintEvent(e);
 }
 
-GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, QWidget* parent, bool narrow)
-    : QWidget(parent), index_(index), style_(style), narrow_(narrow)
+GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, const BoxShape& shape, QWidget* parent)
+    : QWidget(parent), index_(index), style_(style), shape_(shape)
 {
     setObjectName(QStringLiteral("GameBox(%1)").arg(index));
-    const GameBoxGeometry g = narrow ? narrowGameBoxGeometry(resultDigits) : gameBoxGeometry(resultDigits);
-    const QRect area = narrow ? narrowGameBoxArea() : gameBoxArea();
+    const GameBoxGeometry g = gameBoxGeometry(resultDigits, shape);
+    const QRect area = gameBoxArea(shape);
     resize(twipsToPx(area.width()), twipsToPx(area.height()));
 
     const QFont plain = fonts::font(QStringLiteral("MS Sans Serif"), 8.25);
@@ -116,7 +116,7 @@ BoxField* GameBoxWidget::field(const QString& name, const QRect& r, bool centred
 
 void GameBoxWidget::placeAt(int leftTwips, int topTwips)
 {
-    const QRect area = narrow_ ? narrowGameBoxArea() : gameBoxArea();
+    const QRect area = gameBoxArea(shape_);
     move(twipsToPx(leftTwips + area.left()), twipsToPx(topTwips + area.top()));
 }
 
@@ -148,7 +148,6 @@ void GameBoxWidget::setPlayerLocked(int slot)
     result(slot)->setBack(c);
 }
 
-bool GameBoxWidget::playerLocked(int slot) const { return name(slot)->back() == boxStateColor(GameBoxState::Locked); }
 
 void GameBoxWidget::setOpenable(bool openable)
 {
@@ -179,7 +178,7 @@ bool GameBoxWidget::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
-        emit pressed(index_, me->button(), me->globalPosition().toPoint());
+        emit pressed(index_, me->button());
         return true;
     }
     return QWidget::eventFilter(watched, e);
@@ -251,7 +250,7 @@ SheetBoxes buildSheetBoxes(QWidget* parent, const SheetLayout& layout, GameBoxWi
     const QString noteText = QStringLiteral("  ") + state().texts.TxtBracket + QStringLiteral(" 1");
     s.notes.resize(layout.boxes.size());
     for (int i = 0; i < layout.boxes.size(); ++i) {
-        auto* b = new GameBoxWidget(i, style, resultDigits, parent, layout.narrowBoxes);
+        auto* b = new GameBoxWidget(i, style, resultDigits, layout.shape, parent);
         b->placeAt(layout.boxes[i].left, layout.boxes[i].top + shift);
         b->hide();
         s.boxes.append(b);

@@ -44,8 +44,7 @@ public:
     // line. Print: black on white, names and results only.
     enum class Style { Operating, Print };
 
-    // `narrow`: the box of the double knock-out sheets.
-    GameBoxWidget(int index, Style style, int resultDigits, QWidget* parent, bool narrow = false);
+    GameBoxWidget(int index, Style style, int resultDigits, const BoxShape& shape, QWidget* parent);
 
     int index() const { return index_; }
     int game() const { return index_ + 1; }
@@ -53,6 +52,7 @@ public:
 
     // Places the box with its origin (first name field) at these twips.
     void placeAt(int leftTwips, int topTwips);
+    const BoxShape& shape() const { return shape_; }
 
     QLabel* caption() const { return caption_; }
     BoxField* name(int slot) const { return slot == 2 ? name2_ : name1_; }
@@ -64,7 +64,6 @@ public:
 
     // The player ids the box was filled with (0 nobody, -1 a bye).
     qint32 playerId(int slot) const { return slot == 2 ? id2_ : id1_; }
-    void setPlayerId(int slot, qint32 id) { (slot == 2 ? id2_ : id1_) = id; }
     bool bothNamesShown() const { return !name1_->text().isEmpty() && !name2_->text().isEmpty(); }
 
     // Empties every field and gives all eight fields the state's colour.
@@ -72,7 +71,6 @@ public:
     void setState(GameBoxState s);
     // One player's name and result take the Locked colour.
     void setPlayerLocked(int slot);
-    bool playerLocked(int slot) const;
     // A box that can be opened shows the hand pointer over its caption,
     // names and results.
     void setOpenable(bool openable);
@@ -93,7 +91,7 @@ public:
 
 signals:
     // A mouse button went down on the caption, a name or a result.
-    void pressed(int index, Qt::MouseButton button, const QPoint& globalPos);
+    void pressed(int index, Qt::MouseButton button);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -103,7 +101,7 @@ private:
 
     int index_;
     Style style_;
-    bool narrow_ = false;
+    BoxShape shape_;
     QLabel* caption_ = nullptr;
     BoxField *name1_ = nullptr, *name2_ = nullptr, *result1_ = nullptr, *result2_ = nullptr;
     BoxField *machine_ = nullptr, *refname_ = nullptr, *runningTime_ = nullptr, *playedTime_ = nullptr;

@@ -6,30 +6,30 @@ namespace kordavin::knockout {
 
 namespace {
 constexpr int kFieldHeight = 255;
-constexpr int kNameWidth = 1815;
 constexpr int kResultWidth = 255;
 constexpr int kLineStep = 240;   // second name line below the first
 constexpr int kDetailTop = 480;  // detail line below the origin
 }  // namespace
 
-GameBoxGeometry gameBoxGeometry(int resultDigits)
+GameBoxGeometry gameBoxGeometry(int resultDigits, const BoxShape& s)
 {
     const int n = std::clamp(resultDigits, 1, 3);
+    const int right = s.resultLeft + kResultWidth;
     GameBoxGeometry g;
-    g.caption = QRect(120, -240, 1215, kFieldHeight);
-    g.name1 = QRect(0, 0, kNameWidth, kFieldHeight);
-    g.name2 = QRect(0, kLineStep, kNameWidth, kFieldHeight);
-    g.result1 = QRect(1800, 0, kResultWidth, kFieldHeight);
-    g.result2 = QRect(1800, kLineStep, kResultWidth, kFieldHeight);
-    g.refname = QRect(0, kDetailTop, 1335, kFieldHeight);
-    g.machine = QRect(0, kDetailTop, 1335, kFieldHeight);
-    g.time = QRect(1320, kDetailTop, 735, kFieldHeight);
-    g.planned = QRect(600, kDetailTop, 1455, kFieldHeight);
+    g.caption = QRect(120, -240, s.captionWidth, kFieldHeight);
+    g.name1 = QRect(0, 0, s.nameWidth, kFieldHeight);
+    g.name2 = QRect(0, kLineStep, s.nameWidth, kFieldHeight);
+    g.result1 = QRect(s.resultLeft, 0, kResultWidth, kFieldHeight);
+    g.result2 = QRect(s.resultLeft, kLineStep, kResultWidth, kFieldHeight);
+    g.refname = QRect(0, kDetailTop, s.refereeWidth, kFieldHeight);
+    g.machine = QRect(0, kDetailTop, s.machineWidth, kFieldHeight);
+    g.time = QRect(s.timeLeft, kDetailTop, s.timeWidth, kFieldHeight);
+    g.planned = QRect(s.plannedLeft, kDetailTop, right - s.plannedLeft, kFieldHeight);
     if (n > 2) {
         // Three digits: wider results, the names give way; the two lines
         // overlap by 10 so that the borders meet.
         const int resultWidth = n * 110 + 10;
-        const int nameWidth = kNameWidth - (n - 2) * 110 + 20;
+        const int nameWidth = s.nameWidth - (n - 2) * 110 + 20;
         g.name1.setWidth(nameWidth);
         g.result1 = QRect(g.name1.left() + nameWidth - 10, 0, resultWidth, kFieldHeight);
         g.name2 = QRect(0, g.name1.top() + kFieldHeight - 10, nameWidth, kFieldHeight);
@@ -44,37 +44,11 @@ GameBoxGeometry gameBoxGeometry(int resultDigits)
     return g;
 }
 
-QRect gameBoxArea() { return QRect(0, -240, 2070, 240 + kDetailTop + kFieldHeight); }
-
-GameBoxGeometry narrowGameBoxGeometry(int resultDigits)
+QRect gameBoxArea(const BoxShape& s)
 {
-    const int n = std::clamp(resultDigits, 1, 3);
-    constexpr int kNarrowName = 1215;
-    GameBoxGeometry g;
-    g.caption = QRect(120, -240, 1575, kFieldHeight);
-    g.name1 = QRect(0, 0, kNarrowName, kFieldHeight);
-    g.name2 = QRect(0, kLineStep, kNarrowName, kFieldHeight);
-    g.result1 = QRect(1200, 0, kResultWidth, kFieldHeight);
-    g.result2 = QRect(1200, kLineStep, kResultWidth, kFieldHeight);
-    g.refname = QRect(0, kDetailTop, 735, kFieldHeight);
-    g.machine = g.refname;
-    g.time = QRect(720, kDetailTop, 735, kFieldHeight);
-    g.planned = QRect(0, kDetailTop, 1455, kFieldHeight);  // a game not begun has nothing else there
-    if (n > 2) {
-        const int resultWidth = n * 110 + 10;
-        const int nameWidth = kNarrowName - (n * 110 - 240);
-        g.name1.setWidth(nameWidth);
-        g.result1 = QRect(nameWidth - 10, 0, resultWidth, kFieldHeight);
-        g.name2 = QRect(0, kFieldHeight - 10, nameWidth, kFieldHeight);
-        g.result2 = QRect(nameWidth - 10, kFieldHeight - 10, resultWidth, kFieldHeight);
-        const int detailTop = g.name2.top() + kFieldHeight - 20;
-        for (QRect* r : {&g.refname, &g.machine, &g.time, &g.planned})
-            r->moveTop(detailTop);
-    }
-    return g;
+    return QRect(0, -240, s.resultLeft + kResultWidth + 15, 240 + kDetailTop + kFieldHeight);
 }
 
-QRect narrowGameBoxArea() { return QRect(0, -240, 1695, 240 + kDetailTop + kFieldHeight); }
 
 int dialogResultWidth(int resultDigits)
 {
@@ -108,14 +82,15 @@ Connector connector(const SheetLayout& layout, int box)
     const BoxPlace& t = layout.boxes.at(b.next);
     const int y = b.top + kLineStep;
     const int y2 = t.top + kLineStep;
-    const int x = b.left + 2280;
-    return {QLine(b.left + 2040, y, x, y), QLine(x, y, x, y2), QLine(x, y2, t.left, y2)};
+    const int from = b.left + layout.shape.resultLeft + kResultWidth - 15;
+    const int x = from + 240;
+    return {QLine(from, y, x, y), QLine(x, y, x, y2), QLine(x, y2, t.left, y2)};
 }
 
 QRect noteRect(const SheetLayout& layout, int box)
 {
     const BoxPlace& b = layout.boxes.at(box);
-    return QRect(b.left, b.top + 120, 855, kFieldHeight);
+    return QRect(b.left, b.top + 120, 975, kFieldHeight);  // room for "  Bracket 1"
 }
 
 bool noteShown(const SheetLayout& layout, int box, const QVector<bool>& held, int lastGame)

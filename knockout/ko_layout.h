@@ -1,8 +1,9 @@
 // Where the parts of a bracket window go, in twips. A game box is laid out
-// around its origin, the top left corner of its first name field; a sheet is
-// a table of box origins with the box each winner's connector leads to. The
-// single knock-out sheet's table is here; each further bracket window adds
-// its own table and keeps the box geometry.
+// around its origin, the top left corner of its first name field, from the
+// shape of the window's boxes; a sheet is a table of box origins with the box
+// each winner's connector leads to, plus the places of the window's lists,
+// buttons and dialog. The single knock-out sheet's table is here; each further
+// bracket window adds its own table.
 #pragma once
 
 #include <QLine>
@@ -24,14 +25,22 @@ struct GameBoxGeometry {
     QRect time;      // detail line: running or played time
     QRect planned;   // detail line: the planned start of a game not begun
 };
-GameBoxGeometry gameBoxGeometry(int resultDigits);
-// The narrow box of the double knock-out sheets (names 1215 twips, the
-// detail line split in two halves), for 1, 2 or 3 result digits.
-GameBoxGeometry narrowGameBoxGeometry(int resultDigits);
+// The designed sizes of a window's game boxes (one result digit).
+struct BoxShape {
+    int nameWidth = 1815;
+    int resultLeft = 1800;    // the result fields overlap the names by 15
+    int captionWidth = 1215;
+    int refereeWidth = 1335;  // the referee and the machine share the start of the detail line
+    int machineWidth = 1335;
+    int timeLeft = 1320;      // running or played time
+    int timeWidth = 735;
+    int plannedLeft = 600;    // a planned start takes the line from here to the end
+};
+
+GameBoxGeometry gameBoxGeometry(int resultDigits, const BoxShape& shape = {});
 
 // The area of a box (caption to detail line) relative to its origin.
-QRect gameBoxArea();
-QRect narrowGameBoxArea();
+QRect gameBoxArea(const BoxShape& shape = {});
 
 // Width of the dialog's result entry fields.
 int dialogResultWidth(int resultDigits);
@@ -42,14 +51,33 @@ struct BoxPlace {
     int next = -1;  // box index the connector leads to; -1 none
 };
 
+// The places of a bracket window's other parts.
+struct WindowPlaces {
+    QSize size{12480, 10080};
+    QRect header{360, 0, 7800, 435};
+    QRect clock{8280, 120, 975, 255};
+    QPoint nextGames{8280, 360};     // the free machines go below it when it shows games
+    QPoint freeMachines{8280, 420};
+    // The referee list stands right of the game dialog, so that a candidate
+    // can be double-clicked while the dialog is open.
+    QPoint referees{7080, 7620};
+    int nextGamesWidth = 3300;       // "<round> Game 12/21 approx. 15:30"
+    int buttonsTop = 9480;           // the row of main buttons
+    int buttonsLeft = 360;
+    int buttonStep = 1920;
+    int buttonWidth = 1815;
+    QPoint dialog{2880, 1680};
+    bool fullScreen = false;         // the double knock-out windows fill the screen
+};
+
 struct SheetLayout {
+    BoxShape shape;
+    WindowPlaces window;
     QVector<BoxPlace> boxes;  // index = game number - 1
     // Boxes that show the note "Raster 1" in their place when the sheet
     // holds no such game (its survivors go on to sheet 1).
     int firstNoteBox = 0;
     int lastNoteBox = -1;
-    // Narrow boxes (the double knock-out sheets).
-    bool narrowBoxes = false;
     // Drawn connectors as polylines in twips; when the table holds any, they
     // are drawn instead of the connectors of `next`.
     QVector<QPolygon> lines;

@@ -10,9 +10,9 @@ namespace kordavin {
 void register_knockout_windows()
 {
     using namespace knockout;
+    WindowRegistry::registerFactory(QStringLiteral("frmKOAuslosung"), [] { return new KnockoutDrawWindow(); });
     WindowRegistry::registerFactory(QStringLiteral("frmKORaster16"), [] { return new frmKORaster16; });
     WindowRegistry::registerFactory(QStringLiteral("frmKORaster16_print"), [] { return new frmKORaster16_print; });
-    WindowRegistry::registerFactory(QStringLiteral("frmKOAuslosung"), [] { return new KnockoutDrawWindow(); });
 }
 
 }  // namespace kordavin

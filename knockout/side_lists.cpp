@@ -188,17 +188,7 @@ QVector<CoinRow> coinList(qint32 pokalanId, qint32 rundenId, const RoundSettings
 
 ActionResult markCoinPaid(qint64 tSpielerId)
 {
-    ActionResult res;
-    bool missing = false;
-    res.ok = Db::transaction([&] {
-        if (!Db::exec("update T_Spieler set ewbezahlt = -1 where id = ?", {tSpielerId}))
-            return false;
-        missing = Db::rowsAffected() == 0;
-        return !missing;
-    });
-    if (missing)
-        res.message = state().texts.MsgNoRecord;
-    return res;
+    return updateExisting(QStringLiteral("update T_Spieler set ewbezahlt = -1 where id = ?"), {tSpielerId});
 }
 
 }  // namespace kordavin::knockout

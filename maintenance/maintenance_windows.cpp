@@ -240,6 +240,14 @@ SupportWindow::SupportWindow(QWidget* parent) : KWindow(QStringLiteral("frmSuppo
     mod_language::TranslateFrame(frame);
 }
 
+SupportWindow::~SupportWindow()
+{
+    // Closed while its request runs: the answer never comes, so the program's
+    // pointer must not stay the hourglass.
+    if (sender_->busy())
+        QApplication::restoreOverrideCursor();
+}
+
 void SupportWindow::submitClicked()
 {
     // The address is kept for next time, whether the request goes out or not.
@@ -259,13 +267,18 @@ void SupportWindow::answered(bool ok, const QString& reason)
     QApplication::restoreOverrideCursor();
     submit_->setEnabled(true);
     if (ok) {
-        Prompt::message(this, QStringLiteral("Die Anfrage wurde erfolgreich verschickt."), PromptIcon::Information);
+        Prompt::message(this,
+                        mod_language::text(QStringLiteral("msgboxsupportok"),
+                                           QStringLiteral("Die Anfrage wurde erfolgreich verschickt.")),
+                        PromptIcon::Information);
         emit requestFinished(true);
         close();
         return;
     }
     Prompt::message(this,
-                    QStringLiteral("Anfrage kann nicht übertragen werden: %1").arg(reason),
+                    mod_language::text(QStringLiteral("msgboxsupportfailed"),
+                                       QStringLiteral("Anfrage kann nicht übertragen werden: %1"))
+                        .arg(reason),
                     PromptIcon::Critical);
     emit requestFinished(false);
 }

@@ -72,6 +72,7 @@ class SupportWindow : public KWindow {
     Q_OBJECT
 public:
     explicit SupportWindow(QWidget* parent = nullptr);
+    ~SupportWindow() override;
     // What a click on "Absenden" does: store the address, send the request.
     void submitClicked();
 

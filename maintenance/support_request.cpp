@@ -1,6 +1,7 @@
 #include "support_request.h"
 
 #include "foundation/db.h"
+#include "foundation/mod_language.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -141,7 +142,8 @@ void SupportSender::done()
     timer_->stop();
     r->deleteLater();
     if (timedOut_) {
-        emit finished(false, QStringLiteral("Der Support-Server hat nicht rechtzeitig geantwortet."));
+        emit finished(false, mod_language::text(QStringLiteral("msgboxsupporttimeout"),
+                                                QStringLiteral("Der Support-Server hat nicht rechtzeitig geantwortet.")));
         return;
     }
     if (r->error() != QNetworkReply::NoError) {
@@ -152,7 +154,8 @@ void SupportSender::done()
     if (replyConfirms(page))
         emit finished(true, {});
     else
-        emit finished(false, QStringLiteral("Der Support-Server hat den Versand nicht bestätigt."));
+        emit finished(false, mod_language::text(QStringLiteral("msgboxsupportnoconfirm"),
+                                                QStringLiteral("Der Support-Server hat den Versand nicht bestätigt.")));
 }
 
 }  // namespace kordavin::maintenance

@@ -1,6 +1,7 @@
 #include "clubs.h"
 
 #include "foundation/db.h"
+#include "foundation/german_collation.h"
 
 namespace kordavin::clubs {
 
@@ -18,7 +19,7 @@ const QVector<SortKey>& sortKeys()
 namespace {
 std::optional<QVector<ClubRow>> read(const QString& order)
 {
-    auto rows = kdb::Db::query(QStringLiteral("select v_id, v_name, v_namek from Vereine ORDER BY ") + order +
+    auto rows = kdb::Db::query(QStringLiteral("select v_id, v_name, v_namek from Vereine ORDER BY ") + kordavin::germanOrder(order) +
                                QStringLiteral(", v_id"));
     if (!rows)
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "machines.h"
 
 #include "foundation/db.h"
+#include "foundation/german_collation.h"
 
 namespace kordavin::machines {
 
@@ -21,7 +22,7 @@ std::optional<QVector<MachineRow>> list(const QString& orderText)
     const SortState known(defaultOrder(), sortKeys());
     const QString order = known.isKnownOrder(orderText) ? orderText : defaultOrder();
     auto rows = kdb::Db::query(QStringLiteral("select a_key, a_desc, a_available from Automaten ORDER BY ") +
-                               order + QStringLiteral(", a_key"));
+                               kordavin::germanOrder(order) + QStringLiteral(", a_key"));
     if (!rows)
         return std::nullopt;
     QVector<MachineRow> out;

@@ -218,24 +218,19 @@ players::PlayerRecord PlayerSheet::record() const
         const int i = combo->currentIndex();
         name = i >= 0 ? combo->itemText(i) : QString();
         id = ids.value(i, 0);
-        if (name.isEmpty() || name == QLatin1String(" "))
-            id = 0;
-        if (id == 0)
-            name.clear();
     };
     resolve(vereinstr_, clubIds_, r.evid, r.evname);
-    r.evnamek = r.evid != 0 ? players::clubShortName(r.evid) : QString();
     resolve(teamstr_, teamIds_, r.teamid, r.teamname);
-    r.teamnamek = r.teamid != 0 ? players::teamShortName(r.teamid) : QString();
+    players::settleClubAndTeam(r);
     return r;
 }
 
 bool PlayerSheet::write()
 {
-    const players::PlayerRecord r = record();
+    players::PlayerRecord r = record();
     switch (mode()) {
-    case SheetMode::Add: return players::insert(r);
-    case SheetMode::Update: return players::update(r);
+    case SheetMode::Add: r.id = 0; return players::save(r).has_value();
+    case SheetMode::Update: return players::save(r).has_value();
     default: return true;
     }
 }

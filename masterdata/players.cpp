@@ -1,6 +1,7 @@
 #include "players.h"
 
 #include "foundation/db.h"
+#include "foundation/german_collation.h"
 
 namespace kordavin::players {
 
@@ -50,19 +51,62 @@ Statement containsCondition(const QString& x)
             {pattern, pattern}};
 }
 
-Statement searchStatement(const QString& searchText, const QString& orderText)
+namespace {
+// The search statement over `columns`, the order already checked.
+Statement searchOver(const QString& columns, const QString& searchText, const QString& order)
 {
     if (searchText.startsWith(QLatin1Char('*'))) {
         const Statement where = containsCondition(searchText.mid(1));
-        return {QStringLiteral("select ") + kColumns + QStringLiteral(" from Spieler WHERE ") + where.sql +
-                    QStringLiteral(" ORDER BY m_nname, m_vname, m_id"),
+        return {QStringLiteral("select ") + columns + QStringLiteral(" from Spieler WHERE ") + where.sql +
+                    QStringLiteral(" ORDER BY m_nname COLLATE GERMAN, m_vname COLLATE GERMAN, m_id"),
                 where.values};
     }
-    const SortState known(defaultOrder(), sortKeys());
-    const QString order = known.isKnownOrder(orderText) ? orderText : defaultOrder();
-    return {QStringLiteral("select ") + kColumns + QStringLiteral(" from Spieler WHERE m_nname >= ? ORDER BY ") +
-                order + QStringLiteral(", m_id"),
+    return {QStringLiteral("select ") + columns + QStringLiteral(" from Spieler WHERE m_nname COLLATE GERMAN >= ? ORDER BY ") +
+                kordavin::germanOrder(order) + QStringLiteral(", m_id"),
             {searchText}};
+}
+
+PlayerRecord recordFrom(const kdb::Rows& row)
+{
+    PlayerRecord p;
+    p.id = row.value(QStringLiteral("m_id")).toLongLong();
+    p.nname = text(row, "m_nname");
+    p.vname = text(row, "m_vname");
+    p.passnr = text(row, "m_passnr");
+    p.male = kdb::isTrue(row.value(QStringLiteral("m_male")));
+    p.female = kdb::isTrue(row.value(QStringLiteral("m_female")));
+    p.evid = row.value(QStringLiteral("m_evid")).toLongLong();  // a Null reads as 0
+    p.evname = text(row, "m_evname");
+    p.evnamek = text(row, "m_evnamek");
+    p.teamid = row.value(QStringLiteral("m_teamid")).toLongLong();
+    p.teamname = text(row, "m_teamname");
+    p.teamnamek = text(row, "m_teamnamek");
+    p.str = text(row, "m_str");
+    p.plz = text(row, "m_plz");
+    p.ort = text(row, "m_ort");
+    p.tel1 = text(row, "m_tel1");
+    p.tel2 = text(row, "m_tel2");
+    p.fax = text(row, "m_fax");
+    p.email = text(row, "m_email");
+    return p;
+}
+}  // namespace
+
+Statement searchStatement(const QString& searchText, const QString& orderText)
+{
+    const SortState known(defaultOrder(), sortKeys());
+    return searchOver(kColumns, searchText, known.isKnownOrder(orderText) ? orderText : defaultOrder());
+}
+
+QVector<PlayerRecord> records(const QString& searchText, const QString& orderText, const SortState& known)
+{
+    const Statement st = searchOver(QStringLiteral("*"), searchText,
+                                    known.isKnownOrder(orderText) ? orderText : known.defaultOrder());
+    QVector<PlayerRecord> out;
+    if (auto rows = kdb::Db::query(st.sql, st.values))
+        while (rows->next())
+            out.append(recordFrom(*rows));
+    return out;
 }
 
 std::optional<QVector<PlayerListRow>> list(const QString& searchText, const QString& orderText)
@@ -100,27 +144,7 @@ std::optional<PlayerRecord> load(qint64 id)
     auto rows = kdb::Db::query(QStringLiteral("select * from Spieler WHERE m_id = ?"), {id});
     if (!rows || !rows->next())
         return std::nullopt;
-    PlayerRecord p;
-    p.id = rows->value(QStringLiteral("m_id")).toLongLong();
-    p.nname = text(*rows, "m_nname");
-    p.vname = text(*rows, "m_vname");
-    p.passnr = text(*rows, "m_passnr");
-    p.male = kdb::isTrue(rows->value(QStringLiteral("m_male")));
-    p.female = kdb::isTrue(rows->value(QStringLiteral("m_female")));
-    p.evid = rows->value(QStringLiteral("m_evid")).toLongLong();  // a Null reads as 0
-    p.evname = text(*rows, "m_evname");
-    p.evnamek = text(*rows, "m_evnamek");
-    p.teamid = rows->value(QStringLiteral("m_teamid")).toLongLong();
-    p.teamname = text(*rows, "m_teamname");
-    p.teamnamek = text(*rows, "m_teamnamek");
-    p.str = text(*rows, "m_str");
-    p.plz = text(*rows, "m_plz");
-    p.ort = text(*rows, "m_ort");
-    p.tel1 = text(*rows, "m_tel1");
-    p.tel2 = text(*rows, "m_tel2");
-    p.fax = text(*rows, "m_fax");
-    p.email = text(*rows, "m_email");
-    return p;
+    return recordFrom(*rows);
 }
 
 bool insert(const PlayerRecord& r)
@@ -147,6 +171,33 @@ bool update(const PlayerRecord& r)
 bool remove(qint64 id)
 {
     return kdb::Db::exec(QStringLiteral("Delete from Spieler WHERE m_id = ?"), {id});
+}
+
+void settleClubAndTeam(PlayerRecord& r)
+{
+    if (r.evname.trimmed().isEmpty())
+        r.evid = 0;
+    if (r.evid == 0)
+        r.evname.clear();
+    if (r.teamname.trimmed().isEmpty())
+        r.teamid = 0;
+    if (r.teamid == 0)
+        r.teamname.clear();
+    r.evnamek = r.evid != 0 ? clubShortName(r.evid) : QString();
+    r.teamnamek = r.teamid != 0 ? teamShortName(r.teamid) : QString();
+}
+
+std::optional<qint64> save(PlayerRecord r)
+{
+    settleClubAndTeam(r);
+    if (r.id == 0) {
+        if (!insert(r))
+            return std::nullopt;
+        return kdb::Db::lastInsertId().toLongLong();
+    }
+    if (!update(r))
+        return std::nullopt;
+    return r.id;
 }
 
 QString clubShortName(qint64 clubId)

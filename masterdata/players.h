@@ -1,6 +1,7 @@
 // The players (table Spieler): list with name search, one record, insert,
-// update, delete. Plain functions; the player windows and their tests call
-// them. Every value is bound; the order texts are the fixed texts below.
+// update, save, delete. Plain functions; the player windows of the master
+// data and of the registration and their tests call them. Every value is
+// bound; the order texts are fixed texts checked against the known ones.
 #pragma once
 
 #include "masterdata/master_data_form.h"
@@ -23,6 +24,8 @@ struct PlayerRecord {
     qint64 teamid = 0;
     QString teamname, teamnamek;
     QString str, plz, ort, tel1, tel2, fax, email;
+    // "surname first name", as the lists show a player.
+    QString listName() const { return nname + QLatin1Char(' ') + vname; }
 };
 
 // One row of the list.
@@ -58,6 +61,9 @@ Statement containsCondition(const QString& x);
 Statement searchStatement(const QString& searchText, const QString& orderText);
 
 std::optional<QVector<PlayerListRow>> list(const QString& searchText, const QString& orderText);
+// The whole records the same search finds, in `orderText` when it is one of
+// `known`'s order texts (else in its default order): the registration lists.
+QVector<PlayerRecord> records(const QString& searchText, const QString& orderText, const SortState& known);
 // The list row's cells in column order: id, "surname first name", PLZ,
 // town, street, pass number, club, team.
 QStringList listCells(const PlayerListRow& r);
@@ -71,6 +77,14 @@ std::optional<PlayerRecord> load(qint64 id);
 bool insert(const PlayerRecord& r);
 bool update(const PlayerRecord& r);
 bool remove(qint64 id);
+
+// The club and team as a data sheet hands them over: a blank name or an id
+// of 0 means none (id 0, empty name); the short names are looked up by id.
+void settleClubAndTeam(PlayerRecord& r);
+// What a data sheet's save does: the club and team settled, then an insert
+// (r.id 0) or an update. The player's id, or nothing when it failed (the
+// user has been told).
+std::optional<qint64> save(PlayerRecord r);
 
 // Short names of a club / team by id; empty when there is none.
 QString clubShortName(qint64 clubId);

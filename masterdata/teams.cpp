@@ -1,6 +1,7 @@
 #include "teams.h"
 
 #include "foundation/db.h"
+#include "foundation/german_collation.h"
 
 namespace kordavin::teams {
 
@@ -21,7 +22,7 @@ namespace {
 std::optional<QVector<TeamRow>> read(const QString& order)
 {
     auto rows = kdb::Db::query(
-        QStringLiteral("select t_id, t_name, t_namek, t_captain, t_captainname from Teams ORDER BY ") + order +
+        QStringLiteral("select t_id, t_name, t_namek, t_captain, t_captainname from Teams ORDER BY ") + kordavin::germanOrder(order) +
         QStringLiteral(", t_id"));
     if (!rows)
         return std::nullopt;

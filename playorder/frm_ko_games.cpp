@@ -56,7 +56,9 @@ frmKOGames::frmKOGames(QWidget* parent) : KWindow(QStringLiteral("frmKOGames"), 
     header_ = registration::headerLabel(this, QStringLiteral("ml_label(0)"), 360, 240, 9255);
     header_->setText(QStringLiteral("Header"));
 
-    errMsg_ = new QLabel(QStringLiteral("- Zeitschema nur für KO- und DKO möglich -"), this);
+    errMsg_ = new QLabel(mod_language::text(QStringLiteral("txt_zeitschema_ko"),
+                                            QStringLiteral("- Zeitschema nur für KO- und DKO möglich -")),
+                         this);
     errMsg_->setObjectName(QStringLiteral("ErrMsg"));
     errMsg_->setGeometry(twipsRect(360, 720, 5535, 375));
     errMsg_->setFont(fonts::font(QStringLiteral("Verdana"), 11.25, true));

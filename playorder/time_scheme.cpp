@@ -89,9 +89,20 @@ struct MachineRow {
     QString stored;
 };
 
-// A clock time of a game read against the plan's start: a time more than
-// half a day before the start lies after midnight.
-qint64 anchored(qint64 t, qint64 start) { return t + kDaySeconds / 2 < start ? t + kDaySeconds : t; }
+// A stored time read against the plan's start, within half a day of it: a
+// time more than half a day before the start lies after midnight, one more
+// than half a day after it (the evening, seen from a plan made after
+// midnight) lies the day before. Planned times of 24 hours and more count as
+// the time of day they stand for.
+qint64 anchored(qint64 t, qint64 start)
+{
+    t = wrapDuration(t);
+    if (t + kDaySeconds / 2 < start)
+        return t + kDaySeconds;
+    if (t > start + kDaySeconds / 2)
+        return t - kDaySeconds;
+    return t;
+}
 
 std::optional<qint64> readStart(const QString& text)
 {
@@ -236,15 +247,17 @@ SchemeRun runTimeScheme(const Scope& scope, const QString& startText, const QVec
     QVector<PlanMachine> machines;
     for (const MachineRow& m : machineRows) {
         qint64 t = 0;
+        // A time that lies before the midnight the plan counts from is long
+        // past: the machine is free from the start.
         if (busyUntil.contains(m.automatenid))
             t = busyUntil.value(m.automatenid);
         else if (m.frei && (tour.spielg || m.rundenid == scope.rundenid))
             t = start;
         else if (isSetTime(m.stored))
-            t = timeSeconds(m.stored);
+            t = anchored(timeSeconds(m.stored), start);
         else
             t = start;  // a machine without a free time is free from the start
-        machines << PlanMachine{m.id, t};
+        machines << PlanMachine{m.id, t < 0 ? start : t};
     }
 
     // ---- the games as the planner sees them
@@ -294,7 +307,7 @@ SchemeRun runTimeScheme(const Scope& scope, const QString& startText, const QVec
                     pf.start = anchored(timeSeconds(f.beginn), start);
                 else if (pf.orderIndex < 0 || pf.orderIndex > int(plan.size())) {
                     if (isSetTime(f.schedule))
-                        pf.start = timeSeconds(f.schedule);
+                        pf.start = anchored(timeSeconds(f.schedule), start);
                 }
                 pg.feeders << pf;
             }

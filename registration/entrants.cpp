@@ -1,9 +1,11 @@
 #include "registration/entrants.h"
 
 #include "foundation/db.h"
+#include "foundation/german_collation.h"
 #include "foundation/mod_language.h"
+#include "foundation/seams.h"
 #include "foundation/shared_state.h"
-#include "registration/master_players.h"
+#include "masterdata/players.h"
 
 namespace kordavin::registration {
 
@@ -16,7 +18,7 @@ qint32 num(const QVariant& v) { return v.isNull() ? 0 : qint32(v.toLongLong()); 
 
 QVariantList roundValues(const RoundKey& r) { return {r.pokalanid, r.rundenid}; }
 
-bool entrantExists(const RoundKey& round, qint32 playerId)
+bool entrantExists(const RoundKey& round, qint64 playerId)
 {
     return Db::scalar(QStringLiteral("select count(*) from T_Spieler WHERE Pokalanid = ? AND Rundenid = ? "
                                      "AND Spielerid = ?"),
@@ -58,7 +60,7 @@ bool insertEntrant(const RoundKey& round, const PlayerCopy& c, bool withSeed, bo
 }
 
 // The sheet number of a game of the round in which the player stands, if any.
-std::optional<int> bracketSheetOf(const RoundKey& round, qint32 playerId)
+std::optional<int> bracketSheetOf(const RoundKey& round, qint64 playerId)
 {
     auto rows = Db::query(QStringLiteral("select Gruppe from T_KOSchema WHERE Pokalanid = ? AND Rundenid = ? "
                                          "AND (Spielerid1 = ? OR Spielerid2 = ?) ORDER BY Gruppe, Spielid"),
@@ -70,7 +72,7 @@ std::optional<int> bracketSheetOf(const RoundKey& round, qint32 playerId)
     return found;
 }
 
-std::optional<int> groupOf(const RoundKey& round, qint32 playerId)
+std::optional<int> groupOf(const RoundKey& round, qint64 playerId)
 {
     auto rows = Db::query(QStringLiteral("select Gruppe from T_Gruppen WHERE Pokalanid = ? AND Rundenid = ? "
                                          "AND Spielerid = ? ORDER BY Gruppe, Pos"),
@@ -102,7 +104,7 @@ PlayerCopy copyFromRow(const kdb::Rows& r)
 // One player of a registration or take-over: a seed of his own (the
 // take-over) or the column default.
 struct EnteredPick {
-    qint32 playerId = 0;
+    qint64 playerId = 0;
     QString name;
     std::optional<int> seed;
 };
@@ -114,7 +116,12 @@ QVector<EntryResult> enterPlayers(const RoundKey& round, const QString& modus, c
                                   bool paid)
 {
     QVector<EntryResult> out;
+    bool gone = false;
     const bool ok = Db::transaction([&] {
+        if (!roundExists(round)) {
+            gone = true;
+            return false;
+        }
         for (const EnteredPick& p : picks) {
             EntryResult r{p.playerId, p.name, Outcome::Entered, 0, {}, {}};
             if (roundIsFull(round, modus)) {
@@ -138,6 +145,8 @@ QVector<EntryResult> enterPlayers(const RoundKey& round, const QString& modus, c
         }
         return true;
     });
+    if (gone)
+        return {EntryResult{0, {}, Outcome::RoundGone, 0, {}, {}}};
     if (!ok)
         for (EntryResult& r : out)
             r.outcome = Outcome::Failed;
@@ -145,6 +154,16 @@ QVector<EntryResult> enterPlayers(const RoundKey& round, const QString& modus, c
 }
 
 }  // namespace
+
+bool roundExists(const RoundKey& round)
+{
+    if (round.rundenid == 0)
+        return Db::scalar(QStringLiteral("select count(*) from Pokalane WHERE Pokalanid = ?"), {round.pokalanid}, 0)
+                   .toLongLong() > 0;
+    return Db::scalar(QStringLiteral("select count(*) from Pokalanrunden WHERE Pokalanid = ? AND Rundenid = ?"),
+                      roundValues(round), 0)
+               .toLongLong() > 0;
+}
 
 RoundKey RoundKey::fromDesk()
 {
@@ -177,7 +196,7 @@ RoundInfo readRound(const RoundKey& round)
     return info;
 }
 
-std::optional<PlayerCopy> readMasterPlayer(qint32 playerId)
+std::optional<PlayerCopy> readMasterPlayer(qint64 playerId)
 {
     auto r = Db::query(QStringLiteral("select m_id, m_nname, m_vname, m_evid, m_evname, m_evnamek, m_teamid, "
                                       "m_teamname, m_teamnamek, m_passnr from Spieler WHERE m_id = ?"),
@@ -198,7 +217,7 @@ std::optional<PlayerCopy> readMasterPlayer(qint32 playerId)
     return c;
 }
 
-std::optional<PlayerCopy> readEntrant(const RoundKey& round, qint32 playerId)
+std::optional<PlayerCopy> readEntrant(const RoundKey& round, qint64 playerId)
 {
     auto r = Db::query(QStringLiteral("select * from T_Spieler WHERE Pokalanid = ? AND Rundenid = ? AND Spielerid = ? "
                                       "ORDER BY id"),
@@ -243,7 +262,8 @@ QString outcomeMessage(const EntryResult& r)
         return named(mod_language::text(
             QStringLiteral("msgboxnachmgestartet"),
             QStringLiteral("Das Spiel hat begonnen oder ist entschieden; der Spieler kann nicht mehr gewechselt werden.")));
-    case Outcome::NothingChosen: return t.MsgNoRecord;
+    case Outcome::NothingChosen:
+    case Outcome::RoundGone: return t.MsgNoRecord;
     }
     return {};
 }
@@ -287,21 +307,36 @@ std::optional<int> parseSeed(const QString& text)
 
 QString seedText(int seed) { return seed == kNoSeed ? QString() : QString::number(seed); }
 
+namespace {
+// After an update of one row by its id: false, with MsgNoRecord shown, when
+// the row was deleted since the window read it.
+bool rowWasThere(bool updated)
+{
+    if (!updated)
+        return false;
+    if (Db::rowsAffected() > 0)
+        return true;
+    Prompt::message(nullptr, state().texts.MsgNoRecord, PromptIcon::Warning);
+    return false;
+}
+}  // namespace
+
 bool saveEntrant(const EntrantEdit& e)
 {
-    qint32 clubId = e.clubName.trimmed().isEmpty() ? 0 : e.clubId;
+    qint64 clubId = e.clubName.trimmed().isEmpty() ? 0 : e.clubId;
     QString clubName = clubId == 0 ? QString() : e.clubName;
-    qint32 teamId = e.teamName.trimmed().isEmpty() ? 0 : e.teamId;
+    qint64 teamId = e.teamName.trimmed().isEmpty() ? 0 : e.teamId;
     QString teamName = teamId == 0 ? QString() : e.teamName;
-    return Db::exec(QStringLiteral("Update T_Spieler set Setzung = ?, Vereinsid = ?, Verein = ?, Vereink = ?, "
-                                   "Teamid = ?, Team = ?, Teamk = ?, neumeldung = ?, sgbezahlt = ? WHERE id = ?"),
-                    {e.seed, clubId, clubName, clubShortName(clubId), teamId, teamName, teamShortName(teamId),
-                     kdb::flag(e.neumeldung), kdb::flag(e.bezahlt), e.entrantId});
+    return rowWasThere(Db::exec(QStringLiteral("Update T_Spieler set Setzung = ?, Vereinsid = ?, Verein = ?, "
+                                               "Vereink = ?, Teamid = ?, Team = ?, Teamk = ?, neumeldung = ?, "
+                                               "sgbezahlt = ? WHERE id = ?"),
+                                {e.seed, clubId, clubName, players::clubShortName(clubId), teamId, teamName,
+                                 players::teamShortName(teamId), kdb::flag(e.neumeldung), kdb::flag(e.bezahlt), e.entrantId}));
 }
 
 bool saveSeed(qint64 entrantId, int seed)
 {
-    return Db::exec(QStringLiteral("Update T_Spieler set Setzung = ? WHERE id = ?"), {seed, entrantId});
+    return rowWasThere(Db::exec(QStringLiteral("Update T_Spieler set Setzung = ? WHERE id = ?"), {seed, entrantId}));
 }
 
 // ---------------------------------------------------------------- take-over
@@ -328,7 +363,7 @@ QVector<StandingRow> standings(qint32 pokalanid, qint32 rundenid, const QString&
 {
     QVector<StandingRow> out;
     auto r = Db::query(QStringLiteral("select * from T_Tabelle WHERE Pokalanid = ? AND Rundenid = ? ORDER BY ") +
-                           orderBy + QStringLiteral(", id"),
+                           kordavin::germanOrder(orderBy) + QStringLiteral(", id"),
                        {pokalanid, rundenid});
     if (!r)
         return out;
@@ -377,7 +412,7 @@ QVector<EntrantRow> entrants(const RoundKey& round, const QString& orderBy)
 {
     QVector<EntrantRow> out;
     auto r = Db::query(QStringLiteral("select * from T_Spieler WHERE Pokalanid = ? AND Rundenid = ? ORDER BY ") +
-                           orderBy + QStringLiteral(", id"),
+                           kordavin::germanOrder(orderBy) + QStringLiteral(", id"),
                        roundValues(round));
     if (!r)
         return out;
@@ -402,33 +437,30 @@ EntryResult lateEntryIntoSlot(const SlotTarget& t, const Pick& pick, const QStri
     const QString sfx = t.slot == 2 ? QStringLiteral("2") : QStringLiteral("1");
 
     // The game as it stands now.
-    auto g = Db::query(QStringLiteral("select Spielerid1, Spielerid2, Beginn, Ende, Games1, Games2 from T_KOSchema "
-                                      "WHERE Pokalanid = ? AND Rundenid = ? AND Gruppe = ? AND Spielid = ?"),
+    auto g = Db::query(QStringLiteral("select Spielerid1, Spielerid2, Beginn, Ende, Games1, Games2, Nachname%1, "
+                                      "Vorname%1 from T_KOSchema "
+                                      "WHERE Pokalanid = ? AND Rundenid = ? AND Gruppe = ? AND Spielid = ?").arg(sfx),
                        {round.pokalanid, round.rundenid, t.gruppe, t.spielid});
     if (!g)
         return {pick.playerId, pick.name, Outcome::Failed, 0, {}, {}};
     if (!g->next())
         return {pick.playerId, pick.name, Outcome::NothingChosen, 0, {}, {}};
-    const qint32 occupant = num(g->value(t.slot == 2 ? 1 : 0));
+    const qint64 occupant = g->value(t.slot == 2 ? 1 : 0).toLongLong();
     const bool begun = str(g->value(2)) != kdb::kNoTime && !str(g->value(2)).isEmpty();
     const bool ended = str(g->value(3)) != kdb::kNoTime && !str(g->value(3)).isEmpty();
     const bool scored = g->value(4).toInt() != 0 || g->value(5).toInt() != 0;
 
-    // A player who stands in the slot can only be swapped while his game is
-    // untouched and he has not moved on to another game; a bye (or a slot
-    // nobody holds yet) can always be filled: the bye sweep settles such
-    // games on purpose. The occupant is the one the game holds now.
+    // A player who stands in the slot can be swapped while this game is
+    // untouched, also when he came here from an earlier game (which keeps
+    // him); a bye (or a slot nobody holds yet) can always be filled: the bye
+    // sweep settles such games on purpose. The occupant is the one the game
+    // holds now, and a refusal names him.
     const bool displacing = occupant > 0;
-    if (displacing) {
-        const qint64 elsewhere =
-            Db::scalar(QStringLiteral("select count(*) from T_KOSchema WHERE Pokalanid = ? AND Rundenid = ? AND "
-                                      "(Spielerid1 = ? OR Spielerid2 = ?) AND NOT (Gruppe = ? AND Spielid = ?)"),
-                       {round.pokalanid, round.rundenid, occupant, occupant, t.gruppe, t.spielid}, 0)
-                .toLongLong();
-        if (begun || ended || scored || elsewhere > 0) {
-            r.outcome = Outcome::GameUnderway;
-            return r;
-        }
+    if (displacing && (begun || ended || scored)) {
+        r.outcome = Outcome::GameUnderway;
+        r.playerId = occupant;
+        r.name = (str(g->value(6)) + QLatin1Char(' ') + str(g->value(7))).trimmed();
+        return r;
     }
 
     PlayerCopy copy;
@@ -458,7 +490,12 @@ EntryResult lateEntryIntoSlot(const SlotTarget& t, const Pick& pick, const QStri
     }
     copy.Setzung = kNoSeed;
 
+    bool gone = false;
     const bool ok = Db::transaction([&] {
+        if (!roundExists(round)) {
+            gone = true;
+            return false;
+        }
         if (displacing &&
             !Db::exec(QStringLiteral("delete from T_Spieler WHERE Pokalanid = ? AND Rundenid = ? AND Spielerid = ?"),
                       {round.pokalanid, round.rundenid, occupant}))
@@ -470,11 +507,16 @@ EntryResult lateEntryIntoSlot(const SlotTarget& t, const Pick& pick, const QStri
                            "Verein%1 = ?, Vereink%1 = ?, Teamid%1 = ?, Team%1 = ?, Teamk%1 = ?, Setzung%1 = ?, "
                            "Beginn = ?, Ende = ? WHERE Pokalanid = ? AND Rundenid = ? AND Gruppe = ? AND Spielid = ?")
                 .arg(sfx);
-        return Db::exec(sql, {copy.Spielerid, copy.Vorname, copy.Nachname, copy.Vereinsid, copy.Verein,
-                              copy.Vereink, copy.Teamid, copy.Team, copy.Teamk, kNoSeed, kdb::kNoTime,
-                              kdb::kNoTime, round.pokalanid, round.rundenid, t.gruppe, t.spielid});
+        if (!Db::exec(sql, {copy.Spielerid, copy.Vorname, copy.Nachname, copy.Vereinsid, copy.Verein,
+                            copy.Vereink, copy.Teamid, copy.Team, copy.Teamk, kNoSeed, kdb::kNoTime,
+                            kdb::kNoTime, round.pokalanid, round.rundenid, t.gruppe, t.spielid}))
+            return false;
+        gone = Db::rowsAffected() == 0;  // the game was drawn anew meanwhile
+        return !gone;
     });
-    if (!ok)
+    if (gone)
+        r.outcome = Outcome::RoundGone;
+    else if (!ok)
         r.outcome = Outcome::Failed;
     return r;
 }
@@ -509,7 +551,12 @@ EntryResult lateEntryIntoGroup(const RoundKey& round, int gruppe, const GroupPic
     }
     PlayerCopy copy = entrant ? *entrant : pick.copy;
     copy.Setzung = kNoSeed;
+    bool gone = false;
     const bool ok = Db::transaction([&] {
+        if (!roundExists(round)) {
+            gone = true;
+            return false;
+        }
         if (entrant) {
             if (!Db::exec(QStringLiteral("Update T_Spieler set Gruppe = ? WHERE Pokalanid = ? AND Rundenid = ? AND "
                                          "Spielerid = ?"),
@@ -525,7 +572,9 @@ EntryResult lateEntryIntoGroup(const RoundKey& round, int gruppe, const GroupPic
                         {round.pokalanid, round.rundenid, gruppe, pos, copy.Spielerid, copy.Nachname, copy.Vorname,
                          copy.Vereinsid, copy.Verein, copy.Vereink, copy.Teamid, copy.Team, copy.Teamk, kNoSeed});
     });
-    if (!ok)
+    if (gone)
+        r.outcome = Outcome::RoundGone;
+    else if (!ok)
         r.outcome = Outcome::Failed;
     return r;
 }

@@ -54,15 +54,20 @@ struct PlayerCopy {
 
 // The master player as he stands now (Null ids read 0, Null texts empty);
 // nothing when he no longer exists.
-std::optional<PlayerCopy> readMasterPlayer(qint32 playerId);
+std::optional<PlayerCopy> readMasterPlayer(qint64 playerId);
 // The player's entrant row of the round, when he has one.
-std::optional<PlayerCopy> readEntrant(const RoundKey& round, qint32 playerId);
+std::optional<PlayerCopy> readEntrant(const RoundKey& round, qint64 playerId);
 
 // How many entrants the round may hold: 64 (FieldCapacity) in a double
 // knock-out round, twice that in a knock-out or round-robin round; no limit
 // for any other mode.
 std::optional<int> fieldLimit(const QString& modus);
 int entrantCount(const RoundKey& round);
+
+// Whether the round still exists; for Rundenid 0 (a tournament-wide
+// assignment) whether the tournament does. Writes ask this inside their
+// transaction, so nothing is written for a round deleted meanwhile.
+bool roundExists(const RoundKey& round);
 
 // ---------------------------------------------------------------- outcomes
 
@@ -75,11 +80,12 @@ enum class Outcome {
     MasterMissing,     // the master player was deleted since the list was filled
     GameUnderway,      // a swap on a game that has begun or has a result
     NothingChosen,     // MsgNoRecord
+    RoundGone,         // MsgNoRecord: the round (or its game) was deleted since the window opened
     Failed,            // a statement failed; the user has been told
 };
 
 struct EntryResult {
-    qint32 playerId = 0;
+    qint64 playerId = 0;
     QString name;         // the name as the list shows it
     Outcome outcome = Outcome::Entered;
     int number = 0;       // sheet or group number for the duplicate messages
@@ -93,7 +99,7 @@ QString outcomeMessage(const EntryResult& r);
 
 // One player picked from a list: his id and the name the list shows.
 struct Pick {
-    qint32 playerId = 0;
+    qint64 playerId = 0;
     QString name;
 };
 
@@ -101,7 +107,8 @@ struct Pick {
 
 // Enters the picked master players into the round, each tested on his own:
 // round full, already an entrant, master row gone. Entered players have the
-// entry fee marked paid. One transaction for the whole selection.
+// entry fee marked paid. One transaction for the whole selection. A round
+// that no longer exists gives one RoundGone result and writes nothing.
 QVector<EntryResult> registerPlayers(const RoundKey& round, const QString& modus,
                                      const QVector<Pick>& picks);
 
@@ -122,9 +129,9 @@ QString seedText(int seed);
 struct EntrantEdit {
     qint64 entrantId = 0;
     int seed = kNoSeed;
-    qint32 clubId = 0;
+    qint64 clubId = 0;
     QString clubName;
-    qint32 teamId = 0;
+    qint64 teamId = 0;
     QString teamName;
     bool neumeldung = false;
     bool bezahlt = false;
@@ -161,7 +168,7 @@ struct StandingRow {
 QVector<StandingRow> standings(qint32 pokalanid, qint32 rundenid, const QString& orderBy);
 
 struct TakeOverPick {
-    qint32 playerId = 0;
+    qint64 playerId = 0;
     QString name;
     int gruppe = 0;
     int platz = 0;
@@ -194,15 +201,16 @@ struct SlotTarget {
     int gruppe = 0;       // bracket sheet
     int spielid = 0;      // game number
     int slot = 1;         // 1 or 2
-    qint32 oldPlayerId = kByeId;  // as the bracket window showed it (for the heading)
+    qint64 oldPlayerId = kByeId;  // as the bracket window showed it (for the heading)
 };
 
 // Puts a master player (or the bye, playerId -1) into the slot in place of
 // the occupant the game holds. The old occupant leaves the round; the new player becomes an
 // entrant unless he already is one (then his row is kept). Refused: a player
 // who already stands in the bracket, a master row gone, and a swap of a
-// player in a game that has begun, has a result, or that he has left for a
-// later game. Filling a bye is always allowed. One transaction.
+// player whose game (this slot's game) has begun or has a result; the
+// refusal names that player. He may stand in earlier games, which keep him.
+// Filling a bye is always allowed. One transaction.
 EntryResult lateEntryIntoSlot(const SlotTarget& target, const Pick& pick, const QString& byeText);
 
 // A player picked from the group late entry's list, with the copy the list

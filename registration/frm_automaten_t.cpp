@@ -206,7 +206,7 @@ void frmAutomaten_T::Assign()
     assignedMode_ = QStringLiteral("A");
     QVector<MachinePick> picks;
     for (int r : selectedRange(grid1_))
-        picks.append({qint32(grid1_->TextMatrix(r, 0).toLongLong()), grid1_->TextMatrix(r, 1)});
+        picks.append({grid1_->TextMatrix(r, 0).toLongLong(), grid1_->TextMatrix(r, 1)});
     for (const AssignResult& r : assignMachines(round_, gruppe_, picks)) {
         if (r.outcome == AssignOutcome::Assigned) {
             sheet_->setKey(QString::number(r.machineId));
@@ -291,7 +291,7 @@ void frmAutomaten_T::Delete()
     sheet_->setMode(SheetMode::Delete);
     desc_->setText(grid1_->TextMatrix(r, 1));
     if (Prompt::question(this, state().texts.MsgDelete + QLatin1Char(' ') + grid1_->TextMatrix(r, 1))) {
-        deleteMachine(qint32(grid1_->TextMatrix(r, 0).toLongLong()));
+        deleteMachine(grid1_->TextMatrix(r, 0).toLongLong());
         sheet_->hide();
         EnableListButtons();
         FillGrid();
@@ -305,7 +305,7 @@ void frmAutomaten_T::Save()
         RequiredFieldMark(this, desc_);
         return;
     }
-    const qint32 key = sheet_->mode() == SheetMode::Add ? 0 : qint32(sheet_->key().toLongLong());
+    const qint64 key = sheet_->mode() == SheetMode::Add ? 0 : sheet_->key().toLongLong();
     if (!saveMachine(key, desc_->text(), checkavailable_->isChecked()))
         return;
     sheet_->hide();

@@ -161,7 +161,7 @@ void frmSpieler_T::FillGrid()
                {QStringLiteral("Index"), QStringLiteral("Spieler"), QStringLiteral("Pass  "), QStringLiteral("Ver."),
                 QStringLiteral("Team")});
     mod_language::TranslateGridHeaderNested(this, grid1_);
-    addPlayerRows([](const MasterPlayer& p) {
+    addPlayerRows([](const players::PlayerRecord& p) {
         return QStringList{QString::number(p.id), p.listName(), p.passnr + QStringLiteral("  "), p.evnamek,
                            p.teamnamek};
     });
@@ -202,18 +202,16 @@ void frmSpieler_T::FillGrid2()
     mod_language::TranslateGridHeaderNested(this, grid2_);
 
     rows2_ = entrants(round_, sort2_.orderText());
-    int n = 0;
-    for (const EntrantRow& e : rows2_) {
-        ++n;
-        const PlayerCopy& c = e.copy;
-        grid2_->AddItem((entrantCells(e, n) << c.passnr + QStringLiteral("  ")
-                                            << (e.neumeldung ? QStringLiteral("X") : QString())
-                                            << QString::number(kdb::flag(e.sgbezahlt)))
-                            .join(QLatin1Char('\t')));
-        if (lastAction_ != QLatin1String("D") && c.Nachname == sheet_->nachname()->text() &&
-            c.Vorname == sheet_->vorname()->text())
-            reselect2_ = n;
-    }
+    const bool deleted = lastAction_ == QLatin1String("D");
+    const int found = addEntrantRows(
+        grid2_, rows2_,
+        [](const EntrantRow& e) {
+            return QStringList{e.copy.passnr + QStringLiteral("  "), e.neumeldung ? QStringLiteral("X") : QString(),
+                               QString::number(kdb::flag(e.sgbezahlt))};
+        },
+        deleted ? QString() : sheet_->nachname()->text(), sheet_->vorname()->text());
+    if (found > 0)
+        reselect2_ = found;
     fitList(grid2_);
 
     // The middle of the window follows the master list's width.
@@ -300,7 +298,7 @@ void frmSpieler_T::fillCombo2(QComboBox* combo, QStringList& ids, const QString&
     // Both combos list the rows in the order of the full names; the club
     // combo shows the short names.
     fillIdCombo(combo, ids, id, name, sheet_->secondItem(clubs ? sheet_->clubCombo() : sheet_->teamCombo()),
-                clubs ? registration::clubs() : registration::teams(), clubs);
+                clubs ? clubRows() : teamRows(), clubs);
 }
 
 void frmSpieler_T::OpenEntrantSheet()
@@ -354,20 +352,16 @@ void frmSpieler_T::OpenEntrantSheet()
 
 void frmSpieler_T::SaveEntrantSheet()
 {
-    const std::optional<int> seed = parseSeed(setzpos_->text());
-    if (!seed) {
-        setFieldColor(setzpos_, state().FieldColorError);
-        warn(this, state().texts.MsgInputFalse);
-        setzpos_->setFocus();
+    const std::optional<int> seed = readSeedField(this, setzpos_);
+    if (!seed)
         return;
-    }
     EntrantEdit e;
     e.entrantId = vwind2_->text().toLongLong();
     e.seed = *seed;
     e.clubName = vereinstr2_->currentText();
-    e.clubId = qint32(clubIds2_.value(vereinstr2_->currentIndex()).toLongLong());
+    e.clubId = clubIds2_.value(vereinstr2_->currentIndex()).toLongLong();
     e.teamName = teamstr2_->currentText();
-    e.teamId = qint32(teamIds2_.value(teamstr2_->currentIndex()).toLongLong());
+    e.teamId = teamIds2_.value(teamstr2_->currentIndex()).toLongLong();
     e.neumeldung = checkneumeldung_->isChecked();
     e.bezahlt = checkbezahlt_->isChecked();
     if (!saveEntrant(e))

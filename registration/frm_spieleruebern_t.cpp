@@ -266,14 +266,12 @@ void frmSpieleruebern_T::FillGrid2()
     mod_language::TranslateGridHeader(this, grid2_);
 
     rows2_ = entrants(round_, sort2_.orderText());
-    int n = 0;
-    for (const EntrantRow& e : rows2_) {
-        ++n;
-        const PlayerCopy& c = e.copy;
-        if (lastAction_ != QLatin1String("D") && c.Nachname == rememberedN_ && c.Vorname == rememberedV_)
-            reselect2_ = n;
-        grid2_->AddItem((entrantCells(e, n) << c.Nachname << c.Vorname).join(QLatin1Char('\t')));
-    }
+    const bool deleted = lastAction_ == QLatin1String("D");
+    const int found = addEntrantRows(
+        grid2_, rows2_, [](const EntrantRow& e) { return QStringList{e.copy.Nachname, e.copy.Vorname}; },
+        deleted ? QString() : rememberedN_, rememberedV_);
+    if (found > 0)
+        reselect2_ = found;
     fitList(grid2_);
 
     const int midLeft = grid1_->x() + grid1_->width() + twipsToPx(300);
@@ -314,7 +312,7 @@ void frmSpieleruebern_T::TakeOver()
     }
     QVector<TakeOverPick> picks;
     for (int r : selectedRange(grid1_))
-        picks.append({qint32(grid1_->TextMatrix(r, 0).toLongLong()), grid1_->TextMatrix(r, 1),
+        picks.append({grid1_->TextMatrix(r, 0).toLongLong(), grid1_->TextMatrix(r, 1),
                       grid1_->TextMatrix(r, 17).toInt(), grid1_->TextMatrix(r, 18).toInt()});
     lastAction_ = QStringLiteral("A");
     if (const std::optional<EntryResult> last = showRefusals(this, takeOverPlayers(round_, modus_, picks, seedingCode()))) {
@@ -356,13 +354,9 @@ void frmSpieleruebern_T::OpenSeedSheet()
 
 void frmSpieleruebern_T::SaveSeedSheet()
 {
-    const std::optional<int> seed = parseSeed(setzpos_->text());
-    if (!seed) {
-        setFieldColor(setzpos_, state().FieldColorError);
-        warn(this, state().texts.MsgInputFalse);
-        setzpos_->setFocus();
+    const std::optional<int> seed = readSeedField(this, setzpos_);
+    if (!seed)
         return;
-    }
     if (!saveSeed(vwind2_->text().toLongLong(), *seed))
         return;
     frame2_->hide();

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -194,6 +195,32 @@ QStringList entrantCells(const EntrantRow& e, int n)
     return {QString::number(e.id), QString::number(n), seedText(c.Setzung), QString::number(c.Spielerid),
             c.Nachname + QLatin1Char(' ') + c.Vorname, QString::number(c.Vereinsid), c.Vereink,
             QString::number(c.Teamid), c.Teamk};
+}
+
+std::optional<int> readSeedField(QWidget* owner, QLineEdit* field)
+{
+    const std::optional<int> seed = parseSeed(field->text());
+    if (!seed) {
+        setFieldColor(field, state().FieldColorError);
+        warn(owner, state().texts.MsgInputFalse);
+        field->setFocus();
+    }
+    return seed;
+}
+
+int addEntrantRows(FlexGrid* grid, const QVector<EntrantRow>& rows,
+                   const std::function<QStringList(const EntrantRow&)>& extra, const QString& nachname,
+                   const QString& vorname)
+{
+    int n = 0;
+    int found = 0;
+    for (const EntrantRow& e : rows) {
+        ++n;
+        grid->AddItem((entrantCells(e, n) << extra(e)).join(QLatin1Char('\t')));
+        if (!nachname.isNull() && e.copy.Nachname == nachname && e.copy.Vorname == vorname)
+            found = n;
+    }
+    return found;
 }
 
 bool deregisterSelected(QWidget* owner, const FlexGrid* g, const QVector<EntrantRow>& shown, int& reselect,

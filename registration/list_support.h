@@ -8,8 +8,11 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
+#include <optional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -75,6 +78,17 @@ std::optional<EntryResult> showRefusals(QWidget* owner, const QVector<EntryResul
 // The first nine cells of an entrants list row (number n): id, Nr, seed
 // (empty for none), player id, name, club id, club, team id, team.
 QStringList entrantCells(const EntrantRow& e, int n);
+
+// The seed typed into an entrant sheet's seed field; when it is none
+// (parseSeed), the field is marked, MsgInputFalse shown and nothing returned.
+std::optional<int> readSeedField(QWidget* owner, QLineEdit* field);
+
+// Adds one row per entrant to an entrants list: entrantCells and then the
+// cells `extra` gives. Returns the row of the entrant named `nachname`
+// `vorname` (the one to select again), 0 when none is.
+int addEntrantRows(FlexGrid* grid, const QVector<EntrantRow>& rows,
+                   const std::function<QStringList(const EntrantRow&)>& extra, const QString& nachname,
+                   const QString& vorname);
 
 // Deregisters the entrants selected in an entrants list whose rows are
 // `shown`, in one go. Nothing selected: MsgNoRecord and false. Otherwise

@@ -1,6 +1,7 @@
 #include "registration/machines.h"
 
 #include "foundation/db.h"
+#include "foundation/german_collation.h"
 #include "foundation/shared_state.h"
 
 namespace kordavin::registration {
@@ -10,10 +11,10 @@ using kdb::Db;
 QVector<MachineRow> machines(const QString& orderBy)
 {
     QVector<MachineRow> out;
-    if (auto r = Db::query(QStringLiteral("select a_key, a_desc, a_available from Automaten ORDER BY ") + orderBy +
+    if (auto r = Db::query(QStringLiteral("select a_key, a_desc, a_available from Automaten ORDER BY ") + kordavin::germanOrder(orderBy) +
                            QStringLiteral(", a_key")))
         while (r->next())
-            out.append({qint32(r->value(0).toLongLong()), r->value(1).toString(), kdb::isTrue(r->value(2))});
+            out.append({r->value(0).toLongLong(), r->value(1).toString(), kdb::isTrue(r->value(2))});
     return out;
 }
 
@@ -27,9 +28,9 @@ QVector<AssignedRow> assignedMachines(const RoundKey& round, int gruppe, const Q
         sql += QStringLiteral(" AND Gruppe = ?");
         v << gruppe;
     }
-    if (auto r = Db::query(sql + QStringLiteral(" ORDER BY ") + orderBy + QStringLiteral(", id"), v))
+    if (auto r = Db::query(sql + QStringLiteral(" ORDER BY ") + kordavin::germanOrder(orderBy) + QStringLiteral(", id"), v))
         while (r->next())
-            out.append({r->value(0).toLongLong(), qint32(r->value(1).toLongLong()), r->value(2).toString(),
+            out.append({r->value(0).toLongLong(), r->value(1).toLongLong(), r->value(2).toString(),
                         kdb::isTrue(r->value(3))});
     return out;
 }
@@ -41,6 +42,7 @@ QString assignMessage(const AssignResult& r)
     case AssignOutcome::AlreadyAssigned: return r.name + QLatin1Char(' ') + t.MsgZuordnen;
     case AssignOutcome::NotAvailable:
     case AssignOutcome::Missing: return r.name + QLatin1Char(' ') + t.MsgZuordnenBelegt;
+    case AssignOutcome::RoundGone: return t.MsgNoRecord;
     case AssignOutcome::Assigned:
     case AssignOutcome::Failed: break;
     }
@@ -50,7 +52,12 @@ QString assignMessage(const AssignResult& r)
 QVector<AssignResult> assignMachines(const RoundKey& round, int gruppe, const QVector<MachinePick>& picks)
 {
     QVector<AssignResult> out;
+    bool gone = false;
     const bool ok = Db::transaction([&] {
+        if (!roundExists(round)) {
+            gone = true;
+            return false;
+        }
         for (const MachinePick& p : picks) {
             AssignResult r{p.key, p.name, AssignOutcome::Assigned};
             const qint64 here = Db::scalar(QStringLiteral("select count(*) from T_Automaten WHERE Pokalanid = ? AND "
@@ -83,6 +90,8 @@ QVector<AssignResult> assignMachines(const RoundKey& round, int gruppe, const QV
         }
         return true;
     });
+    if (gone)
+        return {AssignResult{0, {}, AssignOutcome::RoundGone}};
     if (!ok)
         for (AssignResult& r : out)
             r.outcome = AssignOutcome::Failed;
@@ -108,7 +117,7 @@ bool releaseAllMachines()
     return Db::exec(QStringLiteral("Update Automaten set a_available = ?"), {kdb::flag(true)});
 }
 
-bool saveMachine(qint32 key, const QString& desc, bool available)
+bool saveMachine(qint64 key, const QString& desc, bool available)
 {
     if (key == 0)
         return Db::exec(QStringLiteral("Insert into Automaten(a_desc, a_available) values (?, ?)"),
@@ -117,7 +126,7 @@ bool saveMachine(qint32 key, const QString& desc, bool available)
                     {desc, kdb::flag(available), key});
 }
 
-bool deleteMachine(qint32 key)
+bool deleteMachine(qint64 key)
 {
     return Db::exec(QStringLiteral("Delete from Automaten WHERE a_key = ?"), {key});
 }

@@ -11,7 +11,7 @@
 namespace kordavin::registration {
 
 struct MachineRow {
-    qint32 key = 0;  // a_key
+    qint64 key = 0;  // a_key
     QString desc;
     bool available = false;
 };
@@ -20,7 +20,7 @@ QVector<MachineRow> machines(const QString& orderBy);
 
 struct AssignedRow {
     qint64 id = 0;
-    qint32 machineId = 0;
+    qint64 machineId = 0;
     QString name;
     bool frei = false;
 };
@@ -32,17 +32,18 @@ enum class AssignOutcome {
     AlreadyAssigned,  // MsgZuordnen: a row for this round exists
     NotAvailable,     // MsgZuordnenBelegt: assigned elsewhere or set unavailable
     Missing,          // the machine was deleted meanwhile
+    RoundGone,        // MsgNoRecord: the round or tournament was deleted meanwhile
     Failed,
 };
 struct AssignResult {
-    qint32 machineId = 0;
+    qint64 machineId = 0;
     QString name;
     AssignOutcome outcome = AssignOutcome::Assigned;
 };
 QString assignMessage(const AssignResult& r);
 
 struct MachinePick {
-    qint32 key = 0;
+    qint64 key = 0;
     QString name;  // as the master list shows it
 };
 // Assigns the picked machines to the round: each one not yet assigned here
@@ -52,7 +53,7 @@ QVector<AssignResult> assignMachines(const RoundKey& round, int gruppe, const QV
 
 struct ReleasePick {
     qint64 assignmentId = 0;
-    qint32 machineId = 0;
+    qint64 machineId = 0;
 };
 // Deletes the assignments and makes their machines available again, whether
 // or not a game runs on them. One transaction.
@@ -63,7 +64,7 @@ bool releaseAllMachines();
 
 // The machine data sheet.
 // Inserts (key 0) or updates the machine; the description is stored as typed.
-bool saveMachine(qint32 key, const QString& desc, bool available);
-bool deleteMachine(qint32 key);
+bool saveMachine(qint64 key, const QString& desc, bool available);
+bool deleteMachine(qint64 key);
 
 }  // namespace kordavin::registration

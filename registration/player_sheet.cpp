@@ -1,5 +1,8 @@
 #include "registration/player_sheet.h"
 
+#include "masterdata/clubs.h"
+#include "masterdata/teams.h"
+
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
@@ -26,7 +29,7 @@ QString noneText()
 }
 }  // namespace
 
-PlayerSheet::PlayerSheet(QWidget* parent, SheetVariant variant) : DataSheet(parent), variant_(variant)
+RegistrationPlayerSheet::RegistrationPlayerSheet(QWidget* parent, SheetVariant variant) : DataSheet(parent), variant_(variant)
 {
     const bool late = variant == SheetVariant::LateEntry;
     resize(twipsToPx(6615), twipsToPx(4335));
@@ -82,7 +85,7 @@ PlayerSheet::PlayerSheet(QWidget* parent, SheetVariant variant) : DataSheet(pare
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-void PlayerSheet::clearForAdd()
+void RegistrationPlayerSheet::clearForAdd()
 {
     setMode(SheetMode::Add);
     setKey(QStringLiteral("0"));
@@ -93,7 +96,7 @@ void PlayerSheet::clearForAdd()
     fillTeamCombo(0, {});
 }
 
-void PlayerSheet::load(const MasterPlayer& p)
+void RegistrationPlayerSheet::load(const players::PlayerRecord& p)
 {
     setMode(SheetMode::Update);
     setKey(QString::number(p.id));
@@ -113,10 +116,10 @@ void PlayerSheet::load(const MasterPlayer& p)
     selectFieldTexts();
 }
 
-MasterPlayer PlayerSheet::record() const
+players::PlayerRecord RegistrationPlayerSheet::record() const
 {
-    MasterPlayer p;
-    p.id = qint32(key().toLongLong());
+    players::PlayerRecord p;
+    p.id = key().toLongLong();
     p.nname = field(0)->text();
     p.vname = field(1)->text();
     p.str = field(2)->text();
@@ -131,14 +134,14 @@ MasterPlayer PlayerSheet::record() const
     p.female = female_->isChecked();
     const int ci = club_->currentIndex();
     p.evname = ci >= 0 ? club_->itemText(ci) : QString();
-    p.evid = ci >= 0 ? qint32(clubIds_.value(ci).toLongLong()) : 0;
+    p.evid = ci >= 0 ? clubIds_.value(ci).toLongLong() : 0;
     const int ti = team_->currentIndex();
     p.teamname = ti >= 0 ? team_->itemText(ti) : QString();
-    p.teamid = ti >= 0 ? qint32(teamIds_.value(ti).toLongLong()) : 0;
+    p.teamid = ti >= 0 ? teamIds_.value(ti).toLongLong() : 0;
     return p;
 }
 
-QString PlayerSheet::secondItem(QComboBox* combo) const
+QString RegistrationPlayerSheet::secondItem(QComboBox* combo) const
 {
     QString none = noneText();
     if (variant_ == SheetVariant::Registration)
@@ -146,15 +149,31 @@ QString PlayerSheet::secondItem(QComboBox* combo) const
     return none;
 }
 
-void PlayerSheet::fillClubCombo(qint32 id, const QString& name)
+void RegistrationPlayerSheet::fillClubCombo(qint64 id, const QString& name)
 {
-    fillIdCombo(club_, clubIds_, QString::number(id), name, secondItem(club_), clubs(),
+    fillIdCombo(club_, clubIds_, QString::number(id), name, secondItem(club_), clubRows(),
                 variant_ == SheetVariant::LateEntry);
 }
 
-void PlayerSheet::fillTeamCombo(qint32 id, const QString& name)
+void RegistrationPlayerSheet::fillTeamCombo(qint64 id, const QString& name)
 {
-    fillIdCombo(team_, teamIds_, QString::number(id), name, secondItem(team_), teams(), false);
+    fillIdCombo(team_, teamIds_, QString::number(id), name, secondItem(team_), teamRows(), false);
+}
+
+QVector<NamedRow> clubRows()
+{
+    QVector<NamedRow> out;
+    for (const clubs::ClubRow& c : clubs::byName().value_or(QVector<clubs::ClubRow>{}))
+        out.append({c.id, c.name, c.namek});
+    return out;
+}
+
+QVector<NamedRow> teamRows()
+{
+    QVector<NamedRow> out;
+    for (const teams::TeamRow& t : teams::byName().value_or(QVector<teams::TeamRow>{}))
+        out.append({t.id, t.name, t.namek});
+    return out;
 }
 
 void fillIdCombo(QComboBox* combo, QStringList& ids, const QString& id, const QString& name, const QString& second,
@@ -238,7 +257,7 @@ PlayerListWindow::PlayerListWindow(const QString& name, SheetVariant variant, co
     grid1_->move(twipsToPx(2400), twipsToPx(1440));
     grid1_->setMultiSelect(!late);
     ListPalette::apply(grid1_);
-    sheet_ = new PlayerSheet(this, variant);
+    sheet_ = new RegistrationPlayerSheet(this, variant);
     sheet_->move(twipsToPx(2400), twipsToPx(5000));
     sheet_->hide();
 
@@ -273,9 +292,9 @@ void PlayerListWindow::beginFill1(const QVector<int>& widths, const QVector<int>
         grid1_->setTextMatrix(0, c, headers.value(c));
 }
 
-void PlayerListWindow::addPlayerRows(const std::function<QStringList(const MasterPlayer&)>& cells)
+void PlayerListWindow::addPlayerRows(const std::function<QStringList(const players::PlayerRecord&)>& cells)
 {
-    for (const MasterPlayer& p : masterPlayers(dspstart_->text(), sort1_.orderText())) {
+    for (const players::PlayerRecord& p : players::records(dspstart_->text(), sort1_.orderText(), sort1_)) {
         grid1_->AddItem(cells(p).join(QLatin1Char('\t')));
         if (matchesRemembered(p.nname, p.vname))
             reselect1_ = grid1_->dataRows();
@@ -294,11 +313,11 @@ bool PlayerListWindow::matchesRemembered(const QString& nname, const QString& vn
            vname == sheet_->vorname()->text();
 }
 
-qint32 PlayerListWindow::rowId(int row) const
+qint64 PlayerListWindow::rowId(int row) const
 {
     if (row < 1 || row > grid1_->dataRows())
         return 0;
-    return qint32(grid1_->TextMatrix(row, 0).toLongLong());
+    return grid1_->TextMatrix(row, 0).toLongLong();
 }
 
 void PlayerListWindow::HeaderSort1(int col)
@@ -347,7 +366,7 @@ void PlayerListWindow::Change()
     const int r = chosenPlayerRow();
     if (r == 0)
         return;
-    const auto p = masterPlayer(rowId(r));
+    const auto p = players::load(rowId(r));
     if (!p) {
         warn(this, state().texts.MsgNoRecord);
         return;
@@ -362,16 +381,16 @@ void PlayerListWindow::Delete()
     const int r = chosenPlayerRow();
     if (r == 0)
         return;
-    const qint32 id = rowId(r);
+    const qint64 id = rowId(r);
     reselect1_ = reselectAfterDelete(r);
     sheet_->setMode(SheetMode::Delete);
     sheet_->setKey(QString::number(id));
-    if (const auto p = masterPlayer(id)) {
+    if (const auto p = players::load(id)) {
         sheet_->nachname()->setText(p->nname);
         sheet_->vorname()->setText(p->vname);
     }
     if (Prompt::question(this, state().texts.MsgDelete + QLatin1Char(' ') + grid1_->TextMatrix(r, 1))) {
-        deletePlayer(id);
+        players::remove(id);
         sheet_->hide();
         EnableListButtons();
         FillGrid();
@@ -385,8 +404,7 @@ void PlayerListWindow::Save()
         RequiredFieldMark(this, sheet_->nachname());
         return;
     }
-    const MasterPlayer p = sheet_->record();
-    if (!savePlayer(p))
+    if (!players::save(sheet_->record()))
         return;  // the failure was told; the sheet stays open
     // The saved player's names are what the refill selects again; a club or
     // team chosen from the list has been stored with what the combo shows.

@@ -6,7 +6,7 @@
 
 #include "foundation/window_registry.h"
 #include "masterdata/master_data_form.h"
-#include "registration/master_players.h"
+#include "masterdata/players.h"
 
 #include <QStringList>
 
@@ -25,6 +25,16 @@ enum class SheetVariant {
     LateEntry,     // the late-entry windows: clubs by short name, "- keine Angabe -"
 };
 
+// A club or team as the combos offer it.
+struct NamedRow {
+    qint64 id = 0;
+    QString name;
+    QString shortName;
+};
+// The clubs and the teams by name.
+QVector<NamedRow> clubRows();
+QVector<NamedRow> teamRows();
+
 // Fills a club or team combo: item 0 the given name with its id (a single
 // blank with id "0" when the name is empty or blank), item 1 `second` with
 // id "0", then one item per row (its short or full name) with its id. `ids`
@@ -32,10 +42,10 @@ enum class SheetVariant {
 void fillIdCombo(QComboBox* combo, QStringList& ids, const QString& id, const QString& name, const QString& second,
                  const QVector<NamedRow>& rows, bool shortNames);
 
-class PlayerSheet : public DataSheet {
+class RegistrationPlayerSheet : public DataSheet {
     Q_OBJECT
 public:
-    PlayerSheet(QWidget* parent, SheetVariant variant);
+    RegistrationPlayerSheet(QWidget* parent, SheetVariant variant);
 
     QLineEdit* nachname() const { return field(0); }
     QLineEdit* vorname() const { return field(1); }
@@ -47,9 +57,9 @@ public:
     // Add: empty fields, "male", no club and no team.
     void clearForAdd();
     // Change: the player's values.
-    void load(const MasterPlayer& p);
+    void load(const players::PlayerRecord& p);
     // What the save writes (club and team from the chosen combo items).
-    MasterPlayer record() const;
+    players::PlayerRecord record() const;
     // The id kept for the two combos' items.
     QString clubIdAt(int i) const { return clubIds_.value(i); }
     QString teamIdAt(int i) const { return teamIds_.value(i); }
@@ -57,8 +67,8 @@ public:
     QString secondItem(QComboBox* combo) const;
 
 private:
-    void fillClubCombo(qint32 id, const QString& name);
-    void fillTeamCombo(qint32 id, const QString& name);
+    void fillClubCombo(qint64 id, const QString& name);
+    void fillTeamCombo(qint64 id, const QString& name);
 
     SheetVariant variant_;
     QComboBox* club_;
@@ -77,7 +87,7 @@ public:
     PlayerListWindow(const QString& name, SheetVariant variant, const QString& buttonSuffix);
 
     FlexGrid* grid1() const { return grid1_; }
-    PlayerSheet* sheet() const { return sheet_; }
+    RegistrationPlayerSheet* sheet() const { return sheet_; }
     QLineEdit* searchBox() const { return dspstart_; }
     QPushButton* refreshButton() const { return refresh_; }
     QPushButton* addButton() const { return cmdAdd_; }
@@ -103,7 +113,7 @@ protected:
     // One list row per player of the search box (in the list's order), with the cells `cells`
     // gives; the last row of the remembered player is the one to select
     // again.
-    void addPlayerRows(const std::function<QStringList(const MasterPlayer&)>& cells);
+    void addPlayerRows(const std::function<QStringList(const players::PlayerRecord&)>& cells);
     // Start and end of a master-list fill (the rows are added in between).
     void beginFill1(const QVector<int>& widths, const QVector<int>& alignments, const QStringList& headers);
     void endFill1();
@@ -111,7 +121,7 @@ protected:
     // sheet is not in a deletion).
     bool matchesRemembered(const QString& nname, const QString& vname) const;
     // The player id of a list row (0 for none, -1 for the bye row).
-    qint32 rowId(int row) const;
+    qint64 rowId(int row) const;
     // A row that is not a master player (the bye row).
     virtual bool isPlayerRow(int row) const { return rowId(row) > 0; }
     virtual int reselectAfterDelete(int row) const { return row; }
@@ -124,7 +134,7 @@ protected:
     bool searchFocused() const { return searchFocused_; }
 
     FlexGrid* grid1_ = nullptr;
-    PlayerSheet* sheet_ = nullptr;
+    RegistrationPlayerSheet* sheet_ = nullptr;
     QLineEdit* dspstart_ = nullptr;
     QPushButton* refresh_ = nullptr;
     QPushButton* cmdAdd_ = nullptr;

@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-pdf-dev libqt6sql6-sqlite libsqlite3-dev
   libgtest-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core fonts-urw-base35
+  qt6-translations-l10n sqlite3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -198,7 +198,7 @@ void applyFullScreenPlacement(QWidget* w)
 
 // ---------------------------------------------------------------- step windows
 
-QString standInName(const QString& name) { return name + QStringLiteral("#standin"); }
+QString standInName(const QString& name) { return standInWindowName(name); }
 
 QWidget* findStepWindow(const QString& name)
 {
@@ -229,7 +229,7 @@ void closeStepWindow(const QString& name)
     WindowRegistry::close(standInName(name));
 }
 
-StepStandIn::StepStandIn(const QString& name, QWidget* parent) : KWindow(name, parent)
+StepStandIn::StepStandIn(const QString& name, QWidget* parent, bool showDeskCaption) : KWindow(name, parent)
 {
     setWindowTitle(name);
     setAutoFillBackground(true);
@@ -237,7 +237,7 @@ StepStandIn::StepStandIn(const QString& name, QWidget* parent) : KWindow(name, p
     pal.setColor(QPalette::Window, QColor(0xF4, 0xF1, 0xE8));
     setPalette(pal);
 
-    auto* header = new QLabel(state().desk.DeskCaption, this);
+    auto* header = new QLabel(showDeskCaption ? state().desk.DeskCaption : QString(), this);
     header->setObjectName(QStringLiteral("header"));
     QFont f(QStringLiteral("Palatino Linotype"));
     f.setPointSizeF(14.25);
@@ -438,6 +438,9 @@ void ControlDesk::dispatch(QTreeWidgetItem* hit, Qt::MouseButton button)
     sel.DeskSlot = QString::number(n.slot);
     sel.DeskCaption = nodeCaption(n);
     FlowFormSwap(n.slot);
+    // The window is named after the node, in the language of the desk.
+    if (QWidget* w = findStepWindow(tree_.formTable[0]))
+        w->setWindowTitle(n.text);
 }
 
 void ControlDesk::FlowFormSwap(int slot)

@@ -102,11 +102,12 @@ QString standInName(const QString& name);
 QWidget* findStepWindow(const QString& name);
 
 // The plain window that stands in for a step window not built yet: it shows
-// DeskCaption and places itself as the real window will.
+// DeskCaption and places itself as the real window will. The stand-ins of
+// menu windows show no desk caption.
 class StepStandIn : public KWindow {
     Q_OBJECT
 public:
-    explicit StepStandIn(const QString& name, QWidget* parent = nullptr);
+    explicit StepStandIn(const QString& name, QWidget* parent = nullptr, bool showDeskCaption = true);
 };
 
 }  // namespace kordavin

@@ -4,6 +4,7 @@
 #include "foundation/fitgrid.h"
 #include "foundation/flexgrid.h"
 #include "foundation/mod_language.h"
+#include "foundation/numbers.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
@@ -494,6 +495,8 @@ void PokalaneWindow::saveTournamentClicked()
     if (!check.ok) {
         if (!check.control.isEmpty())
             markField(control(check.control), check.message);
+        else if (!check.message.isEmpty())
+            Prompt::message(this, check.message, PromptIcon::Warning);
         return;
     }
     frame1_->hide();
@@ -595,8 +598,8 @@ void PokalaneWindow::fillRoundSheetForChange(qint32 roundId)
     txtfld1_[5]->setText(QString::number(r->Gewinnsaetze));
     txtfld1_[6]->setText(QString::number(r->Rundenid));
     txtfld1_[8]->setText(QString::number(r->ewspiele));
-    txtfld1_[7]->setText(setup::amountText(r->ewbetrag));
-    txtfld1_[9]->setText(setup::amountText(r->startgeld));
+    txtfld1_[7]->setText(formatDecimal(r->ewbetrag));
+    txtfld1_[9]->setText(formatDecimal(r->startgeld));
 
     option2_->setChecked(true);
     if (r->SetzVerein)
@@ -653,6 +656,8 @@ void PokalaneWindow::saveRoundClicked()
     if (!check.ok) {
         if (!check.control.isEmpty())
             markField(control(check.control), check.message, check.control == setup::roundFieldControl(6));
+        else if (!check.message.isEmpty())
+            Prompt::message(this, check.message, PromptIcon::Warning);
         return;
     }
     frame2_->hide();

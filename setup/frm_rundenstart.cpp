@@ -68,12 +68,15 @@ RoundStartWindow::RoundStartWindow(QWidget* parent) : KWindow(QStringLiteral("fr
     mod_language::TranslateForm(this);
     mod_language::TranslateButton(start_);
     header_->setText(state().desk.DeskCaption);
+    // The round this window was opened for, whatever the desk selects later.
+    pokalanId_ = state().desk.CurrentPokalanId.trimmed().toInt();
+    rundenId_ = state().desk.CurrentRundenId.trimmed().toInt();
 }
 
 void RoundStartWindow::startClicked()
 {
-    const DeskSelection& sel = state().desk;
-    setup::startRound(sel.CurrentPokalanId.toInt(), sel.CurrentRundenId.toInt());
+    if (!setup::startRound(pokalanId_, rundenId_))
+        return;  // the user has been told why
     // Closes this window (deleted after this handler) and builds the tree anew.
     DeskRebuild();
 }

@@ -23,6 +23,8 @@ protected:
 private:
     QLabel* header_ = nullptr;
     QPushButton* start_ = nullptr;
+    qint32 pokalanId_ = 0;
+    qint32 rundenId_ = 0;
 };
 
 }  // namespace kordavin

@@ -19,6 +19,12 @@ void register_setup_windows()
     for (const QString& name : desk::stepWindowNames()) {
         WindowRegistry::registerFactory(standInName(name), [name] { return new StepStandIn(name); });
     }
+    // The same for the windows of the main menu that come later.
+    for (const char* n : {"frmDBReorg", "frmRanglistenPunkte", "frmRLDesk", "frmRanglisten", "frmSupport"}) {
+        const QString name = QString::fromLatin1(n);
+        WindowRegistry::registerFactory(standInName(name),
+                                        [name] { return new StepStandIn(name, nullptr, false); });
+    }
 }
 
 }  // namespace kordavin

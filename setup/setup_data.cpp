@@ -1,6 +1,8 @@
 #include "setup_data.h"
 
 #include "foundation/db.h"
+#include "foundation/numbers.h"
+#include "foundation/seams.h"
 #include "foundation/mod_language.h"
 #include "foundation/shared_state.h"
 
@@ -98,7 +100,7 @@ std::optional<Row> readOne(const QString& sql, const QVariantList& values, Row (
 QVector<TournamentRow> loadTournaments()
 {
     return readRows(QStringLiteral("select ") + kTournamentColumns +
-                        QStringLiteral(" from Pokalane ORDER BY Pokalanbezeichnung, Pokalanid"),
+                        QStringLiteral(" from Pokalane ORDER BY Pokalanbezeichnung COLLATE GERMAN, Pokalanid"),
                     {}, tournamentFrom);
 }
 
@@ -194,45 +196,6 @@ QVector<QStringList> pokalaneListRows()
     return out;
 }
 
-// ---------------------------------------------------------------- numbers
-
-std::optional<double> parseAmount(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    double v = QLocale(QLocale::German, QLocale::Germany).toDouble(t, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(t, &ok);
-    // "nan" and "inf" are no amounts.
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-QString amountText(double value)
-{
-    return QLocale(QLocale::German, QLocale::Germany).toString(value, 'f', 2).remove(QLatin1Char('.'));
-}
-
-std::optional<qint64> parseWhole(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar ch = t.at(i);
-        if (!(ch.isDigit() || (i == 0 && (ch == QLatin1Char('-') || ch == QLatin1Char('+')))))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 v = t.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
-
 // ---------------------------------------------------------------- tournament sheet
 
 SheetCheck saveTournament(const TournamentSheet& s)
@@ -248,14 +211,21 @@ SheetCheck saveTournament(const TournamentSheet& s)
 
     bool ok = false;
     if (s.mode == QLatin1String("U")) {
-        // The flags the sheet does not show stay as the database holds them.
-        const auto stored = loadTournament(s.Pokalanid);
-        const bool tarvolin = stored ? stored->tarvolin : false;
-        const bool spielgg = stored ? stored->spielgg : false;
-        ok = Db::exec(QStringLiteral("Update Pokalane set Pokalanbezeichnung = ?, aktiv = ?, tarvolin = ?, "
-                                     "spielg = ?, spielgr = ?, spielgg = ?, zeitmgm = ? WHERE Pokalanid = ?"),
-                      {s.name, kdb::flag(s.aktiv), kdb::flag(tarvolin), kdb::flag(spielg), kdb::flag(spielgr),
-                       kdb::flag(spielgg), kdb::flag(zeitmgm), s.Pokalanid});
+        bool gone = false;
+        ok = Db::transaction([&] {
+            // The flags the sheet does not show stay as the database holds them.
+            const auto stored = loadTournament(s.Pokalanid);
+            if (!stored) {
+                gone = true;  // deleted since the sheet was opened
+                return false;
+            }
+            return Db::exec(QStringLiteral("Update Pokalane set Pokalanbezeichnung = ?, aktiv = ?, tarvolin = ?, "
+                                           "spielg = ?, spielgr = ?, spielgg = ?, zeitmgm = ? WHERE Pokalanid = ?"),
+                            {s.name, kdb::flag(s.aktiv), kdb::flag(stored->tarvolin), kdb::flag(spielg),
+                             kdb::flag(spielgr), kdb::flag(stored->spielgg), kdb::flag(zeitmgm), s.Pokalanid});
+        });
+        if (gone)
+            return SheetCheck::failed(QString(), texts.MsgNoRecord);
     } else if (s.mode == QLatin1String("A")) {
         ok = Db::exec(QStringLiteral("Insert into Pokalane(Pokalanbezeichnung, aktiv, tarvolin, spielg, spielgr, "
                                      "spielgg, zeitmgm) values(?, ?, ?, ?, ?, ?, ?)"),
@@ -271,10 +241,10 @@ SheetCheck saveTournament(const TournamentSheet& s)
 
 QString roundFieldControl(int field) { return QStringLiteral("txtfld1(%1)").arg(field); }
 
-bool roundHasWorkingRows(qint32 pokalanId, qint32 rundenId)
+namespace {
+// Whether any of the tables holds a row of the round.
+bool roundHasRowsIn(std::initializer_list<const char*> tables, qint32 pokalanId, qint32 rundenId)
 {
-    static const char* const tables[] = {"T_Spieler", "T_KOSchema", "T_Gruppen", "T_RRSchema", "T_Tabelle",
-                                         "T_Automaten"};
     for (const char* t : tables) {
         const QVariant v = Db::scalar(QStringLiteral("select count(*) from ") + QLatin1String(t) +
                                           QStringLiteral(" WHERE Pokalanid = ? AND Rundenid = ?"),
@@ -284,21 +254,32 @@ bool roundHasWorkingRows(qint32 pokalanId, qint32 rundenId)
     }
     return false;
 }
+}  // namespace
+
+bool roundHasWorkingRows(qint32 pokalanId, qint32 rundenId)
+{
+    return roundHasRowsIn({"T_Spieler", "T_KOSchema", "T_Gruppen", "T_RRSchema", "T_Tabelle", "T_Automaten"},
+                          pokalanId, rundenId);
+}
 
 SheetCheck saveRound(RoundSheet& s)
 {
     const auto& texts = state().texts;
     auto bad = [&](int field) { return SheetCheck::failed(roundFieldControl(field), texts.MsgInputFalse); };
 
-    // 1. A number field that holds no number becomes "0".
+    // 1. An empty number field counts as 0, and so does a carried count the
+    // sheet does not show (nobody could mend it). A shown field that holds no
+    // number in the user's format is refused below, never taken as 0.
     for (int f = 1; f <= 9; ++f) {
-        if (!parseAmount(s.fields[f]))
+        const bool shown = f == RoundSheet::Number || f == RoundSheet::CoinAmount ||
+                           f == RoundSheet::CoinGames || f == RoundSheet::EntryFee;
+        if (s.fields[f].trimmed().isEmpty() || (!shown && !parseDecimal(s.fields[f])))
             s.fields[f] = QStringLiteral("0");
     }
 
     // 2. The round number: a whole number from 1 (also "007", stored as 7).
-    const auto number = parseWhole(s.fields[RoundSheet::Number]);
-    if (!number || *number <= 0 || *number > kMaxLong)
+    const auto number = parseWholeNumber(s.fields[RoundSheet::Number], 1, kMaxLong);
+    if (!number)
         return bad(RoundSheet::Number);
 
     // Every other number must fit its column: whole numbers for counts,
@@ -307,15 +288,15 @@ SheetCheck saveRound(RoundSheet& s)
     qint64 whole[10] = {};
     for (int f : {int(RoundSheet::Groups), int(RoundSheet::Players), int(RoundSheet::Onward),
                   int(RoundSheet::Legs), int(RoundSheet::Sets), int(RoundSheet::CoinGames)}) {
-        const auto v = parseWhole(s.fields[f]);
-        const bool fits = v && *v >= 0 && *v <= kMaxShort;
+        const auto v = parseWholeNumber(s.fields[f], 0, kMaxShort);
+        const bool fits = v.has_value();
         if (!fits && f == RoundSheet::CoinGames)
             return bad(f);
         whole[f] = fits ? *v : 0;
     }
     double amount[10] = {};
     for (int f : {int(RoundSheet::CoinAmount), int(RoundSheet::EntryFee)}) {
-        const auto v = parseAmount(s.fields[f]);
+        const auto v = parseDecimal(s.fields[f]);
         if (!v || *v < 0 || *v >= kMaxAmount)
             return bad(f);
         amount[f] = *v;
@@ -356,10 +337,21 @@ SheetCheck saveRound(RoundSheet& s)
     if (change && sameNumber && *sameNumber != s.id)
         return bad(RoundSheet::Number);
 
-    // The columns the sheet carries come from the row as it is now.
+    // The columns the sheet carries come from the row as it is now. The round
+    // (or, for a new one, its tournament) may have been deleted meanwhile.
     std::optional<RoundRow> stored;
-    if (change)
+    if (change) {
         stored = loadRound(s.id);
+        if (!stored)
+            return SheetCheck::failed(QString(), texts.MsgNoRecord);
+    } else if (!loadTournament(s.Pokalanid)) {
+        return SheetCheck::failed(QString(), texts.MsgNoRecord);
+    }
+
+    // A round that has begun keeps its mode: its groups, games and placings
+    // belong to that mode.
+    if (stored && stored->Modus != s.modeCode && roundHasBegun(stored->Pokalanid, stored->Rundenid))
+        return SheetCheck::failed(kModeCombo, texts.MsgInputFalse);
 
     // A round that already has working rows keeps its number: they are keyed by it.
     if (stored && stored->Rundenid != rundenId && roundHasWorkingRows(stored->Pokalanid, stored->Rundenid))
@@ -486,7 +478,7 @@ QVector<ComboItem> schemeComboItems(const QString& shownId, const QString& shown
         items.append({shownName, shownId});
     items.append({mod_language::indexedText(QStringLiteral("rlstr"), 0, QStringLiteral("keine Ranglistenwertung")),
                   QStringLiteral("0")});
-    if (auto rows = Db::query(QStringLiteral("select shid, shbez from RLSchemahdr ORDER BY shbez, shid"))) {
+    if (auto rows = Db::query(QStringLiteral("select shid, shbez from RLSchemahdr ORDER BY shbez COLLATE GERMAN, shid"))) {
         while (rows->next()) {
             const QString id = rows->value(0).toString();
             if (hasShown && id == shownId)
@@ -528,10 +520,45 @@ bool deleteRound(qint32 pokalanId, qint32 rundenId)
     });
 }
 
+bool roundHasBegun(qint32 pokalanId, qint32 rundenId)
+{
+    const QVariant started = Db::scalar(QStringLiteral("select gestartet from Pokalanrunden WHERE Pokalanid = ? AND "
+                                                       "Rundenid = ? ORDER BY id"),
+                                        {pokalanId, rundenId}, 0);
+    return kdb::isTrue(started) ||
+           roundHasRowsIn({"T_KOSchema", "T_Gruppen", "T_RRSchema", "T_Tabelle"}, pokalanId, rundenId);
+}
+
 bool startRound(qint32 pokalanId, qint32 rundenId)
 {
-    return Db::exec(QStringLiteral("Update Pokalanrunden set gestartet = ? WHERE Pokalanid = ? AND Rundenid = ?"),
-                    {kdb::kTrue, pokalanId, rundenId});
+    const auto& texts = state().texts;
+    QString refusal;
+    const bool ok = Db::transaction([&] {
+        const qint64 rounds = Db::scalar(QStringLiteral("select count(*) from Pokalanrunden WHERE Pokalanid = ? AND "
+                                                        "Rundenid = ?"),
+                                         {pokalanId, rundenId}, -1)
+                                  .toLongLong();
+        if (rounds == 0) {
+            refusal = texts.MsgNoRecord;
+            return false;
+        }
+        // Nothing could ever be played in a round without entrants, and a
+        // start cannot be undone.
+        const qint64 entrants = Db::scalar(QStringLiteral("select count(*) from T_Spieler WHERE Pokalanid = ? AND "
+                                                          "Rundenid = ?"),
+                                           {pokalanId, rundenId}, -1)
+                                    .toLongLong();
+        if (entrants == 0) {
+            refusal = mod_language::text(QStringLiteral("msgstartnoentrants"),
+                                         QStringLiteral("Die Runde hat keine Teilnehmer und kann nicht gestartet werden."));
+            return false;
+        }
+        return Db::exec(QStringLiteral("Update Pokalanrunden set gestartet = ? WHERE Pokalanid = ? AND Rundenid = ?"),
+                        {kdb::kTrue, pokalanId, rundenId});
+    });
+    if (!refusal.isEmpty())
+        Prompt::message(nullptr, refusal, PromptIcon::Warning);
+    return ok;
 }
 
 }  // namespace kordavin::setup

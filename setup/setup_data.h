@@ -76,16 +76,6 @@ QStringList roundListCells(const RoundRow& r);
 // The whole list: every tournament followed by its rounds.
 QVector<QStringList> pokalaneListRows();
 
-// ---------------------------------------------------------------- numbers
-
-// Amounts are read and shown in the German number format ("0,50"); a point
-// as decimal separator is understood as well.
-std::optional<double> parseAmount(const QString& text);
-QString amountText(double value);  // two decimals, decimal comma
-// A whole number typed into a field; nothing when the text is no whole
-// number (for instance "1,5") or lies outside [lo, hi].
-std::optional<qint64> parseWhole(const QString& text);
-
 // ---------------------------------------------------------------- sheets
 
 // What a failed check tells the window: the control to mark and the message.
@@ -134,9 +124,10 @@ struct RoundSheet {
 QString roundFieldControl(int field);
 inline const QString kModeCombo = QStringLiteral("vmodusstr");
 
-// Checks the round sheet in its fixed order and writes the round. The field
-// texts are normalised on the way (an unreadable number becomes "0", coin
-// games "1" when only an amount is given) so the window can show them.
+// Checks the round sheet in its fixed order and writes the round. Numbers
+// and amounts are read in the user's regional format (foundation/numbers.h).
+// The field texts are normalised on the way (an empty field becomes "0",
+// coin games "1" when only an amount is given) so the window can show them.
 SheetCheck saveRound(RoundSheet& s);
 
 // Whether working rows of the round exist in any T_ table.
@@ -171,7 +162,12 @@ QVector<ComboItem> schemeComboItems(const QString& shownId, const QString& shown
 bool deleteTournament(qint32 pokalanId);
 bool deleteRound(qint32 pokalanId, qint32 rundenId);
 
-// Marks the round started.
+// Whether the round was started or has groups, games or placings: its mode
+// can no longer change.
+bool roundHasBegun(qint32 pokalanId, qint32 rundenId);
+
+// Marks the round started. Refused with a message (and false) when the round
+// no longer exists or has no entrants.
 bool startRound(qint32 pokalanId, qint32 rundenId);
 
 }  // namespace kordavin::setup

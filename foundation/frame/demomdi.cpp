@@ -155,6 +155,10 @@ DemoMDI::DemoMDI(QWidget* parent) : QMainWindow(parent)
 
 DemoMDI::~DemoMDI()
 {
+    // The work area outlives this destructor (it is a child) and activates
+    // its remaining windows while it closes them: nothing may reach the
+    // window bar any more.
+    disconnect(mdi_, nullptr, this, nullptr);
     if (WindowRegistry::host() == this)
         WindowRegistry::setHost(nullptr);
 }
@@ -421,7 +425,11 @@ QWidget* DemoMDI::frameWidget() { return mdi_; }
 
 QWidget* DemoMDI::openFromMenu(QAction* item, const QString& windowName, const QString& caption)
 {
-    QWidget* w = WindowRegistry::show(windowName);  // its load runs first
+    // A window of a later subsystem that is not built yet shows its stand-in.
+    const QString standIn = standInWindowName(windowName);
+    const QString key =
+        !WindowRegistry::hasFactory(windowName) && WindowRegistry::hasFactory(standIn) ? standIn : windowName;
+    QWidget* w = WindowRegistry::show(key);  // its load runs first
     if (!w)
         return nullptr;
     w->setWindowTitle(caption.isEmpty() && item ? item->text() : caption);

@@ -36,11 +36,17 @@ void ShowHelp(int kind, QWidget* owner)
 
 namespace mod_website {
 
-bool OpenUrl(QWidget* /*owner*/, const QString& target)
+bool OpenUrl(QWidget* owner, const QString& target)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = kordavin::frame::openExternal(QUrl(target));
     QApplication::restoreOverrideCursor();
+    if (!ok)
+        kordavin::Prompt::message(owner,
+                                  mod_language::text(QStringLiteral("msgboxnobrowser"),
+                                                     QStringLiteral("Es konnte kein Browser gestartet werden.")) +
+                                      QLatin1Char(' ') + target,
+                                  kordavin::PromptIcon::Information);
     return ok;
 }
 

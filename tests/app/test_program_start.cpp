@@ -2,23 +2,19 @@
 // database there; started again, it opens the same file and changes nothing.
 #include "test_support.h"
 
-#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 
-namespace {
+using kordavin::test::fileHash;
 
-QByteArray fileHash(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
-}
+namespace {
 
 // Runs the program from `folder` for a moment, then ends it.
 bool runOnce(const QString& program, const QString& folder, const QString& db)
@@ -44,7 +40,76 @@ bool runOnce(const QString& program, const QString& folder, const QString& db)
     return running;
 }
 
+QString copyProgram(const QTemporaryDir& dir)
+{
+    const QString program = dir.filePath(QStringLiteral("kordavin"));
+    if (!QFile::copy(QStringLiteral(KORDAVIN_PROGRAM), program))
+        return {};
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    return program;
+}
+
+// The number of settings rows in the file, read by a connection of our own;
+// -1 when the file cannot be read as a database of the program.
+int settingsRows(const QString& db)
+{
+    int rows = -1;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        c.setDatabaseName(db);
+        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (c.open()) {
+            QSqlQuery q(c);
+            if (q.exec(QStringLiteral("select count(*) from a_system")) && q.next())
+                rows = q.value(0).toInt();
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return rows;
+}
+
 }  // namespace
+
+// A first start that is killed while it creates the database leaves nothing
+// that stops the next start from creating it.
+TEST(Program, FirstStartKilledDuringTheCreationIsHealedByTheNextStart)
+{
+    for (int delayMs : {0, 10, 40}) {
+        SCOPED_TRACE(delayMs);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString program = copyProgram(dir);
+        ASSERT_FALSE(program.isEmpty());
+        const QString db = dir.filePath(QStringLiteral("pokalan_ml.db"));
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(program, {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QElapsedTimer t;
+        t.start();
+        // Kill once the creation has begun: any file of the database shows up.
+        auto begun = [&] {
+            for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("pokalan_ml.db*")}, QDir::Files))
+                if (!f.isEmpty())
+                    return true;
+            return false;
+        };
+        while (!begun() && t.elapsed() < 30000)
+            QThread::usleep(200);
+        QThread::msleep(delayMs);
+        p.kill();
+        p.waitForFinished(5000);
+
+        ASSERT_TRUE(runOnce(program, dir.path(), db));
+        EXPECT_EQ(settingsRows(db), 1);
+        EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral(".new")));
+    }
+}
 
 TEST(Program, FirstStartCreatesTheDatabaseAndASecondStartChangesNothing)
 {

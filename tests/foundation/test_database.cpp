@@ -152,7 +152,7 @@ TEST_F(Database, NamesSortAndCompareTheGermanWay)
     for (const char* n : {"Zander", "van Dam", "Ärger", "adler", "Becker", "Müller", "muller", "Mayer", "de Boer", "Öztürk", "Ost", "Strauß", "Strauss"})
         sql(QStringLiteral("insert into Spieler (m_nname, m_male, m_female) values (?, 0, 0)"), {QString::fromUtf8(n)});
     QStringList order;
-    auto rows = Db::query(QStringLiteral("select m_nname from Spieler ORDER BY m_nname"));
+    auto rows = Db::query(QStringLiteral("select m_nname from Spieler ORDER BY m_nname COLLATE GERMAN"));
     while (rows->next())
         order << rows->value(0).toString();
     EXPECT_EQ(order.join(QLatin1Char(',')),
@@ -160,18 +160,61 @@ TEST_F(Database, NamesSortAndCompareTheGermanWay)
 
     // A lower bound of "M" lists the names from M on, whatever their case.
     QStringList fromM;
-    rows = Db::query(QStringLiteral("select m_nname from Spieler WHERE m_nname >= ? ORDER BY m_nname"), {QStringLiteral("M")});
+    rows = Db::query(QStringLiteral("select m_nname from Spieler WHERE m_nname COLLATE GERMAN >= ? ORDER BY m_nname COLLATE GERMAN"), {QStringLiteral("M")});
     while (rows->next())
         fromM << rows->value(0).toString();
     EXPECT_EQ(fromM.first(), QStringLiteral("Mayer"));
     EXPECT_FALSE(fromM.contains(QStringLiteral("de Boer")));   // a plain byte order would list it
     EXPECT_FALSE(fromM.contains(QStringLiteral("adler")));
     // Case alone does not make two names different.
-    EXPECT_EQ(count(QStringLiteral("Spieler"), QStringLiteral("m_nname = ?"), {QStringLiteral("MÜLLER")}), 1);
+    EXPECT_EQ(count(QStringLiteral("Spieler"), QStringLiteral("m_nname = ? COLLATE GERMAN"), {QStringLiteral("MÜLLER")}), 1);
     EXPECT_EQ(count(QStringLiteral("Spieler"), QStringLiteral("GFOLD(m_nname) LIKE GFOLD(?)"), {QStringLiteral("%ÜLL%")}), 1);
 
     EXPECT_LT(germanCompare(QString::fromUtf8("Ärger"), QStringLiteral("Arzt")), 0);
     EXPECT_EQ(germanCompare(QStringLiteral("abc"), QStringLiteral("ABC")), 0);
+}
+
+// The German order in the database agrees with the plain definition (base
+// letters without accents and case first, then the lowered text) for every
+// Latin-1 letter and for names that share an ASCII start.
+TEST_F(Database, GermanOrderAgreesWithItsDefinitionForEveryLatinLetter)
+{
+    auto primary = [](const QString& t) {
+        QString out;
+        for (QChar c : t) {
+            if (c == QChar(0xDF)) {
+                out += QStringLiteral("ss");
+                continue;
+            }
+            for (QChar d : QString(c).normalized(QString::NormalizationForm_D))
+                if (d.category() != QChar::Mark_NonSpacing)
+                    out += d.toLower();
+        }
+        return out;
+    };
+    auto less = [&](const QString& a, const QString& b) {
+        const int p = primary(a).compare(primary(b));
+        return p != 0 ? p < 0 : a.toLower().compare(b.toLower()) < 0;
+    };
+    QStringList names;
+    for (char16_t u = 0xC0; u <= 0xFF; ++u) {
+        names << QStringLiteral("Mo") + QChar(u) + QStringLiteral("ller");
+        names << QChar(u) + QStringLiteral("b");
+    }
+    names << QStringLiteral("Moller") << QStringLiteral("MOLLER") << QStringLiteral("Mozart") << QStringLiteral("Mo")
+          << QStringLiteral("Ab") << QStringLiteral("ab") << QStringLiteral("Zb");
+    for (const QString& n : names)
+        sql(QStringLiteral("insert into Spieler (m_nname) values (?)"), {n});
+    QStringList fromDb;
+    auto rows = Db::query(QStringLiteral("select m_nname from Spieler ORDER BY m_nname COLLATE GERMAN, m_id"));
+    while (rows->next())
+        fromDb << rows->value(0).toString();
+    ASSERT_EQ(fromDb.size(), names.size());
+    for (int i = 1; i < fromDb.size(); ++i)
+        EXPECT_FALSE(less(fromDb[i], fromDb[i - 1])) << fromDb[i - 1].toStdString() << " / " << fromDb[i].toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select GFOLD(?) || '|' || GFOLD(?)"), {QStringLiteral("ABC"), QString::fromUtf8("ÄBC")})
+                  .toString(),
+              QString::fromUtf8("abc|äbc"));
 }
 
 TEST_F(Database, FailedStatementInsideAnActionLeavesTheDataAsItWas)

@@ -1,6 +1,9 @@
 // Looking up texts: last row wins, designed and preset texts stay where no
 // row matches, the language switch, and the shared texts.
 #include "test_support.h"
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QFile>
 
 #include "foundation/db.h"
 #include "foundation/flexgrid.h"
@@ -119,6 +122,38 @@ TEST_F(Language, LoadGlobalTextsRestoresTheStoredLanguage)
     mod_language::LoadGlobalTexts();
     EXPECT_EQ(state().texts.TxtCirca, QStringLiteral("approx. "));
     EXPECT_EQ(state().texts.TxtBye, QStringLiteral("Freilos"));
+}
+
+// Qt's own dialog buttons speak the language of the user interface.
+TEST_F(Language, QtsOwnTextsFollowTheStoredLanguage)
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+        GTEST_SKIP() << "Qt's translations are not installed (scripts/setup.sh installs them)";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+    sql(QStringLiteral("update a_system set sy_lgidx = ? WHERE sy_id = 1"), {2});
+    mod_language::LoadGlobalTexts();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+    sql(QStringLiteral("update a_system set sy_lgidx = ? WHERE sy_id = 1"), {1});
+    mod_language::LoadGlobalTexts();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&Nein"));
+}
+
+// The refusals put the name first ("Adler Anna ist ..."), a number last:
+// the shipped texts read as one sentence in both languages.
+TEST_F(Language, RefusalsAfterANameReadAsOneSentence)
+{
+    for (int lang : {1, 2}) {
+        sql(QStringLiteral("update a_system set sy_lgidx = ? WHERE sy_id = 1"), {lang});
+        mod_language::LoadGlobalTexts();
+        const auto& t = state().texts;
+        for (const QString* text : {&t.MsgAnmelden, &t.MsgAnmeldenT, &t.MsgAnmeldenRR, &t.MsgZuordnen, &t.MsgZuordnenBelegt}) {
+            SCOPED_TRACE(text->toStdString());
+            EXPECT_FALSE(text->endsWith(QLatin1Char(':')));
+            EXPECT_TRUE(text->at(0).isLower());  // continues the name
+        }
+    }
+    EXPECT_EQ(QStringLiteral("Adler Anna ") + state().texts.MsgAnmeldenRR + QStringLiteral(" 3"),
+              QStringLiteral("Adler Anna is already in this round, in group 3"));
 }
 
 TEST_F(Language, TranslatingAWindowCostsNoQueryOnceTheLanguageIsLoaded)

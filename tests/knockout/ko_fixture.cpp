@@ -198,16 +198,4 @@ bool buildGames(qint32 pokalanId, qint32 rundenId, quint32 seed, QString* error)
     });
 }
 
-void KoFixture::putPlayer(const KoRound& r, qint32 gruppe, qint32 spielid, int slot, qint32 spielerid)
-{
-    const QString s = QString::number(slot);
-    sql(QStringLiteral("update T_KOSchema set (Spielerid%1, Vorname%1, Nachname%1, Vereinsid%1, Verein%1, "
-                       "Vereink%1, Teamid%1, Team%1, Teamk%1, Setzung%1) = (select Spielerid, Vorname, Nachname, "
-                       "Vereinsid, Verein, Vereink, Teamid, Team, Teamk, Setzung from T_Spieler where Pokalanid = ? "
-                       "and Rundenid = ? and Spielerid = ?) where Pokalanid = ? and Rundenid = ? and Gruppe = ? "
-                       "and Spielid = ?")
-            .arg(s),
-        {r.pokalanId, r.rundenId, spielerid, r.pokalanId, r.rundenId, gruppe, spielid});
-}
-
 }  // namespace kordavin::kotest

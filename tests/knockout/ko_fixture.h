@@ -73,7 +73,16 @@ protected:
         return knockout::loadRoundSettings(r.pokalanId, r.rundenId);
     }
     // Puts a player copy of an entrant into a slot, as a draw or save would.
-    void putPlayer(const KoRound& r, qint32 gruppe, qint32 spielid, int slot, qint32 spielerid);
+    void putPlayer(const KoRound& r, qint32 gruppe, qint32 spielid, int slot, qint32 spielerid)
+    {
+        sql(QStringLiteral("update T_KOSchema set (Spielerid%1, Vorname%1, Nachname%1, Vereinsid%1, Verein%1, "
+                           "Vereink%1, Teamid%1, Team%1, Teamk%1, Setzung%1) = (select Spielerid, Vorname, Nachname, "
+                           "Vereinsid, Verein, Vereink, Teamid, Team, Teamk, Setzung from T_Spieler where Pokalanid = ? "
+                           "and Rundenid = ? and Spielerid = ?) where Pokalanid = ? and Rundenid = ? and Gruppe = ? "
+                           "and Spielid = ?")
+                .arg(slot),
+            {r.pokalanId, r.rundenId, spielerid, r.pokalanId, r.rundenId, gruppe, spielid});
+    }
     knockout::GameRow row(const KoRound& r, qint32 gruppe, qint32 spielid)
     {
         return knockout::readGame(r.game(gruppe, spielid)).value_or(knockout::GameRow{});

@@ -16,6 +16,7 @@
 #include "knockout/register.h"
 #include "registration/frm_spielernachm_t.h"
 #include "registration/register.h"
+#include "setup/control_desk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -119,7 +120,7 @@ protected:
         d.CurrentPokalanId = QString::number(r.pokalanId);
         d.CurrentRundenId = QString::number(r.rundenId);
         d.CurrentGruppe = QString::number(gruppe);
-        d.DeskCaption = QStringLiteral("Raster - Stadtpokal / Hauptrunde");
+        d.DeskCaption = state().texts.TxtBracket + QStringLiteral(" - Stadtpokal / Hauptrunde");
         auto* w = qobject_cast<frmKORaster16*>(WindowRegistry::show(QStringLiteral("frmKORaster16")));
         if (w)
             w->resize(twipsToPx(12480), twipsToPx(10080));
@@ -132,6 +133,26 @@ protected:
             if (g.bothPlayers() && !g.begun())
                 return g.spielid;
         return 0;
+    }
+    // Real-looking names for the pictures.
+    void realNames()
+    {
+        const QStringList last{"Becker", "Schäfer", "Wagner", "Hoffmann", "Krüger", "Lehmann", "Brandt", "Vogel",
+                               "Roth", "Frank", "Busch", "Jung", "Graf", "Haas", "Sommer", "Kuhn",
+                               "Albrecht", "Böhm", "Dietrich", "Engel", "Fuchs", "Günther", "Hartmann", "Jäger",
+                               "Keller", "Lorenz", "Möller", "Neumann", "Otto", "Peters", "Ritter", "Seidel"};
+        const QStringList first{"Jonas", "Lea", "Tim", "Mia", "Paul", "Emma", "Max", "Lina",
+                                "Ben", "Sara", "Lukas", "Nele", "Finn", "Ida", "Jan", "Ella",
+                                "Anton", "Clara", "David", "Frieda", "Henri", "Greta", "Karl", "Hanna",
+                                "Leon", "Marie", "Noah", "Paula", "Theo", "Rosa", "Elias", "Sophie"};
+        for (int i = 0; i < last.size(); ++i) {
+            const QString from = QStringLiteral("Spieler%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+            for (const char* s : {"1", "2"})
+                Db::exec(QStringLiteral("update T_KOSchema set Nachname%1 = ?, Vorname%1 = ? where Nachname%1 = ?")
+                             .arg(QLatin1String(s)),
+                         {last[i], first[i], from});
+            Db::exec("update T_Spieler set Nachname = ?, Vorname = ? where Nachname = ?", {last[i], first[i], from});
+        }
     }
     void enterResult(GameDialog* d, const QString& a, const QString& b)
     {
@@ -196,7 +217,7 @@ TEST_F(KoWindow, TheDialogSavesItsOwnGameWhateverIsClickedMeanwhile)
     EXPECT_FALSE(w->mainButton("but_ende")->isEnabled());
     // Game 2 is started from its popup while the dialog shows game 1.
     prompts_->answer(0);
-    w->ShowGamePopup(1, QPoint(10, 10));
+    w->ShowGamePopup(1);
     EXPECT_NE(row(r, 1, 2).beginn, "00:00:00");
     EXPECT_EQ(state().lateEntry.CurrentGame, "2");
     enterResult(w->dialog(), "2", "0");
@@ -241,17 +262,19 @@ TEST_F(KoWindow, PopupOfAnIncompleteBoxShowsNoMenuAndBlocksItsNamesUntilTheBackg
     const KoRound r = makeRound({.entrants = 16});
     auto* w = open(r, 1);
     ASSERT_TRUE(w);
-    w->ShowGamePopup(8, QPoint(10, 10));  // game 9: nobody yet
+    w->ShowGamePopup(8);  // game 9: nobody yet
     EXPECT_EQ(prompts_->count(), 0);
     EXPECT_FALSE(w->box(8)->name(1)->isEnabled());
     w->BackgroundClicked();
     EXPECT_TRUE(w->box(8)->name(1)->isEnabled());
 
     // A full first-round game offers start, manage and the two exchanges.
-    w->ShowGamePopup(0, QPoint(10, 10));
+    w->ShowGamePopup(0);
     ASSERT_EQ(prompts_->count(), 1);
     const PromptRequest& menu = prompts_->log().last();
     EXPECT_EQ(menu.kind, PromptRequest::Kind::Popup);
+    BoxField* first = w->box(0)->name(1);
+    EXPECT_EQ(menu.position, first->mapToGlobal(QPoint(first->width() - 5, -21)));
     ASSERT_EQ(menu.choices.size(), 4);
     EXPECT_EQ(menu.choices[0], "Spiel starten 1");
     EXPECT_EQ(menu.choices[1], "Spiel verwalten 1");
@@ -267,21 +290,21 @@ TEST_F(KoWindow, AnUnpaidFeeLocksTheGameBehindThePromptAndThePopupMarksItPaid)
     ASSERT_TRUE(b->data().locked);
     EXPECT_EQ(b->name(1)->back(), boxStateColor(GameBoxState::Locked));
     prompts_->answer(2);  // "abbrechen"
-    w->BoxPressed(0, Qt::LeftButton, QPoint());
+    w->BoxPressed(0, Qt::LeftButton);
     ASSERT_EQ(prompts_->count(), 1);
     EXPECT_EQ(prompts_->log().last().kind, PromptRequest::Kind::Captions);
     EXPECT_EQ(prompts_->log().last().choices.value(0), "trotzdem öffnen");
     EXPECT_TRUE(prompts_->lastText().contains("Startgeld"));
     EXPECT_FALSE(w->dialogGame());
     prompts_->answer(1);
-    w->BoxPressed(0, Qt::LeftButton, QPoint());
+    w->BoxPressed(0, Qt::LeftButton);
     ASSERT_TRUE(w->dialogGame());
     EXPECT_EQ(w->dialogGame()->spielid, 1);
     w->CancelGame();
 
     // The popup's fee item (after start, manage and the two exchanges).
     prompts_->answer(4);
-    w->ShowGamePopup(0, QPoint(10, 10));
+    w->ShowGamePopup(0);
     EXPECT_TRUE(prompts_->log().last().choices.value(4).endsWith("Startgeld bezahlt"));
     EXPECT_NE(w->box(0)->name(1)->back(), boxStateColor(GameBoxState::Locked));
 }
@@ -328,6 +351,52 @@ TEST_F(KoWindow, RunningGameWithMachineAndRefereeAndTheDoubleClickOnTheList)
     // The candidate referees now and is no longer listed.
     for (int i = 1; i <= w->refereeList()->dataRows(); ++i)
         EXPECT_NE(w->refereeList()->TextMatrix(i, 0).toInt(), candidate);
+}
+
+TEST_F(KoWindow, LendingRoundsShowSeparatorAndHeadingRowsThatPickNoCandidate)
+{
+    const KoRound r = makeRound({.entrants = 16, .referee = true});
+    RoundSpec lender{.entrants = 4, .refall = true, .rundenId = 2, .roundName = "Damen", .buildGames = false};
+    lender.pokalanId = r.pokalanId;
+    makeRound(lender);
+    auto* w = open(r, 1);
+    ASSERT_TRUE(w);
+    FlexGrid* list = w->refereeList();
+    int separator = 0, heading = 0;
+    for (int i = 1; i <= list->dataRows(); ++i) {
+        if (list->TextMatrix(i, 0).isEmpty() && !separator)
+            separator = i;
+        if (list->TextMatrix(i, 1) == "- Damen -")
+            heading = i;
+    }
+    ASSERT_GT(separator, 0);
+    ASSERT_EQ(heading, separator + 1);
+    ASSERT_GT(list->dataRows(), heading);
+    const qint32 lent = list->TextMatrix(heading + 1, 0).toInt();
+    w->OpenGame(playableGame(r, 1));
+    GameDialog* d = w->dialog();
+    w->RefereeDoubleClicked(heading + 1);
+    EXPECT_EQ(d->chosenRefereeId(), lent);
+    w->RefereeDoubleClicked(separator);  // ignored
+    EXPECT_EQ(d->chosenRefereeId(), lent);
+    w->RefereeDoubleClicked(heading);  // the heading picks the no-referee entry
+    EXPECT_EQ(d->chosenRefereeId(), 0);
+}
+
+TEST_F(KoWindow, AGroupSheetShowsWhereItsSurvivorsGoOn)
+{
+    const KoRound r = makeRound({.entrants = 20});
+    ASSERT_TRUE(r.sheets.contains(21));
+    auto* w = open(r, 21);
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 15; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(w->box(i)->isHidden(), i >= 8);
+        if (i >= 8) {
+            EXPECT_EQ(w->note(i)->isHidden(), i > 11);
+        }
+    }
+    EXPECT_EQ(w->note(8)->text(), "  Raster 1");
 }
 
 TEST_F(KoWindow, ByeSweepMovesThePlayersOnAndTheBoxesShowIt)
@@ -417,7 +486,7 @@ TEST_F(KoWindow, ExchangingAPlayerGoesThroughTheLateEntryAndBackIntoAFreshWindow
     ASSERT_TRUE(w);
     const qint32 old = w->box(2)->playerId(2);
     prompts_->answer(3);  // "Spieler wechseln" for slot 2
-    w->ShowGamePopup(2, QPoint(10, 10));
+    w->ShowGamePopup(2);
     auto* late = qobject_cast<registration::frmSpielernachm_T*>(WindowRegistry::find("frmSpielernachm_T"));
     ASSERT_TRUE(late);
     EXPECT_EQ(late->target().spielid, 3);
@@ -440,11 +509,25 @@ TEST_F(KoWindow, ExchangingAPlayerGoesThroughTheLateEntryAndBackIntoAFreshWindow
     EXPECT_EQ(again->box(2)->name(2)->text(), "Neumann Nora");
 }
 
+TEST_F(KoWindow, TheDeskOpensTheRealWindowForKnockOutSheets)
+{
+    const KoRound r = makeRound({.entrants = 16});
+    auto& d = state().desk;
+    d.CurrentPokalanId = QString::number(r.pokalanId);
+    d.CurrentRundenId = QString::number(r.rundenId);
+    d.CurrentGruppe = "1";
+    QWidget* w = openStepWindow(QStringLiteral("frmKORaster16"));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(qobject_cast<frmKORaster16*>(w));
+    EXPECT_FALSE(findStepWindow(standInName(QStringLiteral("frmKORaster16"))));
+}
+
 // ---------------------------------------------------------------- print version
 
 TEST_F(KoWindow, PrintVersionPutsTheWholeSheetOnOneLandscapePage)
 {
     const KoRound r = makeRound({.entrants = 16});
+    realNames();
     auto* w = open(r, 1);
     ASSERT_TRUE(w);
     w->OpenPrintVersion();
@@ -456,8 +539,6 @@ TEST_F(KoWindow, PrintVersionPutsTheWholeSheetOnOneLandscapePage)
     EXPECT_EQ(p->box(0)->name(1)->text(),
               g1.player1.nachname + " " + g1.player1.vorname + " (" + g1.player1.teamk + ")");
     EXPECT_FALSE(p->box(14)->isHidden());
-    p->resize(twipsToPx(15240), twipsToPx(11520));
-    test::grabToPng(p, "ko_print_de");
 
     const QString pdf = dir_->filePath("sheet.pdf");
     PrinterSeam::setPdfOutput(pdf);
@@ -477,26 +558,6 @@ TEST_F(KoWindow, PrintVersionPutsTheWholeSheetOnOneLandscapePage)
 
 class KoScreenshots : public KoWindow, public ::testing::WithParamInterface<int> {
 protected:
-    // Real-looking names for the pictures.
-    void realNames()
-    {
-        const QStringList last{"Becker", "Schäfer", "Wagner", "Hoffmann", "Krüger", "Lehmann", "Brandt", "Vogel",
-                               "Roth", "Frank", "Busch", "Jung", "Graf", "Haas", "Sommer", "Kuhn",
-                               "Albrecht", "Böhm", "Dietrich", "Engel", "Fuchs", "Günther", "Hartmann", "Jäger",
-                               "Keller", "Lorenz", "Möller", "Neumann", "Otto", "Peters", "Ritter", "Seidel"};
-        const QStringList first{"Jonas", "Lea", "Tim", "Mia", "Paul", "Emma", "Max", "Lina",
-                                "Ben", "Sara", "Lukas", "Nele", "Finn", "Ida", "Jan", "Ella",
-                                "Anton", "Clara", "David", "Frieda", "Henri", "Greta", "Karl", "Hanna",
-                                "Leon", "Marie", "Noah", "Paula", "Theo", "Rosa", "Elias", "Sophie"};
-        for (int i = 0; i < last.size(); ++i) {
-            const QString from = QStringLiteral("Spieler%1").arg(i + 1, 3, 10, QLatin1Char('0'));
-            for (const char* s : {"1", "2"})
-                Db::exec(QStringLiteral("update T_KOSchema set Nachname%1 = ?, Vorname%1 = ? where Nachname%1 = ?")
-                             .arg(QLatin1String(s)),
-                         {last[i], first[i], from});
-            Db::exec("update T_Spieler set Nachname = ?, Vorname = ? where Nachname = ?", {last[i], first[i], from});
-        }
-    }
     void language()
     {
         Db::exec("update a_system set sy_lgidx = ?", {GetParam()});
@@ -508,7 +569,7 @@ protected:
 TEST_P(KoScreenshots, FullSheetGroupSheetDialogAndPopup)
 {
     language();
-    const KoRound r = makeRound({.entrants = 32, .referee = true, .zeitmgm = true});
+    const KoRound r = makeRound({.entrants = 32, .referee = true, .ewspiele = 10, .ewbetrag = 0.5, .zeitmgm = true});
     realNames();
     // A played and a running game, and some queued games for the list.
     auto* w = open(r, 21);
@@ -528,6 +589,8 @@ TEST_P(KoScreenshots, FullSheetGroupSheetDialogAndPopup)
     w->Refresh();
     w->Tick();
     test::grabToPng(w, "ko_group_sheet" + suffix());
+    EXPECT_EQ(w->mainButton("but_freilose")->text(), GetParam() == 1 ? "Freilose weiter" : "Advance byes");
+    EXPECT_EQ(w->box(0)->caption()->text(), GetParam() == 1 ? "Spiel  1" : "Game  1");
 
     // The dialog open on the running game.
     w->OpenGame(2);
@@ -564,7 +627,11 @@ TEST_P(KoScreenshots, FullSheetGroupSheetDialogAndPopup)
         f->SaveGame();
     }
     test::grabToPng(f, "ko_full_sheet" + suffix());
-    EXPECT_TRUE(true);
+    f->OpenPrintVersion();
+    QWidget* print = WindowRegistry::find("frmKORaster16_print");
+    ASSERT_TRUE(print);
+    print->resize(twipsToPx(15240), twipsToPx(11520));
+    test::grabToPng(print, "ko_print" + suffix());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KoScreenshots, ::testing::Values(1, 2));

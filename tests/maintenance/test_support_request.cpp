@@ -4,6 +4,8 @@
 #include "maintenance/support_request.h"
 #include "test_support.h"
 
+#include "foundation/mod_language.h"
+#include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
 
 #include <QApplication>
@@ -105,6 +107,34 @@ TEST_F(Support, NoConfirmationOrNoAnswerIsReportedAndTheWindowStays)
         EXPECT_EQ(w.subjectField()->text(), QStringLiteral("x"));  // nothing typed is lost
         EXPECT_TRUE(w.submitButton()->isEnabled());
     }
+    // An English user reads the failure and its reason in English.
+    sql("UPDATE a_system SET sy_lgidx = 2");
+    state().LanguageIndex = 2;
+    mod_language::clearCache();
+    test::LoopbackServer server("<html>Fehler 500</html>", true);
+    setSupportEndpoint(QStringLiteral("http://127.0.0.1:%1/").arg(server.port()));
+    SupportWindow w;
+    EXPECT_FALSE(send(w, "a@b.de", "x", "y"));
+    EXPECT_EQ(prompts_->lastText(),
+              QStringLiteral("The request could not be sent: The support server did not confirm the sending."));
+}
+
+TEST_F(Support, ClosingWhileARequestRunsGivesThePointerBack)
+{
+    test::LoopbackServer server("", true, true);
+    setSupportEndpoint(QStringLiteral("http://127.0.0.1:%1/").arg(server.port()));
+    const int before = QApplication::overrideCursor() ? 1 : 0;
+    auto* w = qobject_cast<SupportWindow*>(WindowRegistry::show(QStringLiteral("frmSupport")));
+    ASSERT_NE(w, nullptr);
+    w->subjectField()->setText(QStringLiteral("x"));
+    w->submitButton()->click();
+    w->submitButton()->click();  // a second click while it runs sends nothing more
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(WindowRegistry::isOpen(QStringLiteral("frmSupport")));
+    EXPECT_EQ(QApplication::overrideCursor() ? 1 : 0, before);
+    EXPECT_EQ(prompts_->count(), 0);
 }
 
 }  // namespace

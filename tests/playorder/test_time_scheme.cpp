@@ -135,6 +135,22 @@ TEST_F(Scheme, APlanPastMidnightSortsAfterTheEvening)
     EXPECT_EQ(times, (QStringList{"ca. 23:50", "ca. 00:20", "ca. 00:50"}));
 }
 
+// Planned just after midnight: what began before midnight and what an evening
+// plan stored ("24:30") counts from the night before, not from the coming one.
+TEST_F(Scheme, APlanAfterMidnightTakesTheEveningsGamesAsTheyAre)
+{
+    const qint32 m1 = addMachine(1, 0, false), m2 = addMachine(2), m3 = addMachine(3, 0, false, "24:30:00");
+    const qint32 running = game(1, 1, 8);
+    setGame(running, QStringLiteral("Beginn"), QStringLiteral("23:50:00"));
+    setGame(running, QStringLiteral("Automatenid"), 1);
+    const QVector<qint32> g{game(1, 1, 1), game(1, 1, 2), game(1, 1, 3), game(1, 1, 4)};
+    ASSERT_EQ(run(g, QStringLiteral("00:05")).outcome, SchemeOutcome::Planned);
+    EXPECT_EQ(scheds(g), (QStringList{"00:05:00", "00:10:00", "00:25:00", "00:30:00"}));
+    EXPECT_EQ(machineFree(m1), QStringLiteral("00:50:00"));
+    EXPECT_EQ(machineFree(m2), QStringLiteral("00:45:00"));
+    EXPECT_EQ(machineFree(m3), QStringLiteral("00:30:00"));
+}
+
 TEST_F(Scheme, APlayerWhoRefereesStartsAfterThatGame)
 {
     addMachine(1);
@@ -168,6 +184,7 @@ struct StopCase {
     bool machine;
     const char* gametime;
     SchemeOutcome outcome;
+    bool writeRefused = false;
 };
 class SchemeStops : public Scheme, public ::testing::WithParamInterface<StopCase> {};
 
@@ -181,8 +198,13 @@ TEST_P(SchemeStops, ChangeNothing)
     sql("update T_KOSchema set gameseq = 1, schedule = '09:00:00' where id = ?", {a});
     sql("update T_KOSchema set gameseq = 2, schedule = '09:20:00' where id = ?", {b});
     sql("update T_Automaten set uhrzeitfrei = '07:00:00'");
+    if (c.writeRefused)
+        sql("create trigger refuse before update on T_Automaten begin select raise(abort, 'locked'); end");
+    prompts_->clear();
     const SchemeRun r = run({b, a});
     EXPECT_EQ(r.outcome, c.outcome);
+    // The failure is told once (by the database layer); the stops tell nothing here.
+    EXPECT_EQ(prompts_->count(), c.writeRefused ? 1 : 0);
     EXPECT_EQ(gameValue(a, QStringLiteral("gameseq")).toInt(), 1);
     EXPECT_EQ(gameValue(b, QStringLiteral("gameseq")).toInt(), 2);
     EXPECT_EQ(scheds({a, b}), (QStringList{"09:00:00", "09:20:00"}));
@@ -194,7 +216,8 @@ TEST_P(SchemeStops, ChangeNothing)
 
 INSTANTIATE_TEST_SUITE_P(Runs, SchemeStops,
                          ::testing::Values(StopCase{"no machine", false, "00:20:00", SchemeOutcome::NoMachine},
-                                           StopCase{"no game time", true, "00:00:00", SchemeOutcome::NoGameTime}),
+                                           StopCase{"no game time", true, "00:00:00", SchemeOutcome::NoGameTime},
+                                           StopCase{"write refused", true, "00:20:00", SchemeOutcome::Failed, true}),
                          [](const auto& info) {
                              return QString::fromUtf8(info.param.what).replace(' ', '_').toStdString();
                          });

@@ -99,6 +99,16 @@ TEST_F(Windows, WithoutKnockOutRoundsOnlyTheMessageShows)
     for (QWidget* c : std::initializer_list<QWidget*>{w->frame(), w->grid1(), w->grid2(), w->zuordnen(),
                                                       w->freigeben(), w->zeitschema()})
         EXPECT_FALSE(c->isVisible()) << c->objectName().toStdString();
+    // In English the message is English.
+    WindowRegistry::close(QStringLiteral("frmKOGames"));
+    flush();
+    sql("update a_system set sy_lgidx = 2");
+    state().LanguageIndex = 2;
+    mod_language::clearCache();
+    mod_language::LoadGlobalTexts();
+    w = games();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->errMsg()->text(), QStringLiteral("- Time scheme only for KO and DKO rounds -"));
 }
 
 TEST_F(Windows, RowsOfThreeRoundsAndTheirWaitingGames)

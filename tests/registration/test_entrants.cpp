@@ -1,6 +1,7 @@
 #include "reg_fixture.h"
 
 #include "registration/entrants.h"
+#include "registration/machines.h"
 
 using namespace kordavin;
 using namespace kordavin::registration;
@@ -9,6 +10,49 @@ namespace kordavin::test {
 namespace {
 
 class Entrants : public RegFixture {};
+
+// ---------------------------------------------------------------- writes into deleted rounds
+
+// A window that stays open while the round (or tournament) is deleted in the
+// administration: its next write changes nothing and says so once.
+TEST_F(Entrants, WritesIntoARoundDeletedMeanwhileAreRefusedWithNoRecord)
+{
+    addRound(1, "KO");
+    const qint32 p = addPlayer("Adler");
+    const qint32 m = addMachine("A1");
+    sql("delete from Pokalanrunden");
+
+    const auto reg = registerPlayers(round(1), "KO", {{p, name(p)}});
+    ASSERT_EQ(reg.size(), 1);
+    EXPECT_EQ(reg[0].outcome, Outcome::RoundGone);
+    EXPECT_EQ(outcomeMessage(reg[0]), state().texts.MsgNoRecord);
+
+    const auto group = lateEntryIntoGroup(round(1), 1, {*readMasterPlayer(p), name(p)});
+    EXPECT_EQ(group.outcome, Outcome::RoundGone);
+
+    const auto assigned = assignMachines(round(1), 0, {{m, "A1"}});
+    ASSERT_EQ(assigned.size(), 1);
+    EXPECT_EQ(assignMessage(assigned[0]), state().texts.MsgNoRecord);
+    sql("delete from Pokalane");
+    EXPECT_EQ(assignMachines(round(0), 0, {{m, "A1"}}).value(0).outcome, AssignOutcome::RoundGone);
+
+    EXPECT_EQ(count("T_Spieler"), 0);
+    EXPECT_EQ(count("T_Gruppen"), 0);
+    EXPECT_EQ(count("T_Automaten"), 0);
+    EXPECT_TRUE(kdb::isTrue(scalar("select a_available from Automaten")));
+}
+
+TEST_F(Entrants, ChangingAnEntrantDeletedMeanwhileSaysNoRecord)
+{
+    addRound(1, "KO");
+    fillRound(1, 1);
+    const qint64 id = scalar("select id from T_Spieler").toLongLong();
+    sql("delete from T_Spieler");
+    EXPECT_FALSE(saveSeed(id, 3));
+    EXPECT_FALSE(saveEntrant({id, 3, 0, {}, 0, {}, false, true}));
+    EXPECT_EQ(prompts_->count(), 2);
+    EXPECT_EQ(prompts_->lastText(), state().texts.MsgNoRecord);
+}
 
 // ---------------------------------------------------------------- capacity
 

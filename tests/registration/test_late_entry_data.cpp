@@ -101,7 +101,8 @@ TEST_P(SwapOnPlayedGame, IsRefusedAndChangesNothing)
     const QString before = slot(4, 1);
     const auto r = lateEntryIntoSlot(target(4, 1, 501), {neu, "Neu Nils"}, "Freilos");
     EXPECT_EQ(r.outcome, Outcome::GameUnderway) << GetParam().what;
-    EXPECT_FALSE(outcomeMessage(r).isEmpty());
+    // The message names the player who cannot be changed, not the incoming one.
+    EXPECT_TRUE(outcomeMessage(r).startsWith("S501 ")) << outcomeMessage(r).toStdString();
     EXPECT_EQ(slot(4, 1), before);
     EXPECT_EQ(entrantRows(1, 501), 1);
     EXPECT_EQ(entrantRows(1, neu), 0);
@@ -111,9 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     States, SwapOnPlayedGame,
     ::testing::Values(GameState{"begun", "update T_KOSchema set Beginn = '10:00:00' WHERE Spielid = 4"},
                       GameState{"ended", "update T_KOSchema set Ende = '10:30:00' WHERE Spielid = 4"},
-                      GameState{"scored", "update T_KOSchema set Games1 = 2 WHERE Spielid = 4"},
-                      GameState{"moved on", "insert into T_KOSchema(Pokalanid, Rundenid, Gruppe, Spielid, "
-                                            "Spielerid1) values(7, 1, 21, 9, 501)"}),
+                      GameState{"scored", "update T_KOSchema set Games1 = 2 WHERE Spielid = 4"}),
     [](const auto& i) {
         std::string n = i.param.what;
         for (char& ch : n)
@@ -121,6 +120,35 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return n;
     });
+
+// A player who won his first game (or had a bye) stands in an untouched
+// later game: there he can be replaced or given a bye; the earlier game keeps him.
+TEST_F(SlotEntry, APlayerWhoMovedOnCanBeSwappedInHisUntouchedLaterGame)
+{
+    sql("update T_KOSchema set Beginn = '10:00:00', Ende = '10:20:00', Games1 = 2 WHERE Spielid = 4");
+    addGame(1, 21, 9, 501, alt);
+    const auto r = lateEntryIntoSlot(target(9, 1, 501), {neu, "Neu Nils"}, "Freilos");
+    ASSERT_EQ(r.outcome, Outcome::Entered);
+    EXPECT_TRUE(slot(9, 1).startsWith(QStringLiteral("%1|Neu|").arg(neu)));
+    EXPECT_TRUE(slot(4, 1).startsWith("501|"));
+    EXPECT_EQ(entrantRows(1, neu), 1);
+
+    const auto bye = lateEntryIntoSlot(target(9, 2, alt), {kByeId, "Freilos"}, "Freilos");
+    ASSERT_EQ(bye.outcome, Outcome::Entered);
+    EXPECT_TRUE(slot(9, 2).startsWith("-1|Freilos|"));
+    EXPECT_TRUE(slot(3, 1).startsWith(QStringLiteral("%1|").arg(alt)));
+}
+
+// The round was deleted (or drawn anew) while the window was open: nothing is written.
+TEST_F(SlotEntry, NothingIsWrittenIntoARoundDeletedMeanwhile)
+{
+    sql("delete from Pokalanrunden");
+    const auto r = lateEntryIntoSlot(target(3, 2, kByeId), {neu, "Neu Nils"}, "Freilos");
+    EXPECT_EQ(r.outcome, Outcome::RoundGone);
+    EXPECT_EQ(outcomeMessage(r), state().texts.MsgNoRecord);
+    EXPECT_EQ(entrantRows(1, neu), 0);
+    EXPECT_TRUE(slot(3, 2).startsWith("-1|"));
+}
 
 TEST_F(SlotEntry, AMasterPlayerDeletedMeanwhileIsNotEntered)
 {

@@ -1,7 +1,7 @@
 #include "reg_fixture.h"
 
 #include "registration/machines.h"
-#include "registration/master_players.h"
+#include "masterdata/players.h"
 
 using namespace kordavin;
 using namespace kordavin::registration;
@@ -11,6 +11,12 @@ namespace {
 
 class Machines : public RegFixture {
 protected:
+    void SetUp() override
+    {
+        RegFixture::SetUp();
+        addRound(2, "KO");
+        addRound(3, "KO");
+    }
     bool available(qint32 key) { return kdb::isTrue(scalar("select a_available from Automaten WHERE a_key = ?", {key})); }
     qint64 rows(qint32 rundenid, qint32 key)
     {
@@ -111,27 +117,29 @@ TEST_F(Machines, ListsOfTheRound)
 TEST_F(Machines, PlayerSheetSavesAsTypedWithShortNamesLookedUp)
 {
     sql("insert into Vereine(v_id, v_name, v_namek) values(3, 'Dartclub Nord', 'DCN')");
-    MasterPlayer p;
+    players::PlayerRecord p;
     p.nname = "O'Neill";
     p.vname = "Sean";
     p.evid = 3;
     p.evname = "Dartclub Nord";
     p.teamid = 0;
     p.teamname = " ";
-    const auto id = savePlayer(p);
+    const auto id = players::save(p);
     ASSERT_TRUE(id.has_value());
-    const auto back = masterPlayer(*id);
+    const auto back = players::load(*id);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->nname, "O'Neill");
     EXPECT_EQ(back->evnamek, "DCN");
     EXPECT_EQ(back->teamname, "");
     // The name search finds it with the quote and with a LIKE character typed.
+    const SortState byName(QStringLiteral("m_nname, m_vname"), {});
+    auto masterPlayers = [&](const QString& search, const QString& order) { return players::records(search, order, byName); };
     EXPECT_EQ(masterPlayers("*'nei", "m_nname, m_vname").size(), 1);
     EXPECT_EQ(masterPlayers("*%", "m_nname, m_vname").size(), 0);
     EXPECT_EQ(masterPlayers("O'", "m_nname, m_vname").size(), 1);
     EXPECT_EQ(masterPlayers("P", "m_nname, m_vname").size(), 0);
-    EXPECT_TRUE(deletePlayer(*id));
-    EXPECT_FALSE(masterPlayer(*id).has_value());
+    EXPECT_TRUE(players::remove(*id));
+    EXPECT_FALSE(players::load(*id).has_value());
 }
 
 }  // namespace

@@ -378,7 +378,7 @@ TEST_F(LateEntryWindows, ARefusedSwapKeepsTheWindowOpenAndWritesNothing)
     w->Register();
     flush();
     EXPECT_TRUE(WindowRegistry::isOpen("frmSpielernachm_T"));
-    EXPECT_TRUE(prompts_->lastText().startsWith("Neu Nils "));
+    EXPECT_TRUE(prompts_->lastText().startsWith(QStringLiteral("S%1 ").arg(alt))) << prompts_->lastText().toStdString();
     EXPECT_EQ(entrantRows(1, alt), 1);
     EXPECT_EQ(entrantRows(1, neu), 0);
     EXPECT_TRUE(pauses_.isEmpty());

@@ -74,6 +74,20 @@ protected:
         ASSERT_EQ(kdb::Db::rowsAffected(), 1) << "no game " << sheet << "-" << spielid;
     }
 
+    // Four players through the 8-place sheet 1: A(1) beats B(2), D(4) beats
+    // C(3), A beats D in the final.
+    void playFourPlayers()
+    {
+        copyTemplate(QStringLiteral("KOSchema0"), 1);
+        setGame(1, 9, 1, -1, 0, 0);
+        setGame(1, 10, 2, -1, 0, 0);
+        setGame(1, 11, 3, -1, 0, 0);
+        setGame(1, 12, 4, -1, 0, 0);
+        setGame(1, 13, 1, 2, 3, 1);
+        setGame(1, 14, 3, 4, 0, 3);
+        setGame(1, 15, 1, 4, 3, 2);
+    }
+
     void addEntrant(qint32 player, qint32 rundenid = 1, qint32 gruppe = 0)
     {
         sql(QStringLiteral("INSERT INTO T_Spieler (Pokalanid, Rundenid, Gruppe, Spielerid, Nachname, Vorname) "

@@ -31,14 +31,7 @@ protected:
 TEST_F(Placings, FourPlayersGetWinnerRunnerUpAndTwoThirds)
 {
     addRound({});
-    copyTemplate(QStringLiteral("KOSchema0"), 1);
-    setGame(1, 9, 1, -1, 0, 0);
-    setGame(1, 10, 2, -1, 0, 0);
-    setGame(1, 11, 3, -1, 0, 0);
-    setGame(1, 12, 4, -1, 0, 0);
-    setGame(1, 13, 1, 2, 3, 1);
-    setGame(1, 14, 3, 4, 0, 3);
-    setGame(1, 15, 1, 4, 3, 2);
+    playFourPlayers();
     for (PlacingForm form : {PlacingForm::ByeAware, PlacingForm::PlayedGames}) {
         ASSERT_TRUE(writeFinalTable(kRound, form));
         EXPECT_EQ(places(), (Places{{1, 1}, {4, 2}, {2, 3}, {3, 3}}));

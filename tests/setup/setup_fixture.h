@@ -4,6 +4,7 @@
 #include "test_support.h"
 
 #include "foundation/db.h"
+#include "foundation/numbers.h"
 
 #include <QApplication>
 
@@ -20,6 +21,18 @@ inline void settle()
 
 class SetupFixture : public DbFixture {
 protected:
+    // Numbers are typed and shown in the German format unless a test says otherwise.
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    }
+    void TearDown() override
+    {
+        setUserLocale(std::nullopt);
+        DbFixture::TearDown();
+    }
+
     qint32 tournament(const QString& name, bool aktiv = true, bool spielg = false, bool spielgr = false,
                       bool zeitmgm = false, bool tarvolin = false, bool spielgg = false)
     {

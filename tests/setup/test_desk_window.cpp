@@ -71,6 +71,12 @@ TEST_F(DeskWindowTest, ClickOnAStepFillsTheSelectionAndOpensItsWindow)
     QWidget* w = findStepWindow(QStringLiteral("frmRRSpielplan"));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->objectName(), QStringLiteral("frmRRSpielplan"));
+    // Named after its node, in the desk's language.
+    for (const auto& n : d->tree().nodes) {
+        if (n.key == key) {
+            EXPECT_EQ(w->windowTitle(), n.text);
+        }
+    }
     auto* header = w->findChild<QLabel*>(QStringLiteral("header"));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->text(), sel.DeskCaption);

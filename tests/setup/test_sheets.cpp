@@ -4,6 +4,7 @@
 
 #include "foundation/shared_state.h"
 #include "setup/setup_data.h"
+#include "foundation/numbers.h"
 
 using namespace kordavin;
 using namespace kordavin::setup;
@@ -89,18 +90,46 @@ TEST_F(RoundSheetTest, UnreadableNumbersBecomeZeroAndCoinGamesOneWithAnAmount)
     EXPECT_DOUBLE_EQ(col(QStringLiteral("ewbetrag"), p, 2).toDouble(), 0.0);
     EXPECT_EQ(col(QStringLiteral("ewspiele"), p, 2).toInt(), 3);
 
-    EXPECT_EQ(amountText(0.5), QStringLiteral("0,50"));
-    EXPECT_EQ(amountText(1234.5), QStringLiteral("1234,50"));
-    EXPECT_EQ(parseAmount(QStringLiteral("0.50")).value_or(-1), 0.5);
-    for (const char* t : {"nan", "inf", "-inf", "1e400"})
-        EXPECT_FALSE(parseAmount(QString::fromLatin1(t))) << t;
+    EXPECT_EQ(formatDecimal(0.5), QStringLiteral("0,50"));
+    EXPECT_EQ(formatDecimal(1234.5), QStringLiteral("1234,50"));
+}
 
-    // Such a text is no amount: it becomes "0" and 0 is stored.
-    RoundSheet n = newRound(p, QStringLiteral("3"), QStringLiteral("Trost"), QStringLiteral("KO"));
-    n.fields[RoundSheet::EntryFee] = QStringLiteral("nan");
-    ASSERT_TRUE(saveRound(n).ok);
-    EXPECT_EQ(n.fields[RoundSheet::EntryFee], QStringLiteral("0"));
-    EXPECT_EQ(col(QStringLiteral("startgeld"), p, 3).toDouble(), 0.0);
+// What is no number in the user's format is refused with the field marked,
+// never stored as 0; the format decides what a point or comma means.
+TEST_F(RoundSheetTest, TextsThatAreNoNumbersAreRefusedInTheUsersFormat)
+{
+    const qint32 p = tournament(QStringLiteral("Cup"));
+    struct Case {
+        const char* locale;
+        int field;
+        const char* text;
+        double stored;  // -1: refused
+    } cases[] = {
+        {"de_DE", RoundSheet::EntryFee, "x5,5", -1},   {"de_DE", RoundSheet::CoinGames, "q3", -1},
+        {"de_DE", RoundSheet::CoinAmount, "nan", -1},  {"de_DE", RoundSheet::EntryFee, "inf", -1},
+        {"de_DE", RoundSheet::EntryFee, "2,50", 2.5},  {"de_DE", RoundSheet::EntryFee, "2.500", 2500},
+        {"en_GB", RoundSheet::EntryFee, "2.500", 2.5}, {"en_GB", RoundSheet::EntryFee, "2,50", -1},
+        {"en_GB", RoundSheet::CoinAmount, "0.75", 0.75},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        setUserLocale(QLocale(QString::fromLatin1(c.locale)));
+        RoundSheet s = newRound(p, QString::number(++number), QStringLiteral("Runde"), QStringLiteral("KO"));
+        s.fields[c.field] = QString::fromLatin1(c.text);
+        const SheetCheck r = saveRound(s);
+        SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+        if (c.stored < 0) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.control, roundFieldControl(c.field));
+            EXPECT_EQ(r.message, state().texts.MsgInputFalse);
+            EXPECT_EQ(count(QStringLiteral("Pokalanrunden"), QStringLiteral("Rundenid = ?"), {number}), 0);
+        } else {
+            ASSERT_TRUE(r.ok);
+            const QString column = c.field == RoundSheet::EntryFee ? QStringLiteral("startgeld") : QStringLiteral("ewbetrag");
+            EXPECT_DOUBLE_EQ(col(column, p, number).toDouble(), c.stored);
+        }
+    }
+    setUserLocale(std::nullopt);
 }
 
 TEST_F(RoundSheetTest, NumbersOutsideTheirColumnAreRefused)
@@ -266,6 +295,90 @@ TEST_F(RoundSheetTest, RenumberingIsRefusedWhileWorkingRowsUseTheNumber)
     sql(QStringLiteral("Delete from T_KOSchema"));
     EXPECT_TRUE(saveRound(s).ok);
     EXPECT_EQ(count(QStringLiteral("Pokalanrunden"), QStringLiteral("id = ? AND Rundenid = 5"), {id}), 1);
+}
+
+// Once a round has begun (started, or groups, games or placings exist) its
+// mode stays; before that it may change freely.
+TEST_F(RoundSheetTest, ModeOfABegunRoundCannotChange)
+{
+    const qint32 p = tournament(QStringLiteral("Cup"));
+    const qint32 id = round(p, 1, QStringLiteral("Vorrunde"), QStringLiteral("RR"));
+    RoundSheet s = newRound(p, QStringLiteral("1"), QStringLiteral("Vorrunde"), QStringLiteral("KO"));
+    s.mode = QStringLiteral("U");
+    s.id = id;
+    players(p, 1, 4);  // registered entrants alone do not fix the mode
+    ASSERT_TRUE(saveRound(s).ok);
+    EXPECT_EQ(col(QStringLiteral("Modus"), p, 1).toString(), QStringLiteral("KO"));
+
+    const char* begun[] = {"Update Pokalanrunden set gestartet = -1",
+                           "Insert into T_KOSchema(Pokalanid, Rundenid, Gruppe, Spielid) values(%1, 1, 1, 1)",
+                           "Insert into T_Gruppen(Pokalanid, Rundenid, Gruppe, Pos) values(%1, 1, 1, 9)",
+                           "Insert into T_Tabelle(Pokalanid, Rundenid, Gruppe) values(%1, 1, 1)"};
+    for (const char* how : begun) {
+        SCOPED_TRACE(how);
+        sql(QString::fromLatin1(how).arg(p));
+        s.modeCode = QStringLiteral("RR");
+        const SheetCheck r = saveRound(s);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.control, kModeCombo);
+        EXPECT_EQ(r.message, state().texts.MsgInputFalse);
+        EXPECT_EQ(col(QStringLiteral("Modus"), p, 1).toString(), QStringLiteral("KO"));
+        s.modeCode = QStringLiteral("KO");  // the same mode: other changes are saved
+        s.fields[RoundSheet::Name] = QStringLiteral("Hauptrunde");
+        EXPECT_TRUE(saveRound(s).ok);
+        sql(QStringLiteral("Update Pokalanrunden set gestartet = 0"));
+        for (const char* t : {"T_KOSchema", "T_Gruppen", "T_Tabelle"})
+            sql(QStringLiteral("Delete from ") + QLatin1String(t));
+    }
+}
+
+// The sheet stays open while the tournament administration elsewhere deletes
+// what it changes: nothing is written, and the user hears MsgNoRecord.
+TEST_F(RoundSheetTest, SavesIntoDeletedRoundsOrTournamentsWriteNothing)
+{
+    const qint32 p = tournament(QStringLiteral("Cup"));
+    const qint32 id = round(p, 1, QStringLiteral("Vorrunde"), QStringLiteral("KO"));
+    sql(QStringLiteral("Delete from Pokalanrunden"));
+    RoundSheet change = newRound(p, QStringLiteral("1"), QStringLiteral("Neu"), QStringLiteral("KO"));
+    change.mode = QStringLiteral("U");
+    change.id = id;
+    SheetCheck r = saveRound(change);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, state().texts.MsgNoRecord);
+
+    TournamentSheet t;
+    t.mode = QStringLiteral("U");
+    t.Pokalanid = p;
+    t.name = QStringLiteral("Neu");
+    sql(QStringLiteral("Delete from Pokalane"));
+    r = saveTournament(t);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, state().texts.MsgNoRecord);
+
+    RoundSheet fresh = newRound(p, QStringLiteral("2"), QStringLiteral("Neu"), QStringLiteral("KO"));
+    r = saveRound(fresh);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, state().texts.MsgNoRecord);
+    EXPECT_EQ(count(QStringLiteral("Pokalanrunden")), 0);
+    EXPECT_EQ(count(QStringLiteral("Pokalane")), 0);
+}
+
+TEST_F(RoundSheetTest, StartIsRefusedWithoutEntrantsOrRound)
+{
+    const qint32 p = tournament(QStringLiteral("Cup"));
+    round(p, 1, QStringLiteral("Finale"), QStringLiteral("KO"));
+    EXPECT_FALSE(startRound(p, 1));
+    EXPECT_EQ(prompts_->count(), 1);
+    EXPECT_EQ(col(QStringLiteral("gestartet"), p, 1).toInt(), 0);
+
+    EXPECT_FALSE(startRound(p, 7));
+    EXPECT_EQ(prompts_->lastText(), state().texts.MsgNoRecord);
+    EXPECT_EQ(count(QStringLiteral("Pokalanrunden"), QStringLiteral("gestartet <> 0")), 0);
+
+    players(p, 1, 2);
+    EXPECT_TRUE(startRound(p, 1));
+    EXPECT_EQ(col(QStringLiteral("gestartet"), p, 1).toInt(), -1);
+    EXPECT_EQ(prompts_->count(), 2);
 }
 
 TEST_F(RoundSheetTest, TextIsStoredAsTyped)

@@ -1,6 +1,15 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#ifdef KORDAVIN_LSAN_SUPPRESSIONS
+// The sanitizer build's settings live in the test programs themselves, so a
+// test fails on undefined behaviour or a leak however it is started (ctest,
+// test discovery, or by hand); the environment can still add to them.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:detect_stack_use_after_return=0"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+extern "C" const char* __lsan_default_options() { return "suppressions=" KORDAVIN_LSAN_SUPPRESSIONS; }
+#endif
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")

@@ -7,6 +7,8 @@
 #include "foundation/window_registry.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
@@ -90,6 +92,14 @@ QString grabToPng(QWidget* w, const QString& name)
     const QString path = dir.filePath(name + QStringLiteral(".png"));
     w->grab().save(path);
     return path;
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
 }
 
 }  // namespace kordavin::test

@@ -50,6 +50,9 @@ protected:
     QVector<int> pauses_;
 };
 
+// The SHA-1 of a file's content (empty when it cannot be read).
+QByteArray fileHash(const QString& path);
+
 // Saves a window's picture to <build>/screenshots/<name>.png and returns the path.
 QString grabToPng(class QWidget* w, const QString& name);
 

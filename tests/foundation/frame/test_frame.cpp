@@ -500,6 +500,32 @@ TEST_F(FrameTest, HtmlHelpAndHomePageOpenWithTheDesktop)
     frame::setExternalOpener([](const QUrl&) { return false; });
     m->item("htmlhilfe")->trigger();
     EXPECT_EQ(prompts_->lastText(), QStringLiteral("pokalan.chm (nicht installiert)"));
+    // no browser: said so, never silent
+    const int before = prompts_->count();
+    m->item("homepage")->trigger();
+    ASSERT_EQ(prompts_->count(), before + 1);
+    EXPECT_TRUE(prompts_->lastText().startsWith(QStringLiteral("Es konnte kein Browser gestartet werden.")));
+}
+
+// Menu items of windows that come later open their stand-in until the real
+// window is registered under its own name.
+TEST_F(FrameTest, MenuItemsOfLaterWindowsOpenTheirStandInUntilTheWindowExists)
+{
+    for (const char* n : {"frmRLDesk", "frmSupport"}) {
+        const QString name = QString::fromLatin1(n);
+        WindowRegistry::registerFactory(standInWindowName(name), [name] { return new KWindow(name); });
+    }
+    DemoMDI* m = load();
+    m->item("rlanzeige")->trigger();
+    QWidget* w = WindowRegistry::find(standInWindowName(QStringLiteral("frmRLDesk")));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), m->item("rlanzeige")->text());
+    EXPECT_EQ(m->windowBar()->count(), 1);
+
+    WindowRegistry::registerFactory(QStringLiteral("frmSupport"), [] { return new KWindow(QStringLiteral("frmSupport")); });
+    m->item("supportanfrage")->trigger();
+    EXPECT_TRUE(WindowRegistry::find(QStringLiteral("frmSupport")));
+    EXPECT_FALSE(WindowRegistry::find(standInWindowName(QStringLiteral("frmSupport"))));
 }
 
 TEST_F(FrameTest, PdfPathGetsOneSeparator)

@@ -1,0 +1,135 @@
+// Opening the database: every start checks the file against the shipped
+// layout and rows (and writes nothing when it is up to date); a file of the
+// first layout is brought up to date once. Each on an empty database and on
+// one holding 1,000 played tournaments.
+#include "bench_support.h"
+
+#include "foundation/db.h"
+#include "foundation/german_collation.h"
+#include "foundation/module1.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+using namespace kordavin;
+
+namespace {
+
+// 10,000 players; 1,000 tournaments of three knock-out rounds with 32
+// entrants and 31 played games each: set-based, in one transaction.
+const char* const kHistory[] = {
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+    "INSERT INTO Spieler (m_nname, m_vname, m_male) SELECT 'Spieler' || i, 'Vor' || (i % 97), -1 FROM n",
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+    "INSERT INTO Pokalane (Pokalanbezeichnung, aktiv) SELECT 'Pokal ' || i, 0 FROM n",
+    "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 3) "
+    "INSERT INTO Pokalanrunden (Pokalanid, Rundenid, Rundenbezeichnung, Modus, gestartet) "
+    "SELECT Pokalanid, r.i, 'Runde ' || r.i, 'KO', -1 FROM Pokalane, r "
+    "WHERE Pokalanbezeichnung LIKE 'Pokal %'",
+    "WITH RECURSIVE e(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM e WHERE i < 32) "
+    "INSERT INTO T_Spieler (Pokalanid, Rundenid, Spielerid, Nachname, Vorname) "
+    "SELECT Pokalanid, Rundenid, 1 + (Pokalanid * 37 + e.i * 11) % 10000, 'Spieler' || e.i, 'Vor' "
+    "FROM Pokalanrunden, e WHERE Rundenbezeichnung LIKE 'Runde %'",
+    "WITH RECURSIVE g(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM g WHERE i < 31) "
+    "INSERT INTO T_KOSchema (Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Nachname1, Spielerid2, Nachname2, "
+    "Games1, Games2, Beginn, Ende) "
+    "SELECT Pokalanid, Rundenid, 1, g.i, g.i, 'A', g.i + 1, 'B', 2, 1, '10:00:00', '10:20:00' "
+    "FROM Pokalanrunden, g WHERE Rundenbezeichnung LIKE 'Runde %'",
+};
+
+// Runs the history statements on a connection of its own (the file may
+// still declare the custom collation, which the connection then needs).
+void fillHistory(const QString& file)
+{
+    const QString name = QStringLiteral("bench-history");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.open();
+        const QVariant h = db.driver()->handle();
+        registerGermanCollation(*static_cast<sqlite3* const*>(h.data()));
+        db.transaction();
+        for (const char* s : kHistory) {
+            QSqlQuery q(db);
+            if (!q.exec(QString::fromLatin1(s)))
+                qFatal("history: %s", qPrintable(q.lastError().text()));
+        }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void BM_OpenUpToDate(benchmark::State& state)
+{
+    auto dir = bench::openFreshDatabase();
+    const QString file = kdb::Db::databaseFile();
+    if (state.range(0)) {
+        kdb::Db::close();
+        fillHistory(file);
+        Module1::OpenDatabase();
+    }
+    for (auto _ : state) {
+        kdb::Db::close();
+        benchmark::DoNotOptimize(Module1::OpenDatabase());
+    }
+    state.SetLabel(state.range(0) ? "1000 tournaments" : "empty");
+    kdb::Db::close();
+}
+BENCHMARK(BM_OpenUpToDate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A program update whose shipped rows changed: the texts, templates and
+// pairing scheme are replaced, the user's rows stay.
+void BM_RefreshShippedRows(benchmark::State& state)
+{
+    auto dir = bench::openFreshDatabase();
+    const QString file = kdb::Db::databaseFile();
+    if (state.range(0)) {
+        kdb::Db::close();
+        fillHistory(file);
+        Module1::OpenDatabase();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        kdb::Db::exec(QStringLiteral("UPDATE a_shipped SET value = 'older'"));
+        kdb::Db::close();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Module1::OpenDatabase());
+    }
+    state.SetLabel(state.range(0) ? "1000 tournaments" : "empty");
+    kdb::Db::close();
+}
+BENCHMARK(BM_RefreshShippedRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_UpgradeFirstLayout(benchmark::State& state)
+{
+    bench::ensureApp();
+    QTemporaryDir dir;
+    const QString original = dir.filePath(QStringLiteral("first_layout.db"));
+    QFile::copy(QStringLiteral(KORDAVIN_SOURCE_DIR "/tests/foundation/fixtures/pokalan_ml_before_versioning.db"), original);
+    QFile::setPermissions(original, QFile::ReadOwner | QFile::WriteOwner);
+    if (state.range(0))
+        fillHistory(original);
+    const QString file = dir.filePath(QStringLiteral("pokalan_ml.db"));
+    kdb::Db::setDatabaseFile(file);
+    for (auto _ : state) {
+        state.PauseTiming();
+        kdb::Db::close();
+        QFile::remove(file);
+        QFile::copy(original, file);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Module1::OpenDatabase());
+    }
+    state.SetLabel(state.range(0) ? "1000 tournaments" : "empty");
+    kdb::Db::close();
+}
+BENCHMARK(BM_UpgradeFirstLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

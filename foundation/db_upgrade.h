@@ -1,0 +1,42 @@
+// Bringing a database file up to the layout and shipped rows of this program.
+//
+// The shipped files (data/schema.sql and the files of rows) are compiled into
+// the program. A file remembers the layout version (PRAGMA user_version) and a
+// checksum of the shipped files it was last brought up to date with (a_shipped).
+// When either differs, one transaction adds missing tables, columns and
+// indexes, rebuilds tables that still declare the old custom collation, and
+// replaces the read-only shipped rows (texts, bracket templates, pairing
+// scheme). The user's rows are never touched.
+#pragma once
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace kdb::upgrade {
+
+// The shipped files in the order they are run: schema.sql, then the files of
+// rows by name (as resource paths).
+QStringList shippedFiles();
+// The checksum of every shipped file's name and content.
+QByteArray shippedChecksum();
+
+// Runs the shipped schema and rows on an empty database and stamps it with
+// the version and checksum. Inside the caller's transaction.
+bool fillNewDatabase(QSqlDatabase& db, QString* error);
+
+enum class Outcome {
+    UpToDate,    // nothing to do (nothing was written)
+    Upgraded,    // brought up to date in one transaction
+    Foreign,     // not a database of this program: untouched
+    Newer,       // made by a newer program: untouched
+    Incomplete,  // tables or columns missing and the file cannot be written
+    Failed       // the upgrade failed and was rolled back; see error
+};
+
+// Compares the open file with the shipped layout and rows and, unless
+// `readOnly`, brings it up to date.
+Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error);
+
+}  // namespace kdb::upgrade

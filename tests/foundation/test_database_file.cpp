@@ -1,0 +1,260 @@
+// The database file: readable by the stock sqlite3 tool, brought up to date
+// when an older program made it, refused when a newer one did, read-only
+// files, interrupted creations, and failures that nobody may miss.
+#include "test_support.h"
+
+#include "foundation/db.h"
+#include "foundation/module1.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <stdexcept>
+
+using namespace kordavin;
+using namespace kordavin::test;
+using kdb::Db;
+
+namespace {
+
+// Output of the stock sqlite3 tool, which knows nothing of our collation.
+QString stockSqlite(const QString& file, const QString& sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {file, sql});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+}
+
+bool haveStockSqlite() { return !QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty(); }
+
+// A second program holding the file: a connection of its own.
+class OtherProgram {
+public:
+    explicit OtherProgram(const QString& file)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
+        db.setDatabaseName(file);
+        db.open();
+    }
+    ~OtherProgram()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name(), false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name());
+    }
+    bool run(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(name(), false));
+        const bool ok = q.exec(sql);
+        while (q.next()) {}
+        return ok;
+    }
+    static QString name() { return QStringLiteral("other-program"); }
+};
+
+}  // namespace
+
+class DatabaseFile : public DbFixture {
+protected:
+    // Closes the program's database, lets `change` work on the file, opens it again.
+    bool reopen() { Db::close(); return Module1::OpenDatabase(); }
+    void TearDown() override
+    {
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+        Db::setBusyTimeout(5000);
+        DbFixture::TearDown();
+    }
+};
+
+TEST_F(DatabaseFile, NewFileDeclaresNoCustomCollationAndPassesTheStockCheck)
+{
+    EXPECT_EQ(count(QStringLiteral("sqlite_master"), QStringLiteral("sql LIKE '%GERMAN%'")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), kdb::kSchemaVersion);
+    if (!haveStockSqlite())
+        GTEST_SKIP() << "sqlite3 tool not installed";
+    sql(QStringLiteral("insert into Spieler (m_nname) values ('Öztürk')"));
+    Db::close();
+    EXPECT_EQ(stockSqlite(dbPath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(stockSqlite(dbPath(), QStringLiteral("select count(*) from Spieler")), QStringLiteral("1"));
+}
+
+TEST_F(DatabaseFile, FileOfTheFirstLayoutIsUpgradedWithEveryUserRowKept)
+{
+    const qint64 shippedTexts = count(QStringLiteral("a_language"));
+    Db::close();
+    QFile::remove(dbPath());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KORDAVIN_SOURCE_DIR "/tests/foundation/fixtures/pokalan_ml_before_versioning.db"),
+                            dbPath()));
+    QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+    EXPECT_EQ(prompts_->count(), 0);
+
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), kdb::kSchemaVersion);
+    EXPECT_EQ(count(QStringLiteral("sqlite_master"), QStringLiteral("sql LIKE '%GERMAN%'")), 0);
+    // The user's rows and settings as they were.
+    QStringList names;
+    auto rows = Db::query(QStringLiteral("select m_nname from Spieler ORDER BY m_nname COLLATE GERMAN"));
+    while (rows->next())
+        names << rows->value(0).toString();
+    EXPECT_EQ(names.join(QLatin1Char(',')), QString::fromUtf8("Adler,Ärger,Öztürk"));
+    EXPECT_EQ(count(QStringLiteral("T_Spieler"), QStringLiteral("Pokalanid = 1 AND Rundenid = 1")), 3);
+    EXPECT_EQ(scalar(QStringLiteral("select Pokalanbezeichnung from Pokalane")).toString(),
+              QString::fromUtf8("Frühjahrspokal"));
+    EXPECT_EQ(scalar(QStringLiteral("select sy_email from a_system")).toString(), QStringLiteral("club@example.org"));
+    EXPECT_EQ(scalar(QStringLiteral("select lokal from a_tarvolin")).toDouble(), 20.0);
+    // A deleted player's number is not given again.
+    sql(QStringLiteral("insert into Spieler (m_nname) values ('Neu')"));
+    EXPECT_EQ(Db::lastInsertId().toLongLong(), 5);
+    // The shipped texts are the current ones again.
+    EXPECT_EQ(count(QStringLiteral("a_language")), shippedTexts);
+    EXPECT_EQ(count(QStringLiteral("a_language"), QStringLiteral("lg_text = 'ALT'")), 0);
+    EXPECT_EQ(count(QStringLiteral("sqlite_master"), QStringLiteral("name = 'Spieler_name'")), 1);
+
+    // Up to date now: opening again writes nothing.
+    Db::close();
+    const QByteArray upgraded = fileHash(dbPath());
+    ASSERT_TRUE(Module1::OpenDatabase());
+    Db::close();
+    EXPECT_EQ(fileHash(dbPath()), upgraded);
+    if (haveStockSqlite()) {
+        EXPECT_EQ(stockSqlite(dbPath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
+}
+
+TEST_F(DatabaseFile, MissingTablesColumnsIndexesAndChangedShippedRowsAreRepairedOnOpen)
+{
+    sql(QStringLiteral("insert into Spieler (m_nname) values ('Adler')"));
+    sql(QStringLiteral("DROP TABLE T_Teamrangliste"));
+    sql(QStringLiteral("ALTER TABLE R_Einzelrangliste DROP COLUMN teilnahmen"));
+    sql(QStringLiteral("DROP INDEX T_Spieler_player_in_round"));
+    const qint64 templates = count(QStringLiteral("KOSchema1"));
+    sql(QStringLiteral("DELETE FROM KOSchema1"));
+    sql(QStringLiteral("insert into a_language (lg_form, lg_lgidx, lg_text) values ('stale', 1, 'x')"));
+    // The user's settings stay; a user table left empty gets its first row.
+    sql(QStringLiteral("update a_system set sy_email = 'club@example.org'"));
+    sql(QStringLiteral("delete from a_tarvolin"));
+    // As a file from before the shipped rows changed.
+    sql(QStringLiteral("UPDATE a_shipped SET value = 'older'"));
+    ASSERT_TRUE(reopen()) << Db::lastError().toStdString();
+
+    EXPECT_EQ(count(QStringLiteral("sqlite_master"), QStringLiteral("name IN ('T_Teamrangliste', 'T_Spieler_player_in_round')")), 2);
+    sql(QStringLiteral("insert into R_Einzelrangliste (Ranglistenid, Spielerid) values (1, 1)"));
+    EXPECT_EQ(scalar(QStringLiteral("select teilnahmen from R_Einzelrangliste")).toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("KOSchema1")), templates);
+    EXPECT_EQ(count(QStringLiteral("a_language"), QStringLiteral("lg_form = 'stale'")), 0);
+    EXPECT_EQ(count(QStringLiteral("Spieler")), 1);
+    EXPECT_EQ(count(QStringLiteral("a_system")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select sy_email from a_system")).toString(), QStringLiteral("club@example.org"));
+    EXPECT_EQ(count(QStringLiteral("a_tarvolin")), 1);
+}
+
+TEST_F(DatabaseFile, FileOfANewerProgramIsRefusedAndLeftUntouched)
+{
+    sql(QStringLiteral("PRAGMA user_version = %1").arg(kdb::kSchemaVersion + 1));
+    Db::close();
+    const QByteArray before = fileHash(dbPath());
+    EXPECT_FALSE(Module1::OpenDatabase());
+    EXPECT_EQ(prompts_->count(), 1);
+    EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8("neueren Version"))) << prompts_->lastText().toStdString();
+    EXPECT_EQ(fileHash(dbPath()), before);
+}
+
+TEST_F(DatabaseFile, DatabaseOfAnotherProgramIsRefusedAndLeftUntouched)
+{
+    Db::close();
+    QFile::remove(dbPath());
+    {
+        OtherProgram other(dbPath());
+        ASSERT_TRUE(other.run(QStringLiteral("create table Kunden (id integer primary key, name text)")));
+    }
+    const QByteArray before = fileHash(dbPath());
+    EXPECT_FALSE(Module1::OpenDatabase());
+    EXPECT_EQ(prompts_->count(), 1);
+    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("keine Datenbank dieses Programms")));
+    EXPECT_EQ(fileHash(dbPath()), before);
+}
+
+TEST_F(DatabaseFile, InterruptedCreationIsClearedAndAnEmptyFileCreatedAnew)
+{
+    Db::close();
+    QFile::remove(dbPath());
+    // What a start that was ended during the creation leaves behind.
+    QFile leftover(Db::creationFile(dbPath()));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("half");
+    leftover.close();
+    QFile empty(dbPath());
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+
+    ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+    EXPECT_FALSE(QFile::exists(Db::creationFile(dbPath())));
+    EXPECT_EQ(count(QStringLiteral("a_system")), 1);
+}
+
+TEST_F(DatabaseFile, ReadOnlyFileIsAnnouncedAtOpenAndASaveSaysWhyItFails)
+{
+    Db::close();
+    QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QByteArray before = fileHash(dbPath());
+    ASSERT_TRUE(Module1::OpenDatabase());
+    EXPECT_TRUE(Db::isReadOnly());
+    ASSERT_EQ(prompts_->count(), 1);
+    EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8("schreibgeschützt")));
+    EXPECT_EQ(count(QStringLiteral("a_system")), 1);  // reading works
+
+    EXPECT_FALSE(Db::transaction([] { return Db::exec(QStringLiteral("insert into Vereine (v_name) values ('X')")); }));
+    ASSERT_EQ(prompts_->count(), 2);
+    EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8("schreibgeschützt")));
+    EXPECT_EQ(fileHash(dbPath()), before);
+}
+
+TEST_F(DatabaseFile, CommitBlockedByAnotherProgramIsReportedOnceAndSavesNothing)
+{
+    Db::setBusyTimeout(100);
+    ASSERT_TRUE(reopen());
+    {
+        OtherProgram other(dbPath());
+        ASSERT_TRUE(other.run(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(other.run(QStringLiteral("select count(*) from Spieler")));  // holds a read lock
+        EXPECT_FALSE(Db::transaction([] { return Db::exec(QStringLiteral("insert into Vereine (v_name) values ('X')")); }));
+        ASSERT_EQ(prompts_->count(), 1);
+        EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("locked"))) << prompts_->lastText().toStdString();
+        other.run(QStringLiteral("ROLLBACK"));
+    }
+    EXPECT_EQ(count(QStringLiteral("Vereine")), 0);
+}
+
+TEST_F(DatabaseFile, ExceptionInsideAnActionIsReportedOnceAndRolledBack)
+{
+    EXPECT_FALSE(Db::transaction([]() -> bool {
+        Db::exec(QStringLiteral("insert into Vereine (v_name) values ('X')"));
+        throw std::runtime_error("out of paper");
+    }));
+    ASSERT_EQ(prompts_->count(), 1);
+    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("out of paper")));
+    EXPECT_EQ(count(QStringLiteral("Vereine")), 0);
+}
+
+// A support person sees what failed: the statement and its bound values go
+// to the log (category kordavin.db).
+TEST_F(DatabaseFile, FailingStatementIsLoggedWithItsValues)
+{
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
+        if (QLatin1String(c.category) == QLatin1String("kordavin.db"))
+            logged << m;
+    });
+    EXPECT_FALSE(Db::exec(QStringLiteral("insert into NoSuchTable (a) values (?)"), {QStringLiteral("O'Neill")}));
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("NoSuchTable")));
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("'O'Neill'")));
+    EXPECT_EQ(prompts_->count(), 1);
+}

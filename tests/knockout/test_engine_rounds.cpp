@@ -1,0 +1,189 @@
+// Whole rounds played through the engine by the round player: every size of
+// knock-out and double knock-out field, several seeds each; and the player
+// killed at random moments without leaving a half-saved game behind.
+#include "ko_fixture.h"
+#include "play_round.h"
+
+#include "foundation/db.h"
+#include "knockout/engine.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <random>
+
+using namespace kordavin;
+using namespace kordavin::knockout;
+using kordavin::playround::PlayRoundOptions;
+using kordavin::playround::PlayRoundResult;
+
+namespace {
+
+class Rounds : public kotest::KoFixture {
+protected:
+    void SetUp() override
+    {
+        KoFixture::SetUp();
+        // Hundreds of rounds: the test does not need each commit on disk.
+        QSqlQuery(kdb::Db::connection()).exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        QSqlQuery(kdb::Db::connection()).exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+    }
+    void playAll(const QString& mode, int maxEntrants, const QVector<quint32>& seeds, bool referees)
+    {
+        for (int n = 2; n <= maxEntrants; ++n) {
+            for (quint32 seed : seeds) {
+                PlayRoundOptions o;
+                o.mode = mode;
+                o.entrants = n;
+                o.seed = seed + quint32(n);
+                o.referees = referees;
+                const PlayRoundResult r = playround::playRound(o);
+                ASSERT_TRUE(r.ok) << mode.toStdString() << " " << n << " seed " << o.seed << ": "
+                                  << r.message.toStdString() << "\n"
+                                  << r.problems.join(QLatin1Char('\n')).toStdString();
+                EXPECT_GE(r.played, n - 1);
+            }
+        }
+    }
+};
+
+// Two seeds for every size; a sanitizer build, several times slower, plays
+// every size once.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const QVector<quint32> kKoSeeds{11}, kDkoSeeds{7};
+#else
+const QVector<quint32> kKoSeeds{11, 29}, kDkoSeeds{7, 40};
+#endif
+
+TEST_F(Rounds, KnockOutOfEverySizePlaysToItsEnd) { playAll(QStringLiteral("KO"), 128, kKoSeeds, false); }
+
+TEST_F(Rounds, DoubleKnockOutOfEverySizePlaysToItsEnd) { playAll(QStringLiteral("DKO"), 64, kDkoSeeds, false); }
+
+TEST_F(Rounds, RoundsWithRefereesLeaveNobodyBusy)
+{
+    // Referees lock the games of the players they watch; the round still ends
+    // with every machine free and nobody playing or refereeing.
+    for (int n : {5, 16, 23})
+        for (const char* mode : {"KO", "DKO"}) {
+            PlayRoundOptions o;
+            o.mode = QString::fromLatin1(mode);
+            o.entrants = n;
+            o.seed = quint32(3 * n + 1);
+            o.referees = true;
+            const PlayRoundResult r = playround::playRound(o);
+            ASSERT_TRUE(r.ok) << mode << " " << n << ": " << r.message.toStdString() << "\n"
+                              << r.problems.join(QLatin1Char('\n')).toStdString();
+        }
+}
+
+TEST(PlayRoundOptions, CommandLineIsCheckedWhole)
+{
+    QString error;
+    const auto o = playround::parseOptions(
+        {"--db", "x.db", "--mode", "dko", "--entrants", "33", "--seed", "5", "--referees", "--groups", "2"}, &error);
+    ASSERT_TRUE(o.has_value()) << error.toStdString();
+    EXPECT_EQ(o->mode, QStringLiteral("DKO"));
+    EXPECT_EQ(o->entrants, 33);
+    EXPECT_EQ(o->seed, 5u);
+    EXPECT_TRUE(o->referees);
+    EXPECT_EQ(o->groups, 2);
+    const QList<QStringList> bad{
+        {"--mode", "KO", "--entrants", "8", "--seed", "1"},                      // no database
+        {"--db", "x.db", "--mode", "XO", "--entrants", "8", "--seed", "1"},      // no such mode
+        {"--db", "x.db", "--mode", "DKO", "--entrants", "65", "--seed", "1"},    // beyond the field
+        {"--db", "x.db", "--mode", "KO", "--entrants", "zehn", "--seed", "1"},   // no number
+        {"--db", "x.db", "--mode", "KO", "--entrants", "8"},                     // no seed
+        {"--db", "x.db", "--mode", "KO", "--entrants", "8", "--seed"},           // value missing
+    };
+    for (const QStringList& args : bad)
+        EXPECT_FALSE(playround::parseOptions(args, &error).has_value()) << args.join(' ').toStdString();
+}
+
+TEST_F(Rounds, RoundRobinModeSetsUpAndSaysItIsNotAvailable)
+{
+    PlayRoundOptions o;
+    o.mode = QStringLiteral("RR");
+    o.entrants = 9;
+    o.seed = 3;
+    const PlayRoundResult r = playround::playRound(o);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("mode RR is not available"));
+    EXPECT_EQ(scalar("select Modus from Pokalanrunden where Pokalanid = ? and Rundenid = ?", {r.pokalanId, r.rundenId})
+                  .toString(),
+              QStringLiteral("RR"));
+    EXPECT_GT(scalar("select Gruppen from Pokalanrunden where Pokalanid = ?", {r.pokalanId}).toInt(), 0);
+    EXPECT_NE(scalar("select dvdifp from Pokalanrunden where Pokalanid = ?", {r.pokalanId}).toInt(), 0);
+}
+
+#ifdef KORDAVIN_PLAY_ROUND
+// Killing the player at any moment leaves a sound database: every saved
+// result's winner (and in double knock-out its loser) stands in its target
+// slot, or the save is not there at all.
+TEST(PlayRoundProcess, KilledAtRandomMomentsLeavesNoHalfSave)
+{
+    test::PromptScript prompts;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::mt19937 rng(20261212);
+    const QString base = dir.filePath(QStringLiteral("base.db"));
+    {
+        // A complete run prints its line and exits 0; its database, made
+        // from the schema, is where every killed run starts.
+        QProcess p;
+        p.start(QStringLiteral(KORDAVIN_PLAY_ROUND),
+                {"--db", base, "--mode", "DKO", "--entrants", "12", "--seed", "4", "--referees"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().startsWith("played: "));
+    }
+    int checkedTotal = 0;  // saves of the killed runs (not of the base round): the test must see some
+    for (int kill = 0; kill < 30; ++kill) {
+        const QString db = dir.filePath(QStringLiteral("kill%1.db").arg(kill));
+        ASSERT_TRUE(QFile::copy(base, db));
+        QProcess p;
+        p.start(QStringLiteral(KORDAVIN_PLAY_ROUND), {"--db", db, "--mode", kill % 2 ? "DKO" : "KO", "--entrants",
+                                                       QString::number(10 + kill), "--seed", QString::number(kill),
+                                                       "--referees"});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QThread::msleep(20 + rng() % 250);
+        p.kill();  // SIGKILL
+        p.waitForFinished(10000);
+        kdb::Db::setDatabaseFile(db);
+        ASSERT_TRUE(kdb::Db::open()) << "kill " << kill << ": " << kdb::Db::lastError().toStdString();
+        EXPECT_EQ(kdb::Db::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"))
+            << "kill " << kill;
+        auto g = kdb::Db::query(QStringLiteral(
+            "select s.Gruppe, s.Spielid, s.Games1, s.Games2, s.Spielerid1, s.Spielerid2, s.Spielid_Gewinner, "
+            "s.Spielid_Verlierer, (select m.Modus from Pokalanrunden m where m.Pokalanid = s.Pokalanid and "
+            "m.Rundenid = s.Rundenid order by m.id), s.Pokalanid, s.Rundenid from T_KOSchema s where s.Games1 <> "
+            "s.Games2 and s.Pokalanid > (select min(Pokalanid) from Pokalane) order by s.id"));
+        ASSERT_TRUE(g.has_value());
+        while (g->next()) {
+            const bool oneWins = g->value(2).toInt() > g->value(3).toInt();
+            const int winner = oneWins ? g->value(4).toInt() : g->value(5).toInt();
+            const int loser = oneWins ? g->value(5).toInt() : g->value(4).toInt();
+            const bool dko = g->value(8).toString() == QLatin1String("DKO");
+            for (int side = 0; side < (dko ? 2 : 1); ++side) {
+                const auto link = parseLink(g->value(side == 0 ? 6 : 7).toString());
+                if (!link)
+                    continue;
+                const QVariant there = kdb::Db::scalar(
+                    QStringLiteral("select Spielerid%1 from T_KOSchema where Pokalanid = ? and Rundenid = ? and "
+                                   "Gruppe = ? and Spielid = ?")
+                        .arg(link->slot),
+                    {g->value(9), g->value(10), link->gruppe, link->spielid});
+                EXPECT_EQ(there.toInt(), side == 0 ? winner : loser)
+                    << "kill " << kill << ": game " << g->value(0).toInt() << "-" << g->value(1).toInt();
+                ++checkedTotal;
+            }
+        }
+        kdb::Db::close();
+    }
+    EXPECT_GT(checkedTotal, 0);
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,30 @@
+// play_round --db FILE --mode KO|DKO|RR --entrants N --seed S [--referees] [--groups G]
+#include "play_round.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    QString error;
+    const auto options = kordavin::playround::parseOptions(args, &error);
+    if (!options) {
+        std::fprintf(stderr, "%s\nusage: play_round --db FILE --mode KO|DKO|RR --entrants N --seed S [--referees] "
+                             "[--groups G]\n",
+                     qPrintable(error));
+        return 2;
+    }
+    const auto result = kordavin::playround::playRound(*options);
+    if (!result.ok) {
+        std::fprintf(stderr, "failed: %s\n", qPrintable(result.message));
+        for (const QString& p : result.problems)
+            std::fprintf(stderr, "  %s\n", qPrintable(p));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(kordavin::playround::summaryLine(result)));
+    return 0;
+}
