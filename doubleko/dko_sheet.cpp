@@ -86,6 +86,7 @@ DkoSheet makeSheet16()
     w.nextGames = QPoint(120, 2520);
     w.freeMachines = QPoint(120, 3240);
     w.dialog = QPoint(8160, 1740);
+    w.nextGamesWidth = 2400;
     w.buttonWidth = 1755;
     w.fullScreen = true;
 
