@@ -10,6 +10,10 @@
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 
+#ifdef KORDAVIN_HAVE_PLAY_ROUND
+#include "play_round.h"
+#endif
+
 #include <QLocale>
 
 namespace kordavin::kotest {
@@ -375,6 +379,29 @@ TEST_F(Dko, RoundsOfTwoToSixteenPlayOutToCompletePlacings)
         EXPECT_EQ(count("T_Tabelle", "Pokalanid = ? and Rundenid = ? and Platz = 1", {r.pokalanId, r.rundenId}), 1);
     }
 }
+
+#ifdef KORDAVIN_HAVE_PLAY_ROUND
+TEST_F(Dko, RoundPlayerPlaysSixteenPlaceRoundsOnThisSheetKind)
+{
+    for (int n = 2; n <= 16; ++n) {
+        SCOPED_TRACE(n);
+        playround::PlayRoundOptions o;
+        o.mode = QStringLiteral("DKO");
+        o.entrants = n;
+        o.seed = quint32(100 + n);
+        const playround::PlayRoundResult res = playround::playRound(o);
+        ASSERT_TRUE(res.ok) << res.message.toStdString();
+        EXPECT_TRUE(res.problems.isEmpty()) << res.problems.join("; ").toStdString();
+        EXPECT_EQ(res.placed, n);
+        // The round's one sheet is the 16-place double knock-out sheet.
+        const QString modus = scalar("select Modus from Pokalanrunden where Pokalanid = ? and Rundenid = ?",
+                                     {res.pokalanId, res.rundenId}).toString();
+        EXPECT_EQ(sheetKindFor(modus, 1).window, "frmDKORaster16_fs");
+        EXPECT_EQ(count("T_KOSchema", "Pokalanid = ? and Rundenid = ? and Gruppe = 1",
+                        {res.pokalanId, res.rundenId}), 33);
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace kordavin::kotest
