@@ -24,6 +24,7 @@ namespace kordavin::doubleko {
 
 using knockout::BracketWindow;
 using knockout::GameBoxWidget;
+using knockout::WindowPlaces;
 
 namespace {
 
@@ -54,6 +55,10 @@ DoubleKoWindow::DoubleKoWindow(const DkoSheet& sheet, QWidget* parent)
 
 void DoubleKoWindow::layoutParts()
 {
+    // Without machine management the dialog loses its machine row as well.
+    const WindowPlaces& places = layout().window;
+    dialog()->configure(resultDigits(), settings().ewspiele > 0, settings().referee, places.dialog.x(),
+                        places.dialog.y(), settings().usesMachines());
     for (const DkoSheet::Button& b : sheet_.buttons) {
         if (QPushButton* button = mainButton(QString::fromLatin1(b.name)))
             button->setGeometry(twipsRect(b.left, b.top, layout().window.buttonWidth, 375));

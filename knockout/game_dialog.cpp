@@ -24,6 +24,7 @@ constexpr int kFrameWidth = 4095;
 constexpr int kFrameHeight = 6495;
 constexpr int kCoinRow = 480;      // height of the no-charge row
 constexpr int kRefereeRows = 840;  // height of the two referee rows
+constexpr int kMachineRows = 720;  // height of the machine label and list
 
 void place(QWidget* w, int left, int top, int width, int height)
 {
@@ -129,7 +130,7 @@ QLineEdit* GameDialog::timeField(const QString& name)
     return e;
 }
 
-void GameDialog::configure(int resultDigits, bool coinGames, bool referees, int left, int top)
+void GameDialog::configure(int resultDigits, bool coinGames, bool referees, int left, int top, bool machines)
 {
     digits_ = std::clamp(resultDigits, 1, 3);
     referees_ = referees;
@@ -158,6 +159,10 @@ void GameDialog::configure(int resultDigits, bool coinGames, bool referees, int 
     int y = coinGames ? 0 : -kCoinRow;  // everything below the no-charge row moves up
     place(label3_, 240, 1860 + y, 3615, 255);
     place(automatenstr_, 240, 2100 + y, 3615, 315);
+    label3_->setVisible(machines);
+    automatenstr_->setVisible(machines);
+    if (!machines)
+        y -= kMachineRows;
     labelRef_->setVisible(referees);
     refstr_->setVisible(referees);
     place(labelRef_, 240, 2580 + y, 3615, 255);
@@ -177,7 +182,7 @@ void GameDialog::configure(int resultDigits, bool coinGames, bool referees, int 
     place(cancel_, 2100, 5700 + y, 1755, 495);
 
     // The frame loses the rows it does not show and moves down by half of that.
-    const int lost = (coinGames ? 0 : kCoinRow) + (referees ? 0 : kRefereeRows);
+    const int lost = (coinGames ? 0 : kCoinRow) + (machines ? 0 : kMachineRows) + (referees ? 0 : kRefereeRows);
     place(this, left, top + lost / 2, kFrameWidth, kFrameHeight - lost);
 }
 

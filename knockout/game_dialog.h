@@ -28,7 +28,9 @@ public:
     // coin games the no-charge row goes, without referees the referee rows
     // go, and the frame closes up around what is left. `left`/`top` are the
     // frame's designed place in the window (twips).
-    void configure(int resultDigits, bool coinGames, bool referees, int left = 2880, int top = 1680);
+    // `machines` false: a tournament without machine management loses the machine row.
+    void configure(int resultDigits, bool coinGames, bool referees, int left = 2880, int top = 1680,
+                   bool machines = true);
 
     // Texts of the controls keyed by their names.
     void translate();

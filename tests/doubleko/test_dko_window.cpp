@@ -131,6 +131,32 @@ TEST_F(DkoWindow, FillsTheScreenOnTopWithTheSheetsCaptionsAndLabels)
     EXPECT_TRUE(w->coinList()->isHidden());  // no coin money in this round
 }
 
+TEST_F(DkoWindow, DialogLosesTheRowsARoundDoesNotUse)
+{
+    // Machines per round, no referees, no coin money; then no machine management.
+    const KoRound r = makeRound({.modus = "DKO", .entrants = 16});
+    auto* w = open(r);
+    ASSERT_TRUE(w);
+    const int withMachines = w->dialog()->height();
+    EXPECT_FALSE(w->dialog()->machines()->isHidden());
+    EXPECT_TRUE(w->mainButton("but_referee")->isHidden());
+    WindowRegistry::closeAll();
+    flush();
+    sql("update Pokalane set spielg = 0, spielgr = 0, spielgg = 0 where Pokalanid = ?", {r.pokalanId});
+    w = open(r);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->dialog()->machines()->isHidden());
+    EXPECT_EQ(w->dialog()->height(), withMachines - twipsToPx(720));
+    w->OpenGame(1);
+    w->dialog()->result(1)->setText("3");
+    w->dialog()->result(2)->setText("0");
+    w->dialog()->beginn()->setText("14:00:00");
+    w->dialog()->ende()->setText("14:10:00");
+    w->SaveGame();
+    EXPECT_TRUE(row(r, 1, 1).ended());
+    EXPECT_EQ(row(r, 1, 1).automatenid, 0);
+}
+
 TEST_F(DkoWindow, LoserPanelOpensUnderItsLabelAndTheBackgroundClosesIt)
 {
     const KoRound r = makeRound({.modus = "DKO", .entrants = 16});
