@@ -3,6 +3,7 @@
 #include "foundation/mod_language.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace kordavin::doubleko {
 
@@ -90,20 +91,6 @@ DkoSheet makeSheet16()
     w.buttonWidth = 1755;
     w.fullScreen = true;
 
-    // Winners move on along the sheet's winner links, the first round's
-    // losers into the losers' side next to it.
-    const int joins[][2] = {{1, 9},   {2, 9},   {3, 10},  {4, 10},  {5, 11},  {6, 11},  {7, 12},  {8, 12},
-                            {1, 13},  {2, 13},  {3, 14},  {4, 14},  {5, 15},  {6, 15},  {7, 16},  {8, 16},
-                            {9, 21},  {10, 21}, {11, 22}, {12, 22}, {21, 27}, {22, 27}, {13, 17}, {14, 18},
-                            {15, 19}, {16, 20}, {17, 23}, {18, 23}, {19, 24}, {20, 24}, {23, 25}, {24, 26},
-                            {25, 28}, {26, 28}, {28, 29}};
-    for (const auto& j : joins)
-        d.layout.lines.append(joinBoxes(b, j[0] - 1, j[1] - 1));
-    // The two finalists come down to the final from both sides.
-    d.layout.lines.append(QPolygon({QPoint(15015, 4567), QPoint(15180, 4567), QPoint(15180, 9540),
-                                    QPoint(10500, 9540), QPoint(10500, 9720)}));
-    d.layout.lines.append(QPolygon({QPoint(967, 7335), QPoint(967, 9540), QPoint(9900, 9540), QPoint(9900, 9720)}));
-
     const char* seeds[] = {"1", "16", "8", "9", "5", "12", "4", "13", "2", "15", "7", "10", "6", "11", "3", "14"};
     for (int k = 0; k < 8; ++k) {
         // Right of the results, beside the first and the second name.
@@ -119,12 +106,52 @@ DkoSheet makeSheet16()
 
 QString valueText(const QString& s) { return s.trimmed(); }
 
+// The finalists come down to the final: from the right side around the
+// right edge of the winners' side, from the left side straight down.
+QPolygon intoFinal(const BoxPlace& s, const BoxPlace& f)
+{
+    const int y = f.top - 420;
+    if (s.left > f.left) {
+        const int x = s.left + kBoxWidth + 165;
+        return QPolygon({QPoint(s.left + kBoxWidth, s.top + kBoxMiddle), QPoint(x, s.top + kBoxMiddle),
+                         QPoint(x, y), QPoint(f.left + 1020, y), QPoint(f.left + 1020, f.top - kCaptionAbove)});
+    }
+    const int x = s.left + kBoxWidth / 2;
+    return QPolygon({QPoint(x, s.top + kBoxBottom), QPoint(x, y), QPoint(f.left + 420, y),
+                     QPoint(f.left + 420, f.top - kCaptionAbove)});
+}
+
 }  // namespace
 
 const DkoSheet& dkoSheet16()
 {
     static const DkoSheet sheet = makeSheet16();
     return sheet;
+}
+
+QVector<QPolygon> sheetLines(const QVector<GameRow>& games, const DkoSheet& sheet)
+{
+    const QVector<BoxPlace>& b = sheet.layout.boxes;
+    QSet<qint32> held;
+    for (const GameRow& g : games)
+        held.insert(g.spielid);
+    auto onSheet = [&](const GameRow& g, const std::optional<knockout::LinkTarget>& t) {
+        return t && t->gruppe == g.gruppe && held.contains(t->spielid) && t->spielid >= 1 && t->spielid <= b.size()
+               && g.spielid >= 1 && g.spielid <= b.size();
+    };
+    QVector<QPolygon> lines;
+    for (const GameRow& g : games) {
+        const std::optional<knockout::LinkTarget> w = knockout::parseLink(g.winnerLink);
+        if (onSheet(g, w) && w->spielid != sheet.secondFinalGame) {
+            lines.append(w->spielid == sheet.finalGame ? intoFinal(b[g.spielid - 1], b[w->spielid - 1])
+                                                       : joinBoxes(b, g.spielid - 1, w->spielid - 1));
+        }
+        // The first round's losers go into the losers' side next to it.
+        const std::optional<knockout::LinkTarget> l = knockout::parseLink(g.loserLink);
+        if (g.spielid <= sheet.firstRoundLast && onSheet(g, l))
+            lines.append(joinBoxes(b, g.spielid - 1, l->spielid - 1));
+    }
+    return lines;
 }
 
 QString dkoText(const QString& key)

@@ -10,6 +10,7 @@
 #include "knockout/side_lists.h"
 
 #include <QPoint>
+#include <QPolygon>
 #include <QRect>
 #include <QString>
 #include <QVector>
@@ -72,6 +73,12 @@ bool secondFinalShown(const QString& finalResult1, const QString& finalResult2);
 // Captions, the second final's visibility and the final's "Finale 1" once a
 // second final is due.
 void applySheetCaptions(SheetView& view, const DkoSheet& sheet);
+
+// The connector lines of a sheet (twips), from its games' links: every
+// winner into the game it goes to, the first round's losers into the losers'
+// side, the two finalists down into the final. A sheet holding fewer games
+// (the group sheets of 8) draws only the lines between its own games.
+QVector<QPolygon> sheetLines(const QVector<GameRow>& games, const DkoSheet& sheet);
 
 // The seed labels' and loser-entry labels' texts.
 QString loserEntryCaption(qint32 game);

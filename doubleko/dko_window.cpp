@@ -45,6 +45,19 @@ QLabel* loserEntryLabel(QWidget* parent, const LoserEntryLabel& l)
     return lab;
 }
 
+// The captions of the refresh's data, the sheet's lines and its loser-entry
+// labels (each shows where its game is on the sheet).
+QVector<QPolygon> prepareSheet(SheetView& view, const DkoSheet& sheet, const QMap<qint32, QLabel*>& loserLabels)
+{
+    applySheetCaptions(view, sheet);
+    QVector<GameRow> games;
+    for (const knockout::GameBox& b : view.boxes)
+        games.append(b.game);
+    for (auto it = loserLabels.cbegin(); it != loserLabels.cend(); ++it)
+        it.value()->setVisible(view.box(it.key()) != nullptr);
+    return sheetLines(games, sheet);
+}
+
 }  // namespace
 
 DoubleKoWindow::DoubleKoWindow(const DkoSheet& sheet, QWidget* parent)
@@ -132,7 +145,32 @@ void DoubleKoWindow::layoutParts()
     connect(cmdPrint_, &QPushButton::clicked, this, [this] { PrintCoinList(); });
 }
 
-void DoubleKoWindow::adjustView(knockout::SheetView& view) { applySheetCaptions(view, sheet_); }
+void DoubleKoWindow::adjustView(knockout::SheetView& view)
+{
+    lines_ = prepareSheet(view, sheet_, lostIdx_);
+    for (int i = 0; i < seeds_.size(); ++i)
+        seeds_[i]->setVisible(view.box(i / 2 + 1) != nullptr);
+}
+
+namespace {
+void drawLines(QPainter& p, const QVector<QPolygon>& lines)
+{
+    p.setPen(QPen(Qt::black, 1));
+    for (const QPolygon& line : lines) {
+        QPolygon px;
+        for (const QPoint& pt : line)
+            px << QPoint(twipsToPx(pt.x()), twipsToPx(pt.y()));
+        p.drawPolyline(px);
+    }
+}
+}  // namespace
+
+void DoubleKoWindow::paintEvent(QPaintEvent* e)
+{
+    BracketWindow::paintEvent(e);
+    QPainter p(this);
+    drawLines(p, lines_);
+}
 
 void DoubleKoWindow::afterRefresh()
 {
@@ -312,7 +350,7 @@ void DoubleKoPrintVersion::FillBracket()
 {
     const RoundSettings settings = knockout::loadRoundSettings(ref_.pokalanId, ref_.rundenId);
     SheetView view = knockout::readSheetView(ref_, settings, knockout::sheetKind(sheet_.kind));
-    applySheetCaptions(view, sheet_);
+    lines_ = prepareSheet(view, sheet_, lostIdx_);
     for (GameBoxWidget* b : s_.boxes)
         b->hide();
     for (const knockout::GameBox& data : view.boxes) {
@@ -350,7 +388,7 @@ void DoubleKoPrintVersion::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    knockout::paintConnectors(p, sheet_.layout, s_);
+    drawLines(p, lines_);
     KWindow::paintEvent(e);
 }
 

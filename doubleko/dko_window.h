@@ -41,9 +41,11 @@ protected:
     void afterRefresh() override;
     void mouseMoveEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void stackSideLists();
+    QVector<QPolygon> lines_;
     void fillCoinList();
 
     const DkoSheet& sheet_;
@@ -82,6 +84,7 @@ protected:
 private:
     const DkoSheet& sheet_;
     SheetRef ref_;
+    QVector<QPolygon> lines_;
     knockout::SheetBoxes s_;
     QMap<qint32, QLabel*> lostIdx_;
     QLabel* header_ = nullptr;

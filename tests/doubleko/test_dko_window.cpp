@@ -260,6 +260,44 @@ TEST_F(DkoWindow, PrintVersionShowsTheSecondFinalOnOneLandscapePage)
     doc.render(0, (page * 1.5).toSize()).save(QDir::current().filePath("screenshots/dko_print_pdf.png"));
 }
 
+TEST_F(DkoWindow, GroupSheetOfEightShowsItsOwnGamesLabelsAndLines)
+{
+    // A round in two explicit groups, each on a sheet of the eight-place template.
+    const KoRound r = makeRound({.modus = "DKO", .entrants = 12, .buildGames = false});
+    sql("update Pokalanrunden set Gruppen = 2 where Pokalanid = ?", {r.pokalanId});
+    for (int g : {1, 2})
+        sql("insert into T_KOSchema(Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Spielerid2, Nachname1, "
+            "Nachname2, Spielid_Gewinner, Spielid_Verlierer, Tabelle_Gewinner, Tabelle_Verlierer) select ?, ?, ?, "
+            "Spielid, Spielerid1, Spielerid2, Nachname1, Nachname2, case when Spielid_Gewinner = '' then '' else ? "
+            "|| substr(Spielid_Gewinner, 2) end, case when Spielid_Verlierer = '' then '' else ? || "
+            "substr(Spielid_Verlierer, 2) end, Tabelle_Gewinner, Tabelle_Verlierer from DKOSchema8",
+            {r.pokalanId, r.rundenId, g, QString::number(g), QString::number(g)});
+    for (int k = 0; k < 4; ++k) {
+        putPlayer(r, 2, k + 1, 1, r.players[2 * k]);
+        putPlayer(r, 2, k + 1, 2, r.players[2 * k + 1]);
+    }
+    auto* w = open(r, 2);
+    ASSERT_TRUE(w);
+    int shown = 0;
+    for (int i = 0; i < w->boxCount(); ++i)
+        shown += w->box(i)->isHidden() ? 0 : 1;
+    EXPECT_EQ(shown, 16);  // 17 games, the second final hidden
+    EXPECT_EQ(w->box(14)->caption()->text(), "Spiel 15 (V-P7)");
+    EXPECT_EQ(w->box(8)->caption()->text(), "Spiel 9 (V-19)");
+    for (qint32 g : {9, 10, 21})
+        EXPECT_FALSE(w->loserLabel(g)->isHidden()) << g;
+    for (qint32 g : {11, 12, 22, 27})
+        EXPECT_TRUE(w->loserLabel(g)->isHidden()) << g;
+    EXPECT_FALSE(w->seedLabel(7)->isHidden());  // game 4
+    EXPECT_TRUE(w->seedLabel(8)->isHidden());   // game 5 is not on this sheet
+    save(w, 1, "3", "1");
+    EXPECT_EQ(row(r, 2, 9).player1.spielerid, r.players[0]);
+    EXPECT_EQ(row(r, 2, 16).player1.spielerid, r.players[1]);
+    EXPECT_EQ(row(r, 1, 9).player1.spielerid, 0);  // the other group's sheet is untouched
+    w->resize(twipsToPx(15360), twipsToPx(10995));
+    test::grabToPng(w, "dko_group_sheet_de");
+}
+
 // ---------------------------------------------------------------- pictures
 
 class DkoScreenshots : public DkoWindow, public ::testing::WithParamInterface<int> {
