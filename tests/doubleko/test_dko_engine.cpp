@@ -246,7 +246,8 @@ TEST_F(Dko, RefereeLockLineNamesGameAndRoundButNoSheet)
     const qint32 p = slotId(r, 5, 1);
     sql("update T_Spieler set refing = -1, refautomat = 'Automat 2', refgame = 7, refround = 'Vorrunde' "
         "where Pokalanid = ? and Spielerid = ?", {r.pokalanId, p});
-    const GameBox* b = view(r).box(5);
+    const SheetView v = view(r);
+    const GameBox* b = v.box(5);
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->locked);
     EXPECT_EQ(b->reason[0], LockReason::Refereeing);
