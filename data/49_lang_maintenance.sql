@@ -30,3 +30,5 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsu
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsupporttimeout', 0, 2, 'The support server did not answer in time.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsupportnoconfirm', 0, 1, 'Der Support-Server hat den Versand nicht bestätigt.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsupportnoconfirm', 0, 2, 'The support server did not confirm the sending.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgreorgopenwindows', 0, 1, 'Bitte schließen Sie zuerst diese Fenster:');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgreorgopenwindows', 0, 2, 'Please close these windows first:');

@@ -132,6 +132,21 @@ void ReorgWindow::startClicked()
 {
     if (running_)
         return;
+    // A window that keeps row keys of these tables would save to the wrong
+    // row after the renumbering.
+    const QStringList holders = windowsHoldingRowKeys();
+    if (!holders.isEmpty()) {
+        QStringList titles;
+        for (const QString& name : holders)
+            if (QWidget* w = WindowRegistry::find(name))
+                titles << (w->windowTitle().isEmpty() ? name : w->windowTitle());
+        Prompt::message(this,
+                        mod_language::text(QStringLiteral("msgreorgopenwindows"),
+                                           QStringLiteral("Bitte schließen Sie zuerst diese Fenster:"))
+                            + QLatin1Char('\n') + titles.join(QLatin1Char('\n')),
+                        PromptIcon::Warning);
+        return;
+    }
     running_ = true;
     BusyPointer busy;
     start_->setEnabled(false);

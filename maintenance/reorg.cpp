@@ -3,6 +3,7 @@
 #include "sql_names.h"
 
 #include "foundation/db.h"
+#include "foundation/window_registry.h"
 
 #include <QRegularExpression>
 
@@ -120,6 +121,26 @@ const QVector<ReorgTable>& reorgTables()
          {QStringLiteral("Pokalanid"), QStringLiteral("Rundenid"), QStringLiteral("Gruppe"), QStringLiteral("Spielid")}},
     };
     return tables;
+}
+
+QStringList windowsHoldingRowKeys()
+{
+    static const QStringList holders = {
+        // groups and round robin
+        QStringLiteral("frmGruppenauslosung"), QStringLiteral("frmRRErstellung"), QStringLiteral("frmGruppen"),
+        QStringLiteral("frmRREingabe"), QStringLiteral("frmRRTabellen"), QStringLiteral("frmRRTabellen_print"),
+        QStringLiteral("frmRRSpielplan"), QStringLiteral("frmRRSpieler"), QStringLiteral("frmSpielernachm_RR"),
+        // final tables and coin money
+        QStringLiteral("frmKOTabelle"), QStringLiteral("frmTVTabelle1"), QStringLiteral("frmTVTabelle"),
+        QStringLiteral("frmEinwurf"), QStringLiteral("frmEinwurfRR"),
+        // take-over from an earlier round's placings
+        QStringLiteral("frmSpieleruebern_T"),
+    };
+    QStringList open;
+    for (const QString& name : holders)
+        if (WindowRegistry::isOpen(name))
+            open << name;
+    return open;
 }
 
 ReorgResult reorganise(const ReorgProgress& progress, const QVector<ReorgTable>& tables)

@@ -35,6 +35,11 @@ struct ReorgResult {
     bool reported = false;
 };
 
+// The open windows that hold row keys of the three tables; while any of them
+// is open the reorganisation must not run, or its next save would reach
+// another row. Empty when the reorganisation may run.
+QStringList windowsHoldingRowKeys();
+
 // Reorganises the given tables (default: all three). Before a table is
 // copied, a work copy left over from an interrupted run is dropped; a table
 // that is missing while its work copy exists is first given back its name.

@@ -4,7 +4,9 @@
 
 #include "foundation/db.h"
 #include "foundation/progress.h"
+#include "foundation/window_registry.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -154,6 +156,37 @@ TEST_F(Reorg, WindowRunsOnceAndShowsTheResult)
     EXPECT_EQ(w.progressBox()->percent(), 100);
     EXPECT_EQ(ids("T_Tabelle"), (QStringList{"1", "2"}));
     EXPECT_EQ(prompts_->count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class ReorgGuard : public test::DbFixture {};
+
+// A window stands in for a group window that keeps row keys.
+class Holder : public KWindow {
+public:
+    Holder() : KWindow(QStringLiteral("frmRREingabe")) { setWindowTitle(QStringLiteral("Ergebnisse Gruppe 1")); }
+};
+
+TEST_F(ReorgGuard, RefusedWhileAWindowKeepsRowKeys)
+{
+    sql("INSERT INTO T_Tabelle (id, Pokalanid, Platz) VALUES (9, 2, 1), (3, 1, 1)");
+    WindowRegistry::registerFactory(QStringLiteral("frmRREingabe"), [] { return new Holder; });
+    ASSERT_NE(WindowRegistry::show(QStringLiteral("frmRREingabe")), nullptr);
+    ReorgWindow w;
+    w.startClicked();
+    ASSERT_EQ(prompts_->count(), 1);
+    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("Ergebnisse Gruppe 1")));
+    EXPECT_TRUE(w.doneLabel()->isHidden());
+    EXPECT_EQ(scalar("SELECT group_concat(id) FROM (SELECT id FROM T_Tabelle ORDER BY id)").toString(), QStringLiteral("3,9"));
+
+    WindowRegistry::close(QStringLiteral("frmRREingabe"));
+    QApplication::processEvents();
+    w.startClicked();
+    EXPECT_FALSE(w.doneLabel()->isHidden());
+    EXPECT_EQ(scalar("SELECT group_concat(id) FROM (SELECT id FROM T_Tabelle ORDER BY id)").toString(), QStringLiteral("1,2"));
 }
 
 }  // namespace
