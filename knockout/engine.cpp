@@ -135,14 +135,25 @@ bool writeSlot(const SheetRef& round, const LinkTarget& t, const PlayerCopy& p, 
                                  "Vereinsid%1 = ?, Verein%1 = ?, Vereink%1 = ?, Teamid%1 = ?, Team%1 = ?, "
                                  "Teamk%1 = ?, Setzung%1 = ?")
                       .arg(s);
-    QVariantList v{p.spielerid, p.vorname, p.nachname, p.vereinsid, p.verein, p.vereink, p.teamid, p.team, p.teamk,
-                   p.setzung};
+    const QVariantList copy{p.spielerid, p.vorname, p.nachname, p.vereinsid, p.verein, p.vereink, p.teamid, p.team,
+                            p.teamk, p.setzung};
+    QVariantList v = copy;
     if (freilos) {
         sql += QStringLiteral(", Freilos = ?");
         v << kdb::flag(*freilos);
     }
-    sql += QStringLiteral(" where Pokalanid = ? and Rundenid = ? and Gruppe = ? and Spielid = ?");
-    v << round.pokalanId << round.rundenId << t.gruppe << t.spielid;
+    // A slot that holds this copy already is left alone.
+    sql += QStringLiteral(" where Pokalanid = ? and Rundenid = ? and Gruppe = ? and Spielid = ? and not "
+                          "(Spielerid%1 is ? and Vorname%1 is ? and Nachname%1 is ? and Vereinsid%1 is ? and "
+                          "Verein%1 is ? and Vereink%1 is ? and Teamid%1 is ? and Team%1 is ? and Teamk%1 is ? and "
+                          "Setzung%1 is ?")
+               .arg(s);
+    v << round.pokalanId << round.rundenId << t.gruppe << t.spielid << copy;
+    if (freilos) {
+        sql += QStringLiteral(" and Freilos is ?");
+        v << kdb::flag(*freilos);
+    }
+    sql += QLatin1Char(')');
     return Db::exec(sql, v);
 }
 

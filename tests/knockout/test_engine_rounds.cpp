@@ -22,7 +22,24 @@ using kordavin::playround::PlayRoundResult;
 
 namespace {
 
-class Rounds : public kotest::KoFixture {
+// Two seeds for every size. A sanitizer build, several times slower, plays
+// one seed on the sizes where the brackets change: up to 17, around every
+// power of two, and every seventh size between.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const QVector<quint32> kKoSeeds{11}, kDkoSeeds{7};
+bool sizePlayed(int n)
+{
+    for (int p = 16; p <= 128; p *= 2)
+        if (n >= p - 1 && n <= p + 1)
+            return true;
+    return n <= 17 || n % 7 == 0;
+}
+#else
+const QVector<quint32> kKoSeeds{11, 29}, kDkoSeeds{7, 40};
+bool sizePlayed(int) { return true; }
+#endif
+
+class PlayedRounds : public kotest::KoFixture {
 protected:
     void SetUp() override
     {
@@ -34,6 +51,8 @@ protected:
     void playAll(const QString& mode, int maxEntrants, const QVector<quint32>& seeds, bool referees)
     {
         for (int n = 2; n <= maxEntrants; ++n) {
+            if (!sizePlayed(n))
+                continue;
             for (quint32 seed : seeds) {
                 PlayRoundOptions o;
                 o.mode = mode;
@@ -50,19 +69,12 @@ protected:
     }
 };
 
-// Two seeds for every size; a sanitizer build, several times slower, plays
-// every size once.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-const QVector<quint32> kKoSeeds{11}, kDkoSeeds{7};
-#else
-const QVector<quint32> kKoSeeds{11, 29}, kDkoSeeds{7, 40};
-#endif
 
-TEST_F(Rounds, KnockOutOfEverySizePlaysToItsEnd) { playAll(QStringLiteral("KO"), 128, kKoSeeds, false); }
+TEST_F(PlayedRounds, KnockOutOfEverySizePlaysToItsEnd) { playAll(QStringLiteral("KO"), 128, kKoSeeds, false); }
 
-TEST_F(Rounds, DoubleKnockOutOfEverySizePlaysToItsEnd) { playAll(QStringLiteral("DKO"), 64, kDkoSeeds, false); }
+TEST_F(PlayedRounds, DoubleKnockOutOfEverySizePlaysToItsEnd) { playAll(QStringLiteral("DKO"), 64, kDkoSeeds, false); }
 
-TEST_F(Rounds, RoundsWithRefereesLeaveNobodyBusy)
+TEST_F(PlayedRounds, RoundsWithRefereesLeaveNobodyBusy)
 {
     // Referees lock the games of the players they watch; the round still ends
     // with every machine free and nobody playing or refereeing.
@@ -102,7 +114,7 @@ TEST(PlayRoundOptions, CommandLineIsCheckedWhole)
         EXPECT_FALSE(playround::parseOptions(args, &error).has_value()) << args.join(' ').toStdString();
 }
 
-TEST_F(Rounds, RoundRobinModeSetsUpAndSaysItIsNotAvailable)
+TEST_F(PlayedRounds, RoundRobinModeSetsUpAndSaysItIsNotAvailable)
 {
     PlayRoundOptions o;
     o.mode = QStringLiteral("RR");

@@ -213,16 +213,22 @@ private:
             // Without locks a game is ready when both its players are known
             // and it has not begun; a second final only when it is needed.
             bool secondFinal = false;
-            for (const GameRow& g : readSheetGames(s.ref)) {
-                if (s.kind->finalGame && g.spielid == s.kind->finalGame)
-                    secondFinal = secondFinalNeeded(g);
-                const bool hidden = s.kind->secondFinalGame && g.spielid == s.kind->secondFinalGame && !secondFinal;
-                if (!hidden && g.bothPlayers() && !g.begun() && !g.ended()) {
+            if (s.kind->secondFinalGame)
+                if (const auto f = readGame({s.ref, s.kind->finalGame}))
+                    secondFinal = secondFinalNeeded(*f);
+            if (auto r = Db::query("select Spielid from T_KOSchema where Pokalanid = ? and Rundenid = ? and Gruppe = ? "
+                                   "and Spielerid1 > 0 and Spielerid2 > 0 and Beginn = '00:00:00' and Ende = "
+                                   "'00:00:00' order by Spielid",
+                                   {s.ref.pokalanId, s.ref.rundenId, s.ref.gruppe}))
+                while (r->next()) {
                     GameBox b;
-                    b.game = g;
-                    ready.append({&s, b});
+                    b.game.pokalanId = s.ref.pokalanId;
+                    b.game.rundenId = s.ref.rundenId;
+                    b.game.gruppe = s.ref.gruppe;
+                    b.game.spielid = r->value(0).toInt();
+                    if (b.game.spielid != s.kind->secondFinalGame || secondFinal)
+                        ready.append({&s, b});
                 }
-            }
         }
         std::shuffle(ready.begin(), ready.end(), rng_);
         QVector<FreeMachineRow> free;
