@@ -91,6 +91,26 @@ TEST_F(PlayedRounds, RoundsWithRefereesLeaveNobodyBusy)
         }
 }
 
+TEST_F(PlayedRounds, RoundRobinRoundsPlayEveryMatchOfEveryGroup)
+{
+    struct Case { int entrants, groups; quint32 seed; };
+    for (const Case& c : {Case{2, 0, 1}, Case{9, 2, 2}, Case{33, 0, 3}, Case{128, 16, 4}}) {
+        PlayRoundOptions o;
+        o.mode = QStringLiteral("RR");
+        o.entrants = c.entrants;
+        o.groups = c.groups;
+        o.seed = c.seed;
+        const PlayRoundResult r = playround::playRound(o);
+        ASSERT_TRUE(r.ok) << c.entrants << ": " << r.message.toStdString();
+        EXPECT_EQ(r.placed, c.entrants);
+        const QVariantList round{r.pokalanId, r.rundenId};
+        EXPECT_EQ(count(QStringLiteral("T_RRSchema"), QStringLiteral("Pokalanid = ? AND Rundenid = ?"), round), r.played);
+        EXPECT_EQ(count(QStringLiteral("T_RRSchema"), QStringLiteral("Pokalanid = ? AND Rundenid = ? AND games1 + games2 = 0"),
+                        round), 0);
+        EXPECT_EQ(count(QStringLiteral("T_Tabelle"), QStringLiteral("Pokalanid = ? AND Rundenid = ?"), round), c.entrants);
+    }
+}
+
 TEST(PlayRoundOptions, CommandLineIsCheckedWhole)
 {
     QString error;
@@ -114,20 +134,24 @@ TEST(PlayRoundOptions, CommandLineIsCheckedWhole)
         EXPECT_FALSE(playround::parseOptions(args, &error).has_value()) << args.join(' ').toStdString();
 }
 
-TEST_F(PlayedRounds, RoundRobinModeSetsUpAndSaysItIsNotAvailable)
+TEST_F(PlayedRounds, RoundRobinSetUpTakesTheHeadToHeadCriteriaOnOddSeeds)
 {
-    PlayRoundOptions o;
-    o.mode = QStringLiteral("RR");
-    o.entrants = 9;
-    o.seed = 3;
-    const PlayRoundResult r = playround::playRound(o);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, QStringLiteral("mode RR is not available"));
-    EXPECT_EQ(scalar("select Modus from Pokalanrunden where Pokalanid = ? and Rundenid = ?", {r.pokalanId, r.rundenId})
-                  .toString(),
-              QStringLiteral("RR"));
-    EXPECT_GT(scalar("select Gruppen from Pokalanrunden where Pokalanid = ?", {r.pokalanId}).toInt(), 0);
-    EXPECT_NE(scalar("select dvdifp from Pokalanrunden where Pokalanid = ?", {r.pokalanId}).toInt(), 0);
+    for (quint32 seed : {3u, 4u}) {
+        PlayRoundOptions o;
+        o.mode = QStringLiteral("RR");
+        o.entrants = 9;
+        o.seed = seed;
+        const PlayRoundResult r = playround::playRound(o);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        const QVariantList round{r.pokalanId, r.rundenId};
+        EXPECT_EQ(scalar("select Modus from Pokalanrunden where Pokalanid = ? and Rundenid = ?", round).toString(),
+                  QStringLiteral("RR"));
+        EXPECT_GT(scalar("select Gruppen from Pokalanrunden where Pokalanid = ? and Rundenid = ?", round).toInt(), 0);
+        EXPECT_EQ(scalar("select dvdifp from Pokalanrunden where Pokalanid = ? and Rundenid = ?", round).toInt() != 0,
+                  seed % 2 == 1);
+        EXPECT_EQ(scalar("select dvdifg from Pokalanrunden where Pokalanid = ? and Rundenid = ?", round).toInt() != 0,
+                  seed % 2 == 1);
+    }
 }
 
 #ifdef KORDAVIN_PLAY_ROUND

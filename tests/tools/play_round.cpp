@@ -487,6 +487,11 @@ PlayRoundResult playRound(const PlayRoundOptions& o)
         mod_language::LoadGlobalTexts();
     }
 
+    // What the program's start-up sets: a double knock-out round takes 64
+    // entrants, the others 128.
+    if (state().FieldCapacity == 0)
+        state().FieldCapacity = 64;
+
     kotest::RoundSpec spec;
     spec.modus = o.mode;
     spec.entrants = o.entrants;
