@@ -8,6 +8,7 @@
 #include "knockout/engine.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -165,13 +166,20 @@ TEST(PlayRoundProcess, KilledAtRandomMomentsLeavesNoHalfSave)
     ASSERT_TRUE(dir.isValid());
     std::mt19937 rng(20261212);
     const QString base = dir.filePath(QStringLiteral("base.db"));
+    qint64 runMs = 0;
     {
         // A complete run prints its line and exits 0; its database, made
         // from the schema, is where every killed run starts.
         QProcess p;
+        QElapsedTimer timer;
+        timer.start();
         p.start(QStringLiteral(KORDAVIN_PLAY_ROUND),
                 {"--db", base, "--mode", "DKO", "--entrants", "12", "--seed", "4", "--referees"});
         ASSERT_TRUE(p.waitForFinished(60000));
+        // The kills fall within the time a whole run takes on this machine
+        // now (slower under sanitizers or load), so they hit set-up, draw
+        // and the saves alike.
+        runMs = std::max<qint64>(timer.elapsed(), 100);
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         EXPECT_TRUE(p.readAllStandardOutput().startsWith("played: "));
     }
@@ -184,7 +192,7 @@ TEST(PlayRoundProcess, KilledAtRandomMomentsLeavesNoHalfSave)
                                                        QString::number(10 + kill), "--seed", QString::number(kill),
                                                        "--referees"});
         ASSERT_TRUE(p.waitForStarted(10000));
-        QThread::msleep(20 + rng() % 250);
+        QThread::msleep(static_cast<unsigned long>(runMs / 10 + rng() % runMs));
         p.kill();  // SIGKILL
         p.waitForFinished(10000);
         kdb::Db::setDatabaseFile(db);
