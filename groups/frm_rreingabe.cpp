@@ -266,7 +266,7 @@ void frmRREingabe::SaveResults()
     QVector<QPair<int, int>> values;
     for (int i = 0; i < rows_.size(); ++i) {
         const int g1 = readResultBox(rows_[i].games1->text()), g2 = readResultBox(rows_[i].games2->text());
-        typed.append({matches_[i].spielid, g1, g2});
+        typed.append({matches_[i].spielid, g1, g2, matches_[i].spielerid1, matches_[i].spielerid2});
         values.append({g1, g2});
     }
     heading_->hide();
