@@ -190,6 +190,7 @@ frmGruppenauslosung::frmGruppenauslosung(QWidget* parent) : KWindow(QStringLiter
     mod_language::GetButtonText(errTooLarge_, QStringLiteral("frmGruppenauslosungerrmsg"));
     errCount_ = mod_language::text(QStringLiteral("frmGruppenauslosungerrzahl"),
                                    QStringLiteral("Anzahl Gruppen ungültig ! Erlaubt ist eine ganze Zahl von 1 bis %1."));
+    calc_->setText(mod_language::text(QStringLiteral("frmGruppenauslosungcmd_calc"), calc_->text()));
     frame6_->setTitle(mod_language::text(QStringLiteral("Frame6"), frame6_->title()));
     registration::boldFrameTitle(frame6_);
 

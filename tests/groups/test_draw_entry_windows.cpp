@@ -274,6 +274,8 @@ TEST_F(GroupWindows, ResultEntryScreenshots)
     screenshots<frmGruppenauslosung>("frmGruppenauslosung", QSize(560, 700), [](frmGruppenauslosung* w) {
         w->gruppen()->setText("5");
         w->CalculateGroupSizes();
+        EXPECT_EQ(w->findChild<QPushButton*>("cmd_calc")->text(),
+                  state().LanguageIndex == 1 ? "Berechnen <Enter>" : "Calculate <Enter>");
     });
     screenshots<frmRRErstellung>("frmRRErstellung", QSize(560, 500));
 }
