@@ -156,6 +156,10 @@ void frmGruppen::lateEntry(int gruppe, int index)
                                      QLatin1Char(' ') + QString::number(gruppe));
         return;
     }
+    // The late-entry window and this window's reload read the desk
+    // selection: hand over this window's round, whatever was clicked since.
+    state().desk.CurrentPokalanId = QString::number(round_.pokalanid);
+    state().desk.CurrentRundenId = QString::number(round_.rundenid);
     state().desk.CurrentGruppe = QString::number(gruppe);
     state().ReturnForm = this;
     WindowRegistry::show(QStringLiteral("frmSpielernachm_RR"));

@@ -94,6 +94,9 @@ TEST_F(GroupWindows, OverviewHandsALateEntrantToTheGroupAndIsReloaded)
     desk(0);
     auto* w = openWindow<frmGruppen>("frmGruppen");
     ASSERT_TRUE(w);
+    // The desk selection moved on meanwhile: the entrant still goes into
+    // the overview's round.
+    state().desk.CurrentRundenId = QString::number(kRound + 7);
     prompts_->answer(0);
     w->ShowGroupMenu(1);
     auto* entry = qobject_cast<registration::frmSpielernachm_RR*>(WindowRegistry::find("frmSpielernachm_RR"));
@@ -112,6 +115,7 @@ TEST_F(GroupWindows, OverviewHandsALateEntrantToTheGroupAndIsReloaded)
     flush();
     EXPECT_EQ(pauses_, QVector<int>{1000});
     EXPECT_EQ(scalar("select Gruppe from T_Gruppen WHERE Spielerid = ?", {player}).toInt(), 2);
+    EXPECT_EQ(scalar("select Rundenid from T_Gruppen WHERE Spielerid = ?", {player}).toInt(), kRound);
     auto* again = qobject_cast<frmGruppen*>(WindowRegistry::find("frmGruppen"));
     ASSERT_TRUE(again) << "the overview is loaded again";
     EXPECT_EQ(again->list(1)->dataRows(), 3);
