@@ -264,6 +264,9 @@ void frmGruppenauslosung::CalculateGroupSizes()
 
 void frmGruppenauslosung::GroupDraw()
 {
+    // Entrants may have been registered or withdrawn since the window opened.
+    entrants_ = registration::entrantCount(round_);
+    anzspl_->setText(QString::number(entrants_));
     const auto g = parseGroupCount(gruppen_->text(), entrants_);
     if (!readRoundSettings(round_).found) {
         registration::warn(this, state().texts.MsgNoRecord);

@@ -47,6 +47,24 @@ TEST_F(GroupWindows, DrawWindowShowsSizesAndRefusesABadCountWithoutWritingIt)
     EXPECT_TRUE(pauses_.isEmpty());
 }
 
+TEST_F(GroupWindows, DrawWindowCountsTheEntrantsRegisteredWhileItWasOpen)
+{
+    addEntrants(16);
+    auto* w = openWindow<frmGruppenauslosung>("frmGruppenauslosung");
+    ASSERT_TRUE(w);
+    w->gruppen()->setText("2");
+    w->CalculateGroupSizes();
+    ASSERT_TRUE(w->errmsg()->isHidden());
+    addEntrants(4, 100);  // late registrations: now 20 entrants, 10 per group
+    w->GroupDraw();
+    EXPECT_EQ(count("T_Gruppen"), 0);
+    EXPECT_FALSE(w->errmsg()->isHidden()) << "the refusal says why";
+    EXPECT_TRUE(pauses_.isEmpty());
+    w->gruppen()->setText("3");
+    w->GroupDraw();
+    EXPECT_EQ(count("T_Gruppen"), 20);
+}
+
 TEST_F(GroupWindows, DrawWindowDrawsPausesAndRebuildsTheDesk)
 {
     addEntrants(12);
