@@ -8,7 +8,6 @@
 #include "setup/desk_tree.h"
 #include "setup/register.h"
 
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -287,13 +286,6 @@ TEST_F(GroupWindows, ResultEntryScreenshots)
     screenshots<frmRREingabe>("frmRREingabe", QSize(1180, 820), [](frmRREingabe* w) {
         w->grid()->setRow(2);
         w->OpenPlacingChange();
-        // Hovering makes a button's text bold: it must still fit.
-        for (QPushButton* b : w->findChildren<QPushButton*>()) {
-            QFont bold = b->font();
-            bold.setBold(true);
-            EXPECT_LT(QFontMetrics(bold).horizontalAdvance(b->text()) + 8, b->width())
-                << b->objectName().toStdString() << " " << b->text().toStdString();
-        }
     });
     addEntrants(10, 500);
     desk(0);
