@@ -5,6 +5,7 @@
 #include "groups/frm_gruppen.h"
 #include "registration/frm_spielernachm_rr.h"
 #include "registration/register.h"
+#include "foundation/twips.h"
 
 #include <QLabel>
 
@@ -37,6 +38,16 @@ TEST_F(GroupWindows, OverviewListsGroupsFourToARow)
     EXPECT_GT(w->title(8)->y(), w->list(4)->geometry().bottom());
     // 2730 twips whatever the seeding.
     EXPECT_EQ(w->list(0)->ColWidth(4), 2050);
+}
+
+TEST_F(GroupWindows, OverviewShowsTwoDigitSeedsWhole)
+{
+    drawnRound(QVector<int>(12, 2));  // seeds 1 .. 12, one per group
+    auto* w = openWindow<frmGruppen>("frmGruppen");
+    ASSERT_TRUE(w);
+    const FlexGrid* g = w->list(11);
+    ASSERT_EQ(g->TextMatrix(1, 9), "12");
+    EXPECT_LT(g->fontMetrics().horizontalAdvance("12") + 8, twipsToPx(g->ColWidth(9)));
 }
 
 TEST_F(GroupWindows, OverviewPopupRefusesAFullGroupAndWithdrawsAfterAsking)
