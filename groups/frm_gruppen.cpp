@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <algorithm>
 
 namespace kordavin::groups {
 
@@ -72,15 +73,21 @@ frmGruppen::frmGruppen(QWidget* parent) : KWindow(QStringLiteral("frmGruppen"), 
 
 void frmGruppen::FillGroupGrids()
 {
+    const QVector<Member> members = readMembers(round_, 0);
+    // Seeds from 10 on (rounds of many groups) need a wider seed column.
+    const bool twoDigitSeeds = std::any_of(members.begin(), members.end(), [](const Member& m) {
+        return m.copy.Setzung >= 10 && m.copy.Setzung != registration::kNoSeed;
+    });
     const int spieler = (!setzVerein_ && !setzTeam_) ? 2050 : 1500;
-    const QVector<int> widths{0, 0, 300, 0, spieler, 0, setzVerein_ ? 550 : 0, 0, (setzTeam_ && !setzVerein_) ? 550 : 0, 300};
+    const QVector<int> widths{0,      0, 300, 0, spieler, 0, setzVerein_ ? 550 : 0, 0, (setzTeam_ && !setzVerein_) ? 550 : 0,
+                              twoDigitSeeds ? 420 : 300};
     const QVector<Qt::Alignment> aligns{Qt::AlignLeft, Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft,
                                         Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft, Qt::AlignLeft,
                                         Qt::AlignLeft, Qt::AlignLeft, Qt::AlignCenter};
     for (FlexGrid* g : lists_)
         resetGrid(g, header_, widths, aligns);
     QVector<int> running(lists_.size(), 0);
-    for (const Member& m : readMembers(round_, 0)) {
+    for (const Member& m : members) {
         // Members drawn into a group above the count have no list.
         if (m.gruppe < 1 || m.gruppe > lists_.size())
             continue;
@@ -156,6 +163,10 @@ void frmGruppen::lateEntry(int gruppe, int index)
                                      QLatin1Char(' ') + QString::number(gruppe));
         return;
     }
+    // The late-entry window and this window's reload read the desk
+    // selection: hand over this window's round, whatever was clicked since.
+    state().desk.CurrentPokalanId = QString::number(round_.pokalanid);
+    state().desk.CurrentRundenId = QString::number(round_.rundenid);
     state().desk.CurrentGruppe = QString::number(gruppe);
     state().ReturnForm = this;
     WindowRegistry::show(QStringLiteral("frmSpielernachm_RR"));

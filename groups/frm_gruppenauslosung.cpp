@@ -190,6 +190,7 @@ frmGruppenauslosung::frmGruppenauslosung(QWidget* parent) : KWindow(QStringLiter
     mod_language::GetButtonText(errTooLarge_, QStringLiteral("frmGruppenauslosungerrmsg"));
     errCount_ = mod_language::text(QStringLiteral("frmGruppenauslosungerrzahl"),
                                    QStringLiteral("Anzahl Gruppen ungültig ! Erlaubt ist eine ganze Zahl von 1 bis %1."));
+    calc_->setText(mod_language::text(QStringLiteral("frmGruppenauslosungcmd_calc"), calc_->text()));
     frame6_->setTitle(mod_language::text(QStringLiteral("Frame6"), frame6_->title()));
     registration::boldFrameTitle(frame6_);
 
@@ -263,6 +264,9 @@ void frmGruppenauslosung::CalculateGroupSizes()
 
 void frmGruppenauslosung::GroupDraw()
 {
+    // Entrants may have been registered or withdrawn since the window opened.
+    entrants_ = registration::entrantCount(round_);
+    anzspl_->setText(QString::number(entrants_));
     const auto g = parseGroupCount(gruppen_->text(), entrants_);
     if (!readRoundSettings(round_).found) {
         registration::warn(this, state().texts.MsgNoRecord);

@@ -23,6 +23,8 @@ constexpr int kRowTop = 1080;
 constexpr int kRowHeight = 345;
 constexpr int kNameWidth = 2415;
 constexpr int kRowsPerColumn = 15;
+// Wide enough for the German captions in bold, as hovering shows them.
+constexpr int kKeyButtonWidth = 2300;
 
 }  // namespace
 
@@ -38,9 +40,9 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
 
     header_ = flowHeader(this, QStringLiteral("ml_label(0)"), 480, 360, 11000);
     cmdSave_ = keyButton(this, QStringLiteral("cmd_save"), QStringLiteral("but_save"), QStringLiteral("speichern <Enter>"),
-                         480 + kNameWidth + 2 * boxWidth + kNameWidth + 200, kRowTop, 1815);
+                         480 + kNameWidth + 2 * boxWidth + kNameWidth + 200, kRowTop, kKeyButtonWidth);
     cmdEnde_ = keyButton(this, QStringLiteral("cmd_ende"), QStringLiteral("but_cancel"), QStringLiteral("beenden <Esc>"),
-                         480 + kNameWidth + 2 * boxWidth + kNameWidth + 200, 1560, 1815);
+                         480 + kNameWidth + 2 * boxWidth + kNameWidth + 200, 1560, kKeyButtonWidth);
     heading_ = registration::label(this, QStringLiteral("ml_label(1)"), QStringLiteral("Tabelle"), 1800, 1920, 3000, 375);
     heading_->setAlignment(Qt::AlignCenter);
     QFont hf = heading_->font();
@@ -52,7 +54,7 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
     grid_->setGeometry(twipsRect(480, 2400, 3495, 2535));
     ListPalette::apply(grid_);
     cmdUpd_ = keyButton(this, QStringLiteral("cmd_upd"), QStringLiteral("but_tabelle"),
-                        QStringLiteral("Platzierung Ändern "), 6120, 2400, 1815);
+                        QStringLiteral("Platzierung Ändern "), 6120, 2400, kKeyButtonWidth);
     labeldv_ = registration::label(this, QStringLiteral("labeldv"), QStringLiteral("* direkter Vergleich"), 480, 5400, 3000);
     labeles_ = registration::label(this, QStringLiteral("labeles"), QStringLiteral("** Entscheidung erforderlich"), 480,
                                    5760, 3000);
@@ -266,7 +268,7 @@ void frmRREingabe::SaveResults()
     QVector<QPair<int, int>> values;
     for (int i = 0; i < rows_.size(); ++i) {
         const int g1 = readResultBox(rows_[i].games1->text()), g2 = readResultBox(rows_[i].games2->text());
-        typed.append({matches_[i].spielid, g1, g2});
+        typed.append({matches_[i].spielid, g1, g2, matches_[i].spielerid1, matches_[i].spielerid2});
         values.append({g1, g2});
     }
     heading_->hide();

@@ -61,9 +61,9 @@ ResultPageWindow::ResultPageWindow(const QString& name, bool printCopy, QWidget*
     digits_ = qBound(1, state().ResultDigits, 3);
     header_ = flowHeader(this, QStringLiteral("header"), 240, printCopy ? 120 : 240, 12000);
     print_ = keyButton(this, QStringLiteral("cmd_print"), printCopy ? QStringLiteral("cmd_print") : QStringLiteral("cmd_printv"),
-                       QStringLiteral("Drucken"), printCopy ? 240 : 7080, printCopy ? 7920 : 120, printCopy ? 1215 : 1455);
+                       QStringLiteral("Drucken"), printCopy ? 240 : 7080, printCopy ? 7920 : 120, printCopy ? 1215 : 1700);
     ende_ = keyButton(this, QStringLiteral("cmd_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("Schließen"),
-                      printCopy ? 1680 : 8760, printCopy ? 7920 : 120, 1215);
+                      printCopy ? 1680 : 8940, printCopy ? 7920 : 120, 1215);
     measure_ = measuringLabel(this);
     connect(ende_, &QPushButton::clicked, this, [this] { registration::closeWindow(this); });
 
@@ -73,6 +73,12 @@ ResultPageWindow::ResultPageWindow(const QString& name, bool printCopy, QWidget*
     header_->setText(mod_language::text(QStringLiteral("txt_ergebnisse"), QStringLiteral("Ergebnisse")) +
                      QLatin1Char(' ') + state().desk.DeskCaption);
     header_->adjustSize();
+    if (!printCopy_ && header_->geometry().right() + twipsToPx(300) > print_->x()) {
+        // A long tournament or round name: the buttons give way to the right.
+        const int shift = header_->geometry().right() + twipsToPx(300) - print_->x();
+        print_->move(print_->x() + shift, print_->y());
+        ende_->move(ende_->x() + shift, ende_->y());
+    }
     dvText_ = mod_language::text(QStringLiteral("frmRREingabelabeldv"), QStringLiteral("* direkter Vergleich"));
     esText_ = mod_language::text(QStringLiteral("frmRREingabelabeles"), QStringLiteral("* * Entscheidung erforderlich"));
     const QString groupWord = mod_language::text(QStringLiteral("frmGruppenGruppenbezeichnung"), QStringLiteral("Gruppe"));

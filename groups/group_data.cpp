@@ -531,9 +531,14 @@ bool saveGroupResults(const RoundKey& round, int gruppe, const QVector<TypedResu
     return Db::transaction([&] {
         const QVariantList gv{round.pokalanid, round.rundenid, gruppe};
         for (const TypedResult& t : results) {
-            if (!Db::exec(QStringLiteral("Update T_RRSchema set games1 = ?, games2 = ? WHERE Pokalanid = ? AND "
-                                         "Rundenid = ? AND Gruppe = ? AND Spielid = ?"),
-                          {t.games1, t.games2, round.pokalanid, round.rundenid, gruppe, t.spielid}))
+            QString sql = QStringLiteral("Update T_RRSchema set games1 = ?, games2 = ? WHERE Pokalanid = ? AND "
+                                         "Rundenid = ? AND Gruppe = ? AND Spielid = ?");
+            QVariantList v{t.games1, t.games2, round.pokalanid, round.rundenid, gruppe, t.spielid};
+            if (t.spielerid1 != 0 || t.spielerid2 != 0) {
+                sql += QStringLiteral(" AND Spielerid1 = ? AND Spielerid2 = ?");
+                v << t.spielerid1 << t.spielerid2;
+            }
+            if (!Db::exec(sql, v))
                 return false;
             if (Db::rowsAffected() < 1) {
                 if (matchMissing)

@@ -149,10 +149,14 @@ QString padResult(int value, int digits);
 struct TypedResult {
     int spielid = 0;
     int games1 = 0, games2 = 0;
+    // The two players the result was typed for; when set, the match must
+    // still pair them (a new schedule of the group may reuse the number).
+    qint32 spielerid1 = 0, spielerid2 = 0;
 };
 // Writes the results of the group's matches and rebuilds its standings.
 // False (nothing written) when a statement failed (the user has been told)
-// or, with `matchMissing` set, when a match is gone (a new schedule since).
+// or, with `matchMissing` set, when a match is gone or pairs other players
+// (a new schedule since).
 bool saveGroupResults(const RoundKey& round, int gruppe, const QVector<TypedResult>& results,
                       const StandingsRules& rules, const QString& rundenbezeichnung, bool* matchMissing = nullptr);
 

@@ -47,6 +47,24 @@ TEST_F(GroupWindows, DrawWindowShowsSizesAndRefusesABadCountWithoutWritingIt)
     EXPECT_TRUE(pauses_.isEmpty());
 }
 
+TEST_F(GroupWindows, DrawWindowCountsTheEntrantsRegisteredWhileItWasOpen)
+{
+    addEntrants(16);
+    auto* w = openWindow<frmGruppenauslosung>("frmGruppenauslosung");
+    ASSERT_TRUE(w);
+    w->gruppen()->setText("2");
+    w->CalculateGroupSizes();
+    ASSERT_TRUE(w->errmsg()->isHidden());
+    addEntrants(4, 100);  // late registrations: now 20 entrants, 10 per group
+    w->GroupDraw();
+    EXPECT_EQ(count("T_Gruppen"), 0);
+    EXPECT_FALSE(w->errmsg()->isHidden()) << "the refusal says why";
+    EXPECT_TRUE(pauses_.isEmpty());
+    w->gruppen()->setText("3");
+    w->GroupDraw();
+    EXPECT_EQ(count("T_Gruppen"), 20);
+}
+
 TEST_F(GroupWindows, DrawWindowDrawsPausesAndRebuildsTheDesk)
 {
     addEntrants(12);
@@ -183,6 +201,32 @@ TEST_F(GroupWindows, ResultEntryAsksBeforeDroppingTypedResults)
     EXPECT_EQ(count("T_RRSchema", "games1 <> 0"), 0);
 }
 
+TEST_F(GroupWindows, ResultEntryRefusesASaveOntoAScheduleRebuiltMeanwhile)
+{
+    // While the window is open the organiser withdraws a member in the
+    // overview, enters a late entrant and rebuilds the group's schedule: the
+    // match numbers come back, but with other pairings.
+    drawnRound({3});
+    desk(1);
+    auto* w = openWindow<frmRREingabe>("frmRREingabe");
+    ASSERT_TRUE(w);
+    for (int i = 1; i <= 3; ++i) {
+        w->games1(i)->setText("3");
+        w->games2(i)->setText("1");
+    }
+    sql("delete from T_Gruppen WHERE Gruppe = 1 AND Pos = 1");
+    sql("insert into T_Gruppen(Pokalanid, Rundenid, Gruppe, Pos, Spielerid, Nachname, Vorname, Setzung) "
+        "values(?, ?, 1, 1, 777, 'Neu', 'Nina', 99)",
+        {kTour, kRound});
+    ASSERT_TRUE(buildGroupSchedule(round(), 1).ok);
+    ASSERT_EQ(count("T_RRSchema", "Spielid BETWEEN 1 AND 3"), 3);
+    prompts_->clear();
+    w->SaveResults();
+    EXPECT_EQ(prompts_->count(), 1) << "the organiser is told the matches are gone";
+    EXPECT_EQ(count("T_RRSchema", "games1 <> 0 OR games2 <> 0"), 0) << "no result lands on another pairing";
+    EXPECT_EQ(count("T_Tabelle"), 0);
+}
+
 TEST_F(GroupWindows, ResultEntryRefusesResultsLongerThanItsBoxes)
 {
     drawnRound({3});
@@ -248,6 +292,8 @@ TEST_F(GroupWindows, ResultEntryScreenshots)
     screenshots<frmGruppenauslosung>("frmGruppenauslosung", QSize(560, 700), [](frmGruppenauslosung* w) {
         w->gruppen()->setText("5");
         w->CalculateGroupSizes();
+        EXPECT_EQ(w->findChild<QPushButton*>("cmd_calc")->text(),
+                  state().LanguageIndex == 1 ? "Berechnen <Enter>" : "Calculate <Enter>");
     });
     screenshots<frmRRErstellung>("frmRRErstellung", QSize(560, 500));
 }

@@ -5,6 +5,7 @@
 #include "groups/frm_gruppen.h"
 #include "registration/frm_spielernachm_rr.h"
 #include "registration/register.h"
+#include "foundation/twips.h"
 
 #include <QLabel>
 
@@ -37,6 +38,16 @@ TEST_F(GroupWindows, OverviewListsGroupsFourToARow)
     EXPECT_GT(w->title(8)->y(), w->list(4)->geometry().bottom());
     // 2730 twips whatever the seeding.
     EXPECT_EQ(w->list(0)->ColWidth(4), 2050);
+}
+
+TEST_F(GroupWindows, OverviewShowsTwoDigitSeedsWhole)
+{
+    drawnRound(QVector<int>(12, 2));  // seeds 1 .. 12, one per group
+    auto* w = openWindow<frmGruppen>("frmGruppen");
+    ASSERT_TRUE(w);
+    const FlexGrid* g = w->list(11);
+    ASSERT_EQ(g->TextMatrix(1, 9), "12");
+    EXPECT_LT(g->fontMetrics().horizontalAdvance("12") + 8, twipsToPx(g->ColWidth(9)));
 }
 
 TEST_F(GroupWindows, OverviewPopupRefusesAFullGroupAndWithdrawsAfterAsking)
@@ -94,6 +105,9 @@ TEST_F(GroupWindows, OverviewHandsALateEntrantToTheGroupAndIsReloaded)
     desk(0);
     auto* w = openWindow<frmGruppen>("frmGruppen");
     ASSERT_TRUE(w);
+    // The desk selection moved on meanwhile: the entrant still goes into
+    // the overview's round.
+    state().desk.CurrentRundenId = QString::number(kRound + 7);
     prompts_->answer(0);
     w->ShowGroupMenu(1);
     auto* entry = qobject_cast<registration::frmSpielernachm_RR*>(WindowRegistry::find("frmSpielernachm_RR"));
@@ -112,6 +126,7 @@ TEST_F(GroupWindows, OverviewHandsALateEntrantToTheGroupAndIsReloaded)
     flush();
     EXPECT_EQ(pauses_, QVector<int>{1000});
     EXPECT_EQ(scalar("select Gruppe from T_Gruppen WHERE Spielerid = ?", {player}).toInt(), 2);
+    EXPECT_EQ(scalar("select Rundenid from T_Gruppen WHERE Spielerid = ?", {player}).toInt(), kRound);
     auto* again = qobject_cast<frmGruppen*>(WindowRegistry::find("frmGruppen"));
     ASSERT_TRUE(again) << "the overview is loaded again";
     EXPECT_EQ(again->list(1)->dataRows(), 3);

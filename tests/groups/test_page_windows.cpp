@@ -121,6 +121,17 @@ TEST_F(GroupWindows, PageShowsResultsStandingsAndTheLegendsOfTheirMarks)
     EXPECT_TRUE(WindowRegistry::isOpen("frmRRTabellen"));
 }
 
+TEST_F(GroupWindows, PageButtonsGiveWayToALongHeader)
+{
+    drawnRound({4, 4});
+    desk(1, "Gruppen 1 - 2 - Offene Stadtmeisterschaft im Steeldart Frühjahr / Vorrunde 2 Damen und Herren");
+    auto* w = openWindow<frmRRTabellen>("frmRRTabellen");
+    ASSERT_TRUE(w);
+    for (QPushButton* b : {w->printButton(), w->closeButton()})
+        EXPECT_FALSE(w->header()->geometry().intersects(b->geometry())) << b->objectName().toStdString();
+    EXPECT_FALSE(w->printButton()->geometry().intersects(w->closeButton()->geometry()));
+}
+
 TEST_F(GroupWindows, PrintedPageWithoutAPrinterSaysSoAndStaysOpen)
 {
     if (!QPrinterInfo::availablePrinters().isEmpty())

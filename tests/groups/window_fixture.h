@@ -7,6 +7,8 @@
 #include "groups/register.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QPushButton>
 #include <functional>
 
 namespace kordavin::test {
@@ -82,6 +84,15 @@ protected:
             w->resize(size);
             if (prepare)
                 prepare(w);
+            // Hovering makes a button's text bold: it must still fit.
+            for (QPushButton* b : w->template findChildren<QPushButton*>()) {
+                if (b->text().isEmpty())
+                    continue;
+                QFont bold = b->font();
+                bold.setBold(true);
+                EXPECT_LT(QFontMetrics(bold).horizontalAdvance(b->text()) + 8, b->width())
+                    << name.toStdString() << " " << b->objectName().toStdString() << " " << b->text().toStdString();
+            }
             EXPECT_FALSE(grabToPng(w, QStringLiteral("groups_%1_%2").arg(name, lang == 1 ? "de" : "en")).isEmpty());
             WindowRegistry::close(name);
             flush();
