@@ -51,7 +51,7 @@ const QSet<QString> kNotWindows = {QStringLiteral("ende"), QStringLiteral("homep
 
 // The windows whose layout this test holds to showing every text whole.
 const QSet<QString> kCheckedLayouts = {
-    QStringLiteral("frmSpieler"),  QStringLiteral("frmTeams"),        QStringLiteral("frmVereine"),
+    QStringLiteral("DemoMDI"),     QStringLiteral("frmSpieler"),  QStringLiteral("frmTeams"),        QStringLiteral("frmVereine"),
     QStringLiteral("frmAutomaten"), QStringLiteral("frmPokalane"),     QStringLiteral("frmControlDesk"),
     QStringLiteral("frmSystem"),   QStringLiteral("frmLanguage"),     QStringLiteral("frmRundenstart")};
 
@@ -198,6 +198,14 @@ protected:
                     faults << QStringLiteral("%1 (%2): cut text \"%3\"").arg(form, c->objectName(), t);
             }
         }
+        // The window bar holds every window's caption without widening the
+        // main window.
+        DemoMDI* main = frame::mainWindow();
+        if (main->width() > 1280)
+            faults << QStringLiteral("DemoMDI (MCWBar1): widened to %1 px").arg(main->width());
+        for (const QString& caption : main->windowBar()->captions())
+            if (english && germanOnly.contains(caption.trimmed()))
+                faults << QStringLiteral("DemoMDI (MCWBar1): German text \"%1\"").arg(caption);
         return faults;
     }
 
