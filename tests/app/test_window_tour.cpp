@@ -14,10 +14,14 @@
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
 #include "registration/entrants.h"
+#include "setup/control_desk.h"
 #include "setup/setup_data.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -51,9 +55,11 @@ const QSet<QString> kNotWindows = {QStringLiteral("ende"), QStringLiteral("homep
 
 // The windows whose layout this test holds to showing every text whole.
 const QSet<QString> kCheckedLayouts = {
-    QStringLiteral("DemoMDI"),     QStringLiteral("frmSpieler"),  QStringLiteral("frmTeams"),        QStringLiteral("frmVereine"),
-    QStringLiteral("frmAutomaten"), QStringLiteral("frmPokalane"),     QStringLiteral("frmControlDesk"),
-    QStringLiteral("frmSystem"),   QStringLiteral("frmLanguage"),     QStringLiteral("frmRundenstart")};
+    QStringLiteral("DemoMDI"),          QStringLiteral("frmSpieler"),         QStringLiteral("frmTeams"),
+    QStringLiteral("frmVereine"),       QStringLiteral("frmAutomaten"),       QStringLiteral("frmPokalane"),
+    QStringLiteral("frmControlDesk"),   QStringLiteral("frmSystem"),          QStringLiteral("frmLanguage"),
+    QStringLiteral("frmRundenstart"),   QStringLiteral("frmSpieler_T"),       QStringLiteral("frmSpieleruebern_T"),
+    QStringLiteral("frmAutomaten_T"),   QStringLiteral("frmSpielernachm_T"),  QStringLiteral("frmSpielernachm_RR")};
 
 QString visibleText(QWidget* w)
 {
@@ -63,18 +69,26 @@ QString visibleText(QWidget* w)
         return b->text();
     if (auto* g = qobject_cast<QGroupBox*>(w))
         return g->title();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
     return {};
 }
 
-// A button or one-line label narrower than its text.
+// A button, combo box or one-line label narrower than its text.
 bool clipped(QWidget* w)
 {
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        QStyleOptionComboBox o;
+        o.initFrom(c);
+        const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c);
+        return !c->isEditable() && c->fontMetrics().horizontalAdvance(c->currentText().trimmed()) > field.width() + 1;
+    }
     auto* l = qobject_cast<QLabel*>(w);
     if (l && (l->wordWrap() || !l->pixmap().isNull() || l->textFormat() == Qt::RichText))
         return false;
     if (!l && !qobject_cast<QAbstractButton*>(w))
         return false;
-    const QString t = visibleText(w).remove(QLatin1Char('&'));
+    const QString t = visibleText(w).remove(QLatin1Char('&')).trimmed();
     if (t.trimmed().isEmpty())
         return false;
     const int need = w->fontMetrics().horizontalAdvance(t);
@@ -167,6 +181,20 @@ protected:
         m->showNormal();
         m->resize(1280, 860);
         settle();
+        const auto inspect = [&](QWidget* w) {
+            const QString form = mod_language::formName(w);
+            QList<QWidget*> controls = w->findChildren<QWidget*>();
+            controls.prepend(w);
+            for (QWidget* c : controls) {
+                if (!c->isVisibleTo(w))
+                    continue;
+                const QString t = c == w ? w->windowTitle() : visibleText(c);
+                if (english && germanOnly.contains(t.trimmed()))
+                    faults << QStringLiteral("%1 (%2): German text \"%3\"").arg(form, c->objectName(), t);
+                if (c != w && kCheckedLayouts.contains(form) && clipped(c))
+                    faults << QStringLiteral("%1 (%2): cut text \"%3\"").arg(form, c->objectName(), t);
+            }
+        };
         QStringList items;
         for (QMenu* menu : m->menuBarMenus())
             for (QAction* a : menu->actions())
@@ -185,18 +213,32 @@ protected:
                 s->showMaximized();
             settle();
             grabToPng(frame::mainWindow(), picturePrefix + QLatin1Char('_') + name);
-            const QString form = mod_language::formName(w);
-            QList<QWidget*> controls = w->findChildren<QWidget*>();
-            controls.prepend(w);
-            for (QWidget* c : controls) {
-                if (!c->isVisibleTo(w))
+            inspect(w);
+        }
+        // Every step window the desk offers, once per window and mode.
+        frame::mainWindow()->mdiArea()->closeAllSubWindows();
+        settle();
+        frame::mainWindow()->item(QStringLiteral("controldesk"))->trigger();
+        settle();
+        if (ControlDesk* d = ControlDesk::instance()) {
+            const QVector<desk::DeskNode> nodes = d->tree().nodes;
+            QSet<QString> seen;
+            for (const desk::DeskNode& n : nodes) {
+                if (n.window.isEmpty() || seen.contains(n.window))
                     continue;
-                const QString t = c == w ? w->windowTitle() : visibleText(c);
-                if (english && germanOnly.contains(t.trimmed()))
-                    faults << QStringLiteral("%1 (%2): German text \"%3\"").arg(form, c->objectName(), t);
-                if (c != w && kCheckedLayouts.contains(form) && clipped(c))
-                    faults << QStringLiteral("%1 (%2): cut text \"%3\"").arg(form, c->objectName(), t);
+                seen.insert(n.window);
+                d = ControlDesk::instance();
+                if (!d)
+                    break;
+                d->clickNode(n.key);
+                settle();
+                if (QWidget* step = findStepWindow(n.window)) {
+                    inspect(step);
+                    grabToPng(frame::mainWindow(), picturePrefix + QStringLiteral("_desk_") + n.window);
+                }
             }
+        } else {
+            faults << QStringLiteral("frmControlDesk: not open");
         }
         // The window bar holds every window's caption without widening the
         // main window.
