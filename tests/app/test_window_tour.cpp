@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -94,6 +95,16 @@ bool clipped(QWidget* w)
     const int need = w->fontMetrics().horizontalAdvance(t);
     const int room = l ? l->contentsRect().width() : w->width() - 8;
     return need > room + 1;
+}
+
+// A text with German letters that are not part of the names the test set up
+// (a German text shipped without an English row).
+bool germanWithoutData(QString t)
+{
+    for (const char* name : {"Frühjahrspokal", "Ärger", "Söhne", "Öztürk", "Groß", "Müller-Lüdenscheidt"})
+        t.remove(QString::fromUtf8(name));
+    static const QRegularExpression german(QString::fromUtf8("[äöüÄÖÜß]"));
+    return t.contains(german);
 }
 
 class WindowTour : public DbFixture {
@@ -189,7 +200,7 @@ protected:
                 if (!c->isVisibleTo(w))
                     continue;
                 const QString t = c == w ? w->windowTitle() : visibleText(c);
-                if (english && germanOnly.contains(t.trimmed()))
+                if (english && (germanOnly.contains(t.trimmed()) || germanWithoutData(t)))
                     faults << QStringLiteral("%1 (%2): German text \"%3\"").arg(form, c->objectName(), t);
                 if (c != w && kCheckedLayouts.contains(form) && clipped(c))
                     faults << QStringLiteral("%1 (%2): cut text \"%3\"").arg(form, c->objectName(), t);
@@ -246,7 +257,7 @@ protected:
         if (main->width() > 1280)
             faults << QStringLiteral("DemoMDI (MCWBar1): widened to %1 px").arg(main->width());
         for (const QString& caption : main->windowBar()->captions())
-            if (english && germanOnly.contains(caption.trimmed()))
+            if (english && (germanOnly.contains(caption.trimmed()) || germanWithoutData(caption)))
                 faults << QStringLiteral("DemoMDI (MCWBar1): German text \"%1\"").arg(caption);
         return faults;
     }
