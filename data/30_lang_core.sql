@@ -48,8 +48,8 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxzu
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxzuordnen', 0, 2, 'is already assigned here.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxzuordnenbelegt', 0, 1, 'ist nicht verfügbar: anderweitig zugeordnet oder als nicht verfügbar markiert.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxzuordnenbelegt', 0, 2, 'is not available: assigned elsewhere or marked as not available.');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxzeitschema', 0, 1, 'Bitte legen Sie zuerst die Spielreihenfolge fest.');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxzeitschema', 0, 2, 'Please set the play order first.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxzeitschema', 0, 1, 'Für den Zeitplan ist kein Dartautomat zugeordnet oder frei. Bitte ordnen Sie zuerst Automaten zu.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxzeitschema', 0, 2, 'No dart machine is assigned or free for the time plan. Please assign dart machines first.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbcreate', 0, 1, 'Die Datenbank konnte nicht angelegt werden:');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbcreate', 0, 2, 'The database could not be created:');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbopen', 0, 1, 'Die Datenbank konnte nicht geöffnet werden:');

@@ -72,3 +72,5 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxpr
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxprintfailed', 0, 2, 'Printing failed.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxnobrowser', 0, 1, 'Es konnte kein Browser gestartet werden.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxnobrowser', 0, 2, 'No web browser could be started.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('DemoMDIissdateientitel', 0, 1, 'ISS Dateiliste für Inno Setup erstellen');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('DemoMDIissdateientitel', 0, 2, 'Create ISS file list for Inno Setup');

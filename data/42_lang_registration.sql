@@ -114,7 +114,7 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmSpiel
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmSpieleruebern_TMSFlexGrid2', 8, 1, 'Team');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmSpieleruebern_TMSFlexGrid2', 8, 2, 'Team');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('rundenstr', 0, 1, '- Vorrunde wählen -');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('rundenstr', 0, 2, '- choose an earlier round -');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('rundenstr', 0, 2, '- earlier round -');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('setzstr', 0, 1, 'keine Setzung');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('setzstr', 0, 2, 'no seed');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('setzstr', 1, 1, 'Gruppe');

@@ -1,4 +1,5 @@
 #include "clubs.h"
+#include "master_rows.h"
 
 #include "foundation/db.h"
 #include "foundation/german_collation.h"
@@ -47,7 +48,7 @@ bool insert(const ClubRow& r)
 
 bool update(const ClubRow& r)
 {
-    return kdb::Db::exec(QStringLiteral("Update Vereine set v_name = ?, v_namek = ? WHERE v_id = ?"),
+    return masterdata::updateExistingRow(QStringLiteral("Update Vereine set v_name = ?, v_namek = ? WHERE v_id = ?"),
                          {r.name, r.namek, r.id});
 }
 

@@ -1,4 +1,5 @@
 #include "machines.h"
+#include "master_rows.h"
 
 #include "foundation/db.h"
 #include "foundation/german_collation.h"
@@ -45,7 +46,7 @@ bool insert(const MachineRow& r)
 
 bool update(const MachineRow& r)
 {
-    return kdb::Db::exec(QStringLiteral("Update Automaten set a_desc = ?, a_available = ? WHERE a_key = ?"),
+    return masterdata::updateExistingRow(QStringLiteral("Update Automaten set a_desc = ?, a_available = ? WHERE a_key = ?"),
                          {r.desc, kdb::flag(r.available), r.id});
 }
 
@@ -53,7 +54,7 @@ bool remove(qint64 id) { return kdb::Db::exec(QStringLiteral("Delete from Automa
 
 bool releaseAll()
 {
-    return kdb::Db::exec(QStringLiteral("Update Automaten set a_available = ?"), {kdb::flag(true)});
+    return masterdata::updateExistingRow(QStringLiteral("Update Automaten set a_available = ?"), {kdb::flag(true)});
 }
 
 }  // namespace kordavin::machines

@@ -702,7 +702,7 @@ void MasterDataForm::layoutAfterFill()
 {
     const int gridRightPx = grid_->x() + grid_->width();
     const int buttonLeftPx = gridRightPx + twipsToPx(spec_.buttonGapTwips);
-    const int w = twipsToPx(1935), h = twipsToPx(300);
+    const int w = twipsToPx(2100), h = twipsToPx(300);  // "Hinzufügen <Ctrl-N>" whole
     int topPx = grid_->y();
     for (QPushButton* b : {cmdAdd_, cmdUpd_, cmdDel_, cmdEnde_}) {
         b->setGeometry(buttonLeftPx, topPx, w, h);

@@ -1,4 +1,5 @@
 #include "players.h"
+#include "master_rows.h"
 
 #include "foundation/db.h"
 #include "foundation/german_collation.h"
@@ -159,7 +160,7 @@ bool insert(const PlayerRecord& r)
 
 bool update(const PlayerRecord& r)
 {
-    return kdb::Db::exec(
+    return masterdata::updateExistingRow(
         QStringLiteral("Update Spieler set m_nname = ?, m_vname = ?, m_evid = ?, m_evname = ?, m_evnamek = ?,"
                        " m_teamid = ?, m_teamname = ?, m_teamnamek = ?, m_male = ?, m_female = ?, m_passnr = ?,"
                        " m_str = ?, m_plz = ?, m_ort = ?, m_email = ?, m_tel1 = ?, m_tel2 = ?, m_fax = ?"

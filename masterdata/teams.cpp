@@ -1,4 +1,5 @@
 #include "teams.h"
+#include "master_rows.h"
 
 #include "foundation/db.h"
 #include "foundation/german_collation.h"
@@ -70,7 +71,7 @@ bool insert(const TeamRow& r)
 
 bool update(const TeamRow& r)
 {
-    return kdb::Db::exec(QStringLiteral("Update Teams set t_name = ?, t_namek = ?, t_captain = ?,"
+    return masterdata::updateExistingRow(QStringLiteral("Update Teams set t_name = ?, t_namek = ?, t_captain = ?,"
                                         " t_captainname = ? WHERE t_id = ?"),
                          {r.name, r.namek, r.captain, r.captainname, r.id});
 }

@@ -5,6 +5,7 @@
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
+#include "masterdata/master_rows.h"
 #include "masterdata/players.h"
 
 namespace kordavin::registration {
@@ -307,36 +308,23 @@ std::optional<int> parseSeed(const QString& text)
 
 QString seedText(int seed) { return seed == kNoSeed ? QString() : QString::number(seed); }
 
-namespace {
-// After an update of one row by its id: false, with MsgNoRecord shown, when
-// the row was deleted since the window read it.
-bool rowWasThere(bool updated)
-{
-    if (!updated)
-        return false;
-    if (Db::rowsAffected() > 0)
-        return true;
-    Prompt::message(nullptr, state().texts.MsgNoRecord, PromptIcon::Warning);
-    return false;
-}
-}  // namespace
-
 bool saveEntrant(const EntrantEdit& e)
 {
     qint64 clubId = e.clubName.trimmed().isEmpty() ? 0 : e.clubId;
     QString clubName = clubId == 0 ? QString() : e.clubName;
     qint64 teamId = e.teamName.trimmed().isEmpty() ? 0 : e.teamId;
     QString teamName = teamId == 0 ? QString() : e.teamName;
-    return rowWasThere(Db::exec(QStringLiteral("Update T_Spieler set Setzung = ?, Vereinsid = ?, Verein = ?, "
-                                               "Vereink = ?, Teamid = ?, Team = ?, Teamk = ?, neumeldung = ?, "
-                                               "sgbezahlt = ? WHERE id = ?"),
-                                {e.seed, clubId, clubName, players::clubShortName(clubId), teamId, teamName,
-                                 players::teamShortName(teamId), kdb::flag(e.neumeldung), kdb::flag(e.bezahlt), e.entrantId}));
+    return masterdata::updateExistingRow(
+        QStringLiteral("Update T_Spieler set Setzung = ?, Vereinsid = ?, Verein = ?, Vereink = ?, Teamid = ?, Team = ?, "
+                       "Teamk = ?, neumeldung = ?, sgbezahlt = ? WHERE id = ?"),
+        {e.seed, clubId, clubName, players::clubShortName(clubId), teamId, teamName, players::teamShortName(teamId),
+         kdb::flag(e.neumeldung), kdb::flag(e.bezahlt), e.entrantId});
 }
 
 bool saveSeed(qint64 entrantId, int seed)
 {
-    return rowWasThere(Db::exec(QStringLiteral("Update T_Spieler set Setzung = ? WHERE id = ?"), {seed, entrantId}));
+    return masterdata::updateExistingRow(QStringLiteral("Update T_Spieler set Setzung = ? WHERE id = ?"),
+                                         {seed, entrantId});
 }
 
 // ---------------------------------------------------------------- take-over

@@ -39,7 +39,9 @@ frmSpieleruebern_T::frmSpieleruebern_T(QWidget* parent) : KWindow(QStringLiteral
     header->setText(state().desk.DeskCaption);
     rundenstr_ = new QComboBox(this);
     rundenstr_->setObjectName(QStringLiteral("rundenstr"));
-    rundenstr_->setGeometry(twipsRect(240, 1440, 1935, 315));
+    rundenstr_->setGeometry(twipsRect(240, 1440, 2150, 315));  // "- Vorrunde wählen -" whole, clear of the list
+    rundenstr_->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    rundenstr_->view()->setMinimumWidth(twipsToPx(3000));  // long round names in the list
     refresh_ = button(this, QStringLiteral("cmd_refresh"), QStringLiteral("Go"), 240, 1860, 900);
     refresh_->setToolTip(QStringLiteral("or press enter"));
     cmdEnde_ = button(this, QStringLiteral("cmd_ende1"), QStringLiteral("Beenden"), 240, 2400);

@@ -32,7 +32,7 @@ QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& 
 QString pictureText(const QPushButton* b);
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left, int top,
-                    int width = 1935, int height = 300);
+                    int width = 2100, int height = 300);
 QLabel* label(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
               int height = 255);
 // The window heading: bold italic, large.

@@ -27,6 +27,8 @@ WindowBar::WindowBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MCWBar1"));
     setFixedHeight(24);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setMinimumWidth(0);
     layout_ = new QHBoxLayout(this);
     layout_->setContentsMargins(3, 2, 3, 2);
     layout_->setSpacing(3);
@@ -50,15 +52,11 @@ void WindowBar::add(QWidget* w)
     b->setToolTip(w->windowTitle());
     b->setCheckable(true);
     b->setAutoRaise(false);
-    // room for the caption in bold, as the active entry shows it
-    QFont bold = b->font();
-    bold.setBold(true);
-    b->setMinimumWidth(qMin(220, QFontMetrics(bold).horizontalAdvance(b->text()) + 24));
-    b->setMaximumWidth(220);
     b->setFixedHeight(20);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout_->insertWidget(layout_->count() - 1, b);
-    entries_.append({w, b});
+    entries_.append({w, b, w->windowTitle()});
+    fitEntries();
     connect(b, &QToolButton::clicked, this, [this, w] {
         emit entryClicked(w);
         setActive(w);  // a click on the active entry leaves it marked
@@ -75,6 +73,42 @@ void WindowBar::remove(QWidget* w)
             entries_.removeAt(i);
             --i;
         }
+    }
+    fitEntries();
+}
+
+void WindowBar::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    fitEntries();
+}
+
+void WindowBar::fitEntries()
+{
+    if (entries_.isEmpty())
+        return;
+    // Room for each caption in bold, as the active entry shows it. When the
+    // bar is too narrow for all of them, the entries share its width and
+    // the captions are shortened with "…" (the tooltip holds the whole one);
+    // the bar never widens the main window.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    constexpr int kPadding = 24, kWidest = 220, kNarrowest = 48;
+    const QMargins m = layout_->contentsMargins();
+    const int n = int(entries_.size());
+    const int room = width() - m.left() - m.right() - layout_->spacing() * n;
+    int wanted = 0;
+    for (const Entry& e : entries_)
+        wanted += qMin(kWidest, fm.horizontalAdvance(e.caption) + kPadding);
+    const int share = qMax(kNarrowest, room / n);
+    for (const Entry& e : entries_) {
+        const int natural = qMin(kWidest, fm.horizontalAdvance(e.caption) + kPadding);
+        const int w = wanted <= room ? natural : qMin(natural, share);
+        e.button->setFixedWidth(w);
+        e.button->setText(fm.horizontalAdvance(e.caption) + kPadding <= w
+                              ? e.caption
+                              : fm.elidedText(e.caption, Qt::ElideRight, w - kPadding));
     }
 }
 
@@ -96,7 +130,7 @@ QStringList WindowBar::captions() const
 {
     QStringList out;
     for (const Entry& e : entries_)
-        out << e.button->text();
+        out << e.caption;
     return out;
 }
 
@@ -261,8 +295,12 @@ void DemoMDI::buildMenus()
     open(QStringLiteral("rlerstellung"), QStringLiteral("frmRanglisten"));
     open(QStringLiteral("rlanzeige"), QStringLiteral("frmRLDesk"));
     open(QStringLiteral("Punkteschema"), QStringLiteral("frmRanglistenPunkte"));
-    open(QStringLiteral("issdateien"), QStringLiteral("frmISSFiles"),
-         QStringLiteral("ISS Dateiliste für Inno Setup erstellen"));
+    // Its caption is longer than the menu item's, in the user's language.
+    connect(items_.value(QStringLiteral("issdateien")), &QAction::triggered, this, [this] {
+        openFromMenu(items_.value(QStringLiteral("issdateien")), QStringLiteral("frmISSFiles"),
+                     mod_language::text(QStringLiteral("DemoMDIissdateientitel"),
+                                        QStringLiteral("ISS Dateiliste für Inno Setup erstellen")));
+    });
     open(QStringLiteral("pdfhilfe"), QStringLiteral("frmPDF"));
     open(QStringLiteral("supportanfrage"), QStringLiteral("frmSupport"));
 

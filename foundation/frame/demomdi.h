@@ -39,11 +39,14 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void fitEntries();
     struct Entry {
         QPointer<QWidget> window;
         QToolButton* button;
+        QString caption;  // whole, as the window had it when added
     };
     QVector<Entry> entries_;
     QHBoxLayout* layout_;

@@ -5,6 +5,7 @@
 
 #include "foundation/db.h"
 #include "foundation/module1.h"
+#include "foundation/shared_state.h"
 
 #include <QFile>
 #include <QProcess>
@@ -83,14 +84,27 @@ TEST_F(DatabaseFile, NewFileDeclaresNoCustomCollationAndPassesTheStockCheck)
     EXPECT_EQ(stockSqlite(dbPath(), QStringLiteral("select count(*) from Spieler")), QStringLiteral("1"));
 }
 
+namespace {
+
+// Every text row of the open database, in one comparable list.
+QStringList allTexts()
+{
+    QStringList out;
+    auto rows = Db::query(QStringLiteral("select lg_form, lg_lblidx, lg_lgidx, lg_text from a_language "
+                                         "ORDER BY lg_form, lg_lgidx, lg_lblidx, lg_text"));
+    while (rows && rows->next())
+        out << QStringLiteral("%1|%2|%3|%4").arg(rows->value(0).toString(), rows->value(1).toString(),
+                                                 rows->value(2).toString(), rows->value(3).toString());
+    return out;
+}
+
+}  // namespace
+
 TEST_F(DatabaseFile, FileOfTheFirstLayoutIsUpgradedWithEveryUserRowKept)
 {
     const qint64 shippedTexts = count(QStringLiteral("a_language"));
-    Db::close();
-    QFile::remove(dbPath());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KORDAVIN_SOURCE_DIR "/tests/foundation/fixtures/pokalan_ml_before_versioning.db"),
-                            dbPath()));
-    QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+    const QStringList freshTexts = allTexts();
+    ASSERT_TRUE(replaceDatabaseFile(oldProgramFile()));
     ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
     EXPECT_EQ(prompts_->count(), 0);
 
@@ -113,6 +127,21 @@ TEST_F(DatabaseFile, FileOfTheFirstLayoutIsUpgradedWithEveryUserRowKept)
     // The shipped texts are the current ones again.
     EXPECT_EQ(count(QStringLiteral("a_language")), shippedTexts);
     EXPECT_EQ(count(QStringLiteral("a_language"), QStringLiteral("lg_text = 'ALT'")), 0);
+    // Texts of windows the old program did not have, and reworded ones, arrive
+    // word for word in both languages.
+    EXPECT_EQ(allTexts(), freshTexts);
+    for (const char* form : {"frmKOAuslosung", "frmKORaster16MSFlexGrid2", "frmGruppenauslosung", "frmKOGames",
+                             "frmKOTabelleMSFlexGrid1", "frmRLEinzelMSFlexGrid1", "frmSupport"})
+        for (int language : {1, 2})
+            EXPECT_GT(count(QStringLiteral("a_language"),
+                            QStringLiteral("lg_form = '%1' AND lg_lgidx = %2").arg(QLatin1String(form)).arg(language)),
+                      0)
+                << form << " " << language;
+    EXPECT_TRUE(Module1::OpenDatabase());
+    EXPECT_EQ(state().texts.MsgZeitschema,
+              scalar(QStringLiteral("select lg_text from a_language WHERE lg_form = 'msgboxzeitschema' AND lg_lgidx = 1"))
+                  .toString());
+    EXPECT_TRUE(state().texts.MsgZeitschema.contains(QStringLiteral("Dartautomat")));
     EXPECT_EQ(count(QStringLiteral("sqlite_master"), QStringLiteral("name = 'Spieler_name'")), 1);
 
     // Up to date now: opening again writes nothing.

@@ -1,7 +1,13 @@
 // Player statements: search, sort orders, insert/update/delete.
 #include "foundation/db.h"
+#include "foundation/shared_state.h"
+#include "masterdata/clubs.h"
+#include "masterdata/machines.h"
 #include "masterdata/players.h"
+#include "masterdata/teams.h"
 #include "test_support.h"
+
+#include <functional>
 
 using namespace kordavin;
 using kordavin::players::PlayerRecord;
@@ -154,3 +160,42 @@ TEST_F(PlayersData, NullColumnsReadAsZeroAndEmpty)
 }
 
 }  // namespace
+
+// A row deleted (in another window or program) while its sheet was open:
+// saving the sheet writes nothing, says so once, and is not a success.
+TEST_F(PlayersData, SavingARowDeletedMeanwhileWritesNothingAndSaysSo)
+{
+    const qint64 player = addPlayer(QStringLiteral("Adler"), QStringLiteral("Anna"));
+    sql(QStringLiteral("insert into Teams (t_name, t_namek) values ('Pfeile', 'PF')"));
+    sql(QStringLiteral("insert into Vereine (v_name, v_namek) values ('DC Nord', 'DCN')"));
+    sql(QStringLiteral("insert into Automaten (a_desc, a_available) values ('Automat 1', -1)"));
+    const qint64 team = scalar(QStringLiteral("select t_id from Teams")).toLongLong();
+    const qint64 club = scalar(QStringLiteral("select v_id from Vereine")).toLongLong();
+    const qint64 machine = scalar(QStringLiteral("select a_key from Automaten")).toLongLong();
+    struct Case {
+        const char* table;
+        const char* key;
+        qint64 id;
+        std::function<bool()> save;
+    };
+    const Case cases[] = {
+        {"Spieler", "m_id", player, [&] {
+             PlayerRecord r;
+             r.id = player;
+             r.nname = QStringLiteral("O'Neill");
+             return players::save(r).has_value();
+         }},
+        {"Teams", "t_id", team, [&] { return teams::update({team, QStringLiteral("Neu"), QStringLiteral("N"), 0, {}}); }},
+        {"Vereine", "v_id", club, [&] { return clubs::update({club, QStringLiteral("Neu"), QStringLiteral("N")}); }},
+        {"Automaten", "a_key", machine, [&] { return machines::update({machine, QStringLiteral("Neu"), false}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        prompts_->clear();
+        sql(QStringLiteral("delete from %1 WHERE %2 = ?").arg(QLatin1String(c.table), QLatin1String(c.key)), {c.id});
+        EXPECT_FALSE(c.save());
+        EXPECT_EQ(count(QLatin1String(c.table)), 0);
+        ASSERT_EQ(prompts_->count(), 1);
+        EXPECT_EQ(prompts_->lastText(), state().texts.MsgNoRecord);
+    }
+}

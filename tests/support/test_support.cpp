@@ -64,6 +64,20 @@ void DbFixture::TearDown()
     dir_.reset();
 }
 
+bool DbFixture::replaceDatabaseFile(const QString& source)
+{
+    kdb::Db::close();
+    QFile::remove(dbPath());
+    if (!QFile::copy(source, dbPath()))
+        return false;
+    return QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+QString DbFixture::oldProgramFile()
+{
+    return QStringLiteral(KORDAVIN_SOURCE_DIR "/tests/foundation/fixtures/pokalan_ml_before_versioning.db");
+}
+
 QString DbFixture::dbPath() const { return dir_->filePath(QStringLiteral("pokalan_ml.db")); }
 
 void DbFixture::sql(const QString& statement, const QVariantList& values)

@@ -44,6 +44,11 @@ protected:
     void sql(const QString& statement, const QVariantList& values = {});
     QVariant scalar(const QString& statement, const QVariantList& values = {});
     qint64 count(const QString& table, const QString& where = {}, const QVariantList& values = {});
+    // Closes the database and puts a writable copy of `source` in its place
+    // (not opened yet); false when it could not be copied.
+    bool replaceDatabaseFile(const QString& source);
+    // The file an older program made, before the database carried a version.
+    static QString oldProgramFile();
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<PromptScript> prompts_;

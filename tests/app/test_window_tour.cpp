@@ -1,0 +1,305 @@
+// Every menu item and the Control Desk, opened in the whole program with a few
+// tournaments of every mode, in German and in English, on a new database and
+// on one an older program made: each opens its window, and in English no
+// control still shows a German text; buttons and labels of the windows of
+// master data, tournaments and registration show their text whole.
+#include "test_support.h"
+
+#include "app/register_windows.h"
+#include "foundation/db.h"
+#include "foundation/frame/demomdi.h"
+#include "foundation/frame/frame.h"
+#include "foundation/mod_language.h"
+#include "foundation/module1.h"
+#include "foundation/shared_state.h"
+#include "foundation/window_registry.h"
+#include "registration/entrants.h"
+#include "setup/control_desk.h"
+#include "setup/setup_data.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <iostream>
+
+using namespace kordavin;
+using namespace kordavin::test;
+using kdb::Db;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Menu items that leave the program or start something outside it.
+const QSet<QString> kNotWindows = {QStringLiteral("ende"), QStringLiteral("homepage"), QStringLiteral("htmlhilfe"),
+                                   QStringLiteral("pdfhilfe"), QStringLiteral("initdb")};
+
+// The windows whose layout this test holds to showing every text whole.
+const QSet<QString> kCheckedLayouts = {
+    QStringLiteral("DemoMDI"),          QStringLiteral("frmSpieler"),         QStringLiteral("frmTeams"),
+    QStringLiteral("frmVereine"),       QStringLiteral("frmAutomaten"),       QStringLiteral("frmPokalane"),
+    QStringLiteral("frmControlDesk"),   QStringLiteral("frmSystem"),          QStringLiteral("frmLanguage"),
+    QStringLiteral("frmRundenstart"),   QStringLiteral("frmSpieler_T"),       QStringLiteral("frmSpieleruebern_T"),
+    QStringLiteral("frmAutomaten_T"),   QStringLiteral("frmSpielernachm_T"),  QStringLiteral("frmSpielernachm_RR")};
+
+QString visibleText(QWidget* w)
+{
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->pixmap().isNull() ? l->text() : QString();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return g->title();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    return {};
+}
+
+// A button, combo box or one-line label narrower than its text.
+bool clipped(QWidget* w)
+{
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        QStyleOptionComboBox o;
+        o.initFrom(c);
+        const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c);
+        return !c->isEditable() && c->fontMetrics().horizontalAdvance(c->currentText().trimmed()) > field.width() + 1;
+    }
+    auto* l = qobject_cast<QLabel*>(w);
+    if (l && (l->wordWrap() || !l->pixmap().isNull() || l->textFormat() == Qt::RichText))
+        return false;
+    if (!l && !qobject_cast<QAbstractButton*>(w))
+        return false;
+    const QString t = visibleText(w).remove(QLatin1Char('&')).trimmed();
+    if (t.trimmed().isEmpty())
+        return false;
+    const int need = w->fontMetrics().horizontalAdvance(t);
+    const int room = l ? l->contentsRect().width() : w->width() - 8;
+    return need > room + 1;
+}
+
+// A text with German letters that are not part of the names the test set up
+// (a German text shipped without an English row).
+bool germanWithoutData(QString t)
+{
+    for (const char* name : {"Frühjahrspokal", "Ärger", "Söhne", "Öztürk", "Groß", "Müller-Lüdenscheidt"})
+        t.remove(QString::fromUtf8(name));
+    static const QRegularExpression german(QString::fromUtf8("[äöüÄÖÜß]"));
+    return t.contains(german);
+}
+
+class WindowTour : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        registerAllWindows();
+        programDir_ = std::make_unique<QTemporaryDir>();
+        frame::setProgramFolder(programDir_->path());
+        frame::setQuitHandler([] {});
+        frame::setExternalOpener([](const QUrl&) { return true; });
+    }
+    void TearDown() override
+    {
+        frame::setQuitHandler({});
+        frame::setExternalOpener({});
+        frame::setProgramFolder({});
+        DbFixture::TearDown();
+    }
+
+    // Tournaments of every mode, set up as the windows do it.
+    void fillTournaments()
+    {
+        for (const char* name : {"O'Brien Cup", "Frühjahrspokal Ärger & Söhne"}) {
+            setup::TournamentSheet t;
+            t.mode = QStringLiteral("A");
+            t.name = QString::fromUtf8(name);
+            t.machines = 1;
+            ASSERT_TRUE(setup::saveTournament(t).ok);
+        }
+        for (const char* n : {"Adler", "O'Neill", "Öztürk", "Groß", "Müller-Lüdenscheidt"})
+            sql(QStringLiteral("insert into Spieler (m_nname, m_vname) values (?, 'Anna')"), {QString::fromUtf8(n)});
+        QVector<registration::Pick> picks;
+        auto rows = Db::query(QStringLiteral("select m_id, m_nname from Spieler ORDER BY m_id"));
+        while (rows->next())
+            picks.append({rows->value(0).toLongLong(), rows->value(1).toString()});
+        int number = 10;  // clear of the rounds an older file may hold
+        for (const auto& t : setup::loadTournaments()) {
+            for (const char* mode : {"RR", "KO", "DKO"}) {
+                setup::RoundSheet r;
+                r.mode = QStringLiteral("A");
+                r.Pokalanid = t.Pokalanid;
+                r.fields[setup::RoundSheet::Name] = QStringLiteral("Runde %1 %2").arg(++number).arg(QLatin1String(mode));
+                r.fields[setup::RoundSheet::Number] = QString::number(number);
+                r.fields[setup::RoundSheet::EntryFee] = QLocale().toString(2.5, 'f', 2);
+                r.modeCode = QLatin1String(mode);
+                const auto check = setup::saveRound(r);
+                ASSERT_TRUE(check.ok) << check.control.toStdString() << " " << mode;
+                registration::registerPlayers({t.Pokalanid, number}, r.modeCode, picks);
+            }
+        }
+    }
+
+    void useLanguage(int language)
+    {
+        sql(QStringLiteral("update a_system set sy_lgidx = ?"), {language});
+        mod_language::LoadGlobalTexts();
+    }
+
+    // German texts that are not also English ones.
+    QSet<QString> germanOnlyTexts()
+    {
+        QSet<QString> english, german;
+        auto rows = Db::query(QStringLiteral("select lg_lgidx, lg_text from a_language ORDER BY rowid"));
+        while (rows->next()) {
+            const QString t = rows->value(1).toString().trimmed();
+            (rows->value(0).toInt() == 2 ? english : german).insert(t);
+        }
+        QSet<QString> out;
+        for (const QString& t : german)
+            if (t.size() > 3 && !english.contains(t))
+                out.insert(t);
+        return out;
+    }
+
+    // Opens every window of the menus and the desk, pictures them, and
+    // returns what a user would see wrong.
+    QStringList tour(const QString& picturePrefix, bool english)
+    {
+        QStringList faults;
+        const QSet<QString> germanOnly = english ? germanOnlyTexts() : QSet<QString>();
+        DemoMDI* m = frame::loadMainWindow();
+        settle();
+        m->showNormal();
+        m->resize(1280, 860);
+        settle();
+        const auto inspect = [&](QWidget* w) {
+            const QString form = mod_language::formName(w);
+            QList<QWidget*> controls = w->findChildren<QWidget*>();
+            controls.prepend(w);
+            for (QWidget* c : controls) {
+                if (!c->isVisibleTo(w))
+                    continue;
+                const QString t = c == w ? w->windowTitle() : visibleText(c);
+                if (english && (germanOnly.contains(t.trimmed()) || germanWithoutData(t)))
+                    faults << QStringLiteral("%1 (%2): German text \"%3\"").arg(form, c->objectName(), t);
+                if (c != w && kCheckedLayouts.contains(form) && clipped(c))
+                    faults << QStringLiteral("%1 (%2): cut text \"%3\"").arg(form, c->objectName(), t);
+            }
+        };
+        QStringList items;
+        for (QMenu* menu : m->menuBarMenus())
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator() && a->isVisible() && a->isEnabled() && !kNotWindows.contains(a->objectName()))
+                    items << a->objectName();
+        for (const QString& name : items) {
+            frame::mainWindow()->item(name)->trigger();
+            settle();
+            QMdiSubWindow* sub = frame::mainWindow()->mdiArea()->activeSubWindow();
+            QWidget* w = sub ? sub->widget() : nullptr;
+            if (!w) {
+                faults << QStringLiteral("%1: no window").arg(name);
+                continue;
+            }
+            if (auto* s = frame::mainWindow()->mdiArea()->activeSubWindow())
+                s->showMaximized();
+            settle();
+            grabToPng(frame::mainWindow(), picturePrefix + QLatin1Char('_') + name);
+            inspect(w);
+        }
+        // Every step window the desk offers, once per window and mode.
+        frame::mainWindow()->mdiArea()->closeAllSubWindows();
+        settle();
+        frame::mainWindow()->item(QStringLiteral("controldesk"))->trigger();
+        settle();
+        if (ControlDesk* d = ControlDesk::instance()) {
+            const QVector<desk::DeskNode> nodes = d->tree().nodes;
+            QSet<QString> seen;
+            for (const desk::DeskNode& n : nodes) {
+                if (n.window.isEmpty() || seen.contains(n.window))
+                    continue;
+                seen.insert(n.window);
+                d = ControlDesk::instance();
+                if (!d)
+                    break;
+                d->clickNode(n.key);
+                settle();
+                if (QWidget* step = findStepWindow(n.window)) {
+                    inspect(step);
+                    grabToPng(frame::mainWindow(), picturePrefix + QStringLiteral("_desk_") + n.window);
+                }
+            }
+        } else {
+            faults << QStringLiteral("frmControlDesk: not open");
+        }
+        // The window bar holds every window's caption without widening the
+        // main window.
+        DemoMDI* main = frame::mainWindow();
+        if (main->width() > 1280)
+            faults << QStringLiteral("DemoMDI (MCWBar1): widened to %1 px").arg(main->width());
+        for (const QString& caption : main->windowBar()->captions())
+            if (english && (germanOnly.contains(caption.trimmed()) || germanWithoutData(caption)))
+                faults << QStringLiteral("DemoMDI (MCWBar1): German text \"%1\"").arg(caption);
+        return faults;
+    }
+
+    std::unique_ptr<QTemporaryDir> programDir_;
+};
+
+// Faults of the windows of other subsystems are listed in the output; the
+// windows named in kCheckedLayouts and every text of every window are held.
+void expectNoFaults(const QStringList& faults)
+{
+    QStringList held;
+    for (const QString& f : faults) {
+        const QString form = f.section(QLatin1Char(' '), 0, 0);
+        if (kCheckedLayouts.contains(form) || f.contains(QStringLiteral("German text")) ||
+            f.contains(QStringLiteral("no window")))
+            held << f;
+        else
+            std::cout << "note: " << f.toStdString() << "\n";
+    }
+    EXPECT_TRUE(held.isEmpty()) << held.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+
+TEST_F(WindowTour, EveryWindowOnANewDatabaseInBothLanguages)
+{
+    fillTournaments();
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        expectNoFaults(tour(QStringLiteral("tour_new_%1").arg(language == 1 ? "de" : "en"), language == 2));
+        WindowRegistry::closeAll();
+        settle();
+    }
+}
+
+TEST_F(WindowTour, EveryWindowOnAnUpgradedOldDatabaseInEnglish)
+{
+    ASSERT_TRUE(replaceDatabaseFile(oldProgramFile()));
+    ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+    fillTournaments();
+    useLanguage(2);
+    expectNoFaults(tour(QStringLiteral("tour_old_en"), true));
+}
