@@ -106,9 +106,10 @@ void BracketPrintVersion::FillBracket()
             const PlayerCopy& p = slot == 1 ? data.game.player1 : data.game.player2;
             if (p.spielerid == 0)
                 continue;
-            b->name(slot)->setText(p.isBye() ? state().texts.TxtBye
-                                             : p.nachname + QLatin1Char(' ') + p.vorname + QStringLiteral(" (") +
-                                                   p.teamk + QLatin1Char(')'));
+            QString name = p.nachname + QLatin1Char(' ') + p.vorname;
+            if (!p.teamk.trimmed().isEmpty())
+                name += QStringLiteral(" (") + p.teamk + QLatin1Char(')');
+            b->name(slot)->setText(p.isBye() ? state().texts.TxtBye : name);
             b->result(slot)->setText(QString::number(slot == 1 ? data.game.games1 : data.game.games2));
         }
         b->setOpenable(false);

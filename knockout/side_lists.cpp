@@ -40,7 +40,7 @@ RefereeRow candidateFrom(const kdb::Rows& r, const QString& currentRound)
     if (refgame > 0) {
         row.referee = gameWord() + QLatin1Char(' ') + gameNumber(refgame, r.value(7).toInt());
         const QString round = r.value(8).toString();
-        if (round != currentRound)
+        if (round != currentRound && !round.trimmed().isEmpty())
             row.referee += QStringLiteral(" (") + round.left(15) + QLatin1Char(')');
     }
     return row;

@@ -69,7 +69,7 @@ protected:
         d.CurrentPokalanId = QString::number(r.pokalanId);
         d.CurrentRundenId = QString::number(r.rundenId);
         d.CurrentGruppe = QString::number(gruppe);
-        d.DeskCaption = QStringLiteral("Raster - Stadtpokal / Doppel-KO");
+        d.DeskCaption = state().texts.TxtBracket + QStringLiteral(" - Stadtpokal / Doppel-KO");
         return qobject_cast<frmDKORaster16_fs*>(WindowRegistry::show(QStringLiteral("frmDKORaster16_fs")));
     }
     void save(frmDKORaster16_fs* w, qint32 game, const QString& a, const QString& b)

@@ -422,6 +422,10 @@ TEST_F(Engine, RefereeCandidatesMostLossesFirstThenLendingRounds)
     EXPECT_EQ(rows[4].kind, RefereeRow::Kind::Heading);
     EXPECT_EQ(rows[4].name, QStringLiteral("- Damenrunde mit langem Namen -"));
     EXPECT_EQ(rows[5].spielerid, r2.players[0]);
+    // A round without a name adds no empty brackets.
+    sql("update T_Spieler set refround = '' where Spielerid = ?", {p1});
+    EXPECT_EQ(refereeCandidates(r.sheet(1), settings(r), sheetKind(SheetKindId::KnockOut16)).value(2).referee,
+              QStringLiteral("Spiel 5"));
 
     // The dialog offers the lending round's players too, never the game's own.
     sql("update T_KOSchema set Spielerid1 = ?, Spielerid2 = ? where Pokalanid = ? and Rundenid = 1 and Spielid = 9",

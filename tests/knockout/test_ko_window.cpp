@@ -540,6 +540,12 @@ TEST_F(KoWindow, PrintVersionPutsTheWholeSheetOnOneLandscapePage)
               g1.player1.nachname + " " + g1.player1.vorname + " (" + g1.player1.teamk + ")");
     EXPECT_FALSE(p->box(14)->isHidden());
 
+    // Without a short name the name stands alone, no empty "()".
+    Db::exec("update T_KOSchema set Teamk2 = '' where Pokalanid = ? and Rundenid = ? and Spielid = 1",
+             {r.pokalanId, r.rundenId});
+    p->FillBracket();
+    EXPECT_EQ(p->box(0)->name(2)->text(), g1.player2.nachname + " " + g1.player2.vorname);
+
     const QString pdf = dir_->filePath("sheet.pdf");
     PrinterSeam::setPdfOutput(pdf);
     ASSERT_TRUE(p->PrintSheet());
