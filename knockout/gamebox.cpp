@@ -45,14 +45,27 @@ void BoxField::setFramed(bool framed)
 
 void BoxField::paintEvent(QPaintEvent* e)
 {
-    {
-        QPainter p(this);
-        p.fillRect(rect(), back_);
-        if (framed_) {
-            p.setPen(QColor(0x80, 0x80, 0x80));
-            p.drawRect(rect().adjusted(0, 0, -1, -1));
-        }
+    QPainter p(this);
+    p.fillRect(rect(), back_);
+    if (framed_) {
+        p.setPen(QColor(0x80, 0x80, 0x80));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    // A name longer than its field ends in "…"; the whole name is the field's
+    // tooltip, so nothing is cut without a sign.
+    const QRect area = contentsRect().adjusted(indent(), 0, -indent(), 0);
+    const QString full = text();
+    if (!full.isEmpty() && textFormat() != Qt::RichText && fontMetrics().horizontalAdvance(full) > area.width()) {
+        p.setPen(palette().color(foregroundRole()));
+        p.setFont(font());
+        p.drawText(area, int(alignment()), fontMetrics().elidedText(full, Qt::ElideRight, area.width()));
+        if (toolTip() != full)
+            setToolTip(full);
+        return;
+    }
+    if (!toolTip().isEmpty())
+        setToolTip(QString());
+    p.end();
     QLabel::paintEvent(e);
 }
 
