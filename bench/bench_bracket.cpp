@@ -147,23 +147,7 @@ void BM_RefreshSheetQueries(benchmark::State& st)
 void BM_RefreshSheetWindow(benchmark::State& st)
 {
     prepare(st.range(0) != 0);
-    auto& d = state().desk;
-    d.CurrentPokalanId = QString::number(g_round.pokalanId);
-    d.CurrentRundenId = QStringLiteral("1");
-    d.CurrentGruppe = QStringLiteral("1");
-    d.DeskCaption = QStringLiteral("Raster - Stadtpokal / Hauptrunde");
-    auto* w = qobject_cast<BracketWindow*>(WindowRegistry::show(QStringLiteral("frmKORaster16")));
-    if (!w) {
-        st.SkipWithError("the bracket window did not open");
-        return;
-    }
-    QApplication::processEvents();
-    for (auto _ : st) {
-        w->Refresh();
-        QApplication::processEvents();
-    }
-    WindowRegistry::closeAll();
-    QApplication::processEvents();
+    bench::measureBracketRefresh(st, g_round.pokalanId, QStringLiteral("frmKORaster16"), QStringLiteral("Raster - Stadtpokal / Hauptrunde"));
 }
 
 }  // namespace

@@ -161,23 +161,7 @@ void BM_DkoRefreshQueries(benchmark::State& st)
 void BM_DkoRefreshWindow(benchmark::State& st)
 {
     prepare(st.range(0) != 0);
-    auto& d = state().desk;
-    d.CurrentPokalanId = QString::number(g_pokalan);
-    d.CurrentRundenId = QStringLiteral("1");
-    d.CurrentGruppe = QStringLiteral("1");
-    d.DeskCaption = QStringLiteral("Raster - Stadtpokal / Doppel-KO");
-    auto* w = qobject_cast<doubleko::frmDKORaster16_fs*>(WindowRegistry::show(QStringLiteral("frmDKORaster16_fs")));
-    if (!w) {
-        st.SkipWithError("the double knock-out window did not open");
-        return;
-    }
-    QApplication::processEvents();
-    for (auto _ : st) {
-        w->Refresh();
-        QApplication::processEvents();
-    }
-    WindowRegistry::closeAll();
-    QApplication::processEvents();
+    bench::measureBracketRefresh(st, g_pokalan, QStringLiteral("frmDKORaster16_fs"), QStringLiteral("Raster - Stadtpokal / Doppel-KO"));
 }
 
 }  // namespace

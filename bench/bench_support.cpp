@@ -5,6 +5,10 @@
 #include "foundation/module1.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
+#include "foundation/window_registry.h"
+#include "knockout/bracket_window.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QApplication>
 
@@ -33,6 +37,28 @@ std::unique_ptr<QTemporaryDir> openFreshDatabase()
     state().FieldCapacity = 64;
     mod_language::LoadGlobalTexts();
     return dir;
+}
+
+void measureBracketRefresh(benchmark::State& st, qint32 pokalanId, const QString& windowName,
+                           const QString& caption)
+{
+    auto& d = state().desk;
+    d.CurrentPokalanId = QString::number(pokalanId);
+    d.CurrentRundenId = QStringLiteral("1");
+    d.CurrentGruppe = QStringLiteral("1");
+    d.DeskCaption = caption;
+    auto* w = qobject_cast<knockout::BracketWindow*>(WindowRegistry::show(windowName));
+    if (!w) {
+        st.SkipWithError("the bracket window did not open");
+        return;
+    }
+    QApplication::processEvents();
+    for (auto _ : st) {
+        w->Refresh();
+        QApplication::processEvents();
+    }
+    WindowRegistry::closeAll();
+    QApplication::processEvents();
 }
 
 }  // namespace kordavin::bench

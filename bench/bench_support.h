@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
+namespace benchmark {
+class State;
+}
+
 namespace kordavin::bench {
 
 // Creates the application object (offscreen) once.
@@ -12,5 +16,10 @@ void ensureApp();
 
 // Opens a fresh database; it lives as long as the returned folder.
 std::unique_ptr<QTemporaryDir> openFreshDatabase();
+
+// Opens the bracket window `windowName` on sheet 1 of round 1 of the
+// tournament, as the desk would, measures its refresh and closes it.
+void measureBracketRefresh(benchmark::State& st, qint32 pokalanId, const QString& windowName,
+                           const QString& caption);
 
 }  // namespace kordavin::bench

@@ -35,6 +35,10 @@ inline int flag(bool b) { return b ? kTrue : kFalse; }
 // Every test of a stored flag goes through here: any non-zero value is true.
 inline bool isTrue(const QVariant& v) { return !v.isNull() && v.toLongLong() != 0; }
 
+// A column read as text or as a 32-bit number, Null giving "" or 0.
+inline QString textOf(const QVariant& v) { return v.isNull() ? QString(QLatin1String("")) : v.toString(); }
+inline qint32 int32Of(const QVariant& v) { return v.isNull() ? 0 : qint32(v.toLongLong()); }
+
 // "hh:mm:ss" text; this value means "not set".
 inline const QString kNoTime = QStringLiteral("00:00:00");
 

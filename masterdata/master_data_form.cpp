@@ -627,6 +627,21 @@ void MasterDataForm::TranslateForm()
 
 QString MasterDataForm::searchText() const { return search_ ? search_->text() : QString(); }
 
+int applyListColumns(FlexGrid* grid, const QVector<ListColumn>& columns, Qt::Alignment fallback)
+{
+    const int cols = int(columns.size());
+    grid->setCols(cols);
+    int widthPx = 0;
+    for (int c = 0; c < cols; ++c) {
+        const ListColumn& col = columns[c];
+        grid->setColWidth(c, col.widthTwips);
+        if (const Qt::Alignment a = col.align ? col.align : fallback)
+            grid->setColAlignment(c, a);
+        widthPx += col.widthTwips > 0 ? twipsToPx(col.widthTwips) : 0;
+    }
+    return widthPx;
+}
+
 void MasterDataForm::FillGrid()
 {
     topRow_ = grid_->TopRow();
@@ -634,15 +649,7 @@ void MasterDataForm::FillGrid()
     grid_->clearData();
 
     const int cols = int(spec_.columns.size());
-    grid_->setCols(cols);
-    int widthPx = 0;
-    for (int c = 0; c < cols; ++c) {
-        const ListColumn& col = spec_.columns[c];
-        grid_->setColWidth(c, col.widthTwips);
-        if (col.align)
-            grid_->setColAlignment(c, col.align);
-        widthPx += col.widthTwips > 0 ? twipsToPx(col.widthTwips) : 0;
-    }
+    int widthPx = applyListColumns(grid_, spec_.columns);
     for (int c = 0; c < cols; ++c)
         grid_->setTextMatrix(0, c, spec_.writeDesignedHeaders ? spec_.columns[c].header : QString());
     mod_language::TranslateGridHeader(spec_.windowName, grid_);

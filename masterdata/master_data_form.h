@@ -260,6 +260,10 @@ struct ListColumn {
     Qt::Alignment align = {};       // empty: the grid's default
 };
 
+// Sets the grid's columns: their widths and, where a column names one, their
+// alignment (else `fallback`, when given). Returns the visible width in pixels.
+int applyListColumns(FlexGrid* grid, const QVector<ListColumn>& columns, Qt::Alignment fallback = {});
+
 struct ListSpec {
     QString windowName;             // object name and text key, e.g. "frmSpieler"
     QString designedCaption;        // window caption until the menu gives its own

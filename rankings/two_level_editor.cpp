@@ -158,15 +158,9 @@ void TwoLevelEditor::FillGrid()
     grid_->setUpdatesEnabled(false);
     grid_->clearData();
     const int cols = int(spec_.columns.size());
-    grid_->setCols(cols);
-    int widthPx = 0;
-    for (int c = 0; c < cols; ++c) {
-        const ListColumn& col = spec_.columns[c];
-        grid_->setColWidth(c, col.widthTwips);
-        grid_->setColAlignment(c, col.align ? col.align : Qt::AlignLeft | Qt::AlignVCenter);
-        grid_->setTextMatrix(0, c, col.header);
-        widthPx += col.widthTwips > 0 ? twipsToPx(col.widthTwips) : 0;
-    }
+    int widthPx = applyListColumns(grid_, spec_.columns, Qt::AlignLeft | Qt::AlignVCenter);
+    for (int c = 0; c < cols; ++c)
+        grid_->setTextMatrix(0, c, spec_.columns[c].header);
     mod_language::TranslateGridHeader(spec_.windowName, grid_);
 
     const auto rows = listRows();

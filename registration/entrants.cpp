@@ -14,9 +14,6 @@ using kdb::Db;
 
 namespace {
 
-QString str(const QVariant& v) { return v.isNull() ? QString(QLatin1String("")) : v.toString(); }
-qint32 num(const QVariant& v) { return v.isNull() ? 0 : qint32(v.toLongLong()); }
-
 QVariantList roundValues(const RoundKey& r) { return {r.pokalanid, r.rundenid}; }
 
 bool entrantExists(const RoundKey& round, qint64 playerId)
@@ -88,17 +85,17 @@ std::optional<int> groupOf(const RoundKey& round, qint64 playerId)
 PlayerCopy copyFromRow(const kdb::Rows& r)
 {
     PlayerCopy c;
-    c.Spielerid = num(r.value(QStringLiteral("Spielerid")));
-    c.Nachname = str(r.value(QStringLiteral("Nachname")));
-    c.Vorname = str(r.value(QStringLiteral("Vorname")));
-    c.Vereinsid = num(r.value(QStringLiteral("Vereinsid")));
-    c.Verein = str(r.value(QStringLiteral("Verein")));
-    c.Vereink = str(r.value(QStringLiteral("Vereink")));
-    c.Teamid = num(r.value(QStringLiteral("Teamid")));
-    c.Team = str(r.value(QStringLiteral("Team")));
-    c.Teamk = str(r.value(QStringLiteral("Teamk")));
+    c.Spielerid = kdb::int32Of(r.value(QStringLiteral("Spielerid")));
+    c.Nachname = kdb::textOf(r.value(QStringLiteral("Nachname")));
+    c.Vorname = kdb::textOf(r.value(QStringLiteral("Vorname")));
+    c.Vereinsid = kdb::int32Of(r.value(QStringLiteral("Vereinsid")));
+    c.Verein = kdb::textOf(r.value(QStringLiteral("Verein")));
+    c.Vereink = kdb::textOf(r.value(QStringLiteral("Vereink")));
+    c.Teamid = kdb::int32Of(r.value(QStringLiteral("Teamid")));
+    c.Team = kdb::textOf(r.value(QStringLiteral("Team")));
+    c.Teamk = kdb::textOf(r.value(QStringLiteral("Teamk")));
     c.Setzung = r.value(QStringLiteral("Setzung")).isNull() ? kNoSeed : r.value(QStringLiteral("Setzung")).toInt();
-    c.passnr = str(r.value(QStringLiteral("passnr")));
+    c.passnr = kdb::textOf(r.value(QStringLiteral("passnr")));
     return c;
 }
 
@@ -178,7 +175,7 @@ RoundInfo readRound(const RoundKey& round)
     if (auto t = Db::query(QStringLiteral("select Pokalanbezeichnung, tarvolin from Pokalane WHERE Pokalanid = ?"),
                            {round.pokalanid})) {
         while (t->next()) {
-            info.pokalanbezeichnung = str(t->value(0));
+            info.pokalanbezeichnung = kdb::textOf(t->value(0));
             info.tarvolin = kdb::isTrue(t->value(1));
         }
     }
@@ -187,8 +184,8 @@ RoundInfo readRound(const RoundKey& round)
                            roundValues(round))) {
         while (r->next()) {
             info.found = true;
-            info.modus = str(r->value(0)).trimmed();
-            info.rundenbezeichnung = str(r->value(1));
+            info.modus = kdb::textOf(r->value(0)).trimmed();
+            info.rundenbezeichnung = kdb::textOf(r->value(1));
             info.setzVerein = kdb::isTrue(r->value(2));
             info.setzTeam = kdb::isTrue(r->value(3));
             info.startgeld = r->value(4).toDouble();
@@ -205,16 +202,16 @@ std::optional<PlayerCopy> readMasterPlayer(qint64 playerId)
     if (!r || !r->next())
         return std::nullopt;
     PlayerCopy c;
-    c.Spielerid = num(r->value(0));
-    c.Nachname = str(r->value(1));
-    c.Vorname = str(r->value(2));
-    c.Vereinsid = num(r->value(3));
-    c.Verein = str(r->value(4));
-    c.Vereink = str(r->value(5));
-    c.Teamid = num(r->value(6));
-    c.Team = str(r->value(7));
-    c.Teamk = str(r->value(8));
-    c.passnr = str(r->value(9));
+    c.Spielerid = kdb::int32Of(r->value(0));
+    c.Nachname = kdb::textOf(r->value(1));
+    c.Vorname = kdb::textOf(r->value(2));
+    c.Vereinsid = kdb::int32Of(r->value(3));
+    c.Verein = kdb::textOf(r->value(4));
+    c.Vereink = kdb::textOf(r->value(5));
+    c.Teamid = kdb::int32Of(r->value(6));
+    c.Team = kdb::textOf(r->value(7));
+    c.Teamk = kdb::textOf(r->value(8));
+    c.passnr = kdb::textOf(r->value(9));
     return c;
 }
 
@@ -336,7 +333,7 @@ QVector<EarlierRound> earlierRounds(const RoundKey& round)
                                           "WHERE Pokalanid = ? AND Rundenid < ? ORDER BY Rundenid"),
                            roundValues(round)))
         while (r->next())
-            out.append({num(r->value(0)), str(r->value(1)), str(r->value(2)).trimmed()});
+            out.append({kdb::int32Of(r->value(0)), kdb::textOf(r->value(1)), kdb::textOf(r->value(2)).trimmed()});
     return out;
 }
 
@@ -357,13 +354,13 @@ QVector<StandingRow> standings(qint32 pokalanid, qint32 rundenid, const QString&
         return out;
     while (r->next()) {
         StandingRow s;
-        s.Spielerid = num(r->value(QStringLiteral("Spielerid")));
-        s.Nachname = str(r->value(QStringLiteral("Nachname")));
-        s.Vorname = str(r->value(QStringLiteral("Vorname")));
-        s.Vereinsid = num(r->value(QStringLiteral("Vereinsid")));
-        s.Vereink = str(r->value(QStringLiteral("Vereink")));
-        s.Teamid = num(r->value(QStringLiteral("Teamid")));
-        s.Teamk = str(r->value(QStringLiteral("Teamk")));
+        s.Spielerid = kdb::int32Of(r->value(QStringLiteral("Spielerid")));
+        s.Nachname = kdb::textOf(r->value(QStringLiteral("Nachname")));
+        s.Vorname = kdb::textOf(r->value(QStringLiteral("Vorname")));
+        s.Vereinsid = kdb::int32Of(r->value(QStringLiteral("Vereinsid")));
+        s.Vereink = kdb::textOf(r->value(QStringLiteral("Vereink")));
+        s.Teamid = kdb::int32Of(r->value(QStringLiteral("Teamid")));
+        s.Teamk = kdb::textOf(r->value(QStringLiteral("Teamk")));
         s.Gruppe = r->value(QStringLiteral("Gruppe")).toInt();
         s.Platz = r->value(QStringLiteral("Platz")).toInt();
         s.pointsp = r->value(QStringLiteral("pointsp")).toInt();
@@ -434,8 +431,8 @@ EntryResult lateEntryIntoSlot(const SlotTarget& t, const Pick& pick, const QStri
     if (!g->next())
         return {pick.playerId, pick.name, Outcome::NothingChosen, 0, {}, {}};
     const qint64 occupant = g->value(t.slot == 2 ? 1 : 0).toLongLong();
-    const bool begun = str(g->value(2)) != kdb::kNoTime && !str(g->value(2)).isEmpty();
-    const bool ended = str(g->value(3)) != kdb::kNoTime && !str(g->value(3)).isEmpty();
+    const bool begun = kdb::textOf(g->value(2)) != kdb::kNoTime && !kdb::textOf(g->value(2)).isEmpty();
+    const bool ended = kdb::textOf(g->value(3)) != kdb::kNoTime && !kdb::textOf(g->value(3)).isEmpty();
     const bool scored = g->value(4).toInt() != 0 || g->value(5).toInt() != 0;
 
     // A player who stands in the slot can be swapped while this game is
@@ -447,7 +444,7 @@ EntryResult lateEntryIntoSlot(const SlotTarget& t, const Pick& pick, const QStri
     if (displacing && (begun || ended || scored)) {
         r.outcome = Outcome::GameUnderway;
         r.playerId = occupant;
-        r.name = (str(g->value(6)) + QLatin1Char(' ') + str(g->value(7))).trimmed();
+        r.name = (kdb::textOf(g->value(6)) + QLatin1Char(' ') + kdb::textOf(g->value(7))).trimmed();
         return r;
     }
 

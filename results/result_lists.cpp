@@ -9,13 +9,6 @@ namespace kordavin::results {
 
 using kdb::Db;
 
-namespace {
-
-qint32 num(const QVariant& v) { return v.isNull() ? 0 : qint32(v.toLongLong()); }
-QString str(const QVariant& v) { return v.isNull() ? QString(QLatin1String("")) : v.toString(); }
-
-}  // namespace
-
 RoundRef RoundRef::fromDesk()
 {
     const auto& d = state().desk;
@@ -31,13 +24,13 @@ std::optional<RoundSettings> readRoundSettings(const RoundRef& round)
     if (!rows || !rows->next())
         return std::nullopt;
     RoundSettings s;
-    s.rundenbezeichnung = str(rows->value(0));
-    s.modus = str(rows->value(1));
-    s.rlschemaid = num(rows->value(2));
-    s.gruppen = num(rows->value(3));
+    s.rundenbezeichnung = kdb::textOf(rows->value(0));
+    s.modus = kdb::textOf(rows->value(1));
+    s.rlschemaid = kdb::int32Of(rows->value(2));
+    s.gruppen = kdb::int32Of(rows->value(3));
     s.setzVerein = kdb::isTrue(rows->value(4));
     s.setzTeam = kdb::isTrue(rows->value(5));
-    s.ewspiele = num(rows->value(6));
+    s.ewspiele = kdb::int32Of(rows->value(6));
     s.ewbetrag = rows->value(7).toDouble();
     return s;
 }
@@ -60,14 +53,14 @@ QVector<PlacingRow> readPlacings(const RoundRef& round, std::optional<qint32> gr
     auto rows = Db::query(sql, v);
     while (rows && rows->next()) {
         PlacingRow r;
-        r.platz = num(rows->value(0));
-        r.spielerid = num(rows->value(1));
-        r.vorname = str(rows->value(2));
-        r.nachname = str(rows->value(3));
-        r.verein = str(rows->value(4));
-        r.team = str(rows->value(5));
-        r.rlpoints = num(rows->value(6));
-        r.passnr = str(rows->value(7));
+        r.platz = kdb::int32Of(rows->value(0));
+        r.spielerid = kdb::int32Of(rows->value(1));
+        r.vorname = kdb::textOf(rows->value(2));
+        r.nachname = kdb::textOf(rows->value(3));
+        r.verein = kdb::textOf(rows->value(4));
+        r.team = kdb::textOf(rows->value(5));
+        r.rlpoints = kdb::int32Of(rows->value(6));
+        r.passnr = kdb::textOf(rows->value(7));
         r.male = kdb::isTrue(rows->value(8));
         r.female = kdb::isTrue(rows->value(9));
         r.newPlayer = kdb::isTrue(rows->value(10));
@@ -99,7 +92,7 @@ qint32 countEntrants(const RoundRef& round, std::optional<qint32> gruppe)
         sql += QStringLiteral(" AND Gruppe = ?");
         v << *gruppe;
     }
-    return num(Db::scalar(sql, v, 0));
+    return kdb::int32Of(Db::scalar(sql, v, 0));
 }
 
 FeeAmounts readFeeAmounts()
@@ -166,7 +159,7 @@ QVector<CoinRow> readCoinMoney(const RoundRef& round, CoinKind kind, qint32 ewsp
     while (rows && rows->next()) {
         CoinRow r;
         r.entrantId = rows->value(0).toLongLong();
-        r.name = str(rows->value(1)) + QLatin1Char(' ') + str(rows->value(2));
+        r.name = kdb::textOf(rows->value(1)) + QLatin1Char(' ') + kdb::textOf(rows->value(2));
         r.games = rows->value(3).toLongLong();
         r.amount = coinAmount(r.games, ewspiele, ewbetrag);
         r.paid = kdb::isTrue(rows->value(4));
