@@ -613,6 +613,7 @@ void DoubleKoPrintVersion::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
+    knockout::paintConnectors(p, sheet_.layout, s_);  // the sheet's own drawing, where it has one
     drawLines(p, lines_);
     KWindow::paintEvent(e);
 }

@@ -317,7 +317,7 @@ void BracketWindow::fillFreeMachines()
               {QStringLiteral("Index"), QStringLiteral("freie Spielgeräte"), QStringLiteral("frei")});
     for (const FreeMachineRow& m : freeMachines(sheet_, settings_, kind_))
         grid1_->AddItem(QString::number(m.id) + QLatin1Char('\t') + m.name);
-    finishGrid(grid1_, 8, true);
+    finishGrid(grid1_, layout_.window.freeMachineRows, true);
 }
 
 void BracketWindow::fillNextGames()
@@ -330,7 +330,7 @@ void BracketWindow::fillNextGames()
               {QStringLiteral("Index"), QStringLiteral("nächste Spiele"), QStringLiteral("x")});
     for (const NextGameRow& r : rows)
         grid3_->AddItem(QString::number(r.id) + QLatin1Char('\t') + r.text);
-    finishGrid(grid3_, 7, true);
+    finishGrid(grid3_, layout_.window.nextGamesRows, true);
     grid1_->move(grid1_->x(), grid3_->y() + grid3_->height() + twipsToPx(100));
 }
 
@@ -351,7 +351,7 @@ void BracketWindow::fillRefereeCandidates()
             break;
         }
     }
-    finishGrid(grid2_, 6, false);
+    finishGrid(grid2_, layout_.window.refereeRows, false);
 }
 
 void BracketWindow::paintEvent(QPaintEvent* e)

@@ -79,6 +79,10 @@ struct WindowPlaces {
     // can be double-clicked while the dialog is open.
     QPoint referees{7080, 7620};
     int nextGamesWidth = 3300;       // "<round> Game 12/21 approx. 15:30"
+    // The rows each side list shows before it scrolls.
+    int nextGamesRows = 7;
+    int freeMachineRows = 8;
+    int refereeRows = 6;
     int buttonsTop = 9480;           // the row of main buttons
     int buttonsLeft = 360;
     int buttonStep = 1920;

@@ -62,14 +62,20 @@ SheetKind firstOf32(SheetKind k)
     return k;
 }
 
-// The 64-place sheets mark each next game with its side, list other rounds'
-// referees only when the own round lends its players too, without their
-// sheets, and hide a side list that has no rows.
+// The 64-place sheets mark each next game with its side and list other
+// rounds' referees only when the own round lends its players too, without
+// their sheets.
 SheetKind of64(SheetKind k)
 {
     k.winnersSheet = 61;
     k.otherRoundRowsShowSheet = false;
     k.otherRoundsOnlyWhenLending = true;
+    return k;
+}
+
+// The winners' sheet of 64 places shows a side list only when it has rows.
+SheetKind hidingEmptyLists(SheetKind k)
+{
     k.hidesEmptySideLists = true;
     return k;
 }
@@ -83,7 +89,8 @@ const std::array<SheetKind, 6>& kinds()
         doubleKo16(make(SheetKindId::DoubleKO16, "frmDKORaster16_fs", 1, 33, 1, 32, 30, 33, true)),
         firstOf32(twoSheets(make(SheetKindId::DoubleKO32First, "frmDKORaster321_fs", 1, 16, 1, 16, 0, 0, true), 16)),
         twoSheets(make(SheetKindId::DoubleKO32Second, "frmDKORaster322_fs", 17, 65, 17, 44, 62, 65, true), 0),
-        of64(twoSheets(make(SheetKindId::DoubleKO64Winners, "frmDKORaster641_fs", 1, 127, 1, 63, 126, 127, true), 32)),
+        hidingEmptyLists(of64(
+            twoSheets(make(SheetKindId::DoubleKO64Winners, "frmDKORaster641_fs", 1, 127, 1, 63, 126, 127, true), 32))),
         of64(twoSheets(make(SheetKindId::DoubleKO64Losers, "frmDKORaster642_fs", 65, 127, 65, 125, 0, 0, true), 0)),
     };
     return table;

@@ -378,6 +378,7 @@ DkoSheet demoSecondSheet()
     shape.resultLeft = 1205;
     shape.captionWidth = 375;
     placeWindowParts(d, QPoint(11300, 600), QPoint(4560, 2520), 1575);
+    d.layout.window.refereeRows = 8;
     d.sideColumn = {{SidePart::Clock, 0}, {SidePart::CoinList, 200}, {SidePart::NextGames, 200},
                     {SidePart::FreeMachines, 0}};
     d.coinPlace = CoinPlace::Column;
