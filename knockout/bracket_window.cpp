@@ -145,13 +145,19 @@ void BracketWindow::load()
     measure_->hide();
 
     sheetBoxes_ = buildSheetBoxes(this, layout_, GameBoxWidget::Style::Operating, digits_);
-    for (GameBoxWidget* b : sheetBoxes_.boxes)
+    for (GameBoxWidget* b : sheetBoxes_.boxes) {
         connect(b, &GameBoxWidget::pressed, this, &BracketWindow::BoxPressed);
+        connect(b, &GameBoxWidget::numberPressed, this, [this](int index) {
+            if (GameBoxWidget* pressed = box(index))
+                gameNumberPressed(pressed->game());
+        });
+    }
 
     grid3_ = sideList(this, QStringLiteral("MSFlexGrid3"), places.nextGames);
     grid1_ = sideList(this, QStringLiteral("MSFlexGrid1"), places.freeMachines);
     grid2_ = sideList(this, QStringLiteral("MSFlexGrid2"), places.referees);
     connect(grid2_, &FlexGrid::cellDoubleClickedAt, this, [this](int row, int) { RefereeDoubleClicked(row); });
+    connect(grid3_, &FlexGrid::cellDoubleClickedAt, this, [this](int row, int) { NextGameDoubleClicked(row); });
     for (FlexGrid* g : {grid1_, grid3_})
         connect(g, &FlexGrid::cellClickedAt, g, [g] { g->clearSelectionRows(); });
 
@@ -170,6 +176,11 @@ void BracketWindow::load()
     connect(butReferee_, &QPushButton::clicked, this, &BracketWindow::ToggleReferees);
     connect(butRefresh_, &QPushButton::clicked, this, &BracketWindow::Refresh);
     connect(butEnde_, &QPushButton::clicked, this, &QWidget::close);
+    if (!switch_.window.isEmpty()) {
+        butSwitch_ = faceButton(QStringLiteral("but_switch"), switch_.key, switch_.designed, 5,
+                                QStyle::SP_ArrowForward);
+        connect(butSwitch_, &QPushButton::clicked, this, &BracketWindow::SwitchSheet);
+    }
     if (!settings_.referee) {
         // Without referees the row closes up.
         butEnde_->move(twipsToPx(buttonLeft(3)), butEnde_->y());
@@ -223,7 +234,7 @@ QLabel* BracketWindow::note(int box) const { return sheetBoxes_.notes.value(box)
 
 QPushButton* BracketWindow::mainButton(const QString& name) const
 {
-    for (QPushButton* b : {butFreilose_, butPrint_, butReferee_, butRefresh_, butEnde_})
+    for (QPushButton* b : {butFreilose_, butPrint_, butReferee_, butRefresh_, butEnde_, butSwitch_})
         if (b && b->objectName() == name)
             return b;
     return nullptr;
@@ -247,8 +258,8 @@ void BracketWindow::Refresh()
     for (GameBoxWidget* b : sheetBoxes_.boxes)
         b->hide();
     for (const GameBox& data : view_.boxes) {
-        const int i = data.game.spielid - 1;
-        if (i < 0 || i >= sheetBoxes_.boxes.size())
+        const int i = sheetBoxes_.byGame.value(data.game.spielid, -1);
+        if (i < 0)
             continue;
         held[i] = true;
         sheetBoxes_.boxes[i]->apply(data, g_showReferees, settings_.zeitmgm, now);
@@ -306,19 +317,20 @@ void BracketWindow::fillFreeMachines()
               {QStringLiteral("Index"), QStringLiteral("freie Spielgeräte"), QStringLiteral("frei")});
     for (const FreeMachineRow& m : freeMachines(sheet_, settings_, kind_))
         grid1_->AddItem(QString::number(m.id) + QLatin1Char('\t') + m.name);
-    finishGrid(grid1_, 8, true);
+    finishGrid(grid1_, layout_.window.freeMachineRows, true);
 }
 
 void BracketWindow::fillNextGames()
 {
-    const QVector<NextGameRow> rows = nextGames(sheet_, settings_, kind_);
+    nextRows_ = nextGames(sheet_, settings_, kind_);
+    const QVector<NextGameRow>& rows = nextRows_;
     if (rows.isEmpty())
         return;
     beginList(this, grid3_, {0, layout_.window.nextGamesWidth, 0, 0, 0},
               {QStringLiteral("Index"), QStringLiteral("nächste Spiele"), QStringLiteral("x")});
     for (const NextGameRow& r : rows)
         grid3_->AddItem(QString::number(r.id) + QLatin1Char('\t') + r.text);
-    finishGrid(grid3_, 7, true);
+    finishGrid(grid3_, layout_.window.nextGamesRows, true);
     grid1_->move(grid1_->x(), grid3_->y() + grid3_->height() + twipsToPx(100));
 }
 
@@ -339,7 +351,7 @@ void BracketWindow::fillRefereeCandidates()
             break;
         }
     }
-    finishGrid(grid2_, 6, false);
+    finishGrid(grid2_, layout_.window.refereeRows, false);
 }
 
 void BracketWindow::paintEvent(QPaintEvent* e)
@@ -509,8 +521,32 @@ void BracketWindow::OpenPrintVersion()
 
 void BracketWindow::setMainButtonsEnabled(bool on)
 {
-    for (QPushButton* b : {butReferee_, butFreilose_, butPrint_, butEnde_, butRefresh_})
-        b->setEnabled(on);
+    for (QPushButton* b : {butReferee_, butFreilose_, butPrint_, butEnde_, butRefresh_, butSwitch_})
+        if (b)
+            b->setEnabled(on);
+}
+
+void BracketWindow::setSheetSwitch(const QString& window, qint32 gruppe, const QString& key, const QString& designed)
+{
+    switch_.window = window;
+    switch_.gruppe = gruppe;
+    switch_.key = key;
+    switch_.designed = designed;
+}
+
+void BracketWindow::SwitchSheet()
+{
+    if (switch_.window.isEmpty() || dialogOpen_ || !WindowRegistry::hasFactory(switch_.window))
+        return;
+    // The sibling opens on the same round as this window, whatever the desk
+    // has selected since; the caption stays the desk's.
+    auto& d = state().desk;
+    d.CurrentPokalanId = QString::number(sheet_.pokalanId);
+    d.CurrentRundenId = QString::number(sheet_.rundenId);
+    d.CurrentGruppe = QString::number(switch_.gruppe);
+    if (!WindowRegistry::show(switch_.window))
+        return;
+    close();
 }
 
 // ---------------------------------------------------------------- game dialog
@@ -551,6 +587,7 @@ void BracketWindow::OpenGame(qint32 spielid)
     d->show();
     d->raise();
     d->result(1)->setFocus();
+    dialogOpened();
 }
 
 GameEntry BracketWindow::currentEntry() const
@@ -595,6 +632,7 @@ void BracketWindow::SaveGame()
     state().PrintGameSlip = entry.printSlip;
     closeDialog();
     Refresh();
+    dialogClosed(true);
 }
 
 void BracketWindow::CancelGame()
@@ -603,8 +641,9 @@ void BracketWindow::CancelGame()
         return;
     const qint32 game = model_.game.spielid;
     closeDialog();
-    if (GameBoxWidget* b = box(game - 1))
+    if (GameBoxWidget* b = boxForGame(game))
         b->setNamesEnabled(true);
+    dialogClosed(false);
 }
 
 void BracketWindow::closeDialog()
@@ -639,6 +678,18 @@ void BracketWindow::RefereeDoubleClicked(int row)
         return;  // a separator row
     if (const std::optional<int> entry = refereeEntryFor(model_, id))
         dialog_->referees()->setCurrentIndex(*entry);
+}
+
+void BracketWindow::NextGameDoubleClicked(int row)
+{
+    if (row < 1 || row > nextRows_.size())
+        return;
+    const NextGameRow& r = nextRows_[row - 1];
+    if (r.rundenId != sheet_.rundenId || r.gruppe != sheet_.gruppe)
+        return;  // a game of another sheet: that sheet's window opens it
+    const int index = sheetBoxes_.byGame.value(r.spielid, -1);
+    if (index >= 0)
+        BoxPressed(index, Qt::LeftButton);
 }
 
 void BracketWindow::StartFromDialog(bool atRoundStart)

@@ -95,8 +95,8 @@ void BracketPrintVersion::FillBracket()
     const SheetView view = readSheetView(sheet_, settings, kind_);
     QVector<bool> held(s_.boxes.size(), false);
     for (const GameBox& data : view.boxes) {
-        const int i = data.game.spielid - 1;
-        if (i < 0 || i >= s_.boxes.size() || data.hidden)
+        const int i = s_.byGame.value(data.game.spielid, -1);
+        if (i < 0 || data.hidden)
             continue;
         held[i] = true;
         GameBoxWidget* b = s_.boxes[i];

@@ -277,6 +277,12 @@ struct DialogOpen {
 DialogOpen openGameDialog(const GameRef& game, const RoundSettings& settings, int resultDigits,
                           bool printSlip);
 
+// The condition that narrows referee candidates (T_Spieler rows, `column`
+// their Gruppe) to the sheet where the kind says so, with one bound value (the
+// sheet) then; empty otherwise. The side list and the dialog use the same
+// rule, so that both offer the same players.
+QString refereeGroupCondition(const SheetKind& kind, const QString& column);
+
 // The result entry rule: the digits left of the first "_" (the whole text
 // when it starts with "_"), each remaining "_" read as 0.
 QString resultDigitsOf(const QString& maskedEntry);

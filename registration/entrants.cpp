@@ -260,6 +260,11 @@ QString outcomeMessage(const EntryResult& r)
         return named(mod_language::text(
             QStringLiteral("msgboxnachmgestartet"),
             QStringLiteral("Das Spiel hat begonnen oder ist entschieden; der Spieler kann nicht mehr gewechselt werden.")));
+    case Outcome::ByeSettled:
+        return named(mod_language::text(QStringLiteral("msgboxfreilosweiter"),
+                                        QStringLiteral("kann nicht mehr in Spiel %1: das Freilos dort ist schon vergeben, "
+                                                       "der Gegner steht bereits im nächsten Spiel."))
+                         .arg(r.number));
     case Outcome::NothingChosen:
     case Outcome::RoundGone: return t.MsgNoRecord;
     }
@@ -441,6 +446,14 @@ EntryResult lateEntryIntoSlot(const SlotTarget& t, const Pick& pick, const QStri
     // sweep settles such games on purpose. The occupant is the one the game
     // holds now, and a refusal names him.
     const bool displacing = occupant > 0;
+    // A bye the sweep has settled (stamped it, sent the opponent on) cannot
+    // take a player any more: he would meet someone who stands in a later
+    // game already.
+    if (occupant == kByeId && ended) {
+        r.outcome = Outcome::ByeSettled;
+        r.number = t.spielid;
+        return r;
+    }
     if (displacing && (begun || ended || scored)) {
         r.outcome = Outcome::GameUnderway;
         r.playerId = occupant;

@@ -79,6 +79,7 @@ enum class Outcome {
     AlreadyInGroup,    // MsgAnmeldenRR and the group number
     MasterMissing,     // the master player was deleted since the list was filled
     GameUnderway,      // a swap on a game that has begun or has a result
+    ByeSettled,        // the bye sweep has settled the bye and sent its opponent on (number: the game)
     NothingChosen,     // MsgNoRecord
     RoundGone,         // MsgNoRecord: the round (or its game) was deleted since the window opened
     Failed,            // a statement failed; the user has been told

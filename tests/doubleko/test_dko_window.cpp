@@ -36,12 +36,6 @@ using namespace knockout;
 using namespace doubleko;
 using kdb::Db;
 
-void flush()
-{
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 class DkoWindow : public KoFixture {
 protected:
     void SetUp() override

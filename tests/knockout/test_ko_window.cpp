@@ -35,12 +35,6 @@ namespace {
 using namespace knockout;
 using kdb::Db;
 
-void flush()
-{
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // ---------------------------------------------------------------- layout
 
 TEST(KoLayout, ResultDigitsShapeTheBoxAndTheDialog)
