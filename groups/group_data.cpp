@@ -572,12 +572,19 @@ bool saveGroupResults(const RoundKey& round, int gruppe, const QVector<TypedResu
     bool recomputed = false;
     const bool ok = Db::transaction([&] {
         const QVariantList gv{round.pokalanid, round.rundenid, gruppe};
-        QHash<int, QPair<int, int>> storedResults;
-        for (const Match& m : readMatches(round, gruppe))
-            storedResults.insert(m.spielid, {m.games1, m.games2});
+        // A placing set by hand asks what the save changes.
+        const bool anyByHand = Db::scalar(QStringLiteral("select count(*) from T_Tabelle WHERE Pokalanid = ? AND "
+                                                         "Rundenid = ? AND Gruppe = ? AND platzhand <> 0"),
+                                          gv, 0)
+                                   .toInt() > 0;
         bool resultsChanged = false;
-        for (const TypedResult& t : results)
-            resultsChanged = resultsChanged || storedResults.value(t.spielid) != qMakePair(t.games1, t.games2);
+        if (anyByHand) {
+            QHash<int, QPair<int, int>> storedResults;
+            for (const Match& m : readMatches(round, gruppe))
+                storedResults.insert(m.spielid, {m.games1, m.games2});
+            for (const TypedResult& t : results)
+                resultsChanged = resultsChanged || storedResults.value(t.spielid) != qMakePair(t.games1, t.games2);
+        }
         for (const TypedResult& t : results) {
             QString sql = QStringLiteral("Update T_RRSchema set games1 = ?, games2 = ? WHERE Pokalanid = ? AND "
                                          "Rundenid = ? AND Gruppe = ? AND Spielid = ?");
@@ -595,10 +602,9 @@ bool saveGroupResults(const RoundKey& round, int gruppe, const QVector<TypedResu
             }
         }
         const QVector<StandingRow> rows = computeStandings(readMembers(round, gruppe), readMatches(round, gruppe), rules);
-        const QVector<StandingRow> stored = readStandings(round, gruppe);
-        if (std::any_of(stored.cbegin(), stored.cend(), [](const StandingRow& r) { return r.handSet; })) {
+        if (anyByHand) {
             // The organiser's decision stands while what it decided on does.
-            if (!resultsChanged && sameApartFromHand(stored, rows))
+            if (!resultsChanged && sameApartFromHand(readStandings(round, gruppe), rows))
                 return true;
             recomputed = true;
         }
