@@ -131,6 +131,8 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmSpiel
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmSpielernachm_T', 12, 2, 'Bracket ');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmSpielernachm_T', 21, 1, 'Gruppe');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmSpielernachm_T', 21, 2, 'Group');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxspielplannachmeldung', 0, 1, 'Der Spielplan der Gruppe %1 enthält den neuen Spieler noch nicht. Bitte den Spielplan der Gruppe in der Gruppenübersicht neu erstellen.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxspielplannachmeldung', 0, 2, 'The schedule of group %1 does not hold the new player yet. Please rebuild the group''s schedule in the group overview.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmAutomaten_T', 0, 1, 'Spielgeräte');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmAutomaten_T', 0, 2, 'Machines');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmAutomaten_T', 1, 1, 'zugeordnet');

@@ -586,7 +586,7 @@ void DoubleKoPrintVersion::FillBracket()
         b->apply(data, false, false, QString());
         const GameRow& g = data.game;
         if (!b->compact() && settings.zeitmgm && !g.begun() && g.schedule > QLatin1String("00:00:00")) {
-            b->playedTime()->setText(QStringLiteral("ca. ") + g.schedule.left(5));
+            b->playedTime()->setText(QStringLiteral("ca. ") + formatClockText(g.schedule));
             b->playedTime()->setBack(Qt::white);
             b->playedTime()->show();
         }

@@ -282,6 +282,8 @@ void frmGruppenauslosung::GroupDraw()
         gruppen_->selectAll();
         return;
     }
+    if (!confirmDiscardingResults(this, round_))
+        return;
     frame6_->setEnabled(false);
     check_->setEnabled(false);
     ml_[3]->show();
@@ -365,6 +367,8 @@ void frmRRErstellung::RoundRobinSchedule()
         registration::warn(this, state().texts.MsgNoRecord);
         return;
     }
+    if (!confirmDiscardingResults(this, round_))
+        return;
     check_->setEnabled(false);
     ml_[3]->show();
     progress_->show();

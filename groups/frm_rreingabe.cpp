@@ -274,10 +274,14 @@ void frmRREingabe::SaveResults()
     heading_->hide();
     grid_->hide();
     cmdUpd_->hide();
-    bool missing = false;
-    if (!saveGroupResults(group_.round, group_.gruppe, typed, rules_, round_.rundenbezeichnung, &missing)) {
+    bool missing = false, recomputed = false;
+    if (!saveGroupResults(group_.round, group_.gruppe, typed, rules_, round_.rundenbezeichnung, &missing,
+                          &recomputed)) {
         if (missing)
-            registration::warn(this, state().texts.MsgNoRecord);
+            registration::warn(this, mod_language::text(QStringLiteral("msgboxspielplangeaendert"),
+                                                        QStringLiteral("Der Spielplan dieser Gruppe wurde inzwischen "
+                                                                       "geändert. Bitte das Fenster schließen und neu "
+                                                                       "öffnen.")));
         FillTableGrid();
         return;
     }
@@ -286,6 +290,11 @@ void frmRREingabe::SaveResults()
         for (QLineEdit* box : {r.games1, r.games2})
             box->setStyleSheet(QString());
     FillTableGrid();
+    if (recomputed)
+        Prompt::message(this, mod_language::text(QStringLiteral("msgboxplatzneu"),
+                                                 QStringLiteral("Die Tabelle der Gruppe hat sich geändert: die von "
+                                                                "Hand gesetzte Platzierung wurde neu berechnet.")),
+                        PromptIcon::Information);
 }
 
 void frmRREingabe::FillTableGrid()

@@ -1,6 +1,7 @@
 #include "knockout/gamebox.h"
 
 #include "foundation/fonts.h"
+#include "foundation/numbers.h"
 #include "foundation/module1.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
@@ -269,7 +270,7 @@ void GameBoxWidget::apply(const GameBox& box, bool showReferees, bool timeManage
     playedTime_->setGeometry(planned ? plannedRect_ : timeRect_);
     playedTime_->setAlignment(planned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
     if (planned) {
-        playedTime_->setText(state().texts.TxtCirca + g.schedule.left(5));
+        playedTime_->setText(state().texts.TxtCirca + formatClockText(g.schedule));
         playedTime_->show();
     }
     if (g.ended()) {

@@ -1,6 +1,7 @@
 #include "registration/frm_spielernachm_rr.h"
 
 #include "foundation/mod_language.h"
+#include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "registration/list_support.h"
 
@@ -79,7 +80,16 @@ void frmSpielernachm_RR::Register()
     c.Teamid = qint32(grid1_->TextMatrix(r, 4).toLongLong());
     c.Team = grid1_->TextMatrix(r, 5);
     c.Teamk = grid1_->TextMatrix(r, 16);
-    conclude(lateEntryIntoGroup(round_, gruppe_, pick));
+    const EntryResult result = lateEntryIntoGroup(round_, gruppe_, pick);
+    if (result.outcome == Outcome::Entered && result.scheduleWithoutHim)
+        Prompt::message(this,
+                        mod_language::text(QStringLiteral("msgboxspielplannachmeldung"),
+                                           QStringLiteral("Der Spielplan der Gruppe %1 enthält den neuen Spieler noch "
+                                                          "nicht. Bitte den Spielplan der Gruppe in der "
+                                                          "Gruppenübersicht neu erstellen."))
+                            .arg(gruppe_),
+                        PromptIcon::Information);
+    conclude(result);
 }
 
 }  // namespace kordavin::registration

@@ -185,6 +185,40 @@ TEST_F(KoWindow, LoadShowsTheSheetsGamesAndClosesUpWithoutReferees)
     EXPECT_TRUE(w->dialog()->referees()->isHidden());
 }
 
+// A plan that passes midnight stores "24:10:00": the box and the list of
+// next games show the time of day.
+TEST_F(KoWindow, PlannedStartsAfterMidnightShowAsTheTimeOfDay)
+{
+    const KoRound r = makeRound({.entrants = 16, .zeitmgm = true});
+    const struct {
+        int spielid;
+        const char* stored;
+        const char* shown;
+    } cases[] = {{1, "23:50:00", "23:50"}, {2, "24:10:00", "00:10"}, {3, "25:45:00", "01:45"}};
+    for (const auto& c : cases)
+        sql("update T_KOSchema set gameseq = ?, schedule = ? where Pokalanid = ? and Gruppe = 1 and Spielid = ?",
+            {c.spielid, c.stored, r.pokalanId, c.spielid});
+    auto* w = open(r, 1);
+    ASSERT_TRUE(w);
+    ASSERT_GE(w->nextGamesList()->dataRows(), 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_TRUE(w->box(c.spielid - 1)->playedTime()->text().endsWith(QString::fromLatin1(c.shown)))
+            << w->box(c.spielid - 1)->playedTime()->text().toStdString();
+        bool listed = false;
+        for (int row = 1; row <= w->nextGamesList()->dataRows(); ++row)
+            for (int col = 0; col < w->nextGamesList()->Cols(); ++col) {
+                const QString cell = w->nextGamesList()->TextMatrix(row, col);
+                if (cell.contains(QStringLiteral("Spiel %1 ").arg(c.spielid))) {
+                    listed = true;
+                    EXPECT_TRUE(cell.endsWith(QStringLiteral("ca. ") + QString::fromLatin1(c.shown)))
+                        << cell.toStdString();
+                }
+            }
+        EXPECT_TRUE(listed);
+    }
+}
+
 TEST_F(KoWindow, SmallSheetCountsCaptionsFromOneAndThreeDigitsNarrowTheNames)
 {
     state().ResultDigits = 3;

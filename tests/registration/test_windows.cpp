@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <tuple>
 
 using namespace kordavin;
 using namespace kordavin::registration;
@@ -443,6 +444,46 @@ TEST_F(LateEntryWindows, GroupLateEntryAppendsToTheGroupOfItsLoadAndReloadsTheOv
     flush();
     EXPECT_FALSE(WindowRegistry::isOpen("frmSpielernachm_RR"));
     EXPECT_EQ(SenderStandIn::loads, 2);
+}
+
+// A late entrant of a group whose schedule exists is not in its matches: the
+// organiser is told to build the group's schedule anew; without a schedule
+// there is nothing to say.
+TEST_F(LateEntryWindows, GroupLateEntrySaysWhenTheGroupsScheduleMustBeRebuilt)
+{
+    addRound(1, "RR", "Gruppenphase");
+    addMember(1, 2, 1, 900);
+    addMember(1, 2, 2, 901);
+    addMember(1, 3, 1, 902);
+    sql("insert into T_RRSchema(Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Spielerid2) "
+        "values(?, 1, 2, 1, 900, 901)",
+        {kTour});
+    const QString message =
+        scalar("select lg_text from a_language WHERE lg_form = 'msgboxspielplannachmeldung' AND lg_lgidx = 1")
+            .toString();
+    ASSERT_TRUE(message.contains("%1"));
+    for (const auto& [gruppe, name, told] : {std::tuple{2, "Gast", true}, std::tuple{3, "Neu", false}}) {
+        SCOPED_TRACE(gruppe);
+        addPlayer(name, "Max");
+        desk(1, gruppe);
+        WindowRegistry::show("frmGruppen");
+        auto* w = openWindow<frmSpielernachm_RR>("frmSpielernachm_RR");
+        ASSERT_TRUE(w);
+        const int r = row(w->grid1(), QString::fromUtf8(name) + " Max");
+        select(w->grid1(), r, r);
+        prompts_->clear();
+        w->Register();
+        flush();
+        EXPECT_EQ(count("T_Gruppen", "Gruppe = ?", {gruppe}), gruppe == 2 ? 3 : 2);
+        if (told) {
+            ASSERT_EQ(prompts_->count(), 1);
+            EXPECT_EQ(prompts_->lastText(), message.arg(gruppe));
+        } else {
+            EXPECT_EQ(prompts_->count(), 0);
+        }
+        WindowRegistry::closeAll();
+        flush();
+    }
 }
 
 // ---------------------------------------------------------------- machines
