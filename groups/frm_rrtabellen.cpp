@@ -3,6 +3,7 @@
 #include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/printgrid.h"
+#include "foundation/printwindow.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 
@@ -250,16 +250,12 @@ frmRRTabellen_print::frmRRTabellen_print(QWidget* parent)
 
 bool frmRRTabellen_print::PrintPage()
 {
-    if (PrinterSeam::pdfOutput().isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
-        registration::warn(this, mod_language::text(QStringLiteral("msgboxkeindrucker"),
-                                                    QStringLiteral("Es ist kein Drucker eingerichtet.")));
-        return false;
-    }
     std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, header_->text());
     if (!printer)
         return false;  // the user cancelled
     printer->setFullPage(true);
     printer->setPageOrientation(QPageLayout::Landscape);
+    prepareWindowPrinter(*printer, this);
     print_->hide();
     ende_->hide();
     QPainter painter;
@@ -275,13 +271,12 @@ bool frmRRTabellen_print::PrintPage()
             if (w->isVisibleTo(this))
                 used = used.united(w->geometry());
         used = used.united(QRect(0, 0, 1, 1));
-        double scale = double(dpi) / 96.0;
+        double scale = double(dpi) / logicalDpiY();
         scale = qMin(scale, double(page.width() - 2 * margin) / (used.right() + 1));
         scale = qMin(scale, double(page.height() - 2 * margin) / (used.bottom() + 1));
         painter.translate(margin, margin);
         painter.scale(scale, scale);
-        render(&painter, QPoint(), QRegion(0, 0, used.right() + 1, used.bottom() + 1),
-               QWidget::DrawChildren);
+        renderWindow(this, painter, QRegion(0, 0, used.right() + 1, used.bottom() + 1), false);
         ok = painter.end();
     }
     ok = ok && printer->printerState() != QPrinter::Error && printer->printerState() != QPrinter::Aborted;

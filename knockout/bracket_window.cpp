@@ -682,9 +682,11 @@ void BracketWindow::printSlip(const GameEntry& entry)
         y += line;
         print(slip.writer);
     }
-    f.setBold(false);
-    p.setFont(f);
-    print(slip.bestOf);
+    if (!slip.bestOf.isEmpty()) {
+        f.setBold(false);
+        p.setFont(f);
+        print(slip.bestOf);
+    }
     p.end();
 }
 

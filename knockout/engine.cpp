@@ -862,6 +862,9 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
 
 QString bestOfText(int gewinnspiele, int gewinnsaetze)
 {
+    // A round whose number of legs nobody set says nothing about it.
+    if (gewinnsaetze <= 0)
+        return {};
     if (gewinnspiele > 1)
         return QStringLiteral("( Best of %1 Games of %2 of Legs )").arg(gewinnspiele).arg(gewinnsaetze);
     return QStringLiteral("( Best of %1 Legs )").arg(gewinnsaetze);

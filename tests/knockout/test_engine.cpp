@@ -467,6 +467,9 @@ TEST_F(Engine, ResultEntryTimesAndLinks)
 
     EXPECT_EQ(bestOfText(1, 5), QStringLiteral("( Best of 5 Legs )"));
     EXPECT_EQ(bestOfText(3, 5), QStringLiteral("( Best of 3 Games of 5 of Legs )"));
+    // No number of legs set: no line rather than "( Best of 0 Legs )".
+    EXPECT_EQ(bestOfText(1, 0), QString());
+    EXPECT_EQ(bestOfText(3, 0), QString());
 }
 
 TEST_F(Engine, FeederSearchMatchesTheWholeLink)
