@@ -282,8 +282,14 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::FocusOut)
-            setFieldColor(qobject_cast<QWidget*>(watched), state().FieldColorNormal);
+        // The mark stays while the message about it is shown (the field's
+        // window gives the focus to the message box) and goes when the user
+        // leaves the field for another one.
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+                setFieldColor(qobject_cast<QWidget*>(watched), state().FieldColorNormal);
+        }
         return false;
     }
 };

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace kordavin {
 
@@ -582,6 +583,9 @@ void PokalaneWindow::newRoundClicked()
     HighlightRoundSheet();
     frame2_->show();
     DisableListButtons();
+    // The number fields keep what they hold; typing replaces it.
+    for (QLineEdit* f : txtfld1_)
+        f->selectAll();
     txtfld1_[6]->setFocus();
 }
 
@@ -778,7 +782,23 @@ bool PokalaneWindow::eventFilter(QObject* watched, QEvent* e)
             b->setFont(f);
         }
         break;
+    case QEvent::FocusIn:
+        // A field entered by Tab or by a click has its text selected, so
+        // that typing replaces it. The click places the cursor after the
+        // focus has come: the selection follows once it has.
+        if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason)
+                edit->selectAll();
+            else if (why == Qt::MouseFocusReason)
+                QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+        }
+        break;
     case QEvent::FocusOut:
+        // A message box about the field takes the window's focus: the mark stays.
+        if (const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
+            break;
         if (watched == txtfld0_ || watched == vmodusstr_ ||
             std::find(std::begin(txtfld1_), std::end(txtfld1_), watched) != std::end(txtfld1_)) {
             static_cast<QWidget*>(watched)->setStyleSheet(QString());

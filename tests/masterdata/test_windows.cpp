@@ -145,6 +145,14 @@ TEST_F(PlayerWindow, SurnameIsRequiredAndDeleteAsksWithTheListedName)
     w_->Save();
     EXPECT_EQ(prompts_->lastText(), state().texts.MsgInputRequired);
     EXPECT_EQ(fieldColor(sheet()->field(0)), QColor(255, 255, 0));
+    // The message box takes the focus from the window: the mark stays until
+    // the user leaves the field for another.
+    QFocusEvent toMessage(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(sheet()->field(0), &toMessage);
+    EXPECT_EQ(fieldColor(sheet()->field(0)), QColor(255, 255, 0));
+    QFocusEvent tabbedAway(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(sheet()->field(0), &tabbedAway);
+    EXPECT_EQ(fieldColor(sheet()->field(0)), QColor(255, 255, 255));
     EXPECT_EQ(count(QStringLiteral("Spieler")), 5);
     w_->Cancel();
 
