@@ -6,6 +6,7 @@
 #include "reorg.h"
 #include "support_request.h"
 
+#include "foundation/module1.h"
 #include "foundation/frame/frame.h"
 #include "foundation/mod_language.h"
 #include "foundation/progress.h"
@@ -107,7 +108,7 @@ ReorgWindow::ReorgWindow(QWidget* parent) : ClientAreaWindow(QStringLiteral("frm
           twipsRect(2400, 720, 5415, 375), sansFont(13.5, true), QStringLiteral("#FF0000"), Qt::AlignCenter);
     start_ = button(this, QStringLiteral("check_dbreorg"), QStringLiteral("Reorg starten"),
                     twipsRect(3780, 1560, 2535, 375), sansFont(9.75, true));
-    start_->setStyleSheet(QStringLiteral("QPushButton { color: #FF0000; }"));
+    start_->setStyleSheet(kordavin::redButtonStyle());
     progress_ = new ProgressBox(this);
     progress_->setObjectName(QStringLiteral("picProgress"));
     progress_->setGeometry(twipsRect(3120, 2040, 3915, 255));
@@ -191,7 +192,7 @@ NullFieldWindow::NullFieldWindow(QWidget* parent) : ClientAreaWindow(QStringLite
           twipsRect(1800, 720, 6375, 375), sansFont(13.5, true, true), QStringLiteral("#FF0000"), Qt::AlignCenter);
     start_ = button(this, QStringLiteral("check_pokalan"), QStringLiteral("Starten"), twipsRect(3840, 1560, 2535, 375),
                     sansFont(9.75, true));
-    start_->setStyleSheet(QStringLiteral("QPushButton { color: #FF0000; }"));
+    start_->setStyleSheet(kordavin::redButtonStyle());
     running_ = label(this, QStringLiteral("Label3"), QStringLiteral("Initialisierung läuft"),
                      twipsRect(3480, 2400, 3255, 255), sansFont(9.75, true), QStringLiteral("#008000"), Qt::AlignCenter);
     done_ = label(this, QStringLiteral("Label2"), QStringLiteral("Initialisierung abgeschlossen"),

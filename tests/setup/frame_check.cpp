@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
 
 using namespace kordavin;
 
@@ -171,6 +172,87 @@ TEST_F(DeskInFrameTest, DeskAndStepWindowSitSideBySide)
         delete m;
         settle();
     }
+}
+
+TEST_F(DeskInFrameTest, ARebuiltDeskComesToTheFrontWithItsBranchesOpen)
+{
+    const qint32 t = tournament(QStringLiteral("Sommer-Cup"));
+    round(t, 1, QStringLiteral("Finale"), QStringLiteral("KO"));
+    players(t, 1, 8);
+    bracket(t, 1, 1);
+    const qint32 u = tournament(QStringLiteral("Herbst-Cup"));
+    round(u, 1, QStringLiteral("Vorrunde"), QStringLiteral("RR"));
+    DemoMDI* m = frame::loadMainWindow();
+    m->resize(1280, 800);
+    settle();
+    // The tournament administration fills the work area, the desk beside it.
+    m->openFromMenu(m->item(QStringLiteral("pokalane")), QStringLiteral("frmPokalane"));
+    settle();
+    m->openFromMenu(m->item(QStringLiteral("controldesk")), kControlDeskName);
+    settle();
+    ControlDesk* d = ControlDesk::instance();
+    ASSERT_TRUE(d);
+    const QString other = QStringLiteral("T-%1-0-0-x-x-x").arg(u);
+    ASSERT_TRUE(d->item(other));
+    d->item(other)->setExpanded(true);
+    QString key;
+    for (const auto& n : d->tree().nodes)
+        if (n.window == QStringLiteral("frmRundenstart") && n.Pokalanid == t)
+            key = n.key;
+    d->clickNode(key);
+    settle();
+    auto* start = qobject_cast<RoundStartWindow*>(WindowRegistry::find(QStringLiteral("frmRundenstart")));
+    ASSERT_TRUE(start);
+    start->startClicked();
+    settle();
+
+    ControlDesk* fresh = ControlDesk::instance();
+    ASSERT_TRUE(fresh);
+    auto* sub = qobject_cast<QMdiSubWindow*>(fresh->parentWidget());
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(m->mdiArea()->activeSubWindow(), sub);
+    EXPECT_EQ(m->mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), sub) << "the desk is on top";
+    EXPECT_TRUE(fresh->item(other)->isExpanded()) << "the branch the user opened stays open";
+    QTreeWidgetItem* roundNode = fresh->item(QStringLiteral("R-%1-1-0-x-x-x").arg(t));
+    ASSERT_TRUE(roundNode);
+    EXPECT_TRUE(roundNode->isExpanded());
+    EXPECT_TRUE(fresh->orgTree()->visualItemRect(roundNode).intersects(fresh->orgTree()->viewport()->rect()));
+    delete m;
+    settle();
+}
+
+TEST_F(DeskInFrameTest, ClosingAStepWindowGivesTheFocusBackToTheDesk)
+{
+    const qint32 t = tournament(QStringLiteral("Sommer-Cup"));
+    round(t, 1, QStringLiteral("Finale"), QStringLiteral("KO"));
+    players(t, 1, 8);
+    bracket(t, 1, 1);
+    DemoMDI* m = frame::loadMainWindow();
+    m->resize(1280, 800);
+    settle();
+    m->openFromMenu(m->item(QStringLiteral("pokalane")), QStringLiteral("frmPokalane"));
+    settle();
+    m->openFromMenu(m->item(QStringLiteral("controldesk")), kControlDeskName);
+    settle();
+    ControlDesk* d = ControlDesk::instance();
+    ASSERT_TRUE(d);
+    QString key;
+    for (const auto& n : d->tree().nodes)
+        if (n.window == QStringLiteral("frmRundenstart"))
+            key = n.key;
+    d->clickNode(key);
+    settle();
+    QWidget* step = WindowRegistry::find(QStringLiteral("frmRundenstart"));
+    ASSERT_TRUE(step);
+    EXPECT_EQ(m->mdiArea()->activeSubWindow()->widget(), step);
+    // The window closes itself (as its own close button does).
+    step->close();
+    settle();
+    ASSERT_TRUE(m->mdiArea()->activeSubWindow());
+    EXPECT_EQ(m->mdiArea()->activeSubWindow()->widget(), d);
+    EXPECT_EQ(m->mdiArea()->subWindowList(QMdiArea::StackingOrder).last()->widget(), d);
+    delete m;
+    settle();
 }
 
 }  // namespace

@@ -429,6 +429,27 @@ TEST_F(FrameTest, CancelAfterAPreviewRestoresTheStoredLanguage)
     EXPECT_EQ(m->windowBar()->count(), 0);
 }
 
+TEST_F(FrameTest, TheMainTitleLosesTheSettingsNameWhenTheyClose)
+{
+    DemoMDI* m = load();
+    m->resize(1280, 800);
+    settle();
+    const QString title = m->windowTitle();
+    ASSERT_FALSE(title.isEmpty());
+    for (int i = 0; i < 2; ++i) {
+        frmSystem* s = openSettings(m);
+        ASSERT_TRUE(s);
+        pressKey(s, Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(WindowRegistry::isOpen("frmSystem"));
+        EXPECT_EQ(m->windowTitle(), title) << m->windowTitle().toStdString();
+    }
+    // A window opened later is not named after the settings.
+    m->item("supportanfrage")->trigger();
+    settle();
+    EXPECT_FALSE(m->windowTitle().contains(m->item("system")->text())) << m->windowTitle().toStdString();
+}
+
 TEST_F(FrameTest, CloseBoxAfterAPreviewActsAsCancel)
 {
     DemoMDI* m = load();
