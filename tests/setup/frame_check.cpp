@@ -53,6 +53,35 @@ protected:
         settle();
         return m;
     }
+    // A drawn knock-out round of 8 whose start the desk offers.
+    qint32 drawnTournament(const QString& name)
+    {
+        const qint32 t = tournament(name);
+        round(t, 1, QStringLiteral("Finale"), QStringLiteral("KO"));
+        players(t, 1, 8);
+        bracket(t, 1, 1);
+        return t;
+    }
+    // The tournament administration filling the work area, the desk over it,
+    // and the round start of tournament t opened from the desk.
+    DemoMDI* loadAdministrationDeskAndRoundStart(qint32 t)
+    {
+        DemoMDI* m = frame::loadMainWindow();
+        m->resize(1280, 800);
+        settle();
+        m->openFromMenu(m->item(QStringLiteral("pokalane")), QStringLiteral("frmPokalane"));
+        settle();
+        m->openFromMenu(m->item(QStringLiteral("controldesk")), kControlDeskName);
+        settle();
+        if (ControlDesk* d = ControlDesk::instance())
+            for (const auto& n : d->tree().nodes)
+                if (n.window == QStringLiteral("frmRundenstart") && n.Pokalanid == t) {
+                    d->clickNode(n.key);
+                    break;
+                }
+        settle();
+        return m;
+    }
     // The main window a window sits in.
     static QWidget* mainOf(QWidget* w) { return w ? w->window() : nullptr; }
     int quits_ = 0;
@@ -176,31 +205,14 @@ TEST_F(DeskInFrameTest, DeskAndStepWindowSitSideBySide)
 
 TEST_F(DeskInFrameTest, ARebuiltDeskComesToTheFrontWithItsBranchesOpen)
 {
-    const qint32 t = tournament(QStringLiteral("Sommer-Cup"));
-    round(t, 1, QStringLiteral("Finale"), QStringLiteral("KO"));
-    players(t, 1, 8);
-    bracket(t, 1, 1);
+    const qint32 t = drawnTournament(QStringLiteral("Sommer-Cup"));
     const qint32 u = tournament(QStringLiteral("Herbst-Cup"));
     round(u, 1, QStringLiteral("Vorrunde"), QStringLiteral("RR"));
-    DemoMDI* m = frame::loadMainWindow();
-    m->resize(1280, 800);
-    settle();
-    // The tournament administration fills the work area, the desk beside it.
-    m->openFromMenu(m->item(QStringLiteral("pokalane")), QStringLiteral("frmPokalane"));
-    settle();
-    m->openFromMenu(m->item(QStringLiteral("controldesk")), kControlDeskName);
-    settle();
-    ControlDesk* d = ControlDesk::instance();
-    ASSERT_TRUE(d);
     const QString other = QStringLiteral("T-%1-0-0-x-x-x").arg(u);
-    ASSERT_TRUE(d->item(other));
+    DemoMDI* m = loadAdministrationDeskAndRoundStart(t);
+    ControlDesk* d = ControlDesk::instance();
+    ASSERT_TRUE(d && d->item(other));
     d->item(other)->setExpanded(true);
-    QString key;
-    for (const auto& n : d->tree().nodes)
-        if (n.window == QStringLiteral("frmRundenstart") && n.Pokalanid == t)
-            key = n.key;
-    d->clickNode(key);
-    settle();
     auto* start = qobject_cast<RoundStartWindow*>(WindowRegistry::find(QStringLiteral("frmRundenstart")));
     ASSERT_TRUE(start);
     start->startClicked();
@@ -223,25 +235,9 @@ TEST_F(DeskInFrameTest, ARebuiltDeskComesToTheFrontWithItsBranchesOpen)
 
 TEST_F(DeskInFrameTest, ClosingAStepWindowGivesTheFocusBackToTheDesk)
 {
-    const qint32 t = tournament(QStringLiteral("Sommer-Cup"));
-    round(t, 1, QStringLiteral("Finale"), QStringLiteral("KO"));
-    players(t, 1, 8);
-    bracket(t, 1, 1);
-    DemoMDI* m = frame::loadMainWindow();
-    m->resize(1280, 800);
-    settle();
-    m->openFromMenu(m->item(QStringLiteral("pokalane")), QStringLiteral("frmPokalane"));
-    settle();
-    m->openFromMenu(m->item(QStringLiteral("controldesk")), kControlDeskName);
-    settle();
+    DemoMDI* m = loadAdministrationDeskAndRoundStart(drawnTournament(QStringLiteral("Sommer-Cup")));
     ControlDesk* d = ControlDesk::instance();
     ASSERT_TRUE(d);
-    QString key;
-    for (const auto& n : d->tree().nodes)
-        if (n.window == QStringLiteral("frmRundenstart"))
-            key = n.key;
-    d->clickNode(key);
-    settle();
     QWidget* step = WindowRegistry::find(QStringLiteral("frmRundenstart"));
     ASSERT_TRUE(step);
     EXPECT_EQ(m->mdiArea()->activeSubWindow()->widget(), step);
