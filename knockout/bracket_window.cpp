@@ -1,5 +1,6 @@
 #include "knockout/bracket_window.h"
 
+#include "foundation/fitcolumns.h"
 #include "foundation/fitgrid.h"
 #include "foundation/flexgrid.h"
 #include "foundation/fonts.h"
@@ -339,6 +340,7 @@ void BracketWindow::fillRefereeCandidates()
             break;
         }
     }
+    FitColumnsToText(grid2_, {1});  // the candidates' names whole
     finishGrid(grid2_, 6, false);
 }
 

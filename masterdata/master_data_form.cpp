@@ -964,7 +964,7 @@ NameListForm::NameListForm(const ListSpec& spec, const QString& nameCaption, int
     DataSheet* f = sheet();
     f->resize(twipsToPx(3975), twipsToPx(2535));
     f->addLabel(1, nameCaption, 120, 480);
-    f->addField(0, 120, 720, 2415);
+    f->addField(0, 120, 720, kNameColumnTwips);  // a name of 30 characters shows whole
     f->addLabel(2, QStringLiteral("Kurzbezeichnung"), 120, 1080);
     f->addField(1, 120, 1320, 2415, 270, shortMaxLength);
     f->placeButtons(120, 2040, 2040);

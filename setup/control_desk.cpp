@@ -330,7 +330,7 @@ ControlDesk::ControlDesk(const QString& name, const QString& title, QWidget* par
 
     title_ = new QLineEdit(title, this);
     title_->setObjectName(QStringLiteral("Text1"));
-    title_->setGeometry(twipsRect(720, 240, 1455, 285));
+    title_->setGeometry(twipsRect(720, 240, 2200, 285));
     title_->setReadOnly(true);
     title_->setFrame(false);
     title_->setAlignment(Qt::AlignCenter);

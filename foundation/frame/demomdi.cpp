@@ -468,20 +468,19 @@ void DemoMDI::hostWindow(QWidget* w)
 void DemoMDI::keepInside(QMdiSubWindow* sub)
 {
     // Wherever the work area's own placement or the window put it, it opens
-    // whole inside the work area: moved in, and made smaller only where the
-    // area is smaller than the window.
+    // whole inside the work area. A window larger than the area starts at
+    // its top left corner; the area's scroll bars reach the rest (made
+    // smaller, its controls would be out of reach).
     if (!sub || sub->isMaximized())
         return;
     const QRect area(QPoint(0, 0), mdi_->viewport()->size());
     if (area.isEmpty())
         return;
     QRect g = sub->geometry();
-    g.setWidth(qMin(g.width(), area.width()));
-    g.setHeight(qMin(g.height(), area.height()));
-    g.moveLeft(qBound(0, g.left(), area.width() - g.width()));
-    g.moveTop(qBound(0, g.top(), area.height() - g.height()));
+    g.moveLeft(qBound(0, g.left(), qMax(0, area.width() - g.width())));
+    g.moveTop(qBound(0, g.top(), qMax(0, area.height() - g.height())));
     if (g != sub->geometry())
-        sub->setGeometry(g);
+        sub->move(g.topLeft());
 }
 
 void DemoMDI::activateWindow(QWidget* w)
