@@ -7,6 +7,8 @@
 #include "knockout/draw.h"
 #include "knockout/engine.h"
 #include "knockout/sheet_kind.h"
+#include "playorder/play_order.h"
+#include "playorder/time_scheme.h"
 #include "masterdata/clubs.h"
 #include "masterdata/machines.h"
 #include "masterdata/players.h"
@@ -125,6 +127,7 @@ void addRound(qint32 pokalanId, int number, const QString& name, const char* mod
     r.fields[setup::RoundSheet::Legs] = QStringLiteral("3");
     r.modeCode = QLatin1String(mode);
     r.schemeId = scheme;
+    r.schemeName = scheme == QLatin1String("0") ? QString() : QStringLiteral("Stadtrangliste");
     r.referee = referee;
     r.dvdifp = r.dvdifg = QLatin1String(mode) == QLatin1String("RR");
     const setup::SheetCheck check = setup::saveRound(r);
@@ -275,6 +278,31 @@ bool buildDemoEvent(DemoEvent* event, QString* error)
         need(knockout::drawRound(event->cup, 3).ok, QStringLiteral("draw"));
         need(setup::startRound(event->cup, 3), QStringLiteral("round start"));
         playSheet({event->cup, 3, 1}, 12, [](int played) { return played < 10; });
+
+        // The final round: its entrants taken over from the groups, not drawn yet.
+        event->finalRound = 4;
+        addRound(event->cup, 4, QStringLiteral("Finalrunde"), "KO", 0, schemeId, false);
+        enter(event->cup, 4, QStringLiteral("KO"), picks.mid(0, 8));
+
+        // A play order over both knock-out rounds with its time scheme.
+        const playorder::Scope whole{event->cup, 0};
+        for (const playorder::RoundRow& r : playorder::listedRounds(whole)) {
+            need(playorder::writeTimeManagement(r.id, true) != playorder::WriteOutcome::Failed, QStringLiteral("time"));
+            playorder::writeRoundTime(r.id, playorder::TimeField::Begin, QStringLiteral("20:00"));
+            playorder::writeRoundTime(r.id, playorder::TimeField::GameTime, QStringLiteral("00:20"));
+        }
+        QVector<qint32> queue;
+        for (const QVector<playorder::GameRow>& block : playorder::waitingGames(event->cup, {2, 3}))
+            for (const playorder::GameRow& g : block)
+                if (queue.size() < 10 && !playorder::pairingText(g).isEmpty())
+                    queue << g.id;
+        need(playorder::queueGames(whole, {}, queue) == playorder::EditOutcome::Done, QStringLiteral("play order"));
+        QVector<qint32> shown;
+        for (const playorder::GameRow& g : playorder::queuedGames(whole))
+            shown << g.id;
+        need(playorder::runTimeScheme(whole, QStringLiteral("20:00"), shown).outcome ==
+                 playorder::SchemeOutcome::Planned,
+             QStringLiteral("time scheme"));
 
         // The ranking list that counts the finished tournament.
         const auto list = rankings::addRankingList(QStringLiteral("Stadtrangliste 2025"), rankings::kSingle);

@@ -15,6 +15,7 @@ struct DemoEvent {
     qint32 groupRound = 0;  // its round-robin round (Rundenid)
     qint32 koRound = 0;     // its knock-out round
     qint32 dkoRound = 0;    // its double knock-out round
+    qint32 finalRound = 0;  // its last round, entrants registered, not drawn
     qint32 winterCup = 0;   // the tournament played to its end
     qint64 rankingList = 0;
 };

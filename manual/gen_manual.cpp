@@ -21,6 +21,8 @@
 #include "foundation/window_registry.h"
 #include "knockout/bracket_window.h"
 #include "setup/control_desk.h"
+#include "setup/frm_pokalane.h"
+#include "foundation/flexgrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -137,12 +139,21 @@ const QVector<Shot>& shots()
         {"teams", [](const E&) { return menuWindow("teams"); }},
         {"players", [](const E&) { return menuWindow("spieler"); }},
         {"tournaments", [](const E&) { return menuWindow("pokalane"); }},
+        {"round_sheet", [](const E&) {
+             menuWindow("pokalane");
+             if (auto* w = qobject_cast<PokalaneWindow*>(WindowRegistry::find(QStringLiteral("frmPokalane")))) {
+                 for (int r = 1; r < w->grid()->Rows(); ++r)
+                     if (w->grid()->TextMatrix(r, 2).contains(QStringLiteral("Hauptrunde")))
+                         w->selectRow(r);
+                 w->changeClicked();
+             }
+             return grabMain();
+         }},
         {"desk", [](const E& e) { return deskPicture(QStringLiteral("frmKORaster16"), e.cup, e.koRound, 1); }},
         {"machine_assignment", [](const E& e) { return deskPicture(QStringLiteral("frmAutomaten_T"), e.cup, 0); }},
-        {"registration", [](const E& e) { return deskPicture(QStringLiteral("frmSpieler_T"), e.cup, e.dkoRound); }},
-        {"takeover", [](const E& e) { return deskPicture(QStringLiteral("frmSpieleruebern_T"), e.cup, e.dkoRound); }},
-        {"ko_draw", [](const E& e) { return deskPicture(QStringLiteral("frmKOAuslosung"), e.cup, e.dkoRound); }},
-        {"round_start", [](const E& e) { return deskPicture(QStringLiteral("frmRundenstart"), e.cup, e.dkoRound); }},
+        {"registration", [](const E& e) { return deskPicture(QStringLiteral("frmSpieler_T"), e.cup, e.finalRound); }},
+        {"takeover", [](const E& e) { return deskPicture(QStringLiteral("frmSpieleruebern_T"), e.cup, e.finalRound); }},
+        {"ko_draw", [](const E& e) { return deskPicture(QStringLiteral("frmKOAuslosung"), e.cup, e.finalRound); }},
         {"ko_sheet", [](const E& e) { return deskPicture(QStringLiteral("frmKORaster16"), e.cup, e.koRound, 1); }},
         {"game_dialog", [](const E& e) {
              WindowRegistry::closeAll();
@@ -152,6 +163,15 @@ const QVector<Shot>& shots()
              if (w)
                  w->OpenGame(9);
              return grabMain();
+         }},
+        {"ko_print", [](const E& e) {
+             WindowRegistry::closeAll();
+             settle();
+             if (auto* w = qobject_cast<knockout::BracketWindow*>(
+                     deskStep(QStringLiteral("frmKORaster16"), e.cup, e.koRound, 1)))
+                 w->OpenPrintVersion();
+             settle();
+             return ownWindow(WindowRegistry::find(QStringLiteral("frmKORaster16_print")));
          }},
         {"dko_sheet", [](const E& e) {
              WindowRegistry::closeAll();
@@ -212,20 +232,32 @@ bool writePdf(const QString& markdown, const QHash<QString, QImage>& pictures, c
     font.setPointSizeF(10);
     doc.setDefaultFont(font);
     doc.setMarkdown(markdown);
-    for (auto it = pictures.begin(); it != pictures.end(); ++it)
-        doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("shot:") + it.key()), it.value());
+    // About 150 dots per inch on paper: sharp enough, and the file stays small.
+    for (auto it = pictures.begin(); it != pictures.end(); ++it) {
+        const QImage& img = it.value();
+        doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("shot:") + it.key()),
+                        img.width() > 1000 ? img.scaledToWidth(1000, Qt::SmoothTransformation) : img);
+    }
 
-    constexpr double kTextWidth = 640.0;  // A4 within the margins, in 96-dpi pixels
-    bool first = true;
+    constexpr double kTextWidth = 600.0;  // within the A4 margins, in 96-dpi pixels
+    int chapter = -1;  // the first heading is the title
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (b.blockFormat().headingLevel() == 1) {
-            if (!first) {
-                QTextBlockFormat f = b.blockFormat();
+        // Chapters numbered, each on a new page; air between paragraphs.
+        QTextBlockFormat f = b.blockFormat();
+        const int level = f.headingLevel();
+        if (level == 1) {
+            if (++chapter > 0) {
                 f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-                QTextCursor(b).setBlockFormat(f);
+                QTextCursor(b).insertText(QString::number(chapter) + QStringLiteral("  "));
             }
-            first = false;
+            f.setBottomMargin(10);
+        } else if (level == 2) {
+            f.setTopMargin(14);
+            f.setBottomMargin(4);
+        } else {
+            f.setBottomMargin(b.textList() ? 2 : 6);
         }
+        QTextCursor(b).setBlockFormat(f);
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             if (!frag.isValid() || !frag.charFormat().isImageFormat())

@@ -359,7 +359,7 @@ void DemoMDI::load()
     // 6, 7: a missing help file disables its item; the note follows the
     // translated caption so that it is seen in every language
     checkHelpFile(QStringLiteral("pokalan.chm"), QStringLiteral("htmlhilfe"));
-    checkHelpFile(QStringLiteral("pokalan.pdf"), QStringLiteral("pdfhilfe"));
+    checkHelpFile(QFileInfo(frame::pdfHelpPath()).fileName(), QStringLiteral("pdfhilfe"));
     // 10, 11, 12: window bar, menus, the window
     bar_->setFixedHeight(24);
     bar_->show();

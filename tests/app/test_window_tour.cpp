@@ -132,11 +132,12 @@ QStringList clippedCells(FlexGrid* g)
             continue;
         const int room = twipsToPx(g->ColWidth(c)) - 6;  // the cell's side padding
         for (int r = 0; r < g->Rows(); ++r) {
-            const QString t = g->TextMatrix(r, c).trimmed();
-            if (t.isEmpty() || t.contains(QLatin1Char('\n')))
-                continue;
-            if (QFontMetrics(g->CellFont(r, c)).horizontalAdvance(t) > room)
-                out << QStringLiteral("\"%1\" (row %2, column %3)").arg(t).arg(r).arg(c);
+            // A cell of several lines shows each of them whole.
+            for (const QString& line : g->TextMatrix(r, c).split(QLatin1Char('\n'))) {
+                const QString t = line.trimmed();
+                if (!t.isEmpty() && QFontMetrics(g->CellFont(r, c)).horizontalAdvance(line.trimmed()) > room)
+                    out << QStringLiteral("\"%1\" (row %2, column %3)").arg(t).arg(r).arg(c);
+            }
         }
     }
     return out;
