@@ -114,7 +114,7 @@ qint32 addTournament(const QString& name, bool zeitmgm)
 }
 
 void addRound(qint32 pokalanId, int number, const QString& name, const char* mode, double fee, const QString& scheme,
-              bool referee)
+              bool referee, int seeding = 0)
 {
     setup::RoundSheet r;
     r.mode = QStringLiteral("A");
@@ -129,6 +129,7 @@ void addRound(qint32 pokalanId, int number, const QString& name, const char* mod
     r.schemeId = scheme;
     r.schemeName = scheme == QLatin1String("0") ? QString() : QStringLiteral("Stadtrangliste");
     r.referee = referee;
+    r.seeding = seeding;
     r.dvdifp = r.dvdifg = QLatin1String(mode) == QLatin1String("RR");
     const setup::SheetCheck check = setup::saveRound(r);
     need(check.ok, QStringLiteral("round %1: %2").arg(name, check.message));
@@ -242,7 +243,7 @@ bool buildDemoEvent(DemoEvent* event, QString* error)
         event->koRound = 2;
         event->dkoRound = 3;
         addRound(event->cup, 1, QStringLiteral("Gruppenphase"), "RR", 10, QStringLiteral("0"), false);
-        addRound(event->cup, 2, QStringLiteral("Hauptrunde"), "KO", 0, schemeId, true);
+        addRound(event->cup, 2, QStringLiteral("Hauptrunde"), "KO", 0, schemeId, true, 1);  // clubs spread
         addRound(event->cup, 3, QStringLiteral("Doppel-KO"), "DKO", 5, schemeId, false);
         assignMachines(event->cup, 8);
 

@@ -173,6 +173,14 @@ const QVector<Shot>& shots()
              settle();
              return ownWindow(WindowRegistry::find(QStringLiteral("frmKORaster16_print")));
          }},
+        {"late_entry", [](const E& e) {
+             WindowRegistry::closeAll();
+             settle();
+             deskStep(QStringLiteral("frmKORaster16"), e.cup, e.koRound, 1);
+             state().lateEntry.CurrentGame = QStringLiteral("12");
+             mainWin()->item(QStringLiteral("spieler1verw"))->trigger();
+             return grabMain();
+         }},
         {"dko_sheet", [](const E& e) {
              WindowRegistry::closeAll();
              settle();

@@ -1,6 +1,5 @@
 #include "results/coin_money_window.h"
 
-#include "foundation/fitcolumns.h"
 #include "foundation/mod_language.h"
 #include "foundation/module1.h"
 #include "foundation/numbers.h"
@@ -82,7 +81,6 @@ void CoinMoneyWindow::FillCoinMoneyGrid()
                                formatMoney(totalAmount) + QLatin1Char(' ')}
                        .join(QLatin1Char('\t')));
 
-    FitColumnsToText(grid_, {1, 2, 3});  // names, counts and amounts whole
     fitGrid(28, firstFill_);
     firstFill_ = false;
     buttonsRightOfGrid({cmdUpd_, cmdPrint_, cmdEnde_});

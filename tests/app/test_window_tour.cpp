@@ -373,6 +373,22 @@ protected:
                     inspect(step);
                 }
             }
+            // The late entry into a bracket slot, as the bracket opens it.
+            if (everySheet && (d = ControlDesk::instance())) {
+                for (const desk::DeskNode& n : nodes)
+                    if (n.window == QStringLiteral("frmKORaster16")) {
+                        d->clickNode(n.key);
+                        break;
+                    }
+                settle();
+                state().lateEntry.CurrentGame = QStringLiteral("1");
+                frame::mainWindow()->item(QStringLiteral("spieler1verw"))->trigger();
+                settle();
+                if (QWidget* late = WindowRegistry::find(QStringLiteral("frmSpielernachm_T")))
+                    inspect(late);
+                else
+                    faults << QStringLiteral("frmSpielernachm_T: no window");
+            }
         } else {
             faults << QStringLiteral("frmControlDesk: not open");
         }
