@@ -152,7 +152,5 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_boar
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_boarduebersicht', 0, 2, 'Players and boards');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_board', 0, 1, 'Board');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_board', 0, 2, 'Board');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxkeindrucker', 0, 1, 'Es ist kein Drucker eingerichtet.');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxkeindrucker', 0, 2, 'No printer is set up.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungcmd_calc', 0, 1, 'Berechnen <Enter>');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungcmd_calc', 0, 2, 'Calculate <Enter>');

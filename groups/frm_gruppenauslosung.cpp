@@ -1,5 +1,6 @@
 #include "groups/frm_gruppenauslosung.h"
 
+#include "foundation/module1.h"
 #include "foundation/mod_language.h"
 #include "foundation/progress.h"
 #include "foundation/seams.h"
@@ -31,7 +32,7 @@ QLabel* plain(QWidget* parent, const QString& name, const QString& text, int lef
 QPushButton* startControl(QWidget* parent, const QString& name, const QString& designed, HoverBold* hover)
 {
     auto* b = keyButton(parent, name, name, designed, 0, 0, 2535, 615);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: #FF0000; }"));
+    b->setStyleSheet(kordavin::redButtonStyle());
     hover->addButton(b);
     return b;
 }

@@ -1,5 +1,6 @@
 #include "groups/frm_rreingabe.h"
 
+#include "foundation/fitcolumns.h"
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
@@ -326,6 +327,7 @@ void frmRREingabe::FillTableGrid()
         if (!reselectName_.isEmpty() && name == reselectName_)
             reselect = grid_->dataRows();
     }
+    FitColumnsToText(grid_, {1});  // the names whole
     fitAndCut(grid_, measure_, 10, true);
     cmdUpd_->move(grid_->x() + grid_->width() + twipsToPx(200), grid_->y());
     if (!points)

@@ -1,5 +1,6 @@
 #include "knockout/bracket_window.h"
 
+#include "foundation/fitcolumns.h"
 #include "foundation/fitgrid.h"
 #include "foundation/flexgrid.h"
 #include "foundation/fonts.h"
@@ -351,6 +352,7 @@ void BracketWindow::fillRefereeCandidates()
             break;
         }
     }
+    FitColumnsToText(grid2_, {1});  // the candidates' names whole
     finishGrid(grid2_, layout_.window.refereeRows, false);
 }
 
@@ -733,9 +735,11 @@ void BracketWindow::printSlip(const GameEntry& entry)
         y += line;
         print(slip.writer);
     }
-    f.setBold(false);
-    p.setFont(f);
-    print(slip.bestOf);
+    if (!slip.bestOf.isEmpty()) {
+        f.setBold(false);
+        p.setFont(f);
+        print(slip.bestOf);
+    }
     p.end();
 }
 

@@ -458,7 +458,8 @@ SheetView readSheetView(const SheetRef& sheet, const RoundSettings& settings, co
                                                       ? bracketText + QLatin1Char(' ') + QString::number(p.refraster)
                                                             + QStringLiteral(" - ")
                                                       : QString();
-                        const QString text = p.name + QStringLiteral(": ") + refText + QLatin1Char(' ') + p.refautomat
+                        const QString machine = p.refautomat.isEmpty() ? noEntryText() : p.refautomat;
+                        const QString text = p.name + QStringLiteral(": ") + refText + QLatin1Char(' ') + machine
                                              + kCrLf + sheetPart + gameText() + QLatin1Char(' ')
                                              + QString::number(p.refgame) + QStringLiteral(" - ") + p.refround + kCrLf
                                              + kCrLf;
@@ -780,6 +781,10 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
         referee = entry.refereeIndex >= 0 && entry.refereeIndex < model.referees.size()
                       ? model.referees[entry.refereeIndex]
                       : model.referees.first();
+    // "No machine" and "no referee" are stored as no name: the text of the
+    // no-entry item belongs to the language of the moment, not to the data.
+    const QString machineName = machine.id != 0 ? machine.text : QString();
+    const QString refereeName = referee.id != 0 ? referee.text : QString();
 
     PlayerCopy winner, loser;
     const PlayerCopy* winnerSide = nullptr;
@@ -834,7 +839,7 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
         if (!Db::exec("update T_KOSchema set Games1 = ?, Games2 = ?, Beginn = ?, Ende = ?, Automatenid = ?, "
                       "Automat = ?, refid = ?, refname = ?, nocharge = ? where Pokalanid = ? and Rundenid = ? and "
                       "Gruppe = ? and Spielid = ?",
-                      {r1, r2, beginn, ende, machine.id, machine.text, referee.id, referee.text,
+                      {r1, r2, beginn, ende, machine.id, machineName, referee.id, refereeName,
                        kdb::flag(entry.nocharge), sheet.pokalanId, sheet.rundenId, sheet.gruppe, model.game.spielid}))
             return false;
         if (Db::rowsAffected() == 0) {
@@ -859,7 +864,7 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
         if (running && referee.id
             && !Db::exec("update T_Spieler set refing = -1, refround = ?, refraster = ?, refgame = ?, refautomat = ? "
                          "where Pokalanid = ? and Spielerid = ?",
-                         {settings.rundenbezeichnung, sheet.gruppe, model.game.spielid, machine.text, sheet.pokalanId,
+                         {settings.rundenbezeichnung, sheet.gruppe, model.game.spielid, machineName, sheet.pokalanId,
                           referee.id}))
             return false;
         if ((running || !model.openedEnded) && (model.player1.isPlayer() || model.player2.isPlayer())
@@ -894,7 +899,7 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
                 && !Db::exec("update T_Spieler set lostgames = lostgames + 1, losttime = ?, lostround = ?, "
                              "lostraster = ?, lostgame = ?, lostautomat = ? where Pokalanid = ? and Rundenid = ? and "
                              "Spielerid = ?",
-                             {ende, settings.rundenbezeichnung, sheet.gruppe, model.game.spielid, machine.text,
+                             {ende, settings.rundenbezeichnung, sheet.gruppe, model.game.spielid, machineName,
                               sheet.pokalanId, sheet.rundenId, loserSide->spielerid}))
                 return false;
         }
@@ -916,6 +921,9 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
 
 QString bestOfText(int gewinnspiele, int gewinnsaetze)
 {
+    // A round whose number of legs nobody set says nothing about it.
+    if (gewinnsaetze <= 0)
+        return {};
     if (gewinnspiele > 1)
         return QStringLiteral("( Best of %1 Games of %2 of Legs )").arg(gewinnspiele).arg(gewinnsaetze);
     return QStringLiteral("( Best of %1 Legs )").arg(gewinnsaetze);

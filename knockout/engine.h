@@ -327,7 +327,8 @@ std::optional<int> refereeEntryFor(const GameDialogModel& model, qint32 candidat
 
 // ---------------------------------------------------------------- game slip
 
-// "( Best of 3 Games of 5 of Legs )" or "( Best of 5 Legs )".
+// "( Best of 3 Games of 5 of Legs )" or "( Best of 5 Legs )"; empty when the
+// number of legs is not set (0).
 QString bestOfText(int gewinnspiele, int gewinnsaetze);
 struct GameSlip {
     QString header;    // "<round> / Raster <sheet> / Spiel <game>"

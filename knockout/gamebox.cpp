@@ -1,5 +1,6 @@
 #include "knockout/gamebox.h"
 
+#include "foundation/fitcolumns.h"
 #include "foundation/fonts.h"
 #include "foundation/numbers.h"
 #include "foundation/module1.h"
@@ -52,14 +53,15 @@ void BoxField::paintEvent(QPaintEvent* e)
         p.setPen(QColor(0x80, 0x80, 0x80));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-    // A name longer than its field ends in "…"; the whole name is the field's
-    // tooltip, so nothing is cut without a sign.
+    // A name longer than its field shows its first name as an initial, and
+    // is cut with "…" only where that is still too long; the whole name is
+    // the field's tooltip, so nothing is cut without a sign.
     const QRect area = contentsRect().adjusted(indent(), 0, -indent(), 0);
     const QString full = text();
     if (!full.isEmpty() && textFormat() != Qt::RichText && fontMetrics().horizontalAdvance(full) > area.width()) {
         p.setPen(palette().color(foregroundRole()));
         p.setFont(font());
-        p.drawText(area, int(alignment()), fontMetrics().elidedText(full, Qt::ElideRight, area.width()));
+        p.drawText(area, int(alignment()), fitName(full, fontMetrics(), area.width()));
         if (toolTip() != full)
             setToolTip(full);
         return;

@@ -1,5 +1,6 @@
 #include "registration/frm_spielernachm_rr.h"
 
+#include "foundation/twips.h"
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
@@ -48,9 +49,10 @@ frmSpielernachm_RR::frmSpielernachm_RR(QWidget* parent) : LateEntryWindow(QStrin
 void frmSpielernachm_RR::FillGrid()
 {
     QVector<int> widths(17, 0);
-    widths[1] = 3000;
-    widths[3] = state().SeedByClub ? 1500 : 0;
-    widths[5] = state().SeedByTeam ? 1500 : 0;
+    // Player and club names of 30 characters show whole.
+    widths[1] = kNameColumnTwips;
+    widths[3] = state().SeedByClub ? kNameColumnTwips : 0;
+    widths[5] = state().SeedByTeam ? 2200 : 0;
     beginFill1(widths, QVector<int>(17, 1),
                {QStringLiteral("Index"), QStringLiteral("Spieler"), QStringLiteral("evid"), QStringLiteral("Verein"),
                 QStringLiteral("teamid"), QStringLiteral("Team")});

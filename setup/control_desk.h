@@ -18,6 +18,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 
 class QLabel;
 class QLineEdit;
@@ -54,6 +55,12 @@ public:
     // Slot 0: the step window shown last.
     QString shownWindow() const { return tree_.formTable.value(0); }
 
+    // The keys of the branches that are open, and opening them again after
+    // a rebuild (keys that no longer exist are passed over); the round of
+    // that tournament and round is opened and scrolled into view.
+    QSet<QString> expandedKeys() const;
+    void restoreView(const QSet<QString>& expanded, qint32 pokalanId, qint32 rundenId);
+
 protected:
     // Another desk on the same machinery (the rankings desk): its own window
     // name and title. It is not the Control Desk that instance() names, and
@@ -80,7 +87,9 @@ private:
     QLineEdit* title_ = nullptr;
 };
 
-// Re-creates the desk so that its tree shows the current state.
+// Re-creates the desk so that its tree shows the current state. The new desk
+// comes to the front with the branches open that were open, and the round of
+// the desk's selection in view.
 void DeskRebuild();
 
 // Size of the desk in twips: 3500 wide, screen height - 1610 high (or the

@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QScreen>
@@ -273,6 +274,9 @@ TEST_F(DkoWindow, PrintVersionShowsTheSecondFinalOnOneLandscapePage)
     ASSERT_EQ(doc.pageCount(), 1);
     const QSizeF page = doc.pagePointSize(0);
     EXPECT_GT(page.width(), page.height());
+    // Drawn, not photographed: the names are text and the file is small.
+    EXPECT_TRUE(doc.getAllText(0).text().contains("Finale 1")) << doc.getAllText(0).text().toStdString();
+    EXPECT_LT(QFileInfo(pdf).size(), 300 * 1024);
     doc.render(0, (page * 1.5).toSize()).save(QDir::current().filePath("screenshots/dko_print_pdf.png"));
 }
 

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QFileInfo>
 #include <QPdfDocument>
 #include <QPushButton>
 
@@ -584,6 +585,9 @@ TEST_F(KoWindow, PrintVersionPutsTheWholeSheetOnOneLandscapePage)
     ASSERT_EQ(doc.pageCount(), 1);
     const QSizeF page = doc.pagePointSize(0);
     EXPECT_GT(page.width(), page.height());
+    // Drawn, not photographed: the names are text and the file is small.
+    EXPECT_TRUE(doc.getAllText(0).text().contains(g1.player1.nachname + " " + g1.player1.vorname)) << doc.getAllText(0).text().toStdString();
+    EXPECT_LT(QFileInfo(pdf).size(), 300 * 1024);
     const QImage img = doc.render(0, (page * 1.5).toSize());
     img.save(QDir::current().filePath("screenshots/ko_print_pdf.png"));
 }

@@ -94,12 +94,13 @@ TEST_P(RegistrationColumns, FollowTarvolinAndSeeding)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, RegistrationColumns,
-                         ::testing::Values(ColumnCase{false, false, false, {2500, 0, 0, 0}, {2500, 0, 0, 0, 0}},
-                                           ColumnCase{false, true, false, {2500, 0, 800, 0}, {2500, 800, 0, 0, 0}},
+                         ::testing::Values(ColumnCase{false, false, false, {3100, 0, 0, 0}, {3100, 0, 0, 0, 0}},
+                                           ColumnCase{false, true, false, {3100, 0, 800, 0}, {3100, 800, 0, 0, 0}},
                                            // Tarvolin: the pass column 300 wider, the name column
                                            // (master list) or "Neu" (entrants) 300 narrower.
-                                           ColumnCase{true, false, false, {2200, 1100, 0, 0}, {2500, 0, 0, 1100, 500}},
-                                           ColumnCase{true, true, true, {1700, 1100, 800, 800}, {1500, 800, 0, 1100, 500}}),
+                                           ColumnCase{true, false, false, {2800, 1100, 0, 0}, {3100, 0, 0, 1100, 500}},
+                                           // Both seed columns: names 300 narrower.
+                                           ColumnCase{true, true, true, {2500, 1100, 800, 800}, {2800, 800, 0, 1100, 500}}),
                          [](const auto& i) { return "case" + std::to_string(i.index); });
 
 TEST_F(Windows, RegistrationWindowRegistersDeregistersAndRefusesAnEmptySelection)
@@ -747,9 +748,9 @@ TEST_P(TakeOverLists, ShowTheColumnsOfTheEarlierRoundAndTheSeeding)
 
 INSTANTIATE_TEST_SUITE_P(
     Rounds, TakeOverLists,
-    ::testing::Values(TakeOverColumns{"RR", false, false, {2200, 0, 0, 600, 600, 650, 650}, {2200, 0, 0}},
-                      TakeOverColumns{"KO", true, false, {2200, 600, 0, 0, 600, 0, 0}, {2200, 600, 0}},
-                      TakeOverColumns{"DKO", true, true, {2200, 600, 650, 0, 600, 0, 0}, {2200, 0, 0}}),
+    ::testing::Values(TakeOverColumns{"RR", false, false, {3100, 0, 0, 600, 600, 650, 650}, {3100, 0, 0}},
+                      TakeOverColumns{"KO", true, false, {3100, 600, 0, 0, 600, 0, 0}, {3100, 600, 0}},
+                      TakeOverColumns{"DKO", true, true, {3100, 600, 650, 0, 600, 0, 0}, {3100, 0, 0}}),
     [](const auto& i) { return std::string(i.param.earlierModus); });
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace kordavin;
@@ -125,6 +126,40 @@ TEST_F(PokalaneWindowTest, NewRoundThroughTheSheetAndAFailedCheckMarksTheField)
     // The new round appears under its tournament, which is selected again.
     EXPECT_EQ(w.grid()->TextMatrix(w.grid()->RowSel(), 2), QStringLiteral("Beta Open"));
     EXPECT_EQ(w.grid()->TextMatrix(w.grid()->RowSel() + 1, 2), QStringLiteral(" - 3 Hauptrunde"));
+}
+
+TEST_F(PokalaneWindowTest, ANewRoundFieldEnteredByClickOrTabHasItsTextSelected)
+{
+    sql(QStringLiteral("update Pokalanrunden set startgeld = 5, ewbetrag = 1, ewspiele = 2 where Rundenid = 2"));
+    PokalaneWindow w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // The sheet of round 2 seen and left: a new round keeps its numbers.
+    w.selectRow(rowOf(w, QStringLiteral(" - 2 Finale")));
+    w.changeClicked();
+    w.cancelRoundClicked();
+    w.selectRow(rowOf(w, QStringLiteral("Alpha Cup")));
+    w.newRoundClicked();
+    auto* number = child<QLineEdit>(&w, "txtfld1(6)");
+    auto* fee = child<QLineEdit>(&w, "txtfld1(9)");
+    auto* coins = child<QLineEdit>(&w, "txtfld1(7)");
+    auto* games = child<QLineEdit>(&w, "txtfld1(8)");
+    ASSERT_EQ(number->text(), QStringLiteral("2"));
+    ASSERT_EQ(fee->text(), QStringLiteral("5,00"));
+    // Typed into the opened sheet, a click into a field, and Tab on.
+    QTest::keyClick(number, Qt::Key_3);
+    EXPECT_EQ(number->text(), QStringLiteral("3"));
+    QTest::mouseClick(fee, Qt::LeftButton, {}, QPoint(fee->width() - 4, fee->height() / 2));
+    test::settle();
+    QTest::keyClicks(fee, QStringLiteral("10"));
+    EXPECT_EQ(fee->text(), QStringLiteral("10"));
+    QTest::mouseClick(coins, Qt::LeftButton, {}, QPoint(3, coins->height() / 2));
+    test::settle();
+    QTest::keyClick(coins, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), games);
+    QTest::keyClick(games, Qt::Key_4);
+    EXPECT_EQ(games->text(), QStringLiteral("4"));
 }
 
 TEST_F(PokalaneWindowTest, DeleteAsksAndRemovesTheRound)

@@ -10,7 +10,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QDir>
+#include <QFileInfo>
 #include <QPixmap>
+#include <QPrinter>
 #include <QWidget>
 
 namespace kordavin::test {
@@ -19,6 +21,14 @@ PromptScript::PromptScript()
 {
     Prompt::setHandler([this](const PromptRequest& r) -> QVariant {
         log_.append(r);
+        if (r.kind == PromptRequest::Kind::Print && r.printer &&
+            r.printer->outputFormat() == QPrinter::PdfFormat && !r.printer->outputFileName().isEmpty()) {
+            if (!printDir_)
+                printDir_ = std::make_unique<QTemporaryDir>();
+            proposed_ << r.printer->outputFileName();
+            r.printer->setOutputFileName(printDir_->filePath(QFileInfo(r.printer->outputFileName()).fileName()));
+            printed_ << r.printer->outputFileName();
+        }
         if (!replies_.isEmpty())
             return replies_.takeFirst();
         switch (r.kind) {

@@ -16,7 +16,8 @@ namespace kordavin::test {
 // Records every prompt and answers from a queue; with the queue empty a
 // message is acknowledged, a question answered Yes, a caption box with its
 // first button, a popup with no choice, a file dialog cancelled and a print
-// dialog accepted.
+// dialog accepted. A print dialog that proposes a PDF file (no printer set up)
+// writes it into a temporary folder of the script, never into the user's.
 class PromptScript {
 public:
     PromptScript();
@@ -26,10 +27,15 @@ public:
     int count() const { return int(log_.size()); }
     QString lastText() const { return log_.isEmpty() ? QString() : log_.last().text; }
     void clear() { log_.clear(); replies_.clear(); }
+    // The PDF files the print dialogs proposed, as proposed, and where they went.
+    const QStringList& proposedFiles() const { return proposed_; }
+    const QStringList& printedFiles() const { return printed_; }
 
 private:
     QVector<PromptRequest> log_;
     QVector<QVariant> replies_;
+    QStringList proposed_, printed_;
+    std::unique_ptr<QTemporaryDir> printDir_;
 };
 
 // A new database, created from the shipped schema and rows, opened as the

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -429,6 +430,27 @@ TEST_F(FrameTest, CancelAfterAPreviewRestoresTheStoredLanguage)
     EXPECT_EQ(m->windowBar()->count(), 0);
 }
 
+TEST_F(FrameTest, TheMainTitleLosesTheSettingsNameWhenTheyClose)
+{
+    DemoMDI* m = load();
+    m->resize(1280, 800);
+    settle();
+    const QString title = m->windowTitle();
+    ASSERT_FALSE(title.isEmpty());
+    for (int i = 0; i < 2; ++i) {
+        frmSystem* s = openSettings(m);
+        ASSERT_TRUE(s);
+        pressKey(s, Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(WindowRegistry::isOpen("frmSystem"));
+        EXPECT_EQ(m->windowTitle(), title) << m->windowTitle().toStdString();
+    }
+    // A window opened later is not named after the settings.
+    m->item("supportanfrage")->trigger();
+    settle();
+    EXPECT_FALSE(m->windowTitle().contains(m->item("system")->text())) << m->windowTitle().toStdString();
+}
+
 TEST_F(FrameTest, CloseBoxAfterAPreviewActsAsCancel)
 {
     DemoMDI* m = load();
@@ -526,6 +548,28 @@ TEST_F(FrameTest, MenuItemsOfLaterWindowsOpenTheirStandInUntilTheWindowExists)
     m->item("supportanfrage")->trigger();
     EXPECT_TRUE(WindowRegistry::find(QStringLiteral("frmSupport")));
     EXPECT_FALSE(WindowRegistry::find(standInWindowName(QStringLiteral("frmSupport"))));
+}
+
+TEST_F(FrameTest, ThePdfItemOpensTheManualOfTheLanguageShown)
+{
+    writePdf(QDir(helpDir_->path()).filePath("pokalan.pdf"), "Handbuch");
+    writePdf(QDir(helpDir_->path()).filePath("pokalan_en.pdf"), "Manual");
+    for (int language : {1, 2}) {
+        sql("Update a_system set sy_lgidx = ?", {language});
+        DemoMDI* m = load();
+        ASSERT_TRUE(m->item("pdfhilfe")->isEnabled());
+        m->item("pdfhilfe")->trigger();
+        auto* pdf = qobject_cast<frmPDF*>(WindowRegistry::find("frmPDF"));
+        ASSERT_NE(pdf, nullptr);
+        EXPECT_EQ(QFileInfo(pdf->path()).fileName(), language == 1 ? "pokalan.pdf" : "pokalan_en.pdf");
+        EXPECT_EQ(pdf->document()->getAllText(0).text().trimmed(), language == 1 ? "Handbuch" : "Manual");
+        pdf->close();
+        delete m;
+        settle();
+    }
+    // Without the English edition the English program shows the German one.
+    QFile::remove(QDir(helpDir_->path()).filePath("pokalan_en.pdf"));
+    EXPECT_EQ(QFileInfo(frame::pdfHelpPath()).fileName(), "pokalan.pdf");
 }
 
 TEST_F(FrameTest, PdfPathGetsOneSeparator)
