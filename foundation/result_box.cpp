@@ -16,7 +16,10 @@ void ResultBox::selectEntry()
 void ResultBox::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
-    selectEntry();
+    // Coming back to the window (after a message, say) leaves the entry as
+    // the user left it.
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+        selectEntry();
 }
 
 void ResultBox::mousePressEvent(QMouseEvent* e)

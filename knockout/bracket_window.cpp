@@ -491,6 +491,10 @@ void BracketWindow::startAndRefresh(qint32 spielid)
     if (!r.ok && !r.ended && !r.message.isEmpty())
         Prompt::message(this, r.message);
     Refresh();
+    // The open dialog of that game shows the new start, unless it holds
+    // entries of the user (its save then says the game changed meanwhile).
+    if (r.ok && dialogOpen_ && model_.game.spielid == spielid && !dialogHoldsInput())
+        OpenGame(spielid);
 }
 
 void BracketWindow::SweepByes()
@@ -661,6 +665,7 @@ void BracketWindow::SaveGame()
         if (r1 == r2 && r1 != 0
             && !Prompt::question(this, engineText(QStringLiteral("msgbox_ko_unentschieden")).arg(r1).arg(r2))) {
             dialog_->result(1)->setFocus();
+            dialog_->result(1)->selectAll();
             return;
         }
         r = saveGame(model_, entry, settings_, kind_);

@@ -440,6 +440,22 @@ TEST_F(EntryByHand, ADialogWhoseGameChangedMeanwhileSavesNothing)
     EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8("inzwischen geändert")));
     EXPECT_EQ(row(r, 1, game).games1, 3);
     EXPECT_EQ(row(r, 1, game).games2, 0);
+
+    // Started from its popup while its dialog is open and untouched: the
+    // dialog takes the new start, and its save goes through.
+    hitKey(Qt::Key_Escape);
+    const qint32 next = readyGame(r);
+    clickGame(w, next);
+    prompts_->answer(0);  // "Spiel starten"
+    w->ShowGamePopup(next - 1);
+    EXPECT_EQ(w->dialog()->beginn()->displayText(), "14:30:00");
+    typeKeys(QStringLiteral("3"));
+    hitKey(Qt::Key_Tab);
+    typeKeys(QStringLiteral("1"));
+    hitKey(Qt::Key_Return);
+    EXPECT_FALSE(w->dialogGame());
+    EXPECT_EQ(row(r, 1, next).games1, 3);
+    EXPECT_EQ(row(r, 1, next).beginn, "14:30:00");
 }
 
 }  // namespace

@@ -328,4 +328,29 @@ TEST_F(PokalaneWindowTest, RefusedSavesMarkFieldsAndThePlayModeListStillOpens)
     EXPECT_EQ(mode->currentIndex(), 1);
 }
 
+// The marks as they look, a wrong number and then the missing play mode.
+TEST_F(PokalaneWindowTest, MarkedFieldsScreenshots)
+{
+    for (int lang : {1, 2}) {
+        sql(QStringLiteral("Update a_system set sy_lgidx = ?"), {lang});
+        mod_language::LoadGlobalTexts();
+        PokalaneWindow w;
+        w.setWindowState(Qt::WindowNoState);
+        w.resize(900, 560);
+        test::activate(&w);
+        w.selectRow(rowOf(w, QStringLiteral("Beta Open")));
+        w.newRoundClicked();
+        child<QLineEdit>(&w, "txtfld1(0)")->setText(QStringLiteral("Hauptrunde"));
+        child<QComboBox>(&w, "vmodusstr")->setCurrentIndex(2);
+        child<QLineEdit>(&w, "txtfld1(6)")->setText(QStringLiteral("x"));
+        w.saveRoundClicked();
+        const QString suffix = lang == 1 ? QStringLiteral("de") : QStringLiteral("en");
+        EXPECT_FALSE(test::grabToPng(&w, QStringLiteral("setup_pokalane_marked_number_") + suffix).isEmpty());
+        child<QLineEdit>(&w, "txtfld1(6)")->setText(QStringLiteral("3"));
+        child<QComboBox>(&w, "vmodusstr")->setCurrentIndex(0);
+        w.saveRoundClicked();
+        EXPECT_FALSE(test::grabToPng(&w, QStringLiteral("setup_pokalane_marked_mode_") + suffix).isEmpty());
+    }
+}
+
 }  // namespace
