@@ -587,9 +587,9 @@ bool Db::transaction(const std::function<bool()>& work)
     {
         // The write lock is taken at the start, where the busy time-out
         // still applies: a transaction that read first and then met another
-        // writer would fail at once.
+        // writer would fail at once. A file open for reading only takes none.
         QSqlQuery begin(db);
-        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        if (!begin.exec(st().readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))) {
             const QString why = begin.lastError().text();
             qCWarning(lcDatabase).noquote() << "BEGIN failed:" << why;
             const QString what = statementFailed();
