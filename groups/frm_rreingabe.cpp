@@ -2,6 +2,7 @@
 
 #include "foundation/fitcolumns.h"
 #include "foundation/mod_language.h"
+#include "foundation/result_box.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
@@ -110,8 +111,10 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
         EntryRow r;
         r.sname1 = registration::label(this, QStringLiteral("sname1(%1)").arg(i + 1), QLatin1Char(' ') + m.name1, 0, 0,
                                        kNameWidth, kRowHeight);
-        r.games1 = new QLineEdit(this);
-        r.games2 = new QLineEdit(this);
+        // Typing into a box replaces its entry, whether it was clicked or
+        // reached by Tab.
+        r.games1 = new ResultBox(this);
+        r.games2 = new ResultBox(this);
         r.sname2 = registration::label(this, QStringLiteral("sname2(%1)").arg(i + 1), QLatin1Char(' ') + m.name2, 0, 0,
                                        kNameWidth, kRowHeight);
         int n = 1;
@@ -248,15 +251,15 @@ bool frmRREingabe::hasUnsavedResults() const
     return false;
 }
 
-void frmRREingabe::CloseWindow()
+bool frmRREingabe::mayClose()
 {
-    if (fits_ && hasUnsavedResults() &&
-        !Prompt::question(this, mod_language::text(QStringLiteral("msgboxergebnisseverwerfen"),
-                                                   QStringLiteral("Die eingegebenen Ergebnisse sind nicht gespeichert. "
-                                                                  "Fenster trotzdem schließen?"))))
-        return;
-    registration::closeWindow(this);
+    return !fits_ || !hasUnsavedResults() ||
+           Prompt::question(this, mod_language::text(QStringLiteral("msgboxergebnisseverwerfen"),
+                                                     QStringLiteral("Die eingegebenen Ergebnisse sind nicht "
+                                                                    "gespeichert. Fenster trotzdem schließen?")));
 }
+
+void frmRREingabe::CloseWindow() { registration::closeWindow(this); }
 
 void frmRREingabe::SaveResults()
 {

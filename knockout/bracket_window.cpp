@@ -393,6 +393,7 @@ void BracketWindow::BoxPressed(int index, Qt::MouseButton button)
     if (!b)
         return;
     if (button == Qt::LeftButton) {
+        dialog_->holdClicks();
         if (!b->bothNamesShown()) {
             setFocus();
             return;
@@ -491,12 +492,23 @@ void BracketWindow::ShowLockPrompt(int index)
 
 void BracketWindow::StartGame(qint32 spielid) { startAndRefresh(spielid); }
 
+bool BracketWindow::confirmNewStart(qint32 spielid, const QString& ende)
+{
+    return Prompt::question(this, engineText(QStringLiteral("msgbox_ko_beendet")).arg(spielid).arg(ende));
+}
+
 void BracketWindow::startAndRefresh(qint32 spielid)
 {
-    const ActionResult r = startGame({sheet_, spielid});
-    if (!r.ok && !r.message.isEmpty())
+    StartResult r = startGame({sheet_, spielid});
+    if (r.ended && confirmNewStart(spielid, r.ende))
+        r = startGame({sheet_, spielid}, true);
+    if (!r.ok && !r.ended && !r.message.isEmpty())
         Prompt::message(this, r.message);
     Refresh();
+    // The open dialog of that game shows the new start, unless it holds
+    // entries of the user (its save then says the game changed meanwhile).
+    if (r.ok && dialogOpen_ && model_.game.spielid == spielid && !dialogHoldsInput())
+        OpenGame(spielid);
 }
 
 void BracketWindow::SweepByes()
@@ -553,8 +565,68 @@ void BracketWindow::SwitchSheet()
 
 // ---------------------------------------------------------------- game dialog
 
+bool BracketWindow::dialogHoldsInput() const
+{
+    if (!dialogOpen_)
+        return false;
+    const GameEntry now = currentEntry();
+    const GameEntry opened = entryOf(model_);
+    return resultValueOf(now.result1) != resultValueOf(opened.result1)
+           || resultValueOf(now.result2) != resultValueOf(opened.result2) || now.beginn != opened.beginn
+           || now.ende != opened.ende || now.machineIndex != opened.machineIndex
+           || (!model_.referees.isEmpty() && now.refereeIndex != opened.refereeIndex)
+           || now.nocharge != opened.nocharge;
+}
+
+bool BracketWindow::confirmDiscardDialog()
+{
+    if (!dialogHoldsInput())
+        return true;
+    return Prompt::question(this,
+                            engineText(QStringLiteral("msgbox_ko_eingabeverwerfen")).arg(model_.game.spielid));
+}
+
+bool BracketWindow::mayClose() { return confirmDiscardDialog(); }
+
+void BracketWindow::placeDialogBeside(int boxIndex)
+{
+    // Beside the clicked box, right of it where the dialog fits, else left
+    // of it; never over the box, so that the second click of a double click
+    // lands on the box again and not on a control of the dialog.
+    GameBoxWidget* b = box(boxIndex);
+    if (!b || b->isHidden())
+        return;
+    const QRect at(b->mapTo(this, QPoint(0, 0)), b->size());
+    const QSize size = dialog_->size();
+    const int gap = std::max(1, twipsToPx(10));
+    const int roomRight = width() - (at.right() + 1 + gap);
+    const int roomLeft = at.left() - gap;
+    int left = at.right() + 1 + gap;
+    if (roomRight < size.width())
+        left = roomLeft >= size.width() || roomLeft > roomRight ? at.left() - gap - size.width() : left;
+    left = std::clamp(left, 0, std::max(0, width() - size.width()));
+    // Half its height above the box, kept inside the window and below the
+    // window's heading.
+    const int margin = twipsToPx(100);
+    const int highest = std::max(margin, header_->isVisible() ? header_->geometry().bottom() + 1 : 0);
+    int top = at.top() - size.height() / 2;
+    top = std::min(top, height() - size.height() - margin);
+    top = std::max(top, std::min(highest, std::max(0, height() - size.height())));
+    dialog_->move(left, top);
+}
+
 void BracketWindow::OpenGame(qint32 spielid)
 {
+    if (dialogOpen_ && dialogHoldsInput()) {
+        // A second click on the game being entered keeps what was typed;
+        // another game replaces it only when the user agrees.
+        if (model_.game.spielid == spielid) {
+            dialog_->raise();
+            return;
+        }
+        if (!confirmDiscardDialog())
+            return;
+    }
     setMainButtonsEnabled(false);
     const DialogOpen opened = openGameDialog({sheet_, spielid}, settings_, digits_, state().PrintGameSlip);
     if (!opened.ok) {
@@ -586,9 +658,11 @@ void BracketWindow::OpenGame(qint32 spielid)
         d->addReferee(r.text, r.id);
     d->referees()->setCurrentIndex(d->referees()->count() > 0 ? 0 : -1);
     d->colourLeader();
+    placeDialogBeside(spielid - 1);
     d->show();
     d->raise();
     d->result(1)->setFocus();
+    d->result(1)->selectAll();  // also when it had the focus already: typing replaces the entry
     dialogOpened();
 }
 
@@ -623,8 +697,18 @@ void BracketWindow::SaveGame()
         return;
     const GameEntry entry = currentEntry();
     SaveResult r = validateEntry(entry);
-    if (r.ok)
+    if (r.ok) {
+        // A knock-out game needs a winner: a drawn result (not 0:0, which
+        // takes a result back) is saved only when the user says so.
+        const int r1 = resultValueOf(entry.result1), r2 = resultValueOf(entry.result2);
+        if (r1 == r2 && r1 != 0
+            && !Prompt::question(this, engineText(QStringLiteral("msgbox_ko_unentschieden")).arg(r1).arg(r2))) {
+            dialog_->result(1)->setFocus();
+            dialog_->result(1)->selectAll();
+            return;
+        }
         r = saveGame(model_, entry, settings_, kind_);
+    }
     if (!r.ok) {
         if (!r.message.isEmpty())
             Prompt::message(this, r.message);
@@ -697,6 +781,11 @@ void BracketWindow::NextGameDoubleClicked(int row)
 void BracketWindow::StartFromDialog(bool atRoundStart)
 {
     if (!dialogOpen_)
+        return;
+    // A game that has ended keeps its times unless the user says otherwise.
+    const QString ende = dialog_->ende()->displayText();
+    if (!ende.contains(QLatin1Char('_')) && ende != QLatin1String("00:00:00")
+        && !confirmNewStart(model_.game.spielid, ende))
         return;
     dialog_->beginn()->setText(atRoundStart ? settings_.timebeginn : Clock::timeText());
     const GameEntry entry = currentEntry();

@@ -77,6 +77,12 @@ public:
     std::optional<GameRef> dialogGame() const;
     const GameDialogModel& dialogModel() const { return model_; }
 
+    // The open dialog holds entries that differ from the game as it was
+    // opened (results, times, machine, referee, coin charge).
+    bool dialogHoldsInput() const;
+    // Closing the window drops what the dialog holds: the user is asked.
+    bool mayClose() override;
+
     // Machine or referee in the detail line of started games; lives as long
     // as the program.
     static bool showReferees();
@@ -134,6 +140,9 @@ private:
     void markField(EntryField f);
     void printSlip(const GameEntry& entry);
     void startAndRefresh(qint32 spielid);
+    void placeDialogBeside(int boxIndex);
+    bool confirmDiscardDialog();
+    bool confirmNewStart(qint32 spielid, const QString& ende);
 
     const SheetLayout& layout_;
     SheetKind kind_;

@@ -248,6 +248,16 @@ QString engineText(const QString& key)
         {QStringLiteral("msgbox_ko_folgespiel"),
          "Das Ergebnis kann nicht geändert werden: das Folgespiel %1 hat schon begonnen. Bitte zuerst das "
          "Folgespiel zurücksetzen."},
+        {QStringLiteral("msgbox_ko_geaendert"),
+         "Spiel %1 wurde inzwischen geändert, in einem anderen Fenster oder Programm. Es wurde nichts "
+         "gespeichert; bitte das Spiel neu öffnen."},
+        {QStringLiteral("msgbox_ko_beendet"), "Spiel %1 ist bereits beendet (Ende %2). Trotzdem einen neuen "
+                                              "Beginn setzen?"},
+        {QStringLiteral("msgbox_ko_unentschieden"),
+         "Das Ergebnis %1 : %2 ist unentschieden: niemand rückt weiter, und das Spiel gilt als beendet. "
+         "Trotzdem speichern?"},
+        {QStringLiteral("msgbox_ko_eingabeverwerfen"),
+         "Die Eingaben zu Spiel %1 sind nicht gespeichert. Verwerfen?"},
     };
     return mod_language::text(key, QString::fromUtf8(fallback.value(key, "")));
 }
@@ -559,12 +569,29 @@ ActionResult updateExisting(const QString& sql, const QVariantList& values)
     return res;
 }
 
-ActionResult startGame(const GameRef& game)
+StartResult startGame(const GameRef& game, bool restartEnded)
 {
-    return updateExisting(
-        QStringLiteral("update T_KOSchema set Beginn = ? where Pokalanid = ? and Rundenid = ? and Gruppe = ? and "
-                       "Spielid = ?"),
-        {Clock::timeText(), game.sheet.pokalanId, game.sheet.rundenId, game.sheet.gruppe, game.spielid});
+    StartResult res;
+    bool missing = false;
+    res.ok = Db::transaction([&] {
+        const std::optional<GameRow> row = readGame(game);
+        if (!row) {
+            missing = true;
+            return false;
+        }
+        if (row->ended() && !restartEnded) {
+            res.ended = true;
+            res.ende = row->ende;
+            return false;
+        }
+        return Db::exec(QStringLiteral("update T_KOSchema set Beginn = ? where Pokalanid = ? and Rundenid = ? and "
+                                       "Gruppe = ? and Spielid = ?"),
+                        {Clock::timeText(), game.sheet.pokalanId, game.sheet.rundenId, game.sheet.gruppe,
+                         game.spielid});
+    });
+    if (missing)
+        res.message = noRecordText();
+    return res;
 }
 
 ActionResult markFeePaid(const SheetRef& sheet, qint32 spielerid)
@@ -822,6 +849,20 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
     bool missing = false;
     QVector<SlotWrite> writes;
     const bool ok = Db::transaction([&] {
+        // The game must still be the one the dialog was opened on: another
+        // window or program may have saved, started or re-drawn it since.
+        const std::optional<GameRow> stored = readGame(model.game);
+        if (!stored) {
+            missing = true;
+            return false;
+        }
+        if (stored->player1.spielerid != model.player1.spielerid
+            || stored->player2.spielerid != model.player2.spielerid || stored->games1 != model.openedGames1
+            || stored->games2 != model.openedGames2 || stored->beginn != model.beginn || stored->ende != model.ende
+            || stored->automatenid != model.openedMachineId || stored->refid != model.openedRefereeId) {
+            refusal = engineText(QStringLiteral("msgbox_ko_geaendert")).arg(model.game.spielid);
+            return false;
+        }
         // A result that would take a player out of a game that has begun is
         // refused until that game is reset. A game that only the bye sweep
         // began (a bye, no result) does not count: the player it sent on is

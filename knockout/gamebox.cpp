@@ -233,6 +233,14 @@ bool GameBoxWidget::eventFilter(QObject* watched, QEvent* e)
         }
         return true;
     }
+    // The second click of a double click acts as a press on the box; it
+    // must not reach the window, which would take the focus from the
+    // dialog the first click opened.
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            emit pressed(index_, Qt::LeftButton);
+        return true;
+    }
     return QWidget::eventFilter(watched, e);
 }
 

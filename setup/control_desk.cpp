@@ -233,12 +233,11 @@ QWidget* openStepWindow(const QString& name)
     return w;
 }
 
-void closeStepWindow(const QString& name)
+bool closeStepWindow(const QString& name)
 {
     if (name.isEmpty())
-        return;
-    WindowRegistry::close(name);
-    WindowRegistry::close(standInName(name));
+        return true;
+    return WindowRegistry::close(name) && WindowRegistry::close(standInName(name));
 }
 
 StepStandIn::StepStandIn(const QString& name, QWidget* parent, bool showDeskCaption) : KWindow(name, parent)
@@ -459,6 +458,13 @@ void ControlDesk::dispatch(QTreeWidgetItem* hit, Qt::MouseButton button)
         tree_widget_->setCurrentItem(nullptr);
         return;
     }
+    // The step window shown goes first: one that holds typed input may stay,
+    // and then nothing changes.
+    if (!WindowRegistry::mayClose(findStepWindow(tree_.formTable[0]))) {
+        tree_widget_->clearSelection();
+        tree_widget_->setCurrentItem(nullptr);
+        return;
+    }
     DeskSelection& sel = state().desk;
     sel.CurrentPokalanId = QString::number(n.Pokalanid);
     sel.CurrentRundenId = QString::number(n.Rundenid);
@@ -475,7 +481,8 @@ void ControlDesk::FlowFormSwap(int slot)
 {
     if (slot <= 0 || slot >= tree_.formTable.size())
         return;
-    closeStepWindow(tree_.formTable[0]);
+    if (!closeStepWindow(tree_.formTable[0]))
+        return;
     tree_.formTable[0] = tree_.formTable[slot];
     QWidget* step = openStepWindow(tree_.formTable[0]);
     // When the step window closes by itself (its own close button), the desk
@@ -520,6 +527,8 @@ void ControlDesk::restoreView(const QSet<QString>& expanded, qint32 pokalanId, q
         p->setExpanded(true);
     tree_widget_->scrollToItem(round, QAbstractItemView::PositionAtTop);
 }
+
+bool ControlDesk::mayClose() { return WindowRegistry::mayClose(findStepWindow(tree_.formTable.value(0))); }
 
 void ControlDesk::closeEvent(QCloseEvent* e)
 {
@@ -583,8 +592,10 @@ void DeskRebuild()
         expanded = old->expandedKeys();
     // 1. Close the desk: its step window shown goes with it. Windows are
     // deleted only once control is back in the event loop, so a caller that
-    // is being closed here finishes its handler safely.
-    WindowRegistry::close(kControlDeskName);
+    // is being closed here finishes its handler safely. A step window that
+    // holds typed input may keep the desk as it is.
+    if (!WindowRegistry::close(kControlDeskName))
+        return;
     // 2. A new desk builds its tree as it loads.
     QWidget* w = WindowRegistry::show(kControlDeskName);
     if (!w)

@@ -54,6 +54,8 @@ public:
     QTreeWidgetItem* item(const QString& key) const;
     // Slot 0: the step window shown last.
     QString shownWindow() const { return tree_.formTable.value(0); }
+    // The desk goes with its step window: it may close when that may.
+    bool mayClose() override;
 
     // The keys of the branches that are open, and opening them again after
     // a rebuild (keys that no longer exist are passed over); the round of
@@ -104,7 +106,8 @@ void applyFullScreenPlacement(QWidget* stepWindow);
 // Opening and closing a step window by its name: the real window where one
 // is registered, else its stand-in.
 QWidget* openStepWindow(const QString& name);
-void closeStepWindow(const QString& name);
+// False when the window stays open (its user keeps what he typed).
+bool closeStepWindow(const QString& name);
 // The registry name of a step window's stand-in, and whether one is open.
 QString standInName(const QString& name);
 // The step window of that name that is open (real or stand-in), or null.

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -714,12 +715,25 @@ void PokalaneWindow::HighlightRoundSheet()
 
 QWidget* PokalaneWindow::control(const QString& name) const { return findChild<QWidget*>(name); }
 
+void PokalaneWindow::setMarkColour(QWidget* w, const std::optional<QColor>& c)
+{
+    // The back colour goes through the palette: a style sheet set or cleared
+    // here would replace the widget's style, and a combo box whose popup is
+    // opening (which moves the focus away) would go on with the style freed.
+    if (!c) {
+        w->setPalette(QPalette());
+        return;
+    }
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, *c);
+    p.setColor(QPalette::Button, *c);
+    w->setPalette(p);
+}
+
 void PokalaneWindow::markField(QWidget* w, const QString& message, bool selectTen)
 {
-    if (w) {
-        const QColor c = kordavin::colorFromBgr(state().FieldColorError);
-        w->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
-    }
+    if (w)
+        setMarkColour(w, kordavin::colorFromBgr(state().FieldColorError));
     Prompt::message(this, message, PromptIcon::Warning);
     if (auto* edit = qobject_cast<QLineEdit*>(w); edit && selectTen)
         edit->setSelection(edit->cursorPosition(), 10);
@@ -796,13 +810,15 @@ bool PokalaneWindow::eventFilter(QObject* watched, QEvent* e)
         }
         break;
     case QEvent::FocusOut:
-        // A message box about the field takes the window's focus: the mark stays.
+        // A message box about the field takes the window's focus, and a combo
+        // box's own list takes it while open: the mark stays. Otherwise a
+        // field turns white again when the focus leaves it.
         if (const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
             why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
             break;
         if (watched == txtfld0_ || watched == vmodusstr_ ||
             std::find(std::begin(txtfld1_), std::end(txtfld1_), watched) != std::end(txtfld1_)) {
-            static_cast<QWidget*>(watched)->setStyleSheet(QString());
+            setMarkColour(static_cast<QWidget*>(watched), std::nullopt);
             if (watched == vmodusstr_)
                 HighlightRoundSheet();
         }

@@ -306,7 +306,11 @@ void DemoMDI::buildMenus()
     open(QStringLiteral("pdfhilfe"), QStringLiteral("frmPDF"));
     open(QStringLiteral("supportanfrage"), QStringLiteral("frmSupport"));
 
-    connect(ende, &QAction::triggered, this, [] { frame::quitProgram(); });
+    connect(ende, &QAction::triggered, this, [] {
+        // Windows that hold typed input are asked before the program ends.
+        if (WindowRegistry::mayCloseAll())
+            frame::quitProgram();
+    });
     connect(chm, &QAction::triggered, this, [this] { htmlhelp::ShowHelp(1, this); });
     connect(home, &QAction::triggered, this, [this] { mod_website::OpenUrl(this, mod_website::kHomePage); });
     connect(items_.value(QStringLiteral("spieler1verw")), &QAction::triggered, this, [this] { playerSwap(1); });
@@ -386,7 +390,12 @@ void DemoMDI::closeEvent(QCloseEvent* e)
         return;
     }
     // The close box ends the program, as "Programm beenden" does; the child
-    // windows close with the main window.
+    // windows close with the main window, once those that hold typed input
+    // have agreed.
+    if (!WindowRegistry::mayCloseAll()) {
+        e->ignore();
+        return;
+    }
     unload();
     e->accept();
     frame::quitProgram();

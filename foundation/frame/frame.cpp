@@ -66,8 +66,12 @@ void ReloadMainWindow(QWidget* caller)
     loadMainWindow();
 }
 
+bool mayReloadMainWindow() { return WindowRegistry::mayCloseAll(); }
+
 bool SwitchLanguage(int languageIndex, QWidget* caller)
 {
+    if (!mayReloadMainWindow())
+        return false;
     if (!kdb::Db::exec(QStringLiteral("Update a_system set sy_lgidx = ? WHERE sy_id = 1"),
                        {languageIndex}))
         return false;

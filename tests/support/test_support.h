@@ -4,6 +4,7 @@
 
 #include "foundation/seams.h"
 
+#include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -66,5 +67,16 @@ QByteArray fileHash(const QString& path);
 
 // Saves a window's picture to <build>/screenshots/<name>.png and returns the path.
 QString grabToPng(class QWidget* w, const QString& name);
+
+// Real input, as a person gives it: the window made the active one, a left
+// click (or double click) of the mouse through the window at the place of the
+// widget (its middle, or `at`), reaching whatever lies on top there; keys
+// typed into whatever widget has the focus.
+void activate(QWidget* window);
+void click(QWidget* w, QPoint at = {}, Qt::MouseButton button = Qt::LeftButton);
+void doubleClick(QWidget* w, QPoint at = {});
+void typeKeys(const QString& text);
+void hitKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+QWidget* focused();
 
 }  // namespace kordavin::test

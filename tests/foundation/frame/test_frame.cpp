@@ -37,6 +37,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,6 +47,7 @@
 #include <QFrame>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
 
 using namespace kordavin;
 
@@ -282,6 +284,101 @@ frmSystem* openSettings(DemoMDI* m)
     return qobject_cast<frmSystem*>(WindowRegistry::find("frmSystem"));
 }
 }  // namespace
+
+namespace {
+
+// A window that holds typed input until it is told otherwise; it asks
+// whether the input may go, as a result entry does.
+class TypedWindow : public KWindow {
+public:
+    TypedWindow() : KWindow(QStringLiteral("frmSpieler")) { resize(300, 200); }
+    bool mayClose() override
+    {
+        ++asked;
+        return !typed || Prompt::question(this, QStringLiteral("Eingaben verwerfen?"));
+    }
+    bool typed = true;
+    int asked = 0;
+};
+
+}  // namespace
+
+// Every way the main window lets a window go asks a window that holds typed
+// input first, once; "No" keeps the window and stops the action; windows
+// without typed input go as before.
+TEST_F(FrameTest, AWindowWithTypedInputIsAskedOnEveryWayItCanGo)
+{
+    WindowRegistry::registerFactory("frmSpieler", [] { return new TypedWindow(); });
+    struct Path {
+        const char* name;
+        std::function<void(DemoMDI*)> go;
+        std::function<bool()> done;  // the action went through
+    };
+    int quitsBefore = 0;
+    const Path paths[] = {
+        {"its close box", [](DemoMDI*) { WindowRegistry::find("frmSpieler")->parentWidget()->close(); },
+         [] { return !WindowRegistry::isOpen("frmSpieler"); }},
+        {"the desk's swap (registry close)", [](DemoMDI*) { WindowRegistry::close("frmSpieler"); },
+         [] { return !WindowRegistry::isOpen("frmSpieler"); }},
+        {"the language switch",
+         [](DemoMDI*) { qobject_cast<frmLanguage*>(WindowRegistry::find("frmLanguage"))->Image2_Click(); },
+         [this] { return scalar("select sy_lgidx from a_system").toInt() == 2; }},
+        {"saving the settings",
+         [](DemoMDI* m) {
+             m->item("system")->trigger();
+             auto* s = qobject_cast<frmSystem*>(WindowRegistry::find("frmSystem"));
+             s->curr()->setText("CHF");
+             pressKey(s, Qt::Key_Return);
+         },
+         [this] { return scalar("select sy_curr from a_system").toString() == QStringLiteral("CHF"); }},
+        {"Programm beenden", [](DemoMDI* m) { m->item("ende")->trigger(); },
+         [this, &quitsBefore] { return quits_ > quitsBefore; }},
+        {"the main window's close box", [](DemoMDI* m) { m->close(); },
+         [this, &quitsBefore] { return quits_ > quitsBefore; }},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        sql("update a_system set sy_lgidx = 1, sy_curr = 'EUR'");
+        state().LanguageIndex = 1;
+        DemoMDI* m = load();
+        QPointer<DemoMDI> main = m;
+        m->item("spieler")->trigger();
+        QPointer<TypedWindow> w = dynamic_cast<TypedWindow*>(WindowRegistry::find("frmSpieler"));
+        ASSERT_FALSE(w.isNull());
+        quitsBefore = quits_;
+        prompts_->clear();
+        prompts_->answer(2);  // No: keep what was typed
+        p.go(m);
+        settle();
+        EXPECT_EQ(w ? w->asked : -1, 1);
+        ASSERT_FALSE(w.isNull()) << "the window went";
+        EXPECT_FALSE(p.done());
+        EXPECT_EQ(frame::mainWindow(), main.data());
+        EXPECT_EQ(m->windowBar()->entryFor(w) != nullptr, true);
+
+        w->asked = 0;
+        prompts_->answer(1);  // Yes: let it go
+        p.go(frame::mainWindow());
+        settle();
+        EXPECT_EQ(prompts_->count(), 2) << "asked once per attempt";
+        EXPECT_TRUE(p.done());
+        if (w) {
+            EXPECT_EQ(w->asked, 1);
+        }
+        delete frame::mainWindow();
+        settle();
+        WindowRegistry::closeAll();
+        settle();
+    }
+
+    // Without typed input nothing is asked.
+    DemoMDI* m = load();
+    m->item("spieler")->trigger();
+    dynamic_cast<TypedWindow*>(WindowRegistry::find("frmSpieler"))->typed = false;
+    prompts_->clear();
+    m->item("ende")->trigger();
+    EXPECT_EQ(prompts_->count(), 0);
+}
 
 TEST_F(FrameTest, SettingsShowTheStoredRow)
 {
