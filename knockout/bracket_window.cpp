@@ -588,23 +588,45 @@ bool BracketWindow::confirmDiscardDialog()
 
 bool BracketWindow::mayClose() { return confirmDiscardDialog(); }
 
-void BracketWindow::placeDialogBeside(int boxIndex)
+void BracketWindow::placeDialogBeside(qint32 spielid)
 {
-    // Beside the clicked box, right of it where the dialog fits, else left
-    // of it; never over the box, so that the second click of a double click
-    // lands on the box again and not on a control of the dialog.
-    GameBoxWidget* b = box(boxIndex);
+    // Beside the clicked box, never over it, so that the second click of a
+    // double click lands on the box again and not on a control of the
+    // dialog (or of the referee frame beside it). Right of the box where the
+    // dialog with its companion fits, else left of it; where they fit on
+    // neither side, the dialog takes the side with more room and the
+    // companion the other side of the box.
+    GameBoxWidget* b = boxForGame(spielid);
     if (!b || b->isHidden())
         return;
     const QRect at(b->mapTo(this, QPoint(0, 0)), b->size());
     const QSize size = dialog_->size();
+    const DialogCompanion companion = dialogCompanion();
     const int gap = std::max(1, twipsToPx(10));
-    const int roomRight = width() - (at.right() + 1 + gap);
+    const int rightOfBox = at.right() + 1 + gap;
+    const int roomRight = width() - rightOfBox;
     const int roomLeft = at.left() - gap;
-    int left = at.right() + 1 + gap;
-    if (roomRight < size.width())
-        left = roomLeft >= size.width() || roomLeft > roomRight ? at.left() - gap - size.width() : left;
+    const int unit = size.width() + companion.width;
+    int left = 0;
+    const auto asUnit = [&](int unitLeft) {
+        left = unitLeft + (companion.left ? companion.width : 0);
+        companionLeft_ = companion.left ? unitLeft : left + size.width();
+    };
+    if (roomRight >= unit)
+        asUnit(rightOfBox);
+    else if (roomLeft >= unit)
+        asUnit(roomLeft - unit);
+    else if (companion.width == 0)
+        asUnit(roomLeft > roomRight ? roomLeft - unit : rightOfBox);
+    else if (roomRight >= roomLeft) {
+        left = rightOfBox;
+        companionLeft_ = roomLeft - companion.width;
+    } else {
+        left = roomLeft - size.width();
+        companionLeft_ = rightOfBox;
+    }
     left = std::clamp(left, 0, std::max(0, width() - size.width()));
+    companionLeft_ = std::clamp(companionLeft_, 0, std::max(0, width() - companion.width));
     // Half its height above the box, kept inside the window and below the
     // window's heading.
     const int margin = twipsToPx(100);
@@ -658,7 +680,7 @@ void BracketWindow::OpenGame(qint32 spielid)
         d->addReferee(r.text, r.id);
     d->referees()->setCurrentIndex(d->referees()->count() > 0 ? 0 : -1);
     d->colourLeader();
-    placeDialogBeside(spielid - 1);
+    placeDialogBeside(spielid);
     d->show();
     d->raise();
     d->result(1)->setFocus();
