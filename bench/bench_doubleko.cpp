@@ -7,12 +7,9 @@
 
 #include "doubleko/dko_sheet.h"
 #include "doubleko/frm_dkoraster16.h"
-#include "doubleko/register.h"
 #include "foundation/db.h"
 #include "foundation/shared_state.h"
-#include "foundation/window_registry.h"
 #include "knockout/engine.h"
-#include "knockout/register.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -29,19 +26,7 @@ namespace {
 void addHistory()
 {
     Db::transaction([] {
-        Db::exec("with recursive t(n) as (select 1 union all select n + 1 from t where n < 1000) "
-                 "insert into Pokalane(Pokalanbezeichnung, aktiv, spielgr, zeitmgm) "
-                 "select 'Turnier ' || n, 0, -1, -1 from t");
-        Db::exec("insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Modus, referee, startgeld, "
-                 "ewspiele, ewbetrag) select Pokalanid, 1, 'Doppel-KO', 'DKO', -1, 5, 3, 1.5 from Pokalane "
-                 "where aktiv = 0");
-        Db::exec("with recursive p(n) as (select 1 union all select n + 1 from p where n < 16) "
-                 "insert into T_Spieler(Pokalanid, Rundenid, Gruppe, Spielerid, Nachname, Vorname, sgbezahlt, "
-                 "ewbezahlt, lostgames, lostgame) select k.Pokalanid, 1, 1, 100000 + k.Pokalanid * 16 + n, "
-                 "'Spieler ' || n, 'Alt', -1, -1, 2, n % 8 from Pokalane k, p where k.aktiv = 0");
-        Db::exec("with recursive m(n) as (select 1 union all select n + 1 from m where n < 4) "
-                 "insert into T_Automaten(Pokalanid, Rundenid, Automatenid, Automatenbezeichnung, frei) "
-                 "select k.Pokalanid, 1, n, 'Automat ' || n, -1 from Pokalane k, m where k.aktiv = 0");
+        bench::addPlayedDoubleKoTournaments(16, 1);
         Db::exec("insert into T_KOSchema(Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Nachname1, Spielerid2, "
                  "Nachname2, Games1, Games2, Beginn, Ende, Automatenid, Automat, Spielid_Gewinner, "
                  "Spielid_Verlierer, Tabelle_Gewinner, Tabelle_Verlierer, gameseq, schedule) "
@@ -49,9 +34,6 @@ void addHistory()
                  "100000 + k.Pokalanid * 16 + 1 + ((d.Spielid + 7) % 16), 'Spieler', 3, 1, '10:00:00', '10:20:00', "
                  "1, 'Automat 1', d.Spielid_Gewinner, d.Spielid_Verlierer, d.Tabelle_Gewinner, d.Tabelle_Verlierer, "
                  "d.Spielid, '10:00:00' from Pokalane k, DKOSchema1 d where k.aktiv = 0");
-        Db::exec("insert into T_Tabelle(Pokalanid, Rundenid, Rundenbezeichnung, Gruppe, Platz, Spielerid, Nachname, "
-                 "rlpoints) select Pokalanid, 1, 'Doppel-KO', 1, 1 + (Spielerid % 16), Spielerid, Nachname, 10 "
-                 "from T_Spieler where Pokalanid in (select Pokalanid from Pokalane where aktiv = 0)");
         return true;
     });
 }
@@ -61,66 +43,27 @@ void addHistory()
 // of the first round played, so that losers stand on the losers' side.
 qint32 addMeasuredRound()
 {
-    qint32 pokalanId = 0;
-    Db::transaction([&] {
-        Db::exec("insert into RLSchemahdr(shbez) values('Bench')");
-        const qint32 scheme = Db::scalar("select max(shid) from RLSchemahdr", {}, 0).toInt();
-        Db::exec("with recursive p(n) as (select 1 union all select n + 1 from p where n < 16) "
-                 "insert into RLSchemapos(spshid, platz, anzsp, punkte) select ?, n, 16, 100 / n from p",
-                 {scheme});
-        Db::exec("insert into Pokalane(Pokalanbezeichnung, aktiv, spielgr, zeitmgm) values('Stadtpokal', -1, -1, -1)");
-        pokalanId = Db::lastInsertId().toInt();
-        Db::exec("insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Modus, referee, refall, startgeld, "
-                 "Gewinnsaetze, ewspiele, ewbetrag, rlschemaid) values(?, 1, 'Doppel-KO', 'DKO', -1, -1, 5, 3, 3, "
-                 "1.5, ?)",
-                 {pokalanId, scheme});
-        Db::exec("with recursive p(n) as (select 1 union all select n + 1 from p where n < 16) "
-                 "insert into T_Spieler(Pokalanid, Rundenid, Gruppe, Spielerid, Nachname, Vorname, sgbezahlt) "
-                 "select ?, 1, 1, 900000 + n, 'Name' || n, 'Vor', case when n = 5 then 0 else -1 end from p",
-                 {pokalanId});
-        Db::exec("with recursive m(n) as (select 1 union all select n + 1 from m where n < 4) "
-                 "insert into T_Automaten(Pokalanid, Rundenid, Automatenid, Automatenbezeichnung, frei) "
-                 "select ?, 1, n, 'Automat ' || n, -1 from m",
-                 {pokalanId});
-        Db::exec("insert into T_KOSchema(Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Nachname1, Spielerid2, "
-                 "Nachname2, Spielid_Gewinner, Spielid_Verlierer, Tabelle_Gewinner, Tabelle_Verlierer, gameseq, "
-                 "schedule) select ?, 1, 1, Spielid, case when Spielid <= 8 then 900000 + Spielid else 0 end, "
-                 "case when Spielid <= 8 then 'Name' || Spielid else '' end, "
-                 "case when Spielid <= 8 then 900017 - Spielid else 0 end, "
-                 "case when Spielid <= 8 then 'Name' || (17 - Spielid) else '' end, Spielid_Gewinner, "
-                 "Spielid_Verlierer, Tabelle_Gewinner, Tabelle_Verlierer, Spielid, '15:00:00' from DKOSchema1",
-                 {pokalanId});
-        return true;
-    });
+    const qint32 pokalanId = bench::addDoubleKoRound(16, 4);
+    Db::exec("insert into T_KOSchema(Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Nachname1, Spielerid2, "
+             "Nachname2, Spielid_Gewinner, Spielid_Verlierer, Tabelle_Gewinner, Tabelle_Verlierer, gameseq, "
+             "schedule) select ?, 1, 1, Spielid, case when Spielid <= 8 then 900000 + Spielid else 0 end, "
+             "case when Spielid <= 8 then 'Name' || Spielid else '' end, "
+             "case when Spielid <= 8 then 900017 - Spielid else 0 end, "
+             "case when Spielid <= 8 then 'Name' || (17 - Spielid) else '' end, Spielid_Gewinner, "
+             "Spielid_Verlierer, Tabelle_Gewinner, Tabelle_Verlierer, Spielid, '15:00:00' from DKOSchema1",
+             {pokalanId});
     const RoundSettings s = loadRoundSettings(pokalanId, 1);
-    for (qint32 game : {1, 2, 3, 4}) {
-        const DialogOpen d = openGameDialog({{pokalanId, 1, 1}, game}, s, 1, false);
-        GameEntry e = entryOf(d.model);
-        e.result1 = QStringLiteral("3");
-        e.result2 = QStringLiteral("1");
-        e.beginn = QStringLiteral("14:00:00");
-        e.ende = QStringLiteral("14:20:00");
-        saveGame(d.model, e, s, sheetKind(SheetKindId::DoubleKO16));
-    }
+    for (qint32 game : {1, 2, 3, 4})
+        bench::saveResult({{pokalanId, 1, 1}, game}, s, true);
     return pokalanId;
 }
 
-std::unique_ptr<QTemporaryDir> g_dir;
 qint32 g_pokalan = 0;
-bool g_history = false;
 
 void prepare(bool history)
 {
-    if (g_dir && g_history == history)
-        return;
-    WindowRegistry::closeAll();
-    g_dir = bench::openFreshDatabase();
-    register_knockout_windows();
-    register_doubleko_windows();
-    if (history)
-        addHistory();
-    g_history = history;
-    g_pokalan = addMeasuredRound();
+    if (bench::reopenFor(history, addHistory))
+        g_pokalan = addMeasuredRound();
 }
 
 SheetRef sheet() { return {g_pokalan, 1, 1}; }
@@ -129,18 +72,10 @@ void BM_DkoSaveGame(benchmark::State& st)
 {
     prepare(st.range(0) != 0);
     const RoundSettings s = loadRoundSettings(g_pokalan, 1);
-    const SheetKind& kind = sheetKind(SheetKindId::DoubleKO16);
     bool slotOne = true;
     for (auto _ : st) {
         // Game 6 and its correction: winner and loser change places each time.
-        const DialogOpen d = openGameDialog({sheet(), 6}, s, 1, false);
-        GameEntry e = entryOf(d.model);
-        e.result1 = slotOne ? QStringLiteral("3") : QStringLiteral("1");
-        e.result2 = slotOne ? QStringLiteral("1") : QStringLiteral("3");
-        e.beginn = QStringLiteral("14:00:00");
-        e.ende = QStringLiteral("14:20:00");
-        const SaveResult r = saveGame(d.model, e, s, kind);
-        benchmark::DoNotOptimize(r.ok);
+        benchmark::DoNotOptimize(bench::saveResult({sheet(), 6}, s, slotOne));
         slotOne = !slotOne;
     }
 }

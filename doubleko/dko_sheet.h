@@ -46,6 +46,7 @@ struct LoserEntryLabel {
     QColor back = Qt::white;  // also the panel's colour when it shows this game
     bool bold = false;
     bool winnerEnters = false;  // the game's winner comes here (a losers' game of the other sheet)
+    bool panelLeft = false;     // the panel opens left of the label, top edges level (else below it)
 };
 
 // A label of fixed text: a destination or route label, a heading. Its text
@@ -81,7 +82,8 @@ struct SideSlot {
 enum class RefereePlace { Column, LeftOfDialog, RightOfDialog };
 
 // Where the coin list stands: at its own place, in the side column, or
-// right of the free machines.
+// level with the clock right of the free machines (of their place while
+// they are hidden), with its print button beside its top right corner.
 enum class CoinPlace { Fixed, Column, BesideFreeMachines };
 
 // One double knock-out sheet as a table.
@@ -111,6 +113,8 @@ struct DkoSheet {
     QPoint coinList{11220, 8340};
     int coinListBottom = 9700;      // the list stays above the bottom row of games
     CoinPlace coinPlace = CoinPlace::Fixed;
+    int coinListRows = 5;           // entrants the coin list shows before it scrolls
+    int coinNameWidth = 2000;       // twips of the coin list's name column
     bool coinListHidesNextGames = false;  // in the column the coin list takes the next games' place
     // The side column from its top left corner (twips).
     QPoint sideColumnAt{120, 600};
@@ -130,6 +134,17 @@ struct DkoSheet {
         int left, top;
     };
     QVector<Button> buttons;
+    // The print version's own places (twips): its header, the time line and
+    // the buttons "drucken" and "beenden" side by side.
+    struct PrintPlaces {
+        QRect header{240, 240, 10215, 435};
+        QRect time{360, 9720, 3255, 255};
+        Qt::Alignment timeAlign = Qt::AlignLeft | Qt::AlignVCenter;
+        QPoint buttons{360, 10440};
+        int buttonStep = 1440;
+        int buttonWidth = 1335;
+    };
+    PrintPlaces print;
 };
 
 const DkoSheet& dkoSheet16();

@@ -34,7 +34,8 @@ namespace {
 // is not cut.
 constexpr int kPanelWidth = 1755, kPanelWide = 2950;
 constexpr int kNameWidth = 1455, kNameWide = 2700;
-constexpr int kCoinWidths[] = {0, 2000, 500, 1200};
+constexpr int kCoinWidths[] = {0, 2000, 500, 1200};  // the name column: by the sheet
+constexpr int kFreeMachinesWidth = 1900;  // the machine list's one visible column
 
 QString cssColour(const QColor& c) { return c.name(QColor::HexRgb); }
 
@@ -76,6 +77,17 @@ QVector<QPolygon> prepareSheet(SheetView& view, const DkoSheet& sheet, const QMa
     for (auto it = loserLabels.cbegin(); it != loserLabels.cend(); ++it)
         it.value()->setVisible(view.box(it.key()) != nullptr || sheet.layout.boxOf(it.key()) < 0);
     return sheetLines(games, sheet);
+}
+
+// On paper a name cannot show the rest as a tooltip: a name too long for
+// its field takes a smaller type first (down to 7 points), then the ellipsis.
+void fitOnPaper(QLabel* field)
+{
+    QFont f = fonts::font(QStringLiteral("MS Sans Serif"), 8.25);
+    const int room = field->contentsRect().width() - 2 * field->indent();
+    while (f.pointSizeF() > 7 && QFontMetrics(f).horizontalAdvance(field->text()) > room)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    field->setFont(f);
 }
 
 void drawLines(QPainter& p, const QVector<QPolygon>& lines)
@@ -302,12 +314,18 @@ void DoubleKoWindow::stackSideLists()
         w->move(x, y);
         y = w->y() + w->height() + twipsToPx(slot.gapAfter);
     }
-    if (sheet_.coinPlace == CoinPlace::BesideFreeMachines) {
+    const bool beside = sheet_.coinPlace == CoinPlace::BesideFreeMachines;
+    if (beside) {
+        // Level with the clock; a hidden machine list keeps its place free.
         FlexGrid* m = freeMachineList();
-        grid4_->move(m->isHidden() ? m->x() : m->x() + m->width() + twipsToPx(200), m->y() + cmdPrint_->height());
+        const int machines = m->isHidden() ? twipsToPx(kFreeMachinesWidth) : m->width();
+        grid4_->move(m->x() + machines + twipsToPx(200), clock()->y());
     }
     if (!grid4_->isHidden()) {
-        cmdPrint_->move(grid4_->x() + grid4_->width() - cmdPrint_->width(), grid4_->y() - cmdPrint_->height());
+        if (beside)
+            cmdPrint_->move(grid4_->x() + grid4_->width() + twipsToPx(50), grid4_->y());
+        else
+            cmdPrint_->move(grid4_->x() + grid4_->width() - cmdPrint_->width(), grid4_->y() - cmdPrint_->height());
         cmdPrint_->raise();
     }
 }
@@ -321,7 +339,7 @@ void DoubleKoWindow::fillCoinList()
         return;
     g->setCols(4);
     for (int c = 0; c < 4; ++c)
-        g->setColWidth(c, kCoinWidths[c]);
+        g->setColWidth(c, c == 1 ? sheet_.coinNameWidth : kCoinWidths[c]);
     g->setHeader({QStringLiteral("Index"), QStringLiteral("Spieler"), QStringLiteral("Sp "), QStringLiteral("Betrag ")});
     mod_language::TranslateGridHeader(this, g);
     g->setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
@@ -332,7 +350,7 @@ void DoubleKoWindow::fillCoinList()
                    QLatin1Char(' ') + QLatin1Char('\t') + r.amountText + QLatin1Char(' '));
     if (coin_.rows.isEmpty())
         return;
-    fitSideList(g, 5, true);
+    fitSideList(g, sheet_.coinListRows, true);
     // The list stays above the bottom row of games.
     const int room = twipsToPx(sheet_.coinListBottom) - g->y();
     if (sheet_.coinPlace == CoinPlace::Fixed && g->height() > room) {
@@ -440,6 +458,10 @@ void DoubleKoWindow::ShowLoserSource(qint32 game)
         dspErg_[s]->setText(src.legs[s]);
     }
     int x = label->x(), y = label->y() + label->height();
+    if (entry && entry->panelLeft) {
+        x = label->x() - frame2_->width();
+        y = label->y();
+    }
     x = std::clamp(x, 0, std::max(0, width() - frame2_->width()));
     if (y + frame2_->height() > height())
         y = label->y() - frame2_->height();
@@ -554,9 +576,11 @@ DoubleKoPrintVersion::DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* paren
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
+    const DkoSheet::PrintPlaces& places = sheet.print;
     header_ = new QLabel(caption, this);
     header_->setObjectName(QStringLiteral("headerlabel"));
-    header_->setGeometry(twipsRect(240, 240, 10215, 435));
+    header_->setGeometry(twipsRect(places.header.x(), places.header.y(), places.header.width(),
+                                   places.header.height()));
     header_->setFont(fonts::font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
     header_->setStyleSheet(QStringLiteral("color: black;"));
 
@@ -567,10 +591,15 @@ DoubleKoPrintVersion::DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* paren
     for (const SheetLabel& l : sheet.labels)
         fixedLabel(this, l);
 
-    const knockout::PrintVersionParts parts = knockout::buildPrintVersionParts(this, 9720, 1335);
+    const knockout::PrintVersionParts parts =
+        knockout::buildPrintVersionParts(this, places.time.y(), places.buttonWidth);
     uhr_ = parts.timeLine;
     print_ = parts.print;
     ende_ = parts.ende;
+    uhr_->setGeometry(twipsRect(places.time.x(), places.time.y(), places.time.width(), places.time.height()));
+    uhr_->setAlignment(places.timeAlign);
+    print_->move(twipsToPx(places.buttons.x()), twipsToPx(places.buttons.y()));
+    ende_->move(twipsToPx(places.buttons.x() + places.buttonStep), twipsToPx(places.buttons.y()));
     connect(print_, &QPushButton::clicked, this, [this] { PrintSheet(); });
     connect(ende_, &QPushButton::clicked, this, &QWidget::close);
     applyFullScreenPlacement(this);
@@ -596,6 +625,8 @@ void DoubleKoPrintVersion::FillBracket()
             b->playedTime()->setBack(Qt::white);
             b->playedTime()->show();
         }
+        for (int slot : {1, 2})
+            fitOnPaper(b->name(slot));
         b->setOpenable(false);
         b->show();
     }

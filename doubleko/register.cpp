@@ -1,6 +1,7 @@
 #include "doubleko/register.h"
 
 #include "doubleko/frm_dkoraster16.h"
+#include "doubleko/frm_dkoraster64.h"
 #include "foundation/window_registry.h"
 
 namespace kordavin {
@@ -10,6 +11,10 @@ void register_doubleko_windows()
     using namespace doubleko;
     WindowRegistry::registerFactory(QStringLiteral("frmDKORaster16_fs"), [] { return new frmDKORaster16_fs; });
     WindowRegistry::registerFactory(QStringLiteral("frmDKORaster16_print"), [] { return new frmDKORaster16_print; });
+    WindowRegistry::registerFactory(QStringLiteral("frmDKORaster641_fs"), [] { return new frmDKORaster641_fs; });
+    WindowRegistry::registerFactory(QStringLiteral("frmDKORaster642_fs"), [] { return new frmDKORaster642_fs; });
+    WindowRegistry::registerFactory(QStringLiteral("frmDKORaster641_print"), [] { return new frmDKORaster641_print; });
+    WindowRegistry::registerFactory(QStringLiteral("frmDKORaster642_print"), [] { return new frmDKORaster642_print; });
 }
 
 }  // namespace kordavin
