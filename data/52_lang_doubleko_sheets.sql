@@ -89,7 +89,7 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORa
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster322_fsMSFlexGrid4', 1, 1, 'Spieler');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster322_fsMSFlexGrid4', 1, 2, 'Player');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster322_fsMSFlexGrid4', 2, 1, 'Sp ');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster322_fsMSFlexGrid4', 2, 2, 'Gm ');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster322_fsMSFlexGrid4', 2, 2, 'Legs ');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster322_fsMSFlexGrid4', 3, 1, 'Betrag ');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster322_fsMSFlexGrid4', 3, 2, 'Amount ');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster641_fsMSFlexGrid1', 0, 1, 'Index');
@@ -117,7 +117,7 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORa
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster641_fsMSFlexGrid4', 1, 1, 'Spieler');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster641_fsMSFlexGrid4', 1, 2, 'Player');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster641_fsMSFlexGrid4', 2, 1, 'Sp ');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster641_fsMSFlexGrid4', 2, 2, 'Gm ');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster641_fsMSFlexGrid4', 2, 2, 'Legs ');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster641_fsMSFlexGrid4', 3, 1, 'Betrag ');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster641_fsMSFlexGrid4', 3, 2, 'Amount ');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster642_fsMSFlexGrid1', 0, 1, 'Index');
@@ -145,7 +145,7 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORa
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster642_fsMSFlexGrid4', 1, 1, 'Spieler');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster642_fsMSFlexGrid4', 1, 2, 'Player');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster642_fsMSFlexGrid4', 2, 1, 'Sp ');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster642_fsMSFlexGrid4', 2, 2, 'Gm ');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster642_fsMSFlexGrid4', 2, 2, 'Legs ');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster642_fsMSFlexGrid4', 3, 1, 'Betrag ');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster642_fsMSFlexGrid4', 3, 2, 'Amount ');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster322_printLabelSRd', 0, 1, 'Siegerrunde');

@@ -34,7 +34,10 @@ namespace {
 // is not cut.
 constexpr int kPanelWidth = 1755, kPanelWide = 2950;
 constexpr int kNameWidth = 1455, kNameWide = 2700;
-constexpr int kCoinWidths[] = {0, 2000, 500, 1200};  // the name column: by the sheet
+// The name column by the sheet, less what the games column needs for its
+// heading in either language ("Sp", "Legs").
+constexpr int kCoinWidths[] = {0, 2000, 650, 1200};
+constexpr int kCoinGamesExtra = 150;
 constexpr int kFreeMachinesWidth = 1900;  // the machine list's one visible column
 
 QString cssColour(const QColor& c) { return c.name(QColor::HexRgb); }
@@ -339,7 +342,7 @@ void DoubleKoWindow::fillCoinList()
         return;
     g->setCols(4);
     for (int c = 0; c < 4; ++c)
-        g->setColWidth(c, c == 1 ? sheet_.coinNameWidth : kCoinWidths[c]);
+        g->setColWidth(c, c == 1 ? sheet_.coinNameWidth - kCoinGamesExtra : kCoinWidths[c]);
     g->setHeader({QStringLiteral("Index"), QStringLiteral("Spieler"), QStringLiteral("Sp "), QStringLiteral("Betrag ")});
     mod_language::TranslateGridHeader(this, g);
     g->setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);

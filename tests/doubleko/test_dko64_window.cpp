@@ -1102,6 +1102,19 @@ INSTANTIATE_TEST_SUITE_P(Sheets, DoubleKo64Print, ::testing::Values(61, 60));
 
 class DoubleKo64Pictures : public DoubleKo64Sheets, public ::testing::WithParamInterface<int> {
 protected:
+    // The open dialog and the referee frame cover neither each other nor the
+    // box of their game.
+    static void expectBesideTheBox(DoubleKoWindow* w, qint32 game)
+    {
+        const GameBoxWidget* box = w->boxForGame(game);
+        ASSERT_TRUE(box);
+        const QRect boxRect(box->mapTo(w, QPoint(0, 0)), box->size());
+        const QRect dialog = w->dialog()->geometry();
+        const QRect frame = w->refereeFrame()->geometry();
+        EXPECT_FALSE(dialog.intersects(frame));
+        EXPECT_FALSE(dialog.intersects(boxRect));
+        EXPECT_FALSE(frame.intersects(boxRect));
+    }
     void shoot(QWidget* w, const QString& name) { test::grabToPng(w, name + (GetParam() == 1 ? "_de" : "_en")); }
     // The print version as it stands on the screen, whole in every text.
     void shootPrintVersion(DoubleKoWindow* w, const QString& name)
@@ -1135,7 +1148,7 @@ TEST_P(DoubleKo64Pictures, BothSheetsUnderWayAndFinished)
     w->OpenGame(59);
     ASSERT_TRUE(w->dialogGame());
     EXPECT_FALSE(w->refereeFrame()->isHidden());
-    EXPECT_EQ(w->refereeFrame()->x(), w->dialog()->x() + w->dialog()->width());
+    expectBesideTheBox(w, 59);
     shoot(w, "dko64_winners_dialog");
     w->CancelGame();
     shootPrintVersion(w, "dko64_winners_print");
@@ -1147,7 +1160,7 @@ TEST_P(DoubleKo64Pictures, BothSheetsUnderWayAndFinished)
     l->HideLoserSource();
     l->OpenGame(65);
     ASSERT_TRUE(l->dialogGame());
-    EXPECT_EQ(l->refereeFrame()->geometry().right() + 1, l->dialog()->x());
+    expectBesideTheBox(l, 65);
     shoot(l, "dko64_losers_dialog");
     l->CancelGame();
     shootPrintVersion(l, "dko64_losers_print");
