@@ -40,12 +40,12 @@ std::unique_ptr<QTemporaryDir> openFreshDatabase()
 }
 
 void measureBracketRefresh(benchmark::State& st, qint32 pokalanId, const QString& windowName,
-                           const QString& caption)
+                           const QString& caption, qint32 gruppe)
 {
     auto& d = state().desk;
     d.CurrentPokalanId = QString::number(pokalanId);
     d.CurrentRundenId = QStringLiteral("1");
-    d.CurrentGruppe = QStringLiteral("1");
+    d.CurrentGruppe = QString::number(gruppe);
     d.DeskCaption = caption;
     auto* w = qobject_cast<knockout::BracketWindow*>(WindowRegistry::show(windowName));
     if (!w) {

@@ -730,13 +730,21 @@ TEST_P(DoubleKo32Pictures, RoundOfTwentySevenInProgressAndFinished)
     for (qint32 game : {17, 18, 25, 26, 27, 28})
         if (row(r, 20, game).bothPlayers() && !row(r, 20, game).ended())
             save(r, 20, game, "3", "2");
-    second->OpenGame(19);
-    if (second->dialogGame()) {
-        second->dialog()->machines()->setCurrentIndex(1);
-        second->dialog()->beginn()->setText("14:31:00");
-        second->SaveGame();
-    }
-    second->Refresh();
+    // One game running, refereed by a player of the next one, which is locked.
+    QVector<qint32> ready20;
+    for (qint32 game = 17; game <= 24; ++game)
+        if (row(r, 20, game).bothPlayers() && !row(r, 20, game).begun())
+            ready20 << game;
+    ASSERT_GE(ready20.size(), 2);
+    second->OpenGame(ready20[0]);
+    ASSERT_TRUE(second->dialogGame());
+    second->dialog()->machines()->setCurrentIndex(1);
+    for (int i = 0; i < second->dialog()->referees()->count(); ++i)
+        if (second->dialogModel().referees[i].id == row(r, 20, ready20[1]).player1.spielerid)
+            second->dialog()->referees()->setCurrentIndex(i);
+    second->dialog()->beginn()->setText("14:31:00");
+    second->SaveGame();
+    EXPECT_TRUE(second->boxForGame(ready20[1])->data().locked);
     second->ShowLoserSource(21);
     shoot(second, "dko32_second_in_progress");
     second->HideLoserSource();
