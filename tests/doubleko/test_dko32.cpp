@@ -709,6 +709,9 @@ TEST_P(DoubleKo32Pictures, RoundOfTwentySevenInProgressAndFinished)
     first->Refresh();
     first->Tick();
     shoot(first, "dko32_first_in_progress");
+    first->OpenGame(open21.last());
+    shoot(first, "dko32_first_dialog");
+    first->CancelGame();
     first->OpenPrintVersion();
     auto* print1 = qobject_cast<DoubleKoPrintVersion*>(WindowRegistry::find("frmDKORaster321_print"));
     ASSERT_TRUE(print1);
