@@ -379,9 +379,15 @@ void DoubleKoWindow::placeRefereeFrame()
     const QWidget* d = dialog();
     const QWidget* row = dialog()->referees();
     const int top = d->y() + (row ? row->y() - twipsToPx(240) : 0);
-    const int left = sheet_.referees == RefereePlace::LeftOfDialog ? d->x() - refFrame_->width() : d->x() + d->width();
-    refFrame_->move(std::clamp(left, 0, std::max(0, width() - refFrame_->width())),
+    refFrame_->move(dialogCompanionLeft(),
                     std::clamp(top, 0, std::max(0, height() - refFrame_->height())));
+}
+
+BracketWindow::DialogCompanion DoubleKoWindow::dialogCompanion() const
+{
+    if (!refFrame_ || !settings().referee)
+        return {};
+    return {refFrame_->width(), sheet_.referees == RefereePlace::LeftOfDialog};
 }
 
 void DoubleKoWindow::dialogOpened()
@@ -615,7 +621,7 @@ void DoubleKoPrintVersion::FillBracket()
         b->apply(data, false, false, QString());
         if (!rules.plain && rules.plannedStarts && !b->compact() && settings.zeitmgm && !g.begun()
             && g.schedule > QLatin1String("00:00:00")) {
-            b->playedTime()->setText(QStringLiteral("ca. ") + g.schedule.left(5));
+            b->playedTime()->setText(QStringLiteral("ca. ") + formatClockText(g.schedule));
             b->playedTime()->setBack(Qt::white);
             b->playedTime()->show();
         }

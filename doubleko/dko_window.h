@@ -47,6 +47,7 @@ protected:
     void adjustView(knockout::SheetView& view) override;
     void afterRefresh() override;
     void dialogOpened() override;
+    DialogCompanion dialogCompanion() const override;
     void dialogClosed(bool saved) override;
     void gameNumberPressed(qint32 game) override;
     void mouseMoveEvent(QMouseEvent* e) override;

@@ -79,6 +79,10 @@ public:
     // The temporary file a new database is built in before it is renamed
     // into place.
     static QString creationFile(const QString& path);
+    // The lock file beside a database that keeps a second copy of the
+    // program off it (an operating-system lock on it, which the system
+    // drops when the program ends in whatever way).
+    static QString lockFile(const QString& databasePath);
     static void close();
     static bool isOpen();
     static QSqlDatabase connection();
@@ -118,6 +122,7 @@ public:
 
 private:
     static bool fail(const QString& what, const QString& detail);
+    static bool failOpening(const QString& file, int trouble, const QString& detail);
 };
 
 }  // namespace kdb

@@ -1,5 +1,6 @@
 #include "knockout/bracket_window.h"
 
+#include "foundation/fitcolumns.h"
 #include "foundation/fitgrid.h"
 #include "foundation/flexgrid.h"
 #include "foundation/fonts.h"
@@ -351,6 +352,7 @@ void BracketWindow::fillRefereeCandidates()
             break;
         }
     }
+    FitColumnsToText(grid2_, {1});  // the candidates' names whole
     finishGrid(grid2_, layout_.window.refereeRows, false);
 }
 
@@ -391,6 +393,7 @@ void BracketWindow::BoxPressed(int index, Qt::MouseButton button)
     if (!b)
         return;
     if (button == Qt::LeftButton) {
+        dialog_->holdClicks();
         if (!b->bothNamesShown()) {
             setFocus();
             return;
@@ -489,12 +492,23 @@ void BracketWindow::ShowLockPrompt(int index)
 
 void BracketWindow::StartGame(qint32 spielid) { startAndRefresh(spielid); }
 
+bool BracketWindow::confirmNewStart(qint32 spielid, const QString& ende)
+{
+    return Prompt::question(this, engineText(QStringLiteral("msgbox_ko_beendet")).arg(spielid).arg(ende));
+}
+
 void BracketWindow::startAndRefresh(qint32 spielid)
 {
-    const ActionResult r = startGame({sheet_, spielid});
-    if (!r.ok && !r.message.isEmpty())
+    StartResult r = startGame({sheet_, spielid});
+    if (r.ended && confirmNewStart(spielid, r.ende))
+        r = startGame({sheet_, spielid}, true);
+    if (!r.ok && !r.ended && !r.message.isEmpty())
         Prompt::message(this, r.message);
     Refresh();
+    // The open dialog of that game shows the new start, unless it holds
+    // entries of the user (its save then says the game changed meanwhile).
+    if (r.ok && dialogOpen_ && model_.game.spielid == spielid && !dialogHoldsInput())
+        OpenGame(spielid);
 }
 
 void BracketWindow::SweepByes()
@@ -551,8 +565,90 @@ void BracketWindow::SwitchSheet()
 
 // ---------------------------------------------------------------- game dialog
 
+bool BracketWindow::dialogHoldsInput() const
+{
+    if (!dialogOpen_)
+        return false;
+    const GameEntry now = currentEntry();
+    const GameEntry opened = entryOf(model_);
+    return resultValueOf(now.result1) != resultValueOf(opened.result1)
+           || resultValueOf(now.result2) != resultValueOf(opened.result2) || now.beginn != opened.beginn
+           || now.ende != opened.ende || now.machineIndex != opened.machineIndex
+           || (!model_.referees.isEmpty() && now.refereeIndex != opened.refereeIndex)
+           || now.nocharge != opened.nocharge;
+}
+
+bool BracketWindow::confirmDiscardDialog()
+{
+    if (!dialogHoldsInput())
+        return true;
+    return Prompt::question(this,
+                            engineText(QStringLiteral("msgbox_ko_eingabeverwerfen")).arg(model_.game.spielid));
+}
+
+bool BracketWindow::mayClose() { return confirmDiscardDialog(); }
+
+void BracketWindow::placeDialogBeside(qint32 spielid)
+{
+    // Beside the clicked box, never over it, so that the second click of a
+    // double click lands on the box again and not on a control of the
+    // dialog (or of the referee frame beside it). Right of the box where the
+    // dialog with its companion fits, else left of it; where they fit on
+    // neither side, the dialog takes the side with more room and the
+    // companion the other side of the box.
+    GameBoxWidget* b = boxForGame(spielid);
+    if (!b || b->isHidden())
+        return;
+    const QRect at(b->mapTo(this, QPoint(0, 0)), b->size());
+    const QSize size = dialog_->size();
+    const DialogCompanion companion = dialogCompanion();
+    const int gap = std::max(1, twipsToPx(10));
+    const int rightOfBox = at.right() + 1 + gap;
+    const int roomRight = width() - rightOfBox;
+    const int roomLeft = at.left() - gap;
+    const int unit = size.width() + companion.width;
+    int left = 0;
+    const auto asUnit = [&](int unitLeft) {
+        left = unitLeft + (companion.left ? companion.width : 0);
+        companionLeft_ = companion.left ? unitLeft : left + size.width();
+    };
+    if (roomRight >= unit)
+        asUnit(rightOfBox);
+    else if (roomLeft >= unit)
+        asUnit(roomLeft - unit);
+    else if (companion.width == 0)
+        asUnit(roomLeft > roomRight ? roomLeft - unit : rightOfBox);
+    else if (roomRight >= roomLeft) {
+        left = rightOfBox;
+        companionLeft_ = roomLeft - companion.width;
+    } else {
+        left = roomLeft - size.width();
+        companionLeft_ = rightOfBox;
+    }
+    left = std::clamp(left, 0, std::max(0, width() - size.width()));
+    companionLeft_ = std::clamp(companionLeft_, 0, std::max(0, width() - companion.width));
+    // Half its height above the box, kept inside the window and below the
+    // window's heading.
+    const int margin = twipsToPx(100);
+    const int highest = std::max(margin, header_->isVisible() ? header_->geometry().bottom() + 1 : 0);
+    int top = at.top() - size.height() / 2;
+    top = std::min(top, height() - size.height() - margin);
+    top = std::max(top, std::min(highest, std::max(0, height() - size.height())));
+    dialog_->move(left, top);
+}
+
 void BracketWindow::OpenGame(qint32 spielid)
 {
+    if (dialogOpen_ && dialogHoldsInput()) {
+        // A second click on the game being entered keeps what was typed;
+        // another game replaces it only when the user agrees.
+        if (model_.game.spielid == spielid) {
+            dialog_->raise();
+            return;
+        }
+        if (!confirmDiscardDialog())
+            return;
+    }
     setMainButtonsEnabled(false);
     const DialogOpen opened = openGameDialog({sheet_, spielid}, settings_, digits_, state().PrintGameSlip);
     if (!opened.ok) {
@@ -584,9 +680,11 @@ void BracketWindow::OpenGame(qint32 spielid)
         d->addReferee(r.text, r.id);
     d->referees()->setCurrentIndex(d->referees()->count() > 0 ? 0 : -1);
     d->colourLeader();
+    placeDialogBeside(spielid);
     d->show();
     d->raise();
     d->result(1)->setFocus();
+    d->result(1)->selectAll();  // also when it had the focus already: typing replaces the entry
     dialogOpened();
 }
 
@@ -621,8 +719,18 @@ void BracketWindow::SaveGame()
         return;
     const GameEntry entry = currentEntry();
     SaveResult r = validateEntry(entry);
-    if (r.ok)
+    if (r.ok) {
+        // A knock-out game needs a winner: a drawn result (not 0:0, which
+        // takes a result back) is saved only when the user says so.
+        const int r1 = resultValueOf(entry.result1), r2 = resultValueOf(entry.result2);
+        if (r1 == r2 && r1 != 0
+            && !Prompt::question(this, engineText(QStringLiteral("msgbox_ko_unentschieden")).arg(r1).arg(r2))) {
+            dialog_->result(1)->setFocus();
+            dialog_->result(1)->selectAll();
+            return;
+        }
         r = saveGame(model_, entry, settings_, kind_);
+    }
     if (!r.ok) {
         if (!r.message.isEmpty())
             Prompt::message(this, r.message);
@@ -696,6 +804,11 @@ void BracketWindow::StartFromDialog(bool atRoundStart)
 {
     if (!dialogOpen_)
         return;
+    // A game that has ended keeps its times unless the user says otherwise.
+    const QString ende = dialog_->ende()->displayText();
+    if (!ende.contains(QLatin1Char('_')) && ende != QLatin1String("00:00:00")
+        && !confirmNewStart(model_.game.spielid, ende))
+        return;
     dialog_->beginn()->setText(atRoundStart ? settings_.timebeginn : Clock::timeText());
     const GameEntry entry = currentEntry();
     if (entry.printSlip)
@@ -733,9 +846,11 @@ void BracketWindow::printSlip(const GameEntry& entry)
         y += line;
         print(slip.writer);
     }
-    f.setBold(false);
-    p.setFont(f);
-    print(slip.bestOf);
+    if (!slip.bestOf.isEmpty()) {
+        f.setBold(false);
+        p.setFont(f);
+        print(slip.bestOf);
+    }
     p.end();
 }
 

@@ -77,6 +77,12 @@ public:
     std::optional<GameRef> dialogGame() const;
     const GameDialogModel& dialogModel() const { return model_; }
 
+    // The open dialog holds entries that differ from the game as it was
+    // opened (results, times, machine, referee, coin charge).
+    bool dialogHoldsInput() const;
+    // Closing the window drops what the dialog holds: the user is asked.
+    bool mayClose() override;
+
     // Machine or referee in the detail line of started games; lives as long
     // as the program.
     static bool showReferees();
@@ -102,6 +108,18 @@ protected:
     // The game dialog has been shown (it stands where it will stay until it
     // closes) / has been closed by a save or a cancel.
     virtual void dialogOpened() {}
+    // What stands beside the open dialog (a referee frame): its width in
+    // pixels and whether it stands left of the dialog; the dialog is placed
+    // beside the clicked box together with it.
+    struct DialogCompanion {
+        int width = 0;
+        bool left = false;
+    };
+    virtual DialogCompanion dialogCompanion() const { return {}; }
+    // Where the companion goes (its left edge in pixels), set when the
+    // dialog is placed: beside the dialog, or on the other side of the box
+    // when the two do not fit on one side.
+    int dialogCompanionLeft() const { return companionLeft_; }
     virtual void dialogClosed(bool saved) { Q_UNUSED(saved); }
     // The number of a compact box was clicked.
     virtual void gameNumberPressed(qint32 game) { Q_UNUSED(game); }
@@ -134,6 +152,9 @@ private:
     void markField(EntryField f);
     void printSlip(const GameEntry& entry);
     void startAndRefresh(qint32 spielid);
+    void placeDialogBeside(qint32 spielid);
+    bool confirmDiscardDialog();
+    bool confirmNewStart(qint32 spielid, const QString& ende);
 
     const SheetLayout& layout_;
     SheetKind kind_;
@@ -168,6 +189,7 @@ private:
     GameDialog* dialog_ = nullptr;
     GameDialogModel model_;
     bool dialogOpen_ = false;
+    int companionLeft_ = 0;
     KeyPreview* keys_ = nullptr;
 };
 

@@ -248,6 +248,16 @@ QString engineText(const QString& key)
         {QStringLiteral("msgbox_ko_folgespiel"),
          "Das Ergebnis kann nicht geändert werden: das Folgespiel %1 hat schon begonnen. Bitte zuerst das "
          "Folgespiel zurücksetzen."},
+        {QStringLiteral("msgbox_ko_geaendert"),
+         "Spiel %1 wurde inzwischen geändert, in einem anderen Fenster oder Programm. Es wurde nichts "
+         "gespeichert; bitte das Spiel neu öffnen."},
+        {QStringLiteral("msgbox_ko_beendet"), "Spiel %1 ist bereits beendet (Ende %2). Trotzdem einen neuen "
+                                              "Beginn setzen?"},
+        {QStringLiteral("msgbox_ko_unentschieden"),
+         "Das Ergebnis %1 : %2 ist unentschieden: niemand rückt weiter, und das Spiel gilt als beendet. "
+         "Trotzdem speichern?"},
+        {QStringLiteral("msgbox_ko_eingabeverwerfen"),
+         "Die Eingaben zu Spiel %1 sind nicht gespeichert. Verwerfen?"},
     };
     return mod_language::text(key, QString::fromUtf8(fallback.value(key, "")));
 }
@@ -458,7 +468,8 @@ SheetView readSheetView(const SheetRef& sheet, const RoundSettings& settings, co
                                                       ? bracketText + QLatin1Char(' ') + QString::number(p.refraster)
                                                             + QStringLiteral(" - ")
                                                       : QString();
-                        const QString text = p.name + QStringLiteral(": ") + refText + QLatin1Char(' ') + p.refautomat
+                        const QString machine = p.refautomat.isEmpty() ? noEntryText() : p.refautomat;
+                        const QString text = p.name + QStringLiteral(": ") + refText + QLatin1Char(' ') + machine
                                              + kCrLf + sheetPart + gameText() + QLatin1Char(' ')
                                              + QString::number(p.refgame) + QStringLiteral(" - ") + p.refround + kCrLf
                                              + kCrLf;
@@ -558,12 +569,29 @@ ActionResult updateExisting(const QString& sql, const QVariantList& values)
     return res;
 }
 
-ActionResult startGame(const GameRef& game)
+StartResult startGame(const GameRef& game, bool restartEnded)
 {
-    return updateExisting(
-        QStringLiteral("update T_KOSchema set Beginn = ? where Pokalanid = ? and Rundenid = ? and Gruppe = ? and "
-                       "Spielid = ?"),
-        {Clock::timeText(), game.sheet.pokalanId, game.sheet.rundenId, game.sheet.gruppe, game.spielid});
+    StartResult res;
+    bool missing = false;
+    res.ok = Db::transaction([&] {
+        const std::optional<GameRow> row = readGame(game);
+        if (!row) {
+            missing = true;
+            return false;
+        }
+        if (row->ended() && !restartEnded) {
+            res.ended = true;
+            res.ende = row->ende;
+            return false;
+        }
+        return Db::exec(QStringLiteral("update T_KOSchema set Beginn = ? where Pokalanid = ? and Rundenid = ? and "
+                                       "Gruppe = ? and Spielid = ?"),
+                        {Clock::timeText(), game.sheet.pokalanId, game.sheet.rundenId, game.sheet.gruppe,
+                         game.spielid});
+    });
+    if (missing)
+        res.message = noRecordText();
+    return res;
 }
 
 ActionResult markFeePaid(const SheetRef& sheet, qint32 spielerid)
@@ -780,6 +808,10 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
         referee = entry.refereeIndex >= 0 && entry.refereeIndex < model.referees.size()
                       ? model.referees[entry.refereeIndex]
                       : model.referees.first();
+    // "No machine" and "no referee" are stored as no name: the text of the
+    // no-entry item belongs to the language of the moment, not to the data.
+    const QString machineName = machine.id != 0 ? machine.text : QString();
+    const QString refereeName = referee.id != 0 ? referee.text : QString();
 
     PlayerCopy winner, loser;
     const PlayerCopy* winnerSide = nullptr;
@@ -817,6 +849,20 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
     bool missing = false;
     QVector<SlotWrite> writes;
     const bool ok = Db::transaction([&] {
+        // The game must still be the one the dialog was opened on: another
+        // window or program may have saved, started or re-drawn it since.
+        const std::optional<GameRow> stored = readGame(model.game);
+        if (!stored) {
+            missing = true;
+            return false;
+        }
+        if (stored->player1.spielerid != model.player1.spielerid
+            || stored->player2.spielerid != model.player2.spielerid || stored->games1 != model.openedGames1
+            || stored->games2 != model.openedGames2 || stored->beginn != model.beginn || stored->ende != model.ende
+            || stored->automatenid != model.openedMachineId || stored->refid != model.openedRefereeId) {
+            refusal = engineText(QStringLiteral("msgbox_ko_geaendert")).arg(model.game.spielid);
+            return false;
+        }
         // A result that would take a player out of a game that has begun is
         // refused until that game is reset. A game that only the bye sweep
         // began (a bye, no result) does not count: the player it sent on is
@@ -834,7 +880,7 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
         if (!Db::exec("update T_KOSchema set Games1 = ?, Games2 = ?, Beginn = ?, Ende = ?, Automatenid = ?, "
                       "Automat = ?, refid = ?, refname = ?, nocharge = ? where Pokalanid = ? and Rundenid = ? and "
                       "Gruppe = ? and Spielid = ?",
-                      {r1, r2, beginn, ende, machine.id, machine.text, referee.id, referee.text,
+                      {r1, r2, beginn, ende, machine.id, machineName, referee.id, refereeName,
                        kdb::flag(entry.nocharge), sheet.pokalanId, sheet.rundenId, sheet.gruppe, model.game.spielid}))
             return false;
         if (Db::rowsAffected() == 0) {
@@ -859,7 +905,7 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
         if (running && referee.id
             && !Db::exec("update T_Spieler set refing = -1, refround = ?, refraster = ?, refgame = ?, refautomat = ? "
                          "where Pokalanid = ? and Spielerid = ?",
-                         {settings.rundenbezeichnung, sheet.gruppe, model.game.spielid, machine.text, sheet.pokalanId,
+                         {settings.rundenbezeichnung, sheet.gruppe, model.game.spielid, machineName, sheet.pokalanId,
                           referee.id}))
             return false;
         if ((running || !model.openedEnded) && (model.player1.isPlayer() || model.player2.isPlayer())
@@ -894,7 +940,7 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
                 && !Db::exec("update T_Spieler set lostgames = lostgames + 1, losttime = ?, lostround = ?, "
                              "lostraster = ?, lostgame = ?, lostautomat = ? where Pokalanid = ? and Rundenid = ? and "
                              "Spielerid = ?",
-                             {ende, settings.rundenbezeichnung, sheet.gruppe, model.game.spielid, machine.text,
+                             {ende, settings.rundenbezeichnung, sheet.gruppe, model.game.spielid, machineName,
                               sheet.pokalanId, sheet.rundenId, loserSide->spielerid}))
                 return false;
         }
@@ -916,6 +962,9 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
 
 QString bestOfText(int gewinnspiele, int gewinnsaetze)
 {
+    // A round whose number of legs nobody set says nothing about it.
+    if (gewinnsaetze <= 0)
+        return {};
     if (gewinnspiele > 1)
         return QStringLiteral("( Best of %1 Games of %2 of Legs )").arg(gewinnspiele).arg(gewinnsaetze);
     return QStringLiteral("( Best of %1 Legs )").arg(gewinnsaetze);

@@ -1,6 +1,8 @@
 #include "knockout/gamebox.h"
 
+#include "foundation/fitcolumns.h"
 #include "foundation/fonts.h"
+#include "foundation/numbers.h"
 #include "foundation/module1.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
@@ -51,14 +53,15 @@ void BoxField::paintEvent(QPaintEvent* e)
         p.setPen(QColor(0x80, 0x80, 0x80));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-    // A name longer than its field ends in "…"; the whole name is the field's
-    // tooltip, so nothing is cut without a sign.
+    // A name longer than its field shows its first name as an initial, and
+    // is cut with "…" only where that is still too long; the whole name is
+    // the field's tooltip, so nothing is cut without a sign.
     const QRect area = contentsRect().adjusted(indent(), 0, -indent(), 0);
     const QString full = text();
     if (!full.isEmpty() && textFormat() != Qt::RichText && fontMetrics().horizontalAdvance(full) > area.width()) {
         p.setPen(palette().color(foregroundRole()));
         p.setFont(font());
-        p.drawText(area, int(alignment()), fontMetrics().elidedText(full, Qt::ElideRight, area.width()));
+        p.drawText(area, int(alignment()), fitName(full, fontMetrics(), area.width()));
         if (toolTip() != full)
             setToolTip(full);
         return;
@@ -230,6 +233,14 @@ bool GameBoxWidget::eventFilter(QObject* watched, QEvent* e)
         }
         return true;
     }
+    // The second click of a double click acts as a press on the box; it
+    // must not reach the window, which would take the focus from the
+    // dialog the first click opened.
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            emit pressed(index_, Qt::LeftButton);
+        return true;
+    }
     return QWidget::eventFilter(watched, e);
 }
 
@@ -269,7 +280,7 @@ void GameBoxWidget::apply(const GameBox& box, bool showReferees, bool timeManage
     playedTime_->setGeometry(planned ? plannedRect_ : timeRect_);
     playedTime_->setAlignment(planned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
     if (planned) {
-        playedTime_->setText(state().texts.TxtCirca + g.schedule.left(5));
+        playedTime_->setText(state().texts.TxtCirca + formatClockText(g.schedule));
         playedTime_->show();
     }
     if (g.ended()) {

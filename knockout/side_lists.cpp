@@ -24,7 +24,7 @@ QString gameNumber(int spielid, int gruppe)
     return s;
 }
 
-QString hhmm(const QString& hms) { return hms.left(5); }
+QString hhmm(const QString& hms) { return formatClockText(hms); }
 
 RefereeRow candidateFrom(const kdb::Rows& r, const QString& currentRound, bool showSheet)
 {

@@ -408,6 +408,9 @@ void frmKOGames::MoveQueuedRow(int from, int to)
         it->setTextAlignment(grid2_->ColAlignment(c));
         grid2_->setItem(to - 1, c, it);
     }
+    // The running number follows the rows' new order at once.
+    for (int r = qMin(from, to); r <= qMax(from, to); ++r)
+        grid2_->setTextMatrix(r, 0, QString::number(r));
     grid2_->setRow(to);
 }
 

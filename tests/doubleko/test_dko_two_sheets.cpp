@@ -564,6 +564,7 @@ TEST_F(DemoSheets, RefereeFrameStandsBesideTheOpenDialogAndCancelRedraws)
     const KoRound r = played();
     auto* w = open(r, 20);
     ASSERT_TRUE(w);
+    w->resize(1920, 1080);  // an organiser's screen (the test screen is smaller)
     ASSERT_TRUE(w->refereeFrame());
     EXPECT_TRUE(w->refereeFrame()->isHidden());
     qint32 ready = 0;
@@ -586,6 +587,23 @@ TEST_F(DemoSheets, RefereeFrameStandsBesideTheOpenDialogAndCancelRedraws)
     EXPECT_FALSE(w->dialogGame());
     EXPECT_TRUE(w->refereeFrame()->isHidden());
     EXPECT_EQ(w->boxForGame(ready)->result(1)->text(), "2");
+    // Wherever a game stands, dialog and frame stand beside its box and
+    // beside each other, inside the window.
+    for (const GameBox& b : w->view().boxes) {
+        GameBoxWidget* box = w->boxForGame(b.game.spielid);
+        if (!b.game.bothPlayers() || b.game.begun() || !box || box->isHidden())
+            continue;
+        QTest::mouseClick(box->name(1), Qt::LeftButton);
+        ASSERT_TRUE(w->dialogGame()) << b.game.spielid;
+        const QRect boxRect(box->mapTo(w, QPoint(0, 0)), box->size());
+        const QRect dialog = w->dialog()->geometry();
+        const QRect frame = w->refereeFrame()->geometry();
+        EXPECT_FALSE(dialog.intersects(frame)) << b.game.spielid;
+        EXPECT_FALSE(dialog.intersects(boxRect)) << b.game.spielid;
+        EXPECT_FALSE(frame.intersects(boxRect)) << b.game.spielid;
+        EXPECT_TRUE(w->rect().contains(frame)) << b.game.spielid;
+        QTest::keyClick(w->dialog()->result(1), Qt::Key_Escape);
+    }
 }
 
 TEST_F(DemoSheets, SwitchOpensTheOtherSheetOfTheSameRoundAndClosesThisOne)

@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QScreen>
@@ -201,6 +202,28 @@ TEST_F(DkoWindow, CoinListFollowsEveryRefreshSettlesAndPrints)
     EXPECT_EQ(count("T_Spieler", "Pokalanid = ? and ewbezahlt <> 0", {r.pokalanId}), 1);
 }
 
+// Planned starts past midnight ("24:10:00") show as the time of day in the
+// window and in its print version.
+TEST_F(DkoWindow, PlannedStartsAfterMidnightShowAsTheTimeOfDay)
+{
+    const KoRound r = makeRound({.modus = "DKO", .entrants = 16, .zeitmgm = true});
+    sql("update T_KOSchema set gameseq = Spielid, schedule = case Spielid when 1 then '23:50:00' when 2 then "
+        "'24:10:00' else '25:45:00' end where Pokalanid = ? and Spielid <= 3",
+        {r.pokalanId});
+    auto* w = open(r);
+    ASSERT_TRUE(w);
+    w->OpenPrintVersion();
+    auto* p = qobject_cast<frmDKORaster16_print*>(WindowRegistry::find("frmDKORaster16_print"));
+    ASSERT_TRUE(p);
+    const char* shown[] = {"23:50", "00:10", "01:45"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        for (knockout::GameBoxWidget* b : {w->box(i), p->box(i)})
+            EXPECT_TRUE(b->playedTime()->text().endsWith(QString::fromLatin1(shown[i])))
+                << b->playedTime()->text().toStdString();
+    }
+}
+
 TEST_F(DkoWindow, PrintVersionShowsTheSecondFinalOnOneLandscapePage)
 {
     const KoRound r = makeRound({.modus = "DKO", .entrants = 16});
@@ -232,6 +255,9 @@ TEST_F(DkoWindow, PrintVersionShowsTheSecondFinalOnOneLandscapePage)
     ASSERT_EQ(doc.pageCount(), 1);
     const QSizeF page = doc.pagePointSize(0);
     EXPECT_GT(page.width(), page.height());
+    // Drawn, not photographed: the names are text and the file is small.
+    EXPECT_TRUE(doc.getAllText(0).text().contains("Finale 1")) << doc.getAllText(0).text().toStdString();
+    EXPECT_LT(QFileInfo(pdf).size(), 300 * 1024);
     doc.render(0, (page * 1.5).toSize()).save(QDir::current().filePath("screenshots/dko_print_pdf.png"));
 }
 

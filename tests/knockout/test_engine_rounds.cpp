@@ -112,6 +112,33 @@ TEST_F(PlayedRounds, RoundRobinRoundsPlayEveryMatchOfEveryGroup)
     }
 }
 
+TEST_F(PlayedRounds, RoundRobinWithThreePointsForAWinPutsPointsFirst)
+{
+    sql("update a_system set sy_ptswin = 3, sy_ptsdraw = 1");
+    for (quint32 seed : {5u, 6u, 7u}) {
+        PlayRoundOptions o;
+        o.mode = QStringLiteral("RR");
+        o.entrants = 40;
+        o.groups = 8;
+        o.seed = seed;
+        const PlayRoundResult r = playround::playRound(o);
+        ASSERT_TRUE(r.ok) << r.message.toStdString() << "\n" << r.problems.join(QLatin1Char('\n')).toStdString();
+        // The settings' points were booked: 3 per decided match, 1 to each
+        // side of a drawn one.
+        const QVariantList round{r.pokalanId, r.rundenId};
+        const qint64 booked =
+            scalar("select sum(pointsp) from T_Tabelle where Pokalanid = ? and Rundenid = ?", round).toLongLong();
+        const qint64 expected = scalar("select sum(case when games1 = games2 then 2 else 3 end) from T_RRSchema "
+                                       "where Pokalanid = ? and Rundenid = ?",
+                                       round)
+                                    .toLongLong();
+        EXPECT_EQ(booked, expected);
+        EXPECT_GT(count(QStringLiteral("T_RRSchema"), QStringLiteral("Pokalanid = ? AND Rundenid = ? AND games1 = games2"),
+                        round),
+                  0);
+    }
+}
+
 TEST(PlayRoundOptions, CommandLineIsCheckedWhole)
 {
     QString error;
