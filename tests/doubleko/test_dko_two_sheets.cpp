@@ -588,8 +588,10 @@ TEST_F(DemoSheets, RefereeFrameStandsBesideTheOpenDialogAndCancelRedraws)
     EXPECT_TRUE(w->refereeFrame()->isHidden());
     EXPECT_EQ(w->boxForGame(ready)->result(1)->text(), "2");
     // Wherever a game stands, dialog and frame stand beside its box and
-    // beside each other, inside the window.
-    for (const GameBox& b : w->view().boxes) {
+    // beside each other, inside the window. (Each cancel redraws the sheet:
+    // the loop walks a copy of its games.)
+    const QVector<GameBox> games = w->view().boxes;
+    for (const GameBox& b : games) {
         GameBoxWidget* box = w->boxForGame(b.game.spielid);
         if (!b.game.bothPlayers() || b.game.begun() || !box || box->isHidden())
             continue;
