@@ -18,9 +18,8 @@ constexpr int kBoxMiddle = 247;   // between the two name lines
 constexpr int kCaptionAbove = 240;
 constexpr int kBoxBottom = 735;   // end of the detail line
 
-// A connector from the middle of box `from` to box `to`. Boxes side by side
-// are joined level - upright - level; a box standing over or under the one it
-// feeds is joined from its side to the middle of the other box's top or foot.
+}  // namespace
+
 QPolygon joinBoxes(const QVector<BoxPlace>& b, int from, int to)
 {
     const BoxPlace& s = b.at(from);
@@ -38,6 +37,8 @@ QPolygon joinBoxes(const QVector<BoxPlace>& b, int from, int to)
     const int ye = s.top < t.top ? t.top - kCaptionAbove : t.top + kBoxBottom;
     return QPolygon({QPoint(x1, ys), QPoint(xm, ys), QPoint(xm, ye)});
 }
+
+namespace {
 
 DkoSheet makeSheet16()
 {
@@ -107,8 +108,8 @@ DkoSheet makeSheet16()
 
 QString valueText(const QString& s) { return s.trimmed(); }
 
-// The finalists come down to the final: from the right side around the
-// right edge of the winners' side, from the left side straight down.
+}  // namespace
+
 QPolygon intoFinal(const BoxPlace& s, const BoxPlace& f)
 {
     const int y = f.top - 420;
@@ -121,8 +122,6 @@ QPolygon intoFinal(const BoxPlace& s, const BoxPlace& f)
     return QPolygon({QPoint(x, s.top + kBoxBottom), QPoint(x, y), QPoint(f.left + 420, y),
                      QPoint(f.left + 420, f.top - kCaptionAbove)});
 }
-
-}  // namespace
 
 const DkoSheet& dkoSheet16()
 {

@@ -86,6 +86,24 @@ enum class RefereePlace { Column, LeftOfDialog, RightOfDialog };
 // they are hidden), with its print button beside its top right corner.
 enum class CoinPlace { Fixed, Column, BesideFreeMachines };
 
+// How a sheet's print version differs from its window.
+struct PrintRules {
+    // The plain print of a first round: "Spiel n" in every language, the
+    // legs as stored (0 and 0 too), no connector lines and none of the
+    // window's labels; the games in the middle of the page.
+    bool plain = false;
+    bool plannedStarts = true;     // "ca. 15:30" under a game not begun (time management)
+    QVector<SheetLabel> labels;    // headings of the print version alone
+    // The print version's own places (twips): its header, the time line and
+    // the buttons "drucken" and "beenden" side by side.
+    QRect header{240, 240, 10215, 435};
+    QRect time{360, 9720, 3255, 255};
+    Qt::Alignment timeAlign = Qt::AlignLeft | Qt::AlignVCenter;
+    QPoint buttons{360, 10440};
+    int buttonStep = 1440;
+    int buttonWidth = 1335;
+};
+
 // One double knock-out sheet as a table.
 struct DkoSheet {
     knockout::SheetKindId kind = knockout::SheetKindId::DoubleKO16;
@@ -134,17 +152,7 @@ struct DkoSheet {
         int left, top;
     };
     QVector<Button> buttons;
-    // The print version's own places (twips): its header, the time line and
-    // the buttons "drucken" and "beenden" side by side.
-    struct PrintPlaces {
-        QRect header{240, 240, 10215, 435};
-        QRect time{360, 9720, 3255, 255};
-        Qt::Alignment timeAlign = Qt::AlignLeft | Qt::AlignVCenter;
-        QPoint buttons{360, 10440};
-        int buttonStep = 1440;
-        int buttonWidth = 1335;
-    };
-    PrintPlaces print;
+    PrintRules print;
 };
 
 const DkoSheet& dkoSheet16();
@@ -168,6 +176,13 @@ void applySheetCaptions(SheetView& view, const DkoSheet& sheet);
 // side, the two finalists down into the final. A sheet holding fewer games
 // (the group sheets of 8) draws only the lines between its own games.
 QVector<QPolygon> sheetLines(const QVector<GameRow>& games, const DkoSheet& sheet);
+
+// The pieces of those lines, for a sheet that draws its lines as a fixed
+// table (twips): from the middle of box `from` to box `to` (level - upright -
+// level side by side, else from the side down or up to the other box), and a
+// finalist's way down to the final.
+QPolygon joinBoxes(const QVector<knockout::BoxPlace>& boxes, int from, int to);
+QPolygon intoFinal(const knockout::BoxPlace& finalist, const knockout::BoxPlace& finalBox);
 
 // The loser-entry labels' texts.
 QString loserEntryCaption(qint32 game);

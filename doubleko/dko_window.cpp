@@ -579,7 +579,7 @@ DoubleKoPrintVersion::DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* paren
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
-    const DkoSheet::PrintPlaces& places = sheet.print;
+    const PrintRules& places = sheet.print;
     header_ = new QLabel(caption, this);
     header_->setObjectName(QStringLiteral("headerlabel"));
     header_->setGeometry(twipsRect(places.header.x(), places.header.y(), places.header.width(),
@@ -589,9 +589,26 @@ DoubleKoPrintVersion::DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* paren
 
     s_ = knockout::buildSheetBoxes(this, sheet.layout, GameBoxWidget::Style::Print,
                                    std::clamp(state().ResultDigits, 1, 3));
+    int left = 0;  // twips the games move to the left
+    if (sheet.print.plain && !sheet.layout.boxes.isEmpty()) {
+        // A page of the games alone: the block of boxes in the middle of the
+        // sheet, header and time line above and below its left edge.
+        int from = sheet.designedWidth, to = 0;
+        for (const knockout::BoxPlace& b : sheet.layout.boxes) {
+            from = std::min(from, b.left);
+            to = std::max(to, b.left + knockout::gameBoxArea(sheet.layout.shape, b).right());
+        }
+        left = from - (sheet.designedWidth - (to - from)) / 2;
+        for (GameBoxWidget* b : s_.boxes)
+            b->move(b->x() - twipsToPx(left), b->y());
+        header_->move(twipsToPx(from - left), header_->y());
+    }
     for (const LoserEntryLabel& l : sheet.loserLabels)
         lostIdx_.insert(l.game, loserEntryLabel(this, l));
-    for (const SheetLabel& l : sheet.labels)
+    if (!sheet.print.plain)
+        for (const SheetLabel& l : sheet.labels)
+            fixedLabel(this, l);
+    for (const SheetLabel& l : sheet.print.labels)
         fixedLabel(this, l);
 
     const knockout::PrintVersionParts parts =
@@ -601,6 +618,8 @@ DoubleKoPrintVersion::DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* paren
     ende_ = parts.ende;
     uhr_->setGeometry(twipsRect(places.time.x(), places.time.y(), places.time.width(), places.time.height()));
     uhr_->setAlignment(places.timeAlign);
+    if (left != 0)
+        uhr_->move(header_->x(), uhr_->y());
     print_->move(twipsToPx(places.buttons.x()), twipsToPx(places.buttons.y()));
     ende_->move(twipsToPx(places.buttons.x() + places.buttonStep), twipsToPx(places.buttons.y()));
     connect(print_, &QPushButton::clicked, this, [this] { PrintSheet(); });
@@ -617,13 +636,22 @@ void DoubleKoPrintVersion::FillBracket()
         header_->setText(sheetHeader(ref_, sheet_.headerKey));
     for (GameBoxWidget* b : s_.boxes)
         b->hide();
-    for (const knockout::GameBox& data : view.boxes) {
+    const PrintRules& rules = sheet_.print;
+    for (knockout::GameBox data : view.boxes) {
         GameBoxWidget* b = s_.forGame(data.game.spielid);
         if (!b || data.hidden)
             continue;
-        b->apply(data, false, false, QString());
         const GameRow& g = data.game;
-        if (!b->compact() && settings.zeitmgm && !g.begun() && g.schedule > QLatin1String("00:00:00")) {
+        if (rules.plain) {
+            // The fixed German caption and the legs as stored, for every slot
+            // that holds a player or a bye.
+            data.caption = QStringLiteral("Spiel ") + QString::number(g.spielid);
+            data.result1 = g.player1.spielerid != 0 ? QString::number(g.games1) : QString();
+            data.result2 = g.player2.spielerid != 0 ? QString::number(g.games2) : QString();
+        }
+        b->apply(data, false, false, QString());
+        if (!rules.plain && rules.plannedStarts && !b->compact() && settings.zeitmgm && !g.begun()
+            && g.schedule > QLatin1String("00:00:00")) {
             b->playedTime()->setText(QStringLiteral("ca. ") + formatClockText(g.schedule));
             b->playedTime()->setBack(Qt::white);
             b->playedTime()->show();
@@ -653,8 +681,10 @@ void DoubleKoPrintVersion::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    knockout::paintConnectors(p, sheet_.layout, s_);  // the sheet's own drawing, where it has one
-    drawLines(p, lines_);
+    if (!sheet_.print.plain) {
+        knockout::paintConnectors(p, sheet_.layout, s_);  // the sheet's own drawing, where it has one
+        drawLines(p, lines_);
+    }
     KWindow::paintEvent(e);
 }
 

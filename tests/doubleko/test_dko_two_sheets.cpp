@@ -6,7 +6,7 @@
 // sheets built from DkoSheet tables alone (plain and compact boxes, the
 // information and loser-entry panels, the referee frame beside the dialog,
 // the switch between the two sheets), driven with real mouse events.
-#include "ko_fixture.h"
+#include "dko_window_fixture.h"
 
 #include "doubleko/dko_window.h"
 #include "doubleko/frm_dkoraster16.h"
@@ -43,41 +43,15 @@ using namespace knockout;
 using namespace doubleko;
 using kdb::Db;
 
-class TwoSheets : public KoFixture {
+class TwoSheets : public DkoWindowFixture {
 protected:
-    void SetUp() override
-    {
-        KoFixture::SetUp();
-        Clock::setNow([] { return QDateTime(QDate(2026, 5, 9), QTime(14, 30, 0)); });
-    }
-    void TearDown() override
-    {
-        WindowRegistry::closeAll();
-        flush();
-        Clock::setNow({});
-        KoFixture::TearDown();
-    }
-    // A round drawn as the program draws it (the draw stores the entrants'
-    // draw group, 1, in T_Spieler.Gruppe).
     KoRound drawn(int entrants, bool referee = true, bool zeitmgm = false)
     {
-        KoRound r = makeRound({.modus = "DKO", .entrants = entrants, .referee = referee, .zeitmgm = zeitmgm,
-                               .buildGames = false});
-        const DrawResult d = drawRound(r.pokalanId, r.rundenId);
-        EXPECT_TRUE(d.ok) << d.message.toStdString();
-        return r;
+        return drawnRound({.entrants = entrants, .referee = referee, .zeitmgm = zeitmgm});
     }
     SaveResult play(const KoRound& r, qint32 gruppe, qint32 game, const QString& a, const QString& b)
     {
-        const RoundSettings s = settings(r);
-        const DialogOpen o = openGameDialog(r.game(gruppe, game), s, 1, false);
-        EXPECT_TRUE(o.ok) << o.message.toStdString();
-        GameEntry e = entryOf(o.model);
-        e.result1 = a;
-        e.result2 = b;
-        e.beginn = QStringLiteral("14:00:00");
-        e.ende = QStringLiteral("14:20:00");
-        return saveGame(o.model, e, s, sheetKindFor(s.modus, gruppe));
+        return saveThroughDialog(r, gruppe, game, a, b);
     }
     // The undecided games (no result) of the round that hold a player.
     int undecidedGamesOf(const KoRound& r, qint32 player)
@@ -149,10 +123,7 @@ TEST_F(TwoSheets, NextGamesOfBothSheetsByPlannedStartWithTheirSideMarks)
     KoRound r = drawn(24, false, true);
     // Planned: 20/17 and 21/3 at the same time and place in the play order
     // (sheet 21 first), 21/1 earlier, 20/25 without a known player, 21/2 begun.
-    const auto plan = [&](qint32 g, qint32 game, int seq, const char* at) {
-        sql("update T_KOSchema set gameseq = ?, schedule = ? where Pokalanid = ? and Gruppe = ? and Spielid = ?",
-            {seq, QString::fromLatin1(at), r.pokalanId, g, game});
-    };
+    const auto plan = [&](qint32 g, qint32 game, int seq, const char* at) { planGame(r, g, game, seq, at); };
     plan(20, 17, 5, "15:30:00");
     plan(21, 3, 5, "15:30:00");
     plan(21, 1, 9, "15:00:00");
@@ -428,9 +399,6 @@ protected:
     void SetUp() override
     {
         TwoSheets::SetUp();
-        register_registration_windows();
-        register_knockout_windows();
-        register_doubleko_windows();
         WindowRegistry::registerFactory(demoFirst().window, [] { return new DemoFirst; });
         WindowRegistry::registerFactory(demoSecond().window, [] { return new DemoSecond; });
         // The demonstration windows take the texts of the real sheets' lists.
@@ -439,39 +407,17 @@ protected:
         sql("insert into a_language(lg_form, lg_lblidx, lg_lgidx, lg_text) select 'frmDkoDemo2_fs' || substr(lg_form, "
             "19), lg_lblidx, lg_lgidx, lg_text from a_language where lg_form like 'frmDKORaster322_fsMSFlexGrid%'");
         mod_language::clearCache();
-        BracketWindow::setShowReferees(false);
-        state().ResultDigits = 1;
     }
     DoubleKoWindow* open(const KoRound& r, qint32 gruppe)
     {
-        auto& d = state().desk;
-        d.CurrentPokalanId = QString::number(r.pokalanId);
-        d.CurrentRundenId = QString::number(r.rundenId);
-        d.CurrentGruppe = QString::number(gruppe);
-        d.DeskCaption = QStringLiteral("Raster - Stadtpokal / Doppel-KO");
-        auto* w = qobject_cast<DoubleKoWindow*>(
-            WindowRegistry::show(gruppe == 21 ? demoFirst().window : demoSecond().window));
-        if (w)
-            w->resize(twipsToPx(15360), twipsToPx(11520));
-        flush();
-        return w;
+        return openOn<DoubleKoWindow>(r, gruppe, gruppe == 21 ? demoFirst().window : demoSecond().window, 11520);
     }
     // A 32-entrant round with a few games played on both sheets.
     KoRound played(bool coins = false)
     {
         KoRound r = makeRound({.modus = "DKO", .entrants = 32, .referee = true, .ewspiele = coins ? 3 : 0,
                                .ewbetrag = coins ? 1.5 : 0, .zeitmgm = true});
-        const QStringList last{"Becker", "Schäfer", "Wagner", "Hoffmann", "Krüger", "Lehmann", "Brandt", "Vogel",
-                               "Roth", "Frank", "Busch", "Jung", "Graf", "Haas", "Sommer", "Kuhn",
-                               "Albrecht", "Seidel", "Dietrich", "Engel", "Horn", "Kraus", "Lange", "Winter",
-                               "Otto", "Pohl", "Ritter", "Stein", "Thiel", "Ulrich", "Voigt", "Weber"};
-        for (int i = 0; i < last.size(); ++i) {
-            const QString from = QStringLiteral("Spieler%1").arg(i + 1, 3, 10, QLatin1Char('0'));
-            for (const char* s : {"1", "2"})
-                Db::exec(QStringLiteral("update T_KOSchema set Nachname%1 = ? where Nachname%1 = ?").arg(QLatin1String(s)),
-                         {last[i], from});
-            Db::exec("update T_Spieler set Nachname = ? where Nachname = ?", {last[i], from});
-        }
+        realNames();
         sweepByes(r.sheet(21), settings(r), sheetKind(SheetKindId::DoubleKO32First));
         for (qint32 g = 1; g <= 16; ++g)
             if (row(r, 21, g).bothPlayers())
@@ -485,11 +431,6 @@ protected:
             "and Ende = '00:00:00'",
             {r.pokalanId});
         return r;
-    }
-    void language(int index)
-    {
-        Db::exec("update a_system set sy_lgidx = ?", {index});
-        mod_language::LoadGlobalTexts();
     }
 };
 
@@ -647,8 +588,10 @@ TEST_F(DemoSheets, RefereeFrameStandsBesideTheOpenDialogAndCancelRedraws)
     EXPECT_TRUE(w->refereeFrame()->isHidden());
     EXPECT_EQ(w->boxForGame(ready)->result(1)->text(), "2");
     // Wherever a game stands, dialog and frame stand beside its box and
-    // beside each other, inside the window.
-    for (const GameBox& b : w->view().boxes) {
+    // beside each other, inside the window. (Each cancel redraws the sheet:
+    // the loop walks a copy of its games.)
+    const QVector<GameBox> games = w->view().boxes;
+    for (const GameBox& b : games) {
         GameBoxWidget* box = w->boxForGame(b.game.spielid);
         if (!b.game.bothPlayers() || b.game.begun() || !box || box->isHidden())
             continue;
@@ -718,8 +661,7 @@ TEST_F(DemoSheets, FirstSheetWritesNoPlacingsTheSecondKeepsThemWithItsCoinList)
 TEST_F(DemoSheets, PicturesInGermanAndEnglish)
 {
     for (const int lang : {1, 2}) {
-        language(lang);
-        setUserLocale(QLocale(lang == 1 ? QLocale::German : QLocale::English));
+        useLanguage(lang);
         const KoRound r = played(true);
         const QString suffix = lang == 1 ? "_de" : "_en";
         auto* first = open(r, 21);
@@ -743,7 +685,6 @@ TEST_F(DemoSheets, PicturesInGermanAndEnglish)
         WindowRegistry::closeAll();
         flush();
     }
-    setUserLocale(std::nullopt);
 }
 
 // ---------------------------------------------------------------- the 16-place window

@@ -2,7 +2,7 @@
 // top, captions and labels from the sheet table, the loser-entry panel, the
 // coin list with settling and printing, the sheet kept while the desk moves
 // on, the printout on one landscape page, and pictures in both languages.
-#include "ko_fixture.h"
+#include "dko_window_fixture.h"
 
 #include "doubleko/frm_dkoraster16.h"
 #include "doubleko/register.h"
@@ -37,27 +37,8 @@ using namespace knockout;
 using namespace doubleko;
 using kdb::Db;
 
-class DkoWindow : public KoFixture {
+class DkoWindow : public DkoWindowFixture {
 protected:
-    void SetUp() override
-    {
-        KoFixture::SetUp();
-        register_registration_windows();
-        register_knockout_windows();
-        register_doubleko_windows();
-        BracketWindow::setShowReferees(false);
-        state().PrintGameSlip = false;
-        state().ResultDigits = 1;
-        Clock::setNow([] { return QDateTime(QDate(2026, 5, 9), QTime(14, 30, 0)); });
-    }
-    void TearDown() override
-    {
-        WindowRegistry::closeAll();
-        flush();
-        Clock::setNow({});
-        PrinterSeam::setPdfOutput({});
-        KoFixture::TearDown();
-    }
     frmDKORaster16_fs* open(const KoRound& r, qint32 gruppe = 1)
     {
         auto& d = state().desk;
@@ -322,26 +303,7 @@ TEST_F(DkoWindow, GroupSheetOfEightShowsItsOwnGamesLabelsAndLines)
 
 class DkoScreenshots : public DkoWindow, public ::testing::WithParamInterface<int> {
 protected:
-    void realNames()
-    {
-        const QStringList last{"Becker", "Schäfer", "Wagner", "Hoffmann", "Krüger", "Lehmann", "Brandt", "Vogel",
-                               "Roth", "Frank", "Busch", "Jung", "Graf", "Haas", "Sommer", "Kuhn"};
-        const QStringList first{"Jonas", "Lea", "Tim", "Mia", "Paul", "Emma", "Max", "Lina",
-                                "Ben", "Sara", "Lukas", "Nele", "Finn", "Ida", "Jan", "Ella"};
-        for (int i = 0; i < last.size(); ++i) {
-            const QString from = QStringLiteral("Spieler%1").arg(i + 1, 3, 10, QLatin1Char('0'));
-            for (const char* s : {"1", "2"})
-                Db::exec(QStringLiteral("update T_KOSchema set Nachname%1 = ?, Vorname%1 = ? where Nachname%1 = ?")
-                             .arg(QLatin1String(s)),
-                         {last[i], first[i], from});
-            Db::exec("update T_Spieler set Nachname = ?, Vorname = ? where Nachname = ?", {last[i], first[i], from});
-        }
-    }
-    void language()
-    {
-        Db::exec("update a_system set sy_lgidx = ?", {GetParam()});
-        mod_language::LoadGlobalTexts();
-    }
+    void language() { useLanguage(GetParam()); }
     QString suffix() const { return GetParam() == 1 ? "_de" : "_en"; }
     void shoot(frmDKORaster16_fs* w, const QString& name)
     {
@@ -353,7 +315,6 @@ protected:
 TEST_P(DkoScreenshots, RoundInProgressFinishedAndEleven)
 {
     language();
-    setUserLocale(QLocale(GetParam() == 1 ? QLocale::German : QLocale::English));
     const KoRound r = makeRound({.modus = "DKO", .entrants = 14, .referee = true, .startgeld = 5, .ewspiele = 3,
                                  .ewbetrag = 1.5, .zeitmgm = true});
     realNames();
@@ -401,7 +362,6 @@ TEST_P(DkoScreenshots, RoundInProgressFinishedAndEleven)
     ASSERT_TRUE(e);
     e->SweepByes();
     shoot(e, "dko_eleven");
-    setUserLocale(std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DkoScreenshots, ::testing::Values(1, 2));
