@@ -652,7 +652,7 @@ void DoubleKoPrintVersion::FillBracket()
         b->apply(data, false, false, QString());
         if (!rules.plain && rules.plannedStarts && !b->compact() && settings.zeitmgm && !g.begun()
             && g.schedule > QLatin1String("00:00:00")) {
-            b->playedTime()->setText(QStringLiteral("ca. ") + formatClockText(g.schedule));
+            b->playedTime()->setText(state().texts.TxtCirca + formatClockText(g.schedule));
             b->playedTime()->setBack(Qt::white);
             b->playedTime()->show();
         }

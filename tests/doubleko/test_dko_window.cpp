@@ -221,6 +221,7 @@ TEST_F(DkoWindow, PlannedStartsAfterMidnightShowAsTheTimeOfDay)
         for (knockout::GameBoxWidget* b : {w->box(i), p->box(i)})
             EXPECT_TRUE(b->playedTime()->text().endsWith(QString::fromLatin1(shown[i])))
                 << b->playedTime()->text().toStdString();
+        EXPECT_EQ(p->box(i)->playedTime()->text(), w->box(i)->playedTime()->text());  // one word for "about"
     }
 }
 
