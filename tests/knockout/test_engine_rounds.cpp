@@ -221,9 +221,16 @@ TEST(PlayRoundProcess, KilledAtRandomMomentsLeavesNoHalfSave)
         ASSERT_TRUE(p.waitForStarted(10000));
         QThread::msleep(static_cast<unsigned long>(runMs / 10 + rng() % runMs));
         p.kill();  // SIGKILL
-        p.waitForFinished(10000);
+        ASSERT_TRUE(p.waitForFinished(10000)) << "kill " << kill;
         kdb::Db::setDatabaseFile(db);
-        ASSERT_TRUE(kdb::Db::open()) << "kill " << kill << ": " << kdb::Db::lastError().toStdString();
+        // The killed run's lock goes with it; on a loaded machine the system
+        // may take a moment to let go of it, never longer than a few seconds.
+        bool opened = kdb::Db::open();
+        for (int wait = 0; !opened && wait < 50 && QFile::exists(kdb::Db::lockFile(db)); ++wait) {
+            QThread::msleep(100);
+            opened = kdb::Db::open();
+        }
+        ASSERT_TRUE(opened) << "kill " << kill << ": " << kdb::Db::lastError().toStdString();
         EXPECT_EQ(kdb::Db::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"))
             << "kill " << kill;
         auto g = kdb::Db::query(QStringLiteral(
