@@ -336,8 +336,10 @@ DkoSheet makeSheet642()
     d.referees = RefereePlace::LeftOfDialog;
     d.refreshOnCancel = true;
     d.coinPlace = CoinPlace::BesideFreeMachines;
-    d.coinListRows = 5;
-    d.coinNameWidth = 1500;  // the list ends left of the number of game 116
+    // Wide enough for a long name whole, and low enough to end above the
+    // number of game 116.
+    d.coinListRows = 4;
+    d.coinNameWidth = 1700;
     d.switchWindow = QStringLiteral("frmDKORaster641_fs");
     d.switchGruppe = 61;
     d.switchKey = QStringLiteral("cmd_switch_64_1");

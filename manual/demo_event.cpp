@@ -43,8 +43,12 @@ qint64 idOf(const QString& sql, const QString& name)
     return id;
 }
 
+// The players of the open tournament besides those of the city cup.
+constexpr int kOpenField = 67;
+
 // Clubs, teams, machines and the players of a mid-sized club scene, names
-// of every length a real list holds.
+// of every length a real list holds: 24 of the city cup, then the field of
+// the open tournament.
 QVector<registration::Pick> masterData()
 {
     const struct {
@@ -98,6 +102,41 @@ QVector<registration::Pick> masterData()
         picks.append({*id, r.listName()});
         ++i;
     }
+
+    // The field of the open tournament: a surname comes back with another
+    // first name, as in every real list.
+    static const char* const surnames[] = {
+        "Schmidt", "Schneider", "Meyer", "Klein", "Schwarz", "Wolff", "Neubauer", "Vogel",
+        "Friedrich", "Keller", "Frank", "Berger", "Winkler", "Roth", "Beck", "Lorenz",
+        "Baumann", "Franke", "Albrecht", "Schuster", "Simon", "Ludwig", "Winter", "Kraus",
+        "Martin", "Schumacher", "Vogt", "Stein", "Jung", "Hahn", "Kaiser", "Fuchs"};
+    static const struct {
+        const char* name;
+        bool female;
+    } firstNames[] = {
+        {"Lukas", false}, {"Julia", true},     {"Jan", false},      {"Lisa", true},     {"Tobias", false},
+        {"Laura", true},  {"Florian", false},  {"Sarah", true},     {"Christian", false}, {"Stefanie", true},
+        {"Matthias", false}, {"Birgit", true}, {"Alexander", false}, {"Heike", true},   {"Martin", false},
+        {"Monika", true}, {"Uwe", false},      {"Tanja", true},     {"Ralf", false},    {"Simone", true},
+        {"Dirk", false},  {"Yvonne", true},    {"Torsten", false},  {"Carina", true},   {"Sven", false},
+        {"Ines", true},   {"Kai", false},      {"Miriam", true},    {"Jens", false},    {"Vanessa", true},
+        {"Marco", false}, {"Kerstin", true}};
+    constexpr int kSurnames = int(std::size(surnames)), kFirstNames = int(std::size(firstNames));
+    for (int k = 0; k < kOpenField; ++k, ++i) {
+        players::PlayerRecord r;
+        r.nname = QString::fromUtf8(surnames[k % kSurnames]);
+        const auto& first = firstNames[(k * 5 + k / kSurnames) % kFirstNames];
+        r.vname = QString::fromUtf8(first.name);
+        r.female = first.female;
+        r.male = !r.female;
+        r.passnr = QStringLiteral("%1").arg(4711 + i * 37);
+        r.evid = clubIds[i % 4];
+        r.evname = QString::fromUtf8(clubs[i % 4].name);
+        r.ort = QStringLiteral("Bergheim");
+        const auto id = players::save(r);
+        need(id.has_value(), QStringLiteral("player"));
+        picks.append({*id, r.listName()});
+    }
     return picks;
 }
 
@@ -139,7 +178,7 @@ void assignMachines(qint32 pokalanId, int count)
 {
     QVector<registration::MachinePick> picks;
     for (const registration::MachineRow& m : registration::machines(QStringLiteral("a_desc")))
-        if (picks.size() < count)
+        if (m.available && picks.size() < count)
             picks.append({m.key, m.desc});
     for (const auto& r : registration::assignMachines({pokalanId, 0}, 0, picks))
         need(r.outcome == registration::AssignOutcome::Assigned, QStringLiteral("machine assignment"));
@@ -151,46 +190,80 @@ void enter(qint32 pokalanId, qint32 rundenId, const QString& mode, const QVector
         need(r.outcome == registration::Outcome::Entered, QStringLiteral("registration"));
 }
 
-// Plays the games of a knock-out sheet that are ready, in game order: each
-// one started on a free machine (with a referee where the round has them)
-// and, while `finish` says so, given a result.
-void playSheet(const knockout::SheetRef& sheet, int limit, const std::function<bool(int)>& finish)
+// Plays the games of a knock-out round's sheets that are ready, sheet by
+// sheet in game order, byes swept first: each one started on a free machine
+// (with a referee where the round has them) and, while `finish` says so,
+// given a result.
+void playSheets(const QVector<knockout::SheetRef>& sheets, int limit, const std::function<bool(int)>& finish)
 {
     using namespace knockout;
-    const RoundSettings settings = loadRoundSettings(sheet.pokalanId, sheet.rundenId);
-    const SheetKind& kind = sheetKindFor(settings.modus, sheet.gruppe);
+    if (sheets.isEmpty())
+        return;
+    const RoundSettings settings = loadRoundSettings(sheets.first().pokalanId, sheets.first().rundenId);
     int played = 0;
     for (int pass = 0; pass < 64 && played < limit; ++pass) {
-        need(sweepByes(sheet, settings, kind).ok, QStringLiteral("bye sweep"));
+        for (const SheetRef& sheet : sheets)
+            need(sweepByes(sheet, settings, sheetKindFor(settings.modus, sheet.gruppe)).ok, QStringLiteral("bye sweep"));
         bool any = false;
-        const SheetView view = readSheetView(sheet, settings, kind);
-        for (const GameBox& b : view.boxes) {
-            if (played >= limit)
-                break;
-            if (b.hidden || b.state != GameBoxState::Ready || b.locked)
-                continue;
-            const DialogOpen d = openGameDialog(b.game.ref(), settings, 2, false);
-            need(d.ok, QStringLiteral("game dialog"));
-            GameEntry e = entryOf(d.model);
-            e.beginn = Clock::timeText();
-            e.machineIndex = d.model.machines.size() > 1 ? 1 : 0;
-            e.refereeIndex = d.model.referees.size() > 1 ? 1 : 0;
-            const bool done = finish(played);
-            if (done) {
-                const bool first = (b.game.spielid * 7 + played) % 3 != 0;
-                e.result1 = QString::number(first ? 3 : played % 3);
-                e.result2 = QString::number(first ? played % 3 : 3);
-                e.ende = Clock::now().addSecs(15 * 60).time().toString(QStringLiteral("hh:mm:ss"));
+        for (const SheetRef& sheet : sheets) {
+            const SheetKind& kind = sheetKindFor(settings.modus, sheet.gruppe);
+            const SheetView view = readSheetView(sheet, settings, kind);
+            for (const GameBox& b : view.boxes) {
+                if (played >= limit)
+                    break;
+                if (b.hidden || b.state != GameBoxState::Ready || b.locked)
+                    continue;
+                const DialogOpen d = openGameDialog(b.game.ref(), settings, 2, false);
+                need(d.ok, QStringLiteral("game dialog"));
+                GameEntry e = entryOf(d.model);
+                e.beginn = Clock::timeText();
+                e.machineIndex = d.model.machines.size() > 1 ? 1 : 0;
+                e.refereeIndex = d.model.referees.size() > 1 ? 1 : 0;
+                const bool done = finish(played);
+                if (done) {
+                    const bool first = (b.game.spielid * 7 + played) % 3 != 0;
+                    e.result1 = QString::number(first ? 3 : played % 3);
+                    e.result2 = QString::number(first ? played % 3 : 3);
+                    e.ende = Clock::now().addSecs(15 * 60).time().toString(QStringLiteral("hh:mm:ss"));
+                }
+                need(saveGame(d.model, e, settings, kind).ok, QStringLiteral("saving a game"));
+                ++played;
+                any = true;
+                if (!done)
+                    return;  // a running game occupies its players: the rest waits
             }
-            need(saveGame(d.model, e, settings, kind).ok, QStringLiteral("saving a game"));
-            ++played;
-            any = true;
-            if (!done)
-                return;  // a running game occupies its players: the rest waits
         }
         if (!any)
             break;
     }
+}
+
+// A play order over the waiting games of the rounds that have a player
+// (up to `count`, `perRound` of each round) with its time scheme from 20:00,
+// 20 minutes a game.
+void planPlayOrder(qint32 pokalanId, const QVector<qint32>& rounds, int count, int perRound)
+{
+    const playorder::Scope whole{pokalanId, 0};
+    for (const playorder::RoundRow& r : playorder::listedRounds(whole)) {
+        need(playorder::writeTimeManagement(r.id, true) != playorder::WriteOutcome::Failed, QStringLiteral("time"));
+        playorder::writeRoundTime(r.id, playorder::TimeField::Begin, QStringLiteral("20:00"));
+        playorder::writeRoundTime(r.id, playorder::TimeField::GameTime, QStringLiteral("00:20"));
+    }
+    QVector<qint32> queue;
+    for (const QVector<playorder::GameRow>& block : playorder::waitingGames(pokalanId, rounds)) {
+        int taken = 0;
+        for (const playorder::GameRow& g : block)
+            if (queue.size() < count && taken < perRound && !playorder::pairingText(g).isEmpty()) {
+                queue << g.id;
+                ++taken;
+            }
+    }
+    need(playorder::queueGames(whole, {}, queue) == playorder::EditOutcome::Done, QStringLiteral("play order"));
+    QVector<qint32> shown;
+    for (const playorder::GameRow& g : playorder::queuedGames(whole))
+        shown << g.id;
+    need(playorder::runTimeScheme(whole, QStringLiteral("20:00"), shown).outcome == playorder::SchemeOutcome::Planned,
+         QStringLiteral("time scheme"));
 }
 
 }  // namespace
@@ -229,7 +302,7 @@ bool buildDemoEvent(DemoEvent* event, QString* error)
         enter(event->winterCup, 1, QStringLiteral("KO"), picks.mid(0, 12));
         need(knockout::drawRound(event->winterCup, 1).ok, QStringLiteral("draw"));
         need(setup::startRound(event->winterCup, 1), QStringLiteral("round start"));
-        playSheet({event->winterCup, 1, 1}, 1000, [](int) { return true; });
+        playSheets({{event->winterCup, 1, 1}}, 1000, [](int) { return true; });
         need(knockout::rebuildPlacings({event->winterCup, 1, 1}, knockout::loadRoundSettings(event->winterCup, 1),
                                        knockout::PlacingForm::ByeAware)
                  .ok,
@@ -273,12 +346,12 @@ bool buildDemoEvent(DemoEvent* event, QString* error)
         enter(event->cup, 2, QStringLiteral("KO"), picks.mid(0, 16));
         need(knockout::drawRound(event->cup, 2).ok, QStringLiteral("draw"));
         need(setup::startRound(event->cup, 2), QStringLiteral("round start"));
-        playSheet({event->cup, 2, 1}, 8, [](int played) { return played < 6; });
+        playSheets({{event->cup, 2, 1}}, 8, [](int played) { return played < 6; });
 
         enter(event->cup, 3, QStringLiteral("DKO"), picks.mid(4, 16));
         need(knockout::drawRound(event->cup, 3).ok, QStringLiteral("draw"));
         need(setup::startRound(event->cup, 3), QStringLiteral("round start"));
-        playSheet({event->cup, 3, 1}, 12, [](int played) { return played < 10; });
+        playSheets({{event->cup, 3, 1}}, 12, [](int played) { return played < 10; });
 
         // The final round: its entrants taken over from the groups, not drawn yet.
         event->finalRound = 4;
@@ -286,24 +359,29 @@ bool buildDemoEvent(DemoEvent* event, QString* error)
         enter(event->cup, 4, QStringLiteral("KO"), picks.mid(0, 8));
 
         // A play order over both knock-out rounds with its time scheme.
-        const playorder::Scope whole{event->cup, 0};
-        for (const playorder::RoundRow& r : playorder::listedRounds(whole)) {
-            need(playorder::writeTimeManagement(r.id, true) != playorder::WriteOutcome::Failed, QStringLiteral("time"));
-            playorder::writeRoundTime(r.id, playorder::TimeField::Begin, QStringLiteral("20:00"));
-            playorder::writeRoundTime(r.id, playorder::TimeField::GameTime, QStringLiteral("00:20"));
+        planPlayOrder(event->cup, {2, 3}, 10, 10);
+
+        // The open tournament on the same evening, on machines of its own:
+        // two double knock-out rounds, each on two sheets, the first round
+        // played and the next ones under way.
+        for (int i = 9; i <= 16; ++i)
+            need(machines::insert({0, QStringLiteral("Automat %1").arg(i), true}), QStringLiteral("machine"));
+        event->openCup = addTournament(QStringLiteral("Sommer-Open 2025"), true);
+        event->dko64Round = 1;
+        event->dko32Round = 2;
+        addRound(event->openCup, 1, QStringLiteral("A-Klasse"), "DKO", 5, schemeId, true);
+        addRound(event->openCup, 2, QStringLiteral("B-Klasse"), "DKO", 5, schemeId, true);
+        assignMachines(event->openCup, 8);
+        const QVector<registration::Pick> field = picks.mid(24);
+        enter(event->openCup, 1, QStringLiteral("DKO"), field.mid(0, 40));
+        enter(event->openCup, 2, QStringLiteral("DKO"), field.mid(40, 27));
+        for (qint32 round : {1, 2}) {
+            need(knockout::drawRound(event->openCup, round).ok, QStringLiteral("draw"));
+            need(setup::startRound(event->openCup, round), QStringLiteral("round start"));
         }
-        QVector<qint32> queue;
-        for (const QVector<playorder::GameRow>& block : playorder::waitingGames(event->cup, {2, 3}))
-            for (const playorder::GameRow& g : block)
-                if (queue.size() < 10 && !playorder::pairingText(g).isEmpty())
-                    queue << g.id;
-        need(playorder::queueGames(whole, {}, queue) == playorder::EditOutcome::Done, QStringLiteral("play order"));
-        QVector<qint32> shown;
-        for (const playorder::GameRow& g : playorder::queuedGames(whole))
-            shown << g.id;
-        need(playorder::runTimeScheme(whole, QStringLiteral("20:00"), shown).outcome ==
-                 playorder::SchemeOutcome::Planned,
-             QStringLiteral("time scheme"));
+        playSheets({{event->openCup, 1, 61}, {event->openCup, 1, 60}}, 31, [](int played) { return played < 30; });
+        playSheets({{event->openCup, 2, 21}, {event->openCup, 2, 20}}, 25, [](int played) { return played < 24; });
+        planPlayOrder(event->openCup, {1, 2}, 16, 8);
 
         // The ranking list that counts the finished tournament.
         const auto list = rankings::addRankingList(QStringLiteral("Stadtrangliste 2025"), rankings::kSingle);

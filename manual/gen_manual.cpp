@@ -19,7 +19,10 @@
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
+#include "doubleko/dko_window.h"
 #include "knockout/bracket_window.h"
+#include "knockout/engine.h"
+#include "knockout/sheet_kind.h"
 #include "setup/control_desk.h"
 #include "setup/frm_pokalane.h"
 #include "foundation/flexgrid.h"
@@ -27,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
@@ -121,6 +125,26 @@ QImage ownWindow(QWidget* w)
     return w->grab().toImage();
 }
 
+// A double knock-out sheet, opened from its desk node.
+QImage dkoSheet(const QString& window, qint32 pokalanId, qint32 rundenId, int gruppe = -1)
+{
+    WindowRegistry::closeAll();
+    settle();
+    return ownWindow(deskStep(window, pokalanId, rundenId, gruppe));
+}
+
+// The first game of a sheet that waits for its start, with both players.
+qint32 firstReadyGame(const knockout::SheetRef& sheet)
+{
+    const knockout::RoundSettings settings = knockout::loadRoundSettings(sheet.pokalanId, sheet.rundenId);
+    const knockout::SheetView view =
+        knockout::readSheetView(sheet, settings, knockout::sheetKindFor(settings.modus, sheet.gruppe));
+    for (const knockout::GameBox& b : view.boxes)
+        if (!b.hidden && !b.locked && b.state == knockout::GameBoxState::Ready)
+            return b.game.spielid;
+    return 0;
+}
+
 struct Shot {
     const char* name;
     std::function<QImage(const manual::DemoEvent&)> take;
@@ -181,10 +205,24 @@ const QVector<Shot>& shots()
              mainWin()->item(QStringLiteral("spieler1verw"))->trigger();
              return grabMain();
          }},
-        {"dko_sheet", [](const E& e) {
+        {"dko_sheet", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster16_fs"), e.cup, e.dkoRound, 1); }},
+        {"dko32_first", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster321_fs"), e.openCup, e.dko32Round); }},
+        {"dko32_second", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster322_fs"), e.openCup, e.dko32Round); }},
+        {"dko64_winners", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster641_fs"), e.openCup, e.dko64Round); }},
+        {"dko64_losers", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster642_fs"), e.openCup, e.dko64Round); }},
+        {"dko_referees", [](const E& e) {
              WindowRegistry::closeAll();
              settle();
-             return ownWindow(deskStep(QStringLiteral("frmDKORaster16_fs"), e.cup, e.dkoRound, 1));
+             auto* w = qobject_cast<doubleko::DoubleKoWindow*>(
+                 deskStep(QStringLiteral("frmDKORaster322_fs"), e.openCup, e.dko32Round));
+             if (!w)
+                 return QImage();
+             ownWindow(w);  // sized as the sheet's own picture
+             w->OpenGame(firstReadyGame({e.openCup, e.dko32Round, 20}));
+             settle();
+             // The picture shows the dialog with the referees beside it, or none.
+             const bool shown = w->dialogGame() && w->refereeFrame() && w->refereeFrame()->isVisible();
+             return shown ? w->grab().toImage() : QImage();
          }},
         {"group_draw", [](const E& e) { return deskPicture(QStringLiteral("frmGruppenauslosung"), e.cup, e.groupRound); }},
         {"schedule", [](const E& e) { return deskPicture(QStringLiteral("frmRRErstellung"), e.cup, e.groupRound); }},
