@@ -19,7 +19,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QTableWidgetItem>
 
 namespace kordavin {
 
@@ -147,20 +146,16 @@ void drawSortMarker(FlexGrid* grid, int sortColumn, bool ascending, MarkerBlanks
     if (!grid)
         return;
     for (int c = 0; c < grid->Cols(); ++c) {
-        if (QTableWidgetItem* h = grid->horizontalHeaderItem(c)) {
-            h->setIcon(QIcon());
-            h->setTextAlignment(Qt::AlignCenter);
-        }
+        grid->setHeaderIcon(c, QIcon());
+        grid->setCellAlignment(0, c, Qt::AlignCenter);
     }
     if (sortColumn < 0 || sortColumn >= grid->Cols())
         return;
     const QString text = grid->TextMatrix(0, sortColumn);
     const QString blanksText = QStringLiteral("    ");
     grid->setTextMatrix(0, sortColumn, blanks == MarkerBlanks::After ? text + blanksText : blanksText + text);
-    if (QTableWidgetItem* h = grid->horizontalHeaderItem(sortColumn)) {
-        h->setIcon(markerIcon(ascending));
-        h->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    }
+    grid->setHeaderIcon(sortColumn, markerIcon(ascending));
+    grid->setCellAlignment(0, sortColumn, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 // ================================================================ row fitting
@@ -654,35 +649,12 @@ void MasterDataForm::FillGrid()
         grid_->setTextMatrix(0, c, spec_.writeDesignedHeaders ? spec_.columns[c].header : QString());
     mod_language::TranslateGridHeader(spec_.windowName, grid_);
 
-    const std::optional<QVector<QStringList>> rows = listRows();
     const SheetMode mode = sheet_->mode();
-    if (rows) {
-        grid_->setRows(int(rows->size()) + 1);
-        QVector<Qt::Alignment> align(cols);
-        for (int c = 0; c < cols; ++c)
-            align[c] = grid_->ColAlignment(c) | (grid_->ColAlignment(c) & Qt::AlignVertical_Mask
-                                                     ? Qt::Alignment()
-                                                     : Qt::Alignment(Qt::AlignVCenter));
-        // Cells straight into the table (an empty cell needs no item); the
-        // view hears of the new cells once, not cell by cell.
-        QAbstractItemModel* model = grid_->model();
-        const bool blocked = model->blockSignals(true);
-        for (int r = 0; r < rows->size(); ++r) {
-            const QStringList& cells = rows->at(r);
-            for (int c = 0; c < cols && c < cells.size(); ++c) {
-                if (cells[c].isEmpty())
-                    continue;
-                auto* item = new QTableWidgetItem(cells[c]);
-                item->setTextAlignment(align[c]);
-                grid_->setItem(r, c, item);
-            }
-            if (mode != SheetMode::Delete && matchesSheet(r, cells))
-                reselect_ = r + 1;
-        }
-        model->blockSignals(blocked);
-        if (!rows->isEmpty() && cols > 0)
-            emit model->dataChanged(model->index(0, 0), model->index(int(rows->size()) - 1, cols - 1));
-    }
+    forEachListRow([&](const QStringList& cells, bool sheetRecord) {
+        grid_->AddRow(cells);
+        if (mode != SheetMode::Delete && sheetRecord)
+            reselect_ = grid_->dataRows();
+    });
 
     const int fullTwips = fitListRows(grid_, spec_.lastVisibleRow, label1_);
     int heightTwips = fullTwips;
@@ -751,6 +723,16 @@ void MasterDataForm::HeaderSort(int col)
     sheet_->setMode(SheetMode::None);
     reselect_ = 0;
     FillGrid();
+}
+
+bool MasterDataForm::forEachListRow(const std::function<void(const QStringList&, bool)>& add)
+{
+    const std::optional<QVector<QStringList>> rows = listRows();
+    if (!rows)
+        return false;
+    for (int r = 0; r < rows->size(); ++r)
+        add(rows->at(r), matchesSheet(r, rows->at(r)));
+    return true;
 }
 
 bool MasterDataForm::matchesSheet(int, const QStringList& cells) const

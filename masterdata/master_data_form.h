@@ -354,6 +354,12 @@ protected:
     // is the record the sheet holds (for reselecting after a fill); by
     // default the name in column 1 equals txtfld1(0) exactly.
     virtual bool matchesSheet(int index, const QStringList& cells) const;
+    // The list rows one by one, as they are read, to `add`: the cells and
+    // whether the row is the record the sheet holds; false when the
+    // statement failed (the user was told). By default the rows of
+    // listRows() with matchesSheet(); long lists read their rows here
+    // without holding all of them.
+    virtual bool forEachListRow(const std::function<void(const QStringList& cells, bool sheetRecord)>& add);
     // Empties the sheet and sets the defaults of a new record.
     virtual void prepareAdd() = 0;
     // Fills the sheet with the record of list row `row`; false: it cannot

@@ -168,10 +168,8 @@ void RankingWindow::fill(bool withRows)
     const auto cells = withRows ? rows() : std::nullopt;
     if (cells && !cells->isEmpty()) {
         hasRows_ = true;
-        grid_->setRows(int(cells->size()) + 1);
-        for (int r = 0; r < cells->size(); ++r)
-            for (int c = 0; c < cols && c < cells->at(r).size(); ++c)
-                grid_->setTextMatrix(r + 1, c, cells->at(r).at(c));
+        for (const QStringList& row : *cells)
+            grid_->AddRow(row);
     }
     Module1::FitGridRows(grid_, label1_, 25, -1, -1, true, false);
     const int frame = 2 * grid_->frameWidth();

@@ -178,21 +178,34 @@ QStringList roundListCells(const RoundRow& r)
     return c;
 }
 
+void forEachPokalaneListRow(const std::function<void(const QStringList&)>& row)
+{
+    const QVector<TournamentRow> tournaments = loadTournaments();
+    // All rounds in one read, by tournament; each tournament's rounds are
+    // one stretch of them.
+    const QVector<RoundRow> rounds = readRows(
+        QStringLiteral("select ") + kRoundColumns + QStringLiteral(" from Pokalanrunden ORDER BY Pokalanid, Rundenid, id"),
+        {}, roundFrom);
+    QHash<qint32, QPair<int, int>> stretch;  // tournament -> first round, count
+    for (int i = 0; i < rounds.size(); ++i) {
+        auto it = stretch.find(rounds[i].Pokalanid);
+        if (it == stretch.end())
+            stretch.insert(rounds[i].Pokalanid, {i, 1});
+        else
+            ++it->second;
+    }
+    for (const TournamentRow& t : tournaments) {
+        row(tournamentListCells(t));
+        const QPair<int, int> s = stretch.value(t.Pokalanid, {0, 0});
+        for (int i = s.first; i < s.first + s.second; ++i)
+            row(roundListCells(rounds[i]));
+    }
+}
+
 QVector<QStringList> pokalaneListRows()
 {
     QVector<QStringList> out;
-    const QVector<TournamentRow> tournaments = loadTournaments();
-    // All rounds in one read, grouped by tournament.
-    QHash<qint32, QVector<RoundRow>> rounds;
-    for (const RoundRow& r : readRows(QStringLiteral("select ") + kRoundColumns +
-                                          QStringLiteral(" from Pokalanrunden ORDER BY Pokalanid, Rundenid, id"),
-                                      {}, roundFrom))
-        rounds[r.Pokalanid].append(r);
-    for (const TournamentRow& t : tournaments) {
-        out.append(tournamentListCells(t));
-        for (const RoundRow& r : rounds.value(t.Pokalanid))
-            out.append(roundListCells(r));
-    }
+    forEachPokalaneListRow([&](const QStringList& cells) { out.append(cells); });
     return out;
 }
 
