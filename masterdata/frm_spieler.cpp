@@ -44,16 +44,19 @@ PlayerSheet* frmSpieler::playerSheet() const { return static_cast<PlayerSheet*>(
 
 std::optional<QVector<QStringList>> frmSpieler::listRows()
 {
-    auto rows = players::list(searchText(), sortState().orderText());
-    auto cells = cellsOf(rows, players::listCells);
-    rows_ = rows ? std::move(*rows) : QVector<players::PlayerListRow>();
-    return cells;
+    QVector<QStringList> out;
+    if (!forEachListRow([&](const QStringList& cells, bool) { out.append(cells); }))
+        return std::nullopt;
+    return out;
 }
 
-bool frmSpieler::matchesSheet(int index, const QStringList&) const
+bool frmSpieler::forEachListRow(const std::function<void(const QStringList&, bool)>& add)
 {
-    const players::PlayerListRow& r = rows_.at(index);
-    return r.nname == playerSheet()->nname() && r.vname == playerSheet()->vname();
+    // The sheet's record by its two names, which the list shows joined.
+    const QString nname = playerSheet()->nname(), vname = playerSheet()->vname();
+    return players::forEachListRow(searchText(), sortState().orderText(), [&](const players::PlayerListRow& r) {
+        add(players::listCells(r), r.nname == nname && r.vname == vname);
+    });
 }
 
 void frmSpieler::prepareAdd() { playerSheet()->prepareAdd(); }

@@ -16,16 +16,13 @@ public:
 
 protected:
     std::optional<QVector<QStringList>> listRows() override;
-    bool matchesSheet(int index, const QStringList& cells) const override;
+    bool forEachListRow(const std::function<void(const QStringList&, bool)>& add) override;
     void prepareAdd() override;
     bool prepareChange(int row) override;
     bool checkRequired() override;
     bool writeRecord() override;
     void prepareDelete(int row) override;
     bool deleteRecord(int row) override;
-
-private:
-    QVector<players::PlayerListRow> rows_;
 };
 
 }  // namespace kordavin

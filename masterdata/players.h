@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace kordavin::players {
@@ -61,9 +62,15 @@ Statement containsCondition(const QString& x);
 Statement searchStatement(const QString& searchText, const QString& orderText);
 
 std::optional<QVector<PlayerListRow>> list(const QString& searchText, const QString& orderText);
-// The whole records the same search finds, in `orderText` when it is one of
+// The same rows one by one, as they are read; false when the statement failed.
+bool forEachListRow(const QString& searchText, const QString& orderText,
+                    const std::function<void(const PlayerListRow&)>& row);
+// The records the same search finds, in `orderText` when it is one of
 // `known`'s order texts (else in its default order): the registration lists.
-QVector<PlayerRecord> records(const QString& searchText, const QString& orderText, const SortState& known);
+// Only the columns `fields` names are read (all when it is empty); the other
+// fields stay as a new record has them.
+QVector<PlayerRecord> records(const QString& searchText, const QString& orderText, const SortState& known,
+                              const QStringList& fields = {});
 // The list row's cells in column order: id, "surname first name", PLZ,
 // town, street, pass number, club, team.
 QStringList listCells(const PlayerListRow& r);

@@ -54,7 +54,8 @@ void frmSpielernachm_RR::FillGrid()
                {QStringLiteral("Index"), QStringLiteral("Spieler"), QStringLiteral("evid"), QStringLiteral("Verein"),
                 QStringLiteral("teamid"), QStringLiteral("Team")});
     // The hidden columns carry what the registration writes.
-    addPlayerRows([](const players::PlayerRecord& p) {
+    // Every column: the late entry copies the whole player from the list.
+    addPlayerRows({}, [](const players::PlayerRecord& p) {
         return QStringList{QString::number(p.id), p.listName(), QString::number(p.evid), p.evname,
                            QString::number(p.teamid), p.teamname, p.str, p.plz, p.ort, p.tel1, p.tel2, p.fax,
                            p.email, p.nname, p.vname, p.evnamek, p.teamnamek};

@@ -292,10 +292,14 @@ void PlayerListWindow::beginFill1(const QVector<int>& widths, const QVector<int>
         grid1_->setTextMatrix(0, c, headers.value(c));
 }
 
-void PlayerListWindow::addPlayerRows(const std::function<QStringList(const players::PlayerRecord&)>& cells)
+void PlayerListWindow::addPlayerRows(const QStringList& fields,
+                                     const std::function<QStringList(const players::PlayerRecord&)>& cells)
 {
-    for (const players::PlayerRecord& p : players::records(dspstart_->text(), sort1_.orderText(), sort1_)) {
-        grid1_->AddItem(cells(p).join(QLatin1Char('\t')));
+    QStringList read = fields;
+    if (!read.isEmpty())
+        read << QStringLiteral("m_nname") << QStringLiteral("m_vname");
+    for (const players::PlayerRecord& p : players::records(dspstart_->text(), sort1_.orderText(), sort1_, read)) {
+        grid1_->AddRow(cells(p));
         if (matchesRemembered(p.nname, p.vname))
             reselect1_ = grid1_->dataRows();
     }

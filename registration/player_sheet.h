@@ -112,8 +112,9 @@ public:
 protected:
     // One list row per player of the search box (in the list's order), with the cells `cells`
     // gives; the last row of the remembered player is the one to select
-    // again.
-    void addPlayerRows(const std::function<QStringList(const players::PlayerRecord&)>& cells);
+    // again. Only the player columns `fields` names are read (the names
+    // always among them; every column when it is empty).
+    void addPlayerRows(const QStringList& fields, const std::function<QStringList(const players::PlayerRecord&)>& cells);
     // Start and end of a master-list fill (the rows are added in between).
     void beginFill1(const QVector<int>& widths, const QVector<int>& alignments, const QStringList& headers);
     void endFill1();
