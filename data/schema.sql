@@ -1121,5 +1121,7 @@ CREATE TABLE T_Teamrangliste (
 );
 CREATE INDEX T_Teamrangliste_team ON T_Teamrangliste (Pokalanid, Teamid);
 
--- rankings: the placings with ranking points that the rankings add up, by tournament.
-CREATE INDEX IF NOT EXISTS T_Tabelle_ranking_points ON T_Tabelle (Pokalanid) WHERE rlpoints > 0;
+-- rankings: the placings with ranking points that the rankings add up, by
+-- tournament and player, with the points themselves: the sums per player are
+-- taken from the index alone.
+CREATE INDEX IF NOT EXISTS T_Tabelle_ranking_points ON T_Tabelle (Pokalanid, Spielerid, rlpoints) WHERE rlpoints > 0;

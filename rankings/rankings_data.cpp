@@ -479,33 +479,74 @@ qint64 countRankingResults(qint64 rlid, bool teams)
     return Db::scalar(QStringLiteral("select count(*) ") + countedResults(teams), {rlid}, 0).toLongLong();
 }
 
+// Rebuilding a ranking writes only what changed: the rows of those no longer
+// in it go, new ones are added and the others are updated only where a value
+// differs, so that opening an unchanged ranking writes nothing. What the
+// table holds afterwards is the same as after deleting and inserting anew.
+namespace {
+
+// The upsert of the new rows of a ranking table keyed by (Ranglistenid,
+// `key`): every column of `columns` takes the new value where one differs.
+QString keepChangesOnly(const QString& key, const QStringList& columns)
+{
+    QStringList set, differs;
+    for (const QString& c : columns) {
+        set << QStringLiteral("%1 = excluded.%1").arg(c);
+        differs << QStringLiteral("%1 IS NOT excluded.%1").arg(c);
+    }
+    return QStringLiteral(" ON CONFLICT(Ranglistenid, %1) DO UPDATE SET %2 WHERE %3")
+        .arg(key, set.join(QStringLiteral(", ")), differs.join(QStringLiteral(" OR ")));
+}
+
+}  // namespace
+
 bool rebuildSingleRanking(qint64 rlid)
 {
-    // One pass over the results: the sums by player; the names come from
-    // the player's earliest result (the row with the smallest id, which the
-    // single min() aggregate selects).
+    // The sums by player first, from the ranking index alone (it holds the
+    // tournament, the player, the points and the row's id); the names then
+    // come from each player's earliest result, the row with the smallest id.
+    static const QString upsert = keepChangesOnly(
+        QStringLiteral("Spielerid"),
+        {QStringLiteral("Vorname"), QStringLiteral("Nachname"), QStringLiteral("Vereinsid"), QStringLiteral("Verein"),
+         QStringLiteral("Vereink"), QStringLiteral("Teamid"), QStringLiteral("Team"), QStringLiteral("Teamk"),
+         QStringLiteral("rlpoints"), QStringLiteral("teilnahmen")});
     return Db::transaction([&] {
-        return Db::exec(QStringLiteral("delete from R_Einzelrangliste WHERE Ranglistenid = ?"), {rlid}) &&
+        return Db::exec(QStringLiteral("delete from R_Einzelrangliste WHERE Ranglistenid = ? AND Spielerid NOT IN "
+                                       "(select t.Spielerid ") +
+                            countedResults(false) + QLatin1Char(')'),
+                        {rlid, rlid}) &&
                Db::exec(QStringLiteral("Insert into R_Einzelrangliste(Ranglistenid, Spielerid, Vorname, Nachname, "
                                        "Vereinsid, Verein, Vereink, Teamid, Team, Teamk, rlpoints, teilnahmen) "
-                                       "select ?, Spielerid, Vorname, Nachname, Vereinsid, Verein, Vereink, Teamid, "
-                                       "Team, Teamk, points, results from (select t.Spielerid, t.Vorname, "
-                                       "t.Nachname, t.Vereinsid, t.Verein, t.Vereink, t.Teamid, t.Team, t.Teamk, "
-                                       "sum(t.rlpoints) as points, count(*) as results, min(t.id) as first ") +
-                            countedResults(false) + QStringLiteral(" group by t.Spielerid)"),
+                                       "select ?, s.Spielerid, t.Vorname, t.Nachname, t.Vereinsid, t.Verein, "
+                                       "t.Vereink, t.Teamid, t.Team, t.Teamk, s.points, s.results from (select "
+                                       "t.Spielerid, sum(t.rlpoints) as points, count(*) as results, min(t.id) as "
+                                       "first ") +
+                            countedResults(false) +
+                            QStringLiteral(" group by t.Spielerid) s JOIN T_Tabelle t ON t.id = s.first WHERE true "
+                                           "ORDER BY s.Spielerid") +
+                            upsert,
                         {rlid, rlid});
     });
 }
 
 bool rebuildTeamRanking(qint64 rlid)
 {
+    static const QString upsert =
+        keepChangesOnly(QStringLiteral("Teamid"), {QStringLiteral("Team"), QStringLiteral("Teamk"),
+                                                   QStringLiteral("rlpoints"), QStringLiteral("teilnahmen")});
     return Db::transaction([&] {
-        return Db::exec(QStringLiteral("delete from R_Teamrangliste WHERE Ranglistenid = ?"), {rlid}) &&
+        return Db::exec(QStringLiteral("delete from R_Teamrangliste WHERE Ranglistenid = ? AND Teamid NOT IN "
+                                       "(select t.Teamid ") +
+                            countedResults(true) + QLatin1Char(')'),
+                        {rlid, rlid}) &&
                Db::exec(QStringLiteral("Insert into R_Teamrangliste(Ranglistenid, Teamid, Team, Teamk, rlpoints, "
-                                       "teilnahmen) select ?, Teamid, Team, Teamk, points, results from (select "
-                                       "t.Teamid, t.Team, t.Teamk, sum(t.rlpoints) as points, count(*) as results, "
-                                       "min(t.id) as first ") +
-                            countedResults(true) + QStringLiteral(" group by t.Teamid)"),
+                                       "teilnahmen) select ?, s.Teamid, t.Team, t.Teamk, s.points, s.results from "
+                                       "(select t.Teamid, sum(t.rlpoints) as points, count(*) as results, min(t.id) "
+                                       "as first ") +
+                            countedResults(true) +
+                            QStringLiteral(" group by t.Teamid) s JOIN T_Tabelle t ON t.id = s.first WHERE true "
+                                           "ORDER BY s.Teamid") +
+                            upsert,
                         {rlid, rlid});
     });
 }
