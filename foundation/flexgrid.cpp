@@ -576,7 +576,7 @@ void FlexGrid::AddRow(const QStringList& cells)
     }
 }
 
-int FlexGrid::AddRows(kdb::Rows& rows, const QVector<int>& columns)
+int FlexGrid::AddRows(kdb::Rows& rows, const QVector<int>& columns, const std::function<void(const kdb::Rows&)>& added)
 {
     const int available = rows.record().count();
     QVector<int> from(columns);
@@ -584,7 +584,7 @@ int FlexGrid::AddRows(kdb::Rows& rows, const QVector<int>& columns)
         if (c >= available)
             c = -1;
     QSqlQuery& q = rows.query();
-    int added = 0;
+    int count = 0;
     while (q.next()) {
         model_->appendRow(int(from.size()), [&](int c) {
             if (from[c] < 0)
@@ -592,10 +592,12 @@ int FlexGrid::AddRows(kdb::Rows& rows, const QVector<int>& columns)
             const QVariant v = q.value(from[c]);
             return v.isNull() ? QString() : v.toString();
         });
-        ++added;
+        ++count;
+        if (added)
+            added(rows);
     }
     syncRows();
-    return added;
+    return count;
 }
 
 void FlexGrid::InsertRow(int row, const QStringList& cells)

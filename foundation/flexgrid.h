@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QVector>
 
+#include <functional>
+
 namespace kdb {
 class Rows;
 }
@@ -53,9 +55,12 @@ public:
     void AddRow(const QStringList& cells);
     // Appends one data row per row the query still returns: grid column c
     // shows the query's column columns[c] (by position; -1 or a column
-    // beyond the list leaves the cell empty; Null shows empty). The query's
-    // own columns are looked up once, not per row. Returns the rows added.
-    int AddRows(kdb::Rows& rows, const QVector<int>& columns);
+    // beyond the list leaves the cell empty; Null shows empty). `added`, when
+    // given, sees each row just added (dataRows() is its number) with the
+    // query still on it, for columns the grid does not show. Returns the
+    // rows added.
+    int AddRows(kdb::Rows& rows, const QVector<int>& columns,
+                const std::function<void(const kdb::Rows&)>& added = {});
     // Inserts a data row before `row` (dataRows() + 1: at the end).
     void InsertRow(int row, const QStringList& cells);
     void RemoveItem(int row);

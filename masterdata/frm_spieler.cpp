@@ -42,21 +42,19 @@ frmSpieler::frmSpieler(QWidget* parent) : MasterDataForm(playerSpec(), parent)
 
 PlayerSheet* frmSpieler::playerSheet() const { return static_cast<PlayerSheet*>(sheet()); }
 
-std::optional<QVector<QStringList>> frmSpieler::listRows()
+int frmSpieler::addListRows(FlexGrid* grid)
 {
-    QVector<QStringList> out;
-    if (!forEachListRow([&](const QStringList& cells, bool) { out.append(cells); }))
-        return std::nullopt;
-    return out;
-}
-
-bool frmSpieler::forEachListRow(const std::function<void(const QStringList&, bool)>& add)
-{
+    auto rows = players::listQuery(searchText(), sortState().orderText());
+    if (!rows)
+        return -1;
     // The sheet's record by its two names, which the list shows joined.
     const QString nname = playerSheet()->nname(), vname = playerSheet()->vname();
-    return players::forEachListRow(searchText(), sortState().orderText(), [&](const players::PlayerListRow& r) {
-        add(players::listCells(r), r.nname == nname && r.vname == vname);
+    int found = 0;
+    grid->AddRows(*rows, {0, 1, 2, 3, 4, 5, 6, 7}, [&](const kdb::Rows& r) {
+        if (kdb::textOf(r.value(8)) == nname && kdb::textOf(r.value(9)) == vname)
+            found = grid->dataRows();
     });
+    return found;
 }
 
 void frmSpieler::prepareAdd() { playerSheet()->prepareAdd(); }

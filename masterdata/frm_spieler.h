@@ -15,8 +15,7 @@ public:
     PlayerSheet* playerSheet() const;
 
 protected:
-    std::optional<QVector<QStringList>> listRows() override;
-    bool forEachListRow(const std::function<void(const QStringList&, bool)>& add) override;
+    int addListRows(FlexGrid* grid) override;
     void prepareAdd() override;
     bool prepareChange(int row) override;
     bool checkRequired() override;

@@ -650,11 +650,9 @@ void MasterDataForm::FillGrid()
     mod_language::TranslateGridHeader(spec_.windowName, grid_);
 
     const SheetMode mode = sheet_->mode();
-    forEachListRow([&](const QStringList& cells, bool sheetRecord) {
-        grid_->AddRow(cells);
-        if (mode != SheetMode::Delete && sheetRecord)
-            reselect_ = grid_->dataRows();
-    });
+    const int sheetRow = addListRows(grid_);
+    if (mode != SheetMode::Delete && sheetRow > 0)
+        reselect_ = sheetRow;
 
     const int fullTwips = fitListRows(grid_, spec_.lastVisibleRow, label1_);
     int heightTwips = fullTwips;
@@ -725,14 +723,18 @@ void MasterDataForm::HeaderSort(int col)
     FillGrid();
 }
 
-bool MasterDataForm::forEachListRow(const std::function<void(const QStringList&, bool)>& add)
+int MasterDataForm::addListRows(FlexGrid* grid)
 {
     const std::optional<QVector<QStringList>> rows = listRows();
     if (!rows)
-        return false;
-    for (int r = 0; r < rows->size(); ++r)
-        add(rows->at(r), matchesSheet(r, rows->at(r)));
-    return true;
+        return -1;
+    int found = 0;
+    for (int r = 0; r < rows->size(); ++r) {
+        grid->AddRow(rows->at(r));
+        if (matchesSheet(r, rows->at(r)))
+            found = grid->dataRows();
+    }
+    return found;
 }
 
 bool MasterDataForm::matchesSheet(int, const QStringList& cells) const

@@ -98,17 +98,6 @@ const QVector<Field>& fields()
     return all;
 }
 
-// The fields of `wanted` (all when empty), in the table's order; unknown
-// names are left out, so only known column names reach the statement.
-QVector<Field> chosenFields(const QStringList& wanted)
-{
-    QVector<Field> out;
-    for (const Field& f : fields())
-        if (wanted.isEmpty() || wanted.contains(QLatin1String(f.column)))
-            out.append(f);
-    return out;
-}
-
 QString columnList(const QVector<Field>& chosen)
 {
     QStringList names;
@@ -117,8 +106,7 @@ QString columnList(const QVector<Field>& chosen)
     return names.join(QStringLiteral(", "));
 }
 
-// Every row of `rows` as a record: the chosen fields by position, the
-// others as a new record has them.
+// Every row of `rows` as a record, the fields by position.
 QVector<PlayerRecord> readRecords(kdb::Rows& rows, const QVector<Field>& chosen)
 {
     QVector<PlayerRecord> out;
@@ -139,27 +127,30 @@ Statement searchStatement(const QString& searchText, const QString& orderText)
     return searchOver(kColumns, searchText, known.isKnownOrder(orderText) ? orderText : defaultOrder());
 }
 
-QVector<PlayerRecord> records(const QString& searchText, const QString& orderText, const SortState& known,
-                              const QStringList& wanted)
+std::optional<kdb::Rows> searchRows(const QString& searchText, const QString& orderText, const SortState& known,
+                                    const QString& cells)
 {
-    const QVector<Field> chosen = chosenFields(wanted);
-    const Statement st = searchOver(columnList(chosen), searchText,
-                                    known.isKnownOrder(orderText) ? orderText : known.defaultOrder());
-    if (auto rows = kdb::Db::query(st.sql, st.values))
-        return readRecords(*rows, chosen);
+    const Statement st = searchOver(cells, searchText, known.isKnownOrder(orderText) ? orderText : known.defaultOrder());
+    return kdb::Db::query(st.sql, st.values);
+}
+
+QVector<PlayerRecord> records(const QString& searchText, const QString& orderText, const SortState& known)
+{
+    if (auto rows = searchRows(searchText, orderText, known, columnList(fields())))
+        return readRecords(*rows, fields());
     return {};
 }
 
-bool forEachListRow(const QString& searchText, const QString& orderText,
-                    const std::function<void(const PlayerListRow&)>& row)
+std::optional<QVector<PlayerListRow>> list(const QString& searchText, const QString& orderText)
 {
     const Statement st = searchStatement(searchText, orderText);
     auto rows = kdb::Db::query(st.sql, st.values);
     if (!rows)
-        return false;
+        return std::nullopt;
+    QVector<PlayerListRow> out;
     QSqlQuery& q = rows->query();
-    PlayerListRow r;
     while (q.next()) {
+        PlayerListRow r;
         r.id = q.value(0).toLongLong();
         r.nname = kdb::textOf(q.value(1));
         r.vname = kdb::textOf(q.value(2));
@@ -169,17 +160,17 @@ bool forEachListRow(const QString& searchText, const QString& orderText,
         r.passnr = kdb::textOf(q.value(6));
         r.evname = kdb::textOf(q.value(7));
         r.teamname = kdb::textOf(q.value(8));
-        row(r);
+        out.append(std::move(r));
     }
-    return true;
+    return out;
 }
 
-std::optional<QVector<PlayerListRow>> list(const QString& searchText, const QString& orderText)
+std::optional<kdb::Rows> listQuery(const QString& searchText, const QString& orderText)
 {
-    QVector<PlayerListRow> out;
-    if (!forEachListRow(searchText, orderText, [&](const PlayerListRow& r) { out.append(r); }))
-        return std::nullopt;
-    return out;
+    const SortState known(defaultOrder(), sortKeys());
+    return searchRows(searchText, orderText, known,
+                      QStringLiteral("m_id, ") + kListNameColumn +
+                          QStringLiteral(", m_plz, m_ort, m_str, m_passnr, m_evname, m_teamname, m_nname, m_vname"));
 }
 
 QStringList listCells(const PlayerListRow& r)

@@ -4,12 +4,12 @@
 // bound; the order texts are fixed texts checked against the known ones.
 #pragma once
 
+#include "foundation/db.h"
 #include "masterdata/master_data_form.h"
 
 #include <QString>
 #include <QVariantList>
 #include <QVector>
-#include <functional>
 #include <optional>
 
 namespace kordavin::players {
@@ -28,6 +28,9 @@ struct PlayerRecord {
     // "surname first name", as the lists show a player.
     QString listName() const { return nname + QLatin1Char(' ') + vname; }
 };
+
+// The same name as a select-list expression over Spieler.
+inline const QString kListNameColumn = QStringLiteral("m_nname || ' ' || ifnull(m_vname, '')");
 
 // One row of the list.
 struct PlayerListRow {
@@ -62,15 +65,19 @@ Statement containsCondition(const QString& x);
 Statement searchStatement(const QString& searchText, const QString& orderText);
 
 std::optional<QVector<PlayerListRow>> list(const QString& searchText, const QString& orderText);
-// The same rows one by one, as they are read; false when the statement failed.
-bool forEachListRow(const QString& searchText, const QString& orderText,
-                    const std::function<void(const PlayerListRow&)>& row);
-// The records the same search finds, in `orderText` when it is one of
-// `known`'s order texts (else in its default order): the registration lists.
-// Only the columns `fields` names are read (all when it is empty); the other
-// fields stay as a new record has them.
-QVector<PlayerRecord> records(const QString& searchText, const QString& orderText, const SortState& known,
-                              const QStringList& fields = {});
+// The same list ready to read, each row the list's cells (listCells) by
+// position followed by the surname and the first name; nothing when the
+// statement failed (the user was told).
+std::optional<kdb::Rows> listQuery(const QString& searchText, const QString& orderText);
+// The whole records the same search finds, in `orderText` when it is one of
+// `known`'s order texts (else in its default order).
+QVector<PlayerRecord> records(const QString& searchText, const QString& orderText, const SortState& known);
+// The same search with the select list `cells` (expressions over the columns
+// of Spieler that the program fixes, never typed text), ready to read in the
+// same order: the registration lists fill their grids straight from it.
+// Nothing when the statement failed (the user was told).
+std::optional<kdb::Rows> searchRows(const QString& searchText, const QString& orderText, const SortState& known,
+                                    const QString& cells);
 // The list row's cells in column order: id, "surname first name", PLZ,
 // town, street, pass number, club, team.
 QStringList listCells(const PlayerListRow& r);

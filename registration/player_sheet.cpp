@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <numeric>
 #include <QRadioButton>
 
 namespace kordavin::registration {
@@ -292,17 +294,21 @@ void PlayerListWindow::beginFill1(const QVector<int>& widths, const QVector<int>
         grid1_->setTextMatrix(0, c, headers.value(c));
 }
 
-void PlayerListWindow::addPlayerRows(const QStringList& fields,
-                                     const std::function<QStringList(const players::PlayerRecord&)>& cells)
+void PlayerListWindow::addPlayerRows(const QStringList& cells)
 {
-    QStringList read = fields;
-    if (!read.isEmpty())
-        read << QStringLiteral("m_nname") << QStringLiteral("m_vname");
-    for (const players::PlayerRecord& p : players::records(dspstart_->text(), sort1_.orderText(), sort1_, read)) {
-        grid1_->AddRow(cells(p));
-        if (matchesRemembered(p.nname, p.vname))
+    // The two names follow the shown cells: they find the row to select again.
+    const int n = int(cells.size());
+    auto rows = players::searchRows(dspstart_->text(), sort1_.orderText(), sort1_,
+                                    (cells + QStringList{QStringLiteral("m_nname"), QStringLiteral("m_vname")})
+                                        .join(QStringLiteral(", ")));
+    if (!rows)
+        return;
+    QVector<int> columns(n);
+    std::iota(columns.begin(), columns.end(), 0);
+    grid1_->AddRows(*rows, columns, [&](const kdb::Rows& r) {
+        if (matchesRemembered(kdb::textOf(r.value(n)), kdb::textOf(r.value(n + 1))))
             reselect1_ = grid1_->dataRows();
-    }
+    });
 }
 
 void PlayerListWindow::endFill1()
