@@ -123,6 +123,9 @@ CREATE TABLE Pokalane (
     spielgg            INTEGER NOT NULL DEFAULT 0,
     zeitmgm            INTEGER NOT NULL DEFAULT 0
 );
+-- The active tournaments, which the Control Desk shows, without reading the
+-- whole history.
+CREATE INDEX Pokalane_active ON Pokalane (Pokalanid) WHERE aktiv <> 0;
 
 -- The rounds of the tournaments with all their settings. (Pokalanid, Rundenid)
 -- names a round. Modus is RR, KO or DKO. The time columns belong to the play order.
