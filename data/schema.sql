@@ -1125,6 +1125,6 @@ CREATE TABLE T_Teamrangliste (
 CREATE INDEX T_Teamrangliste_team ON T_Teamrangliste (Pokalanid, Teamid);
 
 -- rankings: the placings with ranking points that the rankings add up, by
--- tournament and player, with the points themselves: the sums per player are
--- taken from the index alone.
-CREATE INDEX IF NOT EXISTS T_Tabelle_ranking_points ON T_Tabelle (Pokalanid, Spielerid, rlpoints) WHERE rlpoints > 0;
+-- tournament and player, with the points and the team: the sums per player
+-- and per team are taken from the index alone.
+CREATE INDEX IF NOT EXISTS T_Tabelle_ranking_points ON T_Tabelle (Pokalanid, Spielerid, rlpoints, Teamid) WHERE rlpoints > 0;

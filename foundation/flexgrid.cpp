@@ -576,28 +576,20 @@ void FlexGrid::AddRow(const QStringList& cells)
     }
 }
 
-int FlexGrid::AddRows(kdb::Rows& rows, const QVector<int>& columns, const std::function<void(const kdb::Rows&)>& added)
+bool FlexGrid::AddRows(const QString& sql, const QVariantList& values, const QVector<int>& columns,
+                       const std::function<void(const kdb::RowReader&)>& added)
 {
-    const int available = rows.record().count();
-    QVector<int> from(columns);
-    for (int& c : from)
-        if (c >= available)
-            c = -1;
-    QSqlQuery& q = rows.query();
-    int count = 0;
-    while (q.next()) {
-        model_->appendRow(int(from.size()), [&](int c) {
-            if (from[c] < 0)
-                return QString();
-            const QVariant v = q.value(from[c]);
-            return v.isNull() ? QString() : v.toString();
+    const bool ok = kdb::Db::readRows(sql, values, [&](const kdb::RowReader& row) {
+        const int available = row.count();
+        model_->appendRow(int(columns.size()), [&](int c) {
+            const int from = columns[c];
+            return from >= 0 && from < available ? row.text(from) : QString();
         });
-        ++count;
         if (added)
-            added(rows);
-    }
+            added(row);
+    });
     syncRows();
-    return count;
+    return ok;
 }
 
 void FlexGrid::InsertRow(int row, const QStringList& cells)

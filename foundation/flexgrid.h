@@ -17,12 +17,13 @@
 #include <QString>
 #include <QStringList>
 #include <QTableView>
+#include <QVariantList>
 #include <QVector>
 
 #include <functional>
 
 namespace kdb {
-class Rows;
+class RowReader;
 }
 
 namespace kordavin {
@@ -53,14 +54,14 @@ public:
     // Appends a data row with these cells (a cell may hold a tab); cells
     // beyond the column count are dropped, missing ones stay empty.
     void AddRow(const QStringList& cells);
-    // Appends one data row per row the query still returns: grid column c
-    // shows the query's column columns[c] (by position; -1 or a column
-    // beyond the list leaves the cell empty; Null shows empty). `added`, when
-    // given, sees each row just added (dataRows() is its number) with the
-    // query still on it, for columns the grid does not show. Returns the
-    // rows added.
-    int AddRows(kdb::Rows& rows, const QVector<int>& columns,
-                const std::function<void(const kdb::Rows&)>& added = {});
+    // Appends one data row per row the statement returns, read straight from
+    // the database: grid column c shows the statement's column columns[c]
+    // (by position; -1 or a column beyond the statement's leaves the cell
+    // empty; Null shows empty). `added`, when given, sees each row just added
+    // (dataRows() is its number), for columns the grid does not show. False
+    // when the statement failed (the user was told).
+    bool AddRows(const QString& sql, const QVariantList& values, const QVector<int>& columns,
+                 const std::function<void(const kdb::RowReader&)>& added = {});
     // Inserts a data row before `row` (dataRows() + 1: at the end).
     void InsertRow(int row, const QStringList& cells);
     void RemoveItem(int row);

@@ -44,17 +44,15 @@ PlayerSheet* frmSpieler::playerSheet() const { return static_cast<PlayerSheet*>(
 
 int frmSpieler::addListRows(FlexGrid* grid)
 {
-    auto rows = players::listQuery(searchText(), sortState().orderText());
-    if (!rows)
-        return -1;
+    const players::Statement st = players::listCellsStatement(searchText(), sortState().orderText());
     // The sheet's record by its two names, which the list shows joined.
     const QString nname = playerSheet()->nname(), vname = playerSheet()->vname();
     int found = 0;
-    grid->AddRows(*rows, {0, 1, 2, 3, 4, 5, 6, 7}, [&](const kdb::Rows& r) {
-        if (kdb::textOf(r.value(8)) == nname && kdb::textOf(r.value(9)) == vname)
+    const bool read = grid->AddRows(st.sql, st.values, {0, 1, 2, 3, 4, 5, 6, 7}, [&](const kdb::RowReader& r) {
+        if (r.text(8) == nname && r.text(9) == vname)
             found = grid->dataRows();
     });
-    return found;
+    return read ? found : -1;
 }
 
 void frmSpieler::prepareAdd() { playerSheet()->prepareAdd(); }

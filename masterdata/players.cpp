@@ -127,16 +127,16 @@ Statement searchStatement(const QString& searchText, const QString& orderText)
     return searchOver(kColumns, searchText, known.isKnownOrder(orderText) ? orderText : defaultOrder());
 }
 
-std::optional<kdb::Rows> searchRows(const QString& searchText, const QString& orderText, const SortState& known,
-                                    const QString& cells)
+Statement searchStatement(const QString& searchText, const QString& orderText, const SortState& known,
+                          const QString& cells)
 {
-    const Statement st = searchOver(cells, searchText, known.isKnownOrder(orderText) ? orderText : known.defaultOrder());
-    return kdb::Db::query(st.sql, st.values);
+    return searchOver(cells, searchText, known.isKnownOrder(orderText) ? orderText : known.defaultOrder());
 }
 
 QVector<PlayerRecord> records(const QString& searchText, const QString& orderText, const SortState& known)
 {
-    if (auto rows = searchRows(searchText, orderText, known, columnList(fields())))
+    const Statement st = searchStatement(searchText, orderText, known, columnList(fields()));
+    if (auto rows = kdb::Db::query(st.sql, st.values))
         return readRecords(*rows, fields());
     return {};
 }
@@ -165,12 +165,12 @@ std::optional<QVector<PlayerListRow>> list(const QString& searchText, const QStr
     return out;
 }
 
-std::optional<kdb::Rows> listQuery(const QString& searchText, const QString& orderText)
+Statement listCellsStatement(const QString& searchText, const QString& orderText)
 {
     const SortState known(defaultOrder(), sortKeys());
-    return searchRows(searchText, orderText, known,
-                      QStringLiteral("m_id, ") + kListNameColumn +
-                          QStringLiteral(", m_plz, m_ort, m_str, m_passnr, m_evname, m_teamname, m_nname, m_vname"));
+    return searchStatement(searchText, orderText, known,
+                           QStringLiteral("m_id, ") + kListNameColumn +
+                               QStringLiteral(", m_plz, m_ort, m_str, m_passnr, m_evname, m_teamname, m_nname, m_vname"));
 }
 
 QStringList listCells(const PlayerListRow& r)

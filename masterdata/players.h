@@ -65,19 +65,18 @@ Statement containsCondition(const QString& x);
 Statement searchStatement(const QString& searchText, const QString& orderText);
 
 std::optional<QVector<PlayerListRow>> list(const QString& searchText, const QString& orderText);
-// The same list ready to read, each row the list's cells (listCells) by
-// position followed by the surname and the first name; nothing when the
-// statement failed (the user was told).
-std::optional<kdb::Rows> listQuery(const QString& searchText, const QString& orderText);
+// The statement of the same list whose rows are the list's cells
+// (listCells) by position, followed by the surname and the first name.
+Statement listCellsStatement(const QString& searchText, const QString& orderText);
 // The whole records the same search finds, in `orderText` when it is one of
 // `known`'s order texts (else in its default order).
 QVector<PlayerRecord> records(const QString& searchText, const QString& orderText, const SortState& known);
-// The same search with the select list `cells` (expressions over the columns
-// of Spieler that the program fixes, never typed text), ready to read in the
-// same order: the registration lists fill their grids straight from it.
-// Nothing when the statement failed (the user was told).
-std::optional<kdb::Rows> searchRows(const QString& searchText, const QString& orderText, const SortState& known,
-                                    const QString& cells);
+// The statement of the same search with the select list `cells`
+// (expressions over the columns of Spieler that the program fixes, never
+// typed text), in the same order: the registration lists fill their grids
+// straight from it.
+Statement searchStatement(const QString& searchText, const QString& orderText, const SortState& known,
+                          const QString& cells);
 // The list row's cells in column order: id, "surname first name", PLZ,
 // town, street, pass number, club, team.
 QStringList listCells(const PlayerListRow& r);

@@ -503,8 +503,9 @@ QString keepChangesOnly(const QString& key, const QStringList& columns)
 bool rebuildSingleRanking(qint64 rlid)
 {
     // The sums by player first, from the ranking index alone (it holds the
-    // tournament, the player, the points and the row's id); the names then
-    // come from each player's earliest result, the row with the smallest id.
+    // tournament, the player, the points, the team and the row's id); the
+    // names then come from each player's earliest result, the row with the
+    // smallest id. The team ranking goes the same way.
     static const QString upsert = keepChangesOnly(
         QStringLiteral("Spielerid"),
         {QStringLiteral("Vorname"), QStringLiteral("Nachname"), QStringLiteral("Vereinsid"), QStringLiteral("Verein"),
@@ -553,45 +554,36 @@ bool rebuildTeamRanking(qint64 rlid)
 
 std::optional<QVector<SingleRankingRow>> loadSingleRanking(qint64 rlid)
 {
-    auto rows = Db::query(QStringLiteral("select Spielerid, Vorname, Nachname, Verein, Team, rlpoints, teilnahmen "
-                                         "from R_Einzelrangliste WHERE Ranglistenid = ? ORDER BY rlpoints DESC, "
-                                         "Nachname COLLATE GERMAN, Vorname COLLATE GERMAN, Spielerid"),
-                          {rlid});
-    if (!rows)
-        return std::nullopt;
-    QVector<SingleRankingRow> out;
-    while (rows->next()) {
-        SingleRankingRow r;
-        r.Spielerid = rows->value(0).toLongLong();
-        r.Vorname = rows->value(1).toString();
-        r.Nachname = rows->value(2).toString();
-        r.Verein = rows->value(3).toString();
-        r.Team = rows->value(4).toString();
-        r.rlpoints = rows->value(5).toLongLong();
-        r.teilnahmen = rows->value(6).toLongLong();
-        out.append(r);
-    }
-    return out;
+    return kdb::readAll<SingleRankingRow>(
+        QStringLiteral("select Spielerid, Vorname, Nachname, Verein, Team, rlpoints, teilnahmen from R_Einzelrangliste "
+                       "WHERE Ranglistenid = ? ORDER BY rlpoints DESC, Nachname COLLATE GERMAN, Vorname COLLATE "
+                       "GERMAN, Spielerid"),
+        {rlid}, [](const kdb::RowReader& r) {
+            SingleRankingRow x;
+            x.Spielerid = r.integer(0);
+            x.Vorname = r.text(1);
+            x.Nachname = r.text(2);
+            x.Verein = r.text(3);
+            x.Team = r.text(4);
+            x.rlpoints = r.integer(5);
+            x.teilnahmen = r.integer(6);
+            return x;
+        });
 }
 
 namespace {
 
 std::optional<QVector<TeamRankingRow>> readTeams(const QString& sql, qint64 id)
 {
-    auto rows = Db::query(sql, {id});
-    if (!rows)
-        return std::nullopt;
-    QVector<TeamRankingRow> out;
-    while (rows->next()) {
-        TeamRankingRow r;
-        r.Teamid = rows->value(0).toLongLong();
-        r.Team = rows->value(1).toString();
-        r.Teamk = rows->value(2).toString();
-        r.rlpoints = rows->value(3).toLongLong();
-        r.teilnahmen = rows->value(4).toLongLong();
-        out.append(r);
-    }
-    return out;
+    return kdb::readAll<TeamRankingRow>(sql, {id}, [](const kdb::RowReader& r) {
+        TeamRankingRow x;
+        x.Teamid = r.integer(0);
+        x.Team = r.text(1);
+        x.Teamk = r.text(2);
+        x.rlpoints = r.integer(3);
+        x.teilnahmen = r.integer(4);
+        return x;
+    });
 }
 
 }  // namespace

@@ -298,15 +298,14 @@ void PlayerListWindow::addPlayerRows(const QStringList& cells)
 {
     // The two names follow the shown cells: they find the row to select again.
     const int n = int(cells.size());
-    auto rows = players::searchRows(dspstart_->text(), sort1_.orderText(), sort1_,
-                                    (cells + QStringList{QStringLiteral("m_nname"), QStringLiteral("m_vname")})
-                                        .join(QStringLiteral(", ")));
-    if (!rows)
-        return;
+    const players::Statement st =
+        players::searchStatement(dspstart_->text(), sort1_.orderText(), sort1_,
+                                 (cells + QStringList{QStringLiteral("m_nname"), QStringLiteral("m_vname")})
+                                     .join(QStringLiteral(", ")));
     QVector<int> columns(n);
     std::iota(columns.begin(), columns.end(), 0);
-    grid1_->AddRows(*rows, columns, [&](const kdb::Rows& r) {
-        if (matchesRemembered(kdb::textOf(r.value(n)), kdb::textOf(r.value(n + 1))))
+    grid1_->AddRows(st.sql, st.values, columns, [&](const kdb::RowReader& r) {
+        if (matchesRemembered(r.text(n), r.text(n + 1)))
             reselect1_ = grid1_->dataRows();
     });
 }

@@ -176,7 +176,7 @@ TEST_F(DatabaseFile, MissingTablesColumnsIndexesAndChangedShippedRowsAreRepaired
 
     EXPECT_EQ(count(QStringLiteral("sqlite_master"), QStringLiteral("name IN ('T_Teamrangliste', 'T_Spieler_player_in_round')")), 2);
     EXPECT_EQ(scalar(QStringLiteral("select sql from sqlite_master WHERE name = 'T_Tabelle_ranking_points'")).toString(),
-              QStringLiteral("CREATE INDEX T_Tabelle_ranking_points ON T_Tabelle (Pokalanid, Spielerid, rlpoints) "
+              QStringLiteral("CREATE INDEX T_Tabelle_ranking_points ON T_Tabelle (Pokalanid, Spielerid, rlpoints, Teamid) "
                              "WHERE rlpoints > 0"));
     sql(QStringLiteral("insert into R_Einzelrangliste (Ranglistenid, Spielerid) values (1, 1)"));
     EXPECT_EQ(scalar(QStringLiteral("select teilnahmen from R_Einzelrangliste")).toInt(), 0);

@@ -3,10 +3,10 @@
 #include "foundation/db.h"
 #include "foundation/flexgrid.h"
 
+#include "test_support.h"
+
 #include <QApplication>
 #include <QHeaderView>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStyle>
 #include <gtest/gtest.h>
 
@@ -170,30 +170,33 @@ TEST(FlexGrid, ACellsOwnLookWinsOverItsRowsUntilTheRowIsGivenOne)
     EXPECT_EQ(g.CellAlignment(2, 1), Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-TEST(FlexGrid, BulkFillTakesTheQuerysColumnsByPosition)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("flexgrid-fill"));
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("create table t (id integer, name text, club text, points real)"));
-        ASSERT_TRUE(q.exec("insert into t values (1, 'Müller', NULL, 2.5), (2, 'O''Brien', 'DC Nord', 12)"));
-        ASSERT_TRUE(q.exec("select id, name, club, points from t ORDER BY id"));
-        kdb::Rows rows(std::move(q));
+class FlexGridFill : public test::DbFixture {};
 
-        FlexGrid g;
-        g.setCols(5);
-        g.AddItem("schon da");
-        // grid columns: id, points, name, empty, club; a position past the end is empty
-        EXPECT_EQ(g.AddRows(rows, {0, 3, 1, -1, 2, 9}), 2);
-        EXPECT_EQ(dataOf(g), (QList<QStringList>{{"schon da", "", "", "", ""},
-                                                 {"1", "2.5", "Müller", "", ""},
-                                                 {"2", "12", "O'Brien", "", "DC Nord"}}));
-        // the view knows every row at once
-        EXPECT_EQ(g.model()->rowCount(), 3);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("flexgrid-fill"));
+TEST_F(FlexGridFill, BulkFillTakesTheStatementsColumnsByPosition)
+{
+    sql("create table t (id integer, name text, club text, points real)");
+    sql("insert into t values (1, 'Müller', NULL, 2.5), (2, 'O''Brien', 'DC Nord', 12), (3, 'Ärmel', '', -1)");
+    FlexGrid g;
+    g.setCols(5);
+    g.AddItem("schon da");
+    // grid columns: id, points, name, empty, club; a position past the end is empty
+    QStringList seen;
+    EXPECT_TRUE(g.AddRows("select id, name, club, points from t WHERE id < ? ORDER BY id", {3}, {0, 3, 1, -1, 2, 9},
+                          [&](const kdb::RowReader& r) {
+                              seen << QString::number(g.dataRows()) + ":" + r.text(1) + ":" +
+                                          (r.isNull(2) ? "null" : r.text(2));
+                          }));
+    EXPECT_EQ(dataOf(g), (QList<QStringList>{{"schon da", "", "", "", ""},
+                                             {"1", "2.5", "Müller", "", ""},
+                                             {"2", "12", "O'Brien", "", "DC Nord"}}));
+    EXPECT_EQ(seen, QStringList({"2:Müller:null", "3:O'Brien:DC Nord"}));
+    // the view knows every row at once
+    EXPECT_EQ(g.model()->rowCount(), 3);
+
+    // A statement that fails adds nothing and says so once.
+    EXPECT_FALSE(g.AddRows("select id from nowhere ORDER BY id", {}, {0}));
+    EXPECT_EQ(g.dataRows(), 3);
+    EXPECT_EQ(prompts_->count(), 1);
 }
 
 TEST(FlexGrid, RowsAddedOneByOneReachTheViewBeforeItIsAskedAboutRows)

@@ -264,7 +264,7 @@ TEST_F(LargeRankingTest, ListsOverAThousandTournamentsAreTheSameWithTheRankingIn
     EXPECT_EQ(stored(single_, false).size(), 700);
     const QString shipped = scalar(QStringLiteral("select sql from sqlite_master WHERE name = "
                                                   "'T_Tabelle_ranking_points'")).toString();
-    EXPECT_TRUE(shipped.contains(QStringLiteral("(Pokalanid, Spielerid, rlpoints) WHERE rlpoints > 0"))) << shipped.toStdString();
+    EXPECT_TRUE(shipped.contains(QStringLiteral("(Pokalanid, Spielerid, rlpoints, Teamid) WHERE rlpoints > 0"))) << shipped.toStdString();
     sql(QStringLiteral("DROP INDEX T_Tabelle_ranking_points"));
     sql(QStringLiteral("CREATE INDEX T_Tabelle_ranking_points ON T_Tabelle (Pokalanid) WHERE rlpoints > 0"));
     expectBothListsRight("the index by tournament alone");
