@@ -223,6 +223,13 @@ TEST(FlexGrid, RowsAddedOneByOneReachTheViewBeforeItIsAskedAboutRows)
     EXPECT_EQ(g.model()->rowCount(), 501);
     EXPECT_EQ(g.RowSel(), 450);
 
+    // a list refilled while shown scrolls to the row it showed on top before
+    g.clearData();
+    for (int i = 1; i <= 400; ++i)
+        g.AddItem(QStringLiteral("a%1\tb%1\tc%1").arg(i));
+    g.setTopRow(300);
+    EXPECT_EQ(g.TopRow(), 300);
+
     // a multi-row selection reads back in rows of the grid
     g.setMultiSelect(true);
     g.setRow(10);
