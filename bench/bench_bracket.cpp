@@ -7,10 +7,8 @@
 
 #include "foundation/db.h"
 #include "foundation/shared_state.h"
-#include "foundation/window_registry.h"
 #include "knockout/bracket_window.h"
 #include "knockout/engine.h"
-#include "knockout/register.h"
 #include "knockout/side_lists.h"
 
 #include <QApplication>
@@ -93,21 +91,12 @@ Measured addMeasuredRound()
     return m;
 }
 
-std::unique_ptr<QTemporaryDir> g_dir;
 Measured g_round;
-bool g_history = false;
 
 void prepare(bool history)
 {
-    if (g_dir && g_history == history)
-        return;
-    WindowRegistry::closeAll();
-    g_dir = bench::openFreshDatabase();
-    register_knockout_windows();
-    if (history)
-        addHistory();
-    g_history = history;
-    g_round = addMeasuredRound();
+    if (bench::reopenFor(history, addHistory))
+        g_round = addMeasuredRound();
 }
 
 SheetRef sheet() { return {g_round.pokalanId, 1, 1}; }

@@ -6,7 +6,10 @@
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
+#include "doubleko/register.h"
 #include "knockout/bracket_window.h"
+#include "knockout/register.h"
+#include "knockout/engine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,13 +42,93 @@ std::unique_ptr<QTemporaryDir> openFreshDatabase()
     return dir;
 }
 
+bool reopenFor(bool history, const std::function<void()>& addHistory)
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    static bool withHistory = false;
+    if (dir && withHistory == history)
+        return false;
+    WindowRegistry::closeAll();
+    dir = openFreshDatabase();
+    register_knockout_windows();
+    register_doubleko_windows();
+    if (history)
+        addHistory();
+    withHistory = history;
+    return true;
+}
+
+qint32 addDoubleKoRound(int entrants, int machines)
+{
+    using kdb::Db;
+    qint32 pokalanId = 0;
+    Db::transaction([&] {
+        Db::exec("insert into RLSchemahdr(shbez) values('Bench')");
+        const qint32 scheme = Db::scalar("select max(shid) from RLSchemahdr", {}, 0).toInt();
+        Db::exec("with recursive p(n) as (select 1 union all select n + 1 from p where n < ?) "
+                 "insert into RLSchemapos(spshid, platz, anzsp, punkte) select ?, n, ?, 100 / n from p",
+                 {entrants, scheme, entrants});
+        Db::exec("insert into Pokalane(Pokalanbezeichnung, aktiv, spielgr, zeitmgm) values('Stadtpokal', -1, -1, -1)");
+        pokalanId = Db::lastInsertId().toInt();
+        Db::exec("insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Modus, referee, refall, startgeld, "
+                 "Gewinnsaetze, ewspiele, ewbetrag, rlschemaid) values(?, 1, 'Doppel-KO', 'DKO', -1, -1, 5, 3, 3, "
+                 "1.5, ?)",
+                 {pokalanId, scheme});
+        Db::exec("with recursive p(n) as (select 1 union all select n + 1 from p where n < ?) "
+                 "insert into T_Spieler(Pokalanid, Rundenid, Gruppe, Spielerid, Nachname, Vorname, sgbezahlt) "
+                 "select ?, 1, 1, 900000 + n, 'Name' || n, 'Vor', case when n = 5 then 0 else -1 end from p",
+                 {entrants, pokalanId});
+        Db::exec("with recursive m(n) as (select 1 union all select n + 1 from m where n < ?) "
+                 "insert into T_Automaten(Pokalanid, Rundenid, Automatenid, Automatenbezeichnung, frei) "
+                 "select ?, 1, n, 'Automat ' || n, -1 from m",
+                 {machines, pokalanId});
+        return true;
+    });
+    return pokalanId;
+}
+
+void addPlayedDoubleKoTournaments(int entrants, int tableSheet)
+{
+    using kdb::Db;
+    Db::exec("with recursive t(n) as (select 1 union all select n + 1 from t where n < 1000) "
+             "insert into Pokalane(Pokalanbezeichnung, aktiv, spielgr, zeitmgm) "
+             "select 'Turnier ' || n, 0, -1, -1 from t");
+    Db::exec("insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Modus, referee, startgeld, "
+             "ewspiele, ewbetrag) select Pokalanid, 1, 'Doppel-KO', 'DKO', -1, 5, 3, 1.5 from Pokalane "
+             "where aktiv = 0");
+    Db::exec("with recursive p(n) as (select 1 union all select n + 1 from p where n < ?) "
+             "insert into T_Spieler(Pokalanid, Rundenid, Gruppe, Spielerid, Nachname, Vorname, sgbezahlt, "
+             "ewbezahlt, lostgames, lostgame) select k.Pokalanid, 1, 1, 100000 + k.Pokalanid * ? + n, "
+             "'Spieler ' || n, 'Alt', -1, -1, 2, n % ? from Pokalane k, p where k.aktiv = 0",
+             {entrants, entrants, entrants / 2});
+    Db::exec("with recursive m(n) as (select 1 union all select n + 1 from m where n < 4) "
+             "insert into T_Automaten(Pokalanid, Rundenid, Automatenid, Automatenbezeichnung, frei) "
+             "select k.Pokalanid, 1, n, 'Automat ' || n, -1 from Pokalane k, m where k.aktiv = 0");
+    Db::exec("insert into T_Tabelle(Pokalanid, Rundenid, Rundenbezeichnung, Gruppe, Platz, Spielerid, Nachname, "
+             "rlpoints) select Pokalanid, 1, 'Doppel-KO', ?, 1 + (Spielerid % ?), Spielerid, Nachname, 10 "
+             "from T_Spieler where Pokalanid in (select Pokalanid from Pokalane where aktiv = 0)",
+             {tableSheet, entrants});
+}
+
+bool saveResult(const knockout::GameRef& game, const knockout::RoundSettings& settings, bool slotOneWins)
+{
+    using namespace knockout;
+    const DialogOpen d = openGameDialog(game, settings, 1, false);
+    GameEntry e = entryOf(d.model);
+    e.result1 = slotOneWins ? QStringLiteral("3") : QStringLiteral("1");
+    e.result2 = slotOneWins ? QStringLiteral("1") : QStringLiteral("3");
+    e.beginn = QStringLiteral("14:00:00");
+    e.ende = QStringLiteral("14:20:00");
+    return saveGame(d.model, e, settings, sheetKindFor(settings.modus, game.sheet.gruppe)).ok;
+}
+
 void measureBracketRefresh(benchmark::State& st, qint32 pokalanId, const QString& windowName,
-                           const QString& caption)
+                           const QString& caption, qint32 gruppe)
 {
     auto& d = state().desk;
     d.CurrentPokalanId = QString::number(pokalanId);
     d.CurrentRundenId = QStringLiteral("1");
-    d.CurrentGruppe = QStringLiteral("1");
+    d.CurrentGruppe = QString::number(gruppe);
     d.DeskCaption = caption;
     auto* w = qobject_cast<knockout::BracketWindow*>(WindowRegistry::show(windowName));
     if (!w) {

@@ -3,11 +3,17 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace benchmark {
 class State;
 }
+
+namespace kordavin::knockout {
+struct GameRef;
+struct RoundSettings;
+}  // namespace kordavin::knockout
 
 namespace kordavin::bench {
 
@@ -17,9 +23,32 @@ void ensureApp();
 // Opens a fresh database; it lives as long as the returned folder.
 std::unique_ptr<QTemporaryDir> openFreshDatabase();
 
-// Opens the bracket window `windowName` on sheet 1 of round 1 of the
-// tournament, as the desk would, measures its refresh and closes it.
+// The database a benchmark measures on, kept for the benchmarks that
+// follow: opened afresh (all windows closed, the bracket windows registered
+// and, with `history`, the played tournaments `addHistory` writes) when the
+// database of the other kind is open or none is. True when it was opened:
+// the caller then adds the round it measures.
+bool reopenFor(bool history, const std::function<void()>& addHistory);
+
+// A tournament with one double knock-out round of `entrants` players as the
+// benchmarks measure it: referees from all rounds, a start fee that player 5
+// has not paid, coin money, time management, a points scheme and `machines`
+// machines of the round. Returns the tournament; its games are the caller's.
+qint32 addDoubleKoRound(int entrants, int machines);
+
+// 1,000 finished tournaments (not active), each with one double knock-out
+// round of `entrants` players, four machines and a final table with points
+// written by sheet `tableSheet`; their games are the caller's. Runs inside
+// the caller's transaction.
+void addPlayedDoubleKoTournaments(int entrants, int tableSheet);
+
+// Saves a game 3:1 (or 1:3) with its start and end, as its dialog saves it.
+bool saveResult(const knockout::GameRef& game, const knockout::RoundSettings& settings, bool slotOneWins);
+
+// Opens the bracket window `windowName` on a sheet (1 unless given) of
+// round 1 of the tournament, as the desk would, measures its refresh and
+// closes it.
 void measureBracketRefresh(benchmark::State& st, qint32 pokalanId, const QString& windowName,
-                           const QString& caption);
+                           const QString& caption, qint32 gruppe = 1);
 
 }  // namespace kordavin::bench

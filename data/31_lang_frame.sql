@@ -74,3 +74,5 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxno
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxnobrowser', 0, 2, 'No web browser could be started.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('DemoMDIissdateientitel', 0, 1, 'ISS Dateiliste für Inno Setup erstellen');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('DemoMDIissdateientitel', 0, 2, 'Create ISS file list for Inno Setup');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmLanguagezeile', 0, 1, 'E-Dart · Pokal · Rangliste');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmLanguagezeile', 0, 2, 'E-darts · Cups · Rankings');

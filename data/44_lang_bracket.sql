@@ -18,6 +18,14 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgbox_k
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgbox_ko_zeit', 0, 2, 'Please enter a complete time of day as hh:mm:ss.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgbox_ko_folgespiel', 0, 1, 'Das Ergebnis kann nicht geändert werden: das Folgespiel %1 hat schon begonnen. Bitte zuerst das Folgespiel zurücksetzen.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgbox_ko_folgespiel', 0, 2, 'The result cannot be changed: the following game %1 has already begun. Please reset that game first.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgbox_ko_geaendert', 0, 1, 'Spiel %1 wurde inzwischen geändert, in einem anderen Fenster oder Programm. Es wurde nichts gespeichert; bitte das Spiel neu öffnen.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgbox_ko_geaendert', 0, 2, 'Game %1 was changed meanwhile, in another window or program. Nothing was saved; please open the game again.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgbox_ko_beendet', 0, 1, 'Spiel %1 ist bereits beendet (Ende %2). Trotzdem einen neuen Beginn setzen?');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgbox_ko_beendet', 0, 2, 'Game %1 has already ended (end %2). Set a new start all the same?');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgbox_ko_unentschieden', 0, 1, 'Das Ergebnis %1 : %2 ist unentschieden: niemand rückt weiter, und das Spiel gilt als beendet. Trotzdem speichern?');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgbox_ko_unentschieden', 0, 2, 'The result %1 : %2 is a draw: nobody moves on, and the game counts as ended. Save it all the same?');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgbox_ko_eingabeverwerfen', 0, 1, 'Die Eingaben zu Spiel %1 sind nicht gespeichert. Verwerfen?');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgbox_ko_eingabeverwerfen', 0, 2, 'The entries for game %1 are not saved. Discard them?');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_freilos', 0, 1, 'Freilose weiter');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_freilos', 0, 2, 'Advance byes');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_refresh', 0, 1, 'Refresh');

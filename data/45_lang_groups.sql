@@ -90,6 +90,12 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxab
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxabmelden', 0, 2, 'Really withdraw the player?');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxspielplan', 0, 1, 'Spielplan neu erstellen? Ergebnisse und Tabelle der Gruppe werden gelöscht. Gruppe');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxspielplan', 0, 2, 'Rebuild the schedule? The group''s results and standings are deleted. Group');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxergebnisseloeschen', 0, 1, 'In den Gruppen dieser Runde sind %1 Ergebnisse eingegeben. Sie werden gelöscht. Trotzdem fortfahren?');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxergebnisseloeschen', 0, 2, '%1 results have been entered in the groups of this round. They will be deleted. Continue anyway?');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxspielplangeaendert', 0, 1, 'Der Spielplan dieser Gruppe wurde inzwischen geändert. Bitte das Fenster schließen und neu öffnen.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxspielplangeaendert', 0, 2, 'The schedule of this group has been changed meanwhile. Please close the window and open it again.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxplatzneu', 0, 1, 'Die Tabelle der Gruppe hat sich geändert: die von Hand gesetzte Platzierung wurde neu berechnet.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxplatzneu', 0, 2, 'The group''s standings have changed: the placing set by hand has been computed anew.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_ergebnisse', 0, 1, 'Ergebnisse');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_ergebnisse', 0, 2, 'Results');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('cmd_printv', 0, 1, 'Druckansicht');
@@ -146,7 +152,5 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_boar
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_boarduebersicht', 0, 2, 'Players and boards');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_board', 0, 1, 'Board');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_board', 0, 2, 'Board');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxkeindrucker', 0, 1, 'Es ist kein Drucker eingerichtet.');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxkeindrucker', 0, 2, 'No printer is set up.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungcmd_calc', 0, 1, 'Berechnen <Enter>');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungcmd_calc', 0, 2, 'Calculate <Enter>');

@@ -82,6 +82,10 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_ausw
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_auswahl', 0, 2, '- Choose -');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxrlpokalan', 0, 1, 'Dieses Pokalan wird in der Rangliste schon gewertet.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxrlpokalan', 0, 2, 'This tournament is counted by the ranking list already.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxschemabelegt', 0, 1, 'Das Punkteschema wird von diesen Runden verwendet und kann nicht gelöscht werden:');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxschemabelegt', 0, 2, 'The points scheme is used by these rounds and cannot be deleted:');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxschemageaendert', 0, 1, 'Diese Runden verwenden das Punkteschema und erhalten die neuen Punkte, sobald ihre Platzierungen neu berechnet werden:');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxschemageaendert', 0, 2, 'These rounds use the points scheme and get the new points when their placings are computed again:');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLDesk', 0, 1, 'Ranglisten');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLDesk', 0, 2, 'Rankings');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRLDesk', 1, 1, 'Einzelranglisten');

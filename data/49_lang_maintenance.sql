@@ -32,3 +32,7 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsu
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsupportnoconfirm', 0, 2, 'The support server did not confirm the sending.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgreorgopenwindows', 0, 1, 'Bitte schließen Sie zuerst diese Fenster:');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgreorgopenwindows', 0, 2, 'Please close these windows first:');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgreorgclosewindows', 0, 1, 'Für die Reorganisation werden diese Fenster geschlossen:');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgreorgclosewindows', 0, 2, 'These windows will be closed for the reorganisation:');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgreorgfortfahren', 0, 1, 'Reorganisation starten?');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgreorgfortfahren', 0, 2, 'Start the reorganisation?');

@@ -39,6 +39,6 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORa
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster16_fsMSFlexGrid4', 1, 1, 'Spieler');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster16_fsMSFlexGrid4', 1, 2, 'Player');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster16_fsMSFlexGrid4', 2, 1, 'Sp ');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster16_fsMSFlexGrid4', 2, 2, 'Gm ');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster16_fsMSFlexGrid4', 2, 2, 'Legs ');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster16_fsMSFlexGrid4', 3, 1, 'Betrag ');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmDKORaster16_fsMSFlexGrid4', 3, 2, 'Amount ');

@@ -1039,7 +1039,8 @@ CREATE TABLE T_Tabelle (
     gamesm            INTEGER NOT NULL DEFAULT 0,
     gamesd            INTEGER NOT NULL DEFAULT 0,
     kzdv              TEXT    NOT NULL DEFAULT '',
-    rlpoints          INTEGER NOT NULL DEFAULT 0
+    rlpoints          INTEGER NOT NULL DEFAULT 0,
+    platzhand         INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX T_Tabelle_player_in_round ON T_Tabelle (Pokalanid, Rundenid, Spielerid);
 CREATE INDEX T_Tabelle_group ON T_Tabelle (Pokalanid, Rundenid, Gruppe);

@@ -1,5 +1,6 @@
 #include "doubleko/dko_sheet.h"
 
+#include "foundation/db.h"
 #include "foundation/mod_language.h"
 
 #include <QHash>
@@ -17,9 +18,8 @@ constexpr int kBoxMiddle = 247;   // between the two name lines
 constexpr int kCaptionAbove = 240;
 constexpr int kBoxBottom = 735;   // end of the detail line
 
-// A connector from the middle of box `from` to box `to`. Boxes side by side
-// are joined level - upright - level; a box standing over or under the one it
-// feeds is joined from its side to the middle of the other box's top or foot.
+}  // namespace
+
 QPolygon joinBoxes(const QVector<BoxPlace>& b, int from, int to)
 {
     const BoxPlace& s = b.at(from);
@@ -37,6 +37,8 @@ QPolygon joinBoxes(const QVector<BoxPlace>& b, int from, int to)
     const int ye = s.top < t.top ? t.top - kCaptionAbove : t.top + kBoxBottom;
     return QPolygon({QPoint(x1, ys), QPoint(xm, ys), QPoint(xm, ye)});
 }
+
+namespace {
 
 DkoSheet makeSheet16()
 {
@@ -106,8 +108,8 @@ DkoSheet makeSheet16()
 
 QString valueText(const QString& s) { return s.trimmed(); }
 
-// The finalists come down to the final: from the right side around the
-// right edge of the winners' side, from the left side straight down.
+}  // namespace
+
 QPolygon intoFinal(const BoxPlace& s, const BoxPlace& f)
 {
     const int y = f.top - 420;
@@ -121,8 +123,6 @@ QPolygon intoFinal(const BoxPlace& s, const BoxPlace& f)
                      QPoint(f.left + 420, f.top - kCaptionAbove)});
 }
 
-}  // namespace
-
 const DkoSheet& dkoSheet16()
 {
     static const DkoSheet sheet = makeSheet16();
@@ -131,25 +131,28 @@ const DkoSheet& dkoSheet16()
 
 QVector<QPolygon> sheetLines(const QVector<GameRow>& games, const DkoSheet& sheet)
 {
-    const QVector<BoxPlace>& b = sheet.layout.boxes;
+    const knockout::SheetLayout& layout = sheet.layout;
+    const QVector<BoxPlace>& b = layout.boxes;
     QSet<qint32> held;
     for (const GameRow& g : games)
         held.insert(g.spielid);
     auto onSheet = [&](const GameRow& g, const std::optional<knockout::LinkTarget>& t) {
-        return t && t->gruppe == g.gruppe && held.contains(t->spielid) && t->spielid >= 1 && t->spielid <= b.size()
-               && g.spielid >= 1 && g.spielid <= b.size();
+        return t && t->gruppe == g.gruppe && held.contains(t->spielid) && layout.boxOf(t->spielid) >= 0
+               && layout.boxOf(g.spielid) >= 0;
     };
     QVector<QPolygon> lines;
+    if (!sheet.linesFromLinks)
+        return lines;
     for (const GameRow& g : games) {
         const std::optional<knockout::LinkTarget> w = knockout::parseLink(g.winnerLink);
         if (onSheet(g, w) && w->spielid != sheet.secondFinalGame) {
-            lines.append(w->spielid == sheet.finalGame ? intoFinal(b[g.spielid - 1], b[w->spielid - 1])
-                                                       : joinBoxes(b, g.spielid - 1, w->spielid - 1));
+            const int from = layout.boxOf(g.spielid), to = layout.boxOf(w->spielid);
+            lines.append(w->spielid == sheet.finalGame ? intoFinal(b[from], b[to]) : joinBoxes(b, from, to));
         }
         // The first round's losers go into the losers' side next to it.
         const std::optional<knockout::LinkTarget> l = knockout::parseLink(g.loserLink);
         if (g.spielid <= sheet.firstRoundLast && onSheet(g, l))
-            lines.append(joinBoxes(b, g.spielid - 1, l->spielid - 1));
+            lines.append(joinBoxes(b, layout.boxOf(g.spielid), layout.boxOf(l->spielid)));
     }
     return lines;
 }
@@ -166,6 +169,11 @@ QString dkoText(const QString& key)
         {QStringLiteral("txt_V-P5"), " (V-P5)"},
         {QStringLiteral("txt_verliererspiel"), " Verlierer Spiel"},
         {QStringLiteral("txt_einwurf"), "Einwurf"},
+        {QStringLiteral("txt_frame3"), "Infos Spiel"},
+        {QStringLiteral("txt_Ref.:"), "Ref.:"},
+        {QStringLiteral("txt_Spielzeit:"), "Spielzeit:"},
+        {QStringLiteral("txt_Spieldauer:"), "Spieldauer:"},
+        {QStringLiteral("txt_referees"), "Referees"},
     };
     QString buffer = QString::fromUtf8(designed.value(key, ""));
     mod_language::GetText(buffer, key);
@@ -174,7 +182,6 @@ QString dkoText(const QString& key)
 
 QString gameCaption(const GameRow& game, const DkoSheet& sheet)
 {
-    const QString number = dkoText(QStringLiteral("txt_spiel1")) + QLatin1Char(' ') + QString::number(game.spielid);
     if (game.spielid == sheet.finalGame)
         return dkoText(QStringLiteral("txt_finale"));
     if (game.spielid == sheet.place7Game)
@@ -183,7 +190,10 @@ QString gameCaption(const GameRow& game, const DkoSheet& sheet)
         return dkoText(QStringLiteral("txt_platz5"));
     if (game.spielid == sheet.secondFinalGame)
         return dkoText(QStringLiteral("txt_finale")) + QStringLiteral(" 2");
-    if (game.spielid <= sheet.firstRoundLast)
+    if (sheet.captions == CaptionStyle::Number)
+        return QString::number(game.spielid);
+    const QString number = dkoText(QStringLiteral("txt_spiel1")) + QLatin1Char(' ') + QString::number(game.spielid);
+    if (sheet.captions == CaptionStyle::Plain || game.spielid <= sheet.firstRoundLast)
         return number;
     // Only a well-formed link names a target; anything else keeps the plain caption.
     const std::optional<knockout::LinkTarget> target = knockout::parseLink(game.loserLink);
@@ -213,8 +223,16 @@ void applySheetCaptions(SheetView& view, const DkoSheet& sheet)
         b.caption = gameCaption(b.game, sheet);
         if (b.game.spielid == sheet.secondFinalGame)
             b.hidden = !second;
-        else if (b.game.spielid == sheet.finalGame && second)
+        else if (b.game.spielid == sheet.finalGame && second && sheet.finalNumbered)
             b.caption = dkoText(QStringLiteral("txt_finale")) + QStringLiteral(" 1");
+        // "(17) Becker Jonas": the draw position before a first-round name.
+        if (sheet.seedsInNames) {
+            const int first = 2 * (b.game.spielid - 1);
+            if (b.game.player1.isPlayer() && first >= 0 && first < sheet.seeds.size())
+                b.name1 = QStringLiteral("(%1) ").arg(sheet.seeds[first].caption) + b.name1;
+            if (b.game.player2.isPlayer() && first >= 0 && first + 1 < sheet.seeds.size())
+                b.name2 = QStringLiteral("(%1) ").arg(sheet.seeds[first + 1].caption) + b.name2;
+        }
     }
 }
 
@@ -223,14 +241,43 @@ QString loserEntryCaption(qint32 game)
     return dkoText(QStringLiteral("txt_verliererspiel")) + QLatin1Char(' ') + QString::number(game);
 }
 
+QString loserEntryCaption(const LoserEntryLabel& label)
+{
+    if (label.key.isEmpty())
+        return QString::number(label.game);
+    return dkoText(label.key) + QLatin1Char(' ') + QString::number(label.game);
+}
+
+QString sheetLabelText(const SheetLabel& label)
+{
+    QString text = label.designed;
+    if (!label.key.isEmpty())
+        mod_language::GetText(text, label.key);
+    if (label.number > 0)
+        text += QLatin1Char(' ') + QString::number(label.number);
+    return text;
+}
+
 LoserSource loserSource(const SheetRef& sheet, qint32 game)
 {
     LoserSource src;
-    const std::optional<GameRow> row = knockout::readGame({sheet, game});
+    std::optional<GameRow> row = knockout::readGame({sheet, game});
+    if (!row) {
+        // A game of the round's other sheet (the winners' sheet's games enter
+        // the losers' sheet): game numbers are unique within such a round.
+        if (auto r = kdb::Db::query("select Gruppe from T_KOSchema where Pokalanid = ? and Rundenid = ? and "
+                                    "Spielid = ? order by Gruppe desc, id",
+                                    {sheet.pokalanId, sheet.rundenId, game});
+            r && r->next())
+            row = knockout::readGame({{sheet.pokalanId, sheet.rundenId, r->value(0).toInt()}, game});
+    }
     if (!row)
         return src;
     src.found = true;
+    const SheetRef home{sheet.pokalanId, sheet.rundenId, row->gruppe};
     const bool played = row->games1 != 0 || row->games2 != 0;
+    if (played)
+        src.leader = row->games1 > row->games2 ? 1 : row->games2 > row->games1 ? 2 : 0;
     const knockout::PlayerCopy* side[2] = {&row->player1, &row->player2};
     for (int s = 0; s < 2; ++s) {
         src.name[s] = (side[s]->nachname + QLatin1Char(' ') + side[s]->vorname).trimmed();
@@ -239,7 +286,7 @@ LoserSource loserSource(const SheetRef& sheet, qint32 game)
         if (!side[s]->nachname.isEmpty())
             continue;
         // The place is not filled yet: who plays for it.
-        if (const std::optional<GameRow> feeder = knockout::feederOf({sheet, game}, s + 1, false)) {
+        if (const std::optional<GameRow> feeder = knockout::feederOf({home, game}, s + 1, false)) {
             src.name[s] = (feeder->player1.nachname + QLatin1Char(' ') + feeder->player1.vorname).trimmed()
                           + QStringLiteral(" / ")
                           + (feeder->player2.nachname + QLatin1Char(' ') + feeder->player2.vorname).trimmed();
@@ -249,20 +296,63 @@ LoserSource loserSource(const SheetRef& sheet, qint32 game)
     return src;
 }
 
-CoinState refreshCoinMoney(const SheetRef& sheet, const RoundSettings& settings)
+GameInfo gameInfo(const SheetRef& sheet, qint32 game, const QString& now)
+{
+    GameInfo info;
+    info.caption = dkoText(QStringLiteral("txt_frame3")) + QLatin1Char(' ') + QString::number(game);
+    const std::optional<GameRow> row = knockout::readGame({sheet, game});
+    if (!row)
+        return info;
+    info.found = true;
+    const knockout::PlayerCopy* side[2] = {&row->player1, &row->player2};
+    for (int s = 0; s < 2; ++s) {
+        info.name[s] = side[s]->isBye() ? side[s]->displayName()
+                                        : (side[s]->nachname + QLatin1Char(' ') + side[s]->vorname).trimmed();
+        info.legs[s] = QString::number(s == 0 ? row->games1 : row->games2);
+    }
+    if (row->automatenid != 0)
+        info.lines << row->automat;
+    if (row->refid != 0)
+        info.lines << dkoText(QStringLiteral("txt_Ref.:")) + QLatin1Char(' ') + row->refname;
+    if (row->running())
+        info.lines << dkoText(QStringLiteral("txt_Spielzeit:")) + QLatin1Char(' ')
+                          + knockout::elapsedText(row->beginn, now);
+    else if (row->begun() && row->ended())
+        info.lines << dkoText(QStringLiteral("txt_Spieldauer:")) + QLatin1Char(' ')
+                          + knockout::elapsedText(row->beginn, row->ende);
+    return info;
+}
+
+CoinState refreshCoinMoney(const SheetRef& sheet, const RoundSettings& settings, const knockout::SheetKind& kind)
 {
     CoinState st;
     st.placings.ok = true;
     if (!(settings.ewbetrag > 0))
         return st;
-    st.placings = knockout::rebuildPlacings(sheet, settings, knockout::PlacingForm::PlayedGames);
-    st.rows = knockout::coinList(sheet.pokalanId, sheet.rundenId, settings);
+    if (kind.placingsOnRefresh)
+        st.placings = knockout::rebuildPlacings(sheet, settings, knockout::PlacingForm::PlayedGames);
+    if (kind.showsCoinList)
+        st.rows = knockout::coinList(sheet.pokalanId, sheet.rundenId, settings);
     return st;
 }
 
 QString coinListTitle(const RoundSettings& settings)
 {
     return dkoText(QStringLiteral("txt_einwurf")) + QLatin1Char(' ') + settings.rundenbezeichnung;
+}
+
+QString sheetHeader(const SheetRef& sheet, const QString& key)
+{
+    QString tournament, round;
+    if (auto r = kdb::Db::query("select k.Pokalanbezeichnung, r.Rundenbezeichnung from Pokalanrunden r left join "
+                                "Pokalane k on k.Pokalanid = r.Pokalanid where r.Pokalanid = ? and r.Rundenid = ? "
+                                "order by r.id",
+                                {sheet.pokalanId, sheet.rundenId});
+        r && r->next()) {
+        tournament = r->value(0).toString();
+        round = r->value(1).toString();
+    }
+    return dkoText(key) + QStringLiteral("    ") + tournament + QStringLiteral(" / ") + round;
 }
 
 }  // namespace kordavin::doubleko

@@ -13,7 +13,9 @@
 #include "knockout/gamebox.h"
 #include "setup/control_desk.h"
 
+#include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,21 +34,43 @@ namespace {
 // is not cut.
 constexpr int kPanelWidth = 1755, kPanelWide = 2950;
 constexpr int kNameWidth = 1455, kNameWide = 2700;
-constexpr int kLoserLabelWidth = 1470;
-constexpr int kCoinWidths[] = {0, 2000, 500, 1200};
+// The name column by the sheet, less what the games column needs for its
+// heading in either language ("Sp", "Legs").
+constexpr int kCoinWidths[] = {0, 2000, 650, 1200};
+constexpr int kCoinGamesExtra = 150;
+constexpr int kFreeMachinesWidth = 1900;  // the machine list's one visible column
+
+QString cssColour(const QColor& c) { return c.name(QColor::HexRgb); }
 
 QLabel* loserEntryLabel(QWidget* parent, const LoserEntryLabel& l)
 {
-    auto* lab = new QLabel(loserEntryCaption(l.game), parent);
+    auto* lab = new QLabel(loserEntryCaption(l), parent);
     lab->setObjectName(QStringLiteral("LostIdx(%1)").arg(l.game));
-    lab->setGeometry(twipsRect(l.left, l.top, kLoserLabelWidth, 240));
-    lab->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
-    lab->setStyleSheet(QStringLiteral("QLabel { background: white; color: black; }"));
+    lab->setGeometry(twipsRect(l.left, l.top, l.width, 240));
+    lab->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25, l.bold));
+    lab->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }").arg(cssColour(l.back), cssColour(l.fore)));
+    return lab;
+}
+
+QLabel* fixedLabel(QWidget* parent, const SheetLabel& l)
+{
+    auto* lab = new QLabel(sheetLabelText(l), parent);
+    lab->setObjectName(l.name);
+    lab->setGeometry(twipsRect(l.place.x(), l.place.y(), l.place.width(), l.place.height()));
+    lab->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25, l.bold));
+    lab->setAlignment(l.align);
+    QString css = QStringLiteral("QLabel { color: %1;").arg(cssColour(l.fore));
+    if (l.back.isValid())
+        css += QStringLiteral(" background: %1;").arg(cssColour(l.back));
+    if (l.framed)
+        css += QStringLiteral(" border: 1px solid #404040;");
+    lab->setStyleSheet(css + QStringLiteral(" }"));
     return lab;
 }
 
 // The captions of the refresh's data, the sheet's lines and its loser-entry
-// labels (each shows where its game is on the sheet).
+// labels (each shows where its game is on the sheet, or, for a game of the
+// round's other sheet, always).
 QVector<QPolygon> prepareSheet(SheetView& view, const DkoSheet& sheet, const QMap<qint32, QLabel*>& loserLabels)
 {
     applySheetCaptions(view, sheet);
@@ -54,8 +78,30 @@ QVector<QPolygon> prepareSheet(SheetView& view, const DkoSheet& sheet, const QMa
     for (const knockout::GameBox& b : view.boxes)
         games.append(b.game);
     for (auto it = loserLabels.cbegin(); it != loserLabels.cend(); ++it)
-        it.value()->setVisible(view.box(it.key()) != nullptr);
+        it.value()->setVisible(view.box(it.key()) != nullptr || sheet.layout.boxOf(it.key()) < 0);
     return sheetLines(games, sheet);
+}
+
+// On paper a name cannot show the rest as a tooltip: a name too long for
+// its field takes a smaller type first (down to 7 points), then the ellipsis.
+void fitOnPaper(QLabel* field)
+{
+    QFont f = fonts::font(QStringLiteral("MS Sans Serif"), 8.25);
+    const int room = field->contentsRect().width() - 2 * field->indent();
+    while (f.pointSizeF() > 7 && QFontMetrics(f).horizontalAdvance(field->text()) > room)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    field->setFont(f);
+}
+
+void drawLines(QPainter& p, const QVector<QPolygon>& lines)
+{
+    p.setPen(QPen(Qt::black, 1));
+    for (const QPolygon& line : lines) {
+        QPolygon px;
+        for (const QPoint& pt : line)
+            px << QPoint(twipsToPx(pt.x()), twipsToPx(pt.y()));
+        p.drawPolyline(px);
+    }
 }
 
 }  // namespace
@@ -64,6 +110,8 @@ DoubleKoWindow::DoubleKoWindow(const DkoSheet& sheet, QWidget* parent)
     : BracketWindow(sheet.window, sheet.kind, sheet.layout, sheet.printWindow, parent), sheet_(sheet)
 {
     setMouseTracking(true);
+    if (!sheet.switchWindow.isEmpty())
+        setSheetSwitch(sheet.switchWindow, sheet.switchGruppe, sheet.switchKey, sheet.switchDesigned);
 }
 
 void DoubleKoWindow::layoutParts()
@@ -76,18 +124,22 @@ void DoubleKoWindow::layoutParts()
         if (QPushButton* button = mainButton(QString::fromLatin1(b.name)))
             button->setGeometry(twipsRect(b.left, b.top, layout().window.buttonWidth, 375));
     }
+    if (!sheet_.refereeButton)
+        mainButton(QStringLiteral("but_referee"))->hide();
 
     const QFont small = fonts::font(QStringLiteral("MS Sans Serif"), 8.25);
-    for (int i = 0; i < sheet_.seeds.size(); ++i) {
-        const SeedLabel& s = sheet_.seeds[i];
-        auto* lab = new QLabel(s.caption, this);
-        lab->setObjectName(QStringLiteral("Label2(%1)").arg(i));
-        // Three result digits widen the results: the seeds move with them.
-        const int left = resultDigits() > 2 ? s.left + 3 * 110 + 10 - 255 - 90 : s.left;
-        lab->setGeometry(twipsRect(left, s.top, 255, 240));
-        lab->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 7));
-        lab->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        seeds_.append(lab);
+    if (!sheet_.seedsInNames) {
+        for (int i = 0; i < sheet_.seeds.size(); ++i) {
+            const SeedLabel& s = sheet_.seeds[i];
+            auto* lab = new QLabel(s.caption, this);
+            lab->setObjectName(QStringLiteral("Label2(%1)").arg(i));
+            // Three result digits widen the results: the seeds move with them.
+            const int left = resultDigits() > 2 ? s.left + 3 * 110 + 10 - 255 - 90 : s.left;
+            lab->setGeometry(twipsRect(left, s.top, 255, 240));
+            lab->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 7));
+            lab->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            seeds_.append(lab);
+        }
     }
     for (const LoserEntryLabel& l : sheet_.loserLabels) {
         QLabel* lab = loserEntryLabel(this, l);
@@ -95,6 +147,8 @@ void DoubleKoWindow::layoutParts()
         lab->installEventFilter(this);
         lostIdx_.insert(l.game, lab);
     }
+    for (const SheetLabel& l : sheet_.labels)
+        labels_.append(fixedLabel(this, l));
 
     // The detail line of a narrow box takes a smaller type, so that a
     // machine's name and the time fit beside each other.
@@ -108,7 +162,6 @@ void DoubleKoWindow::layoutParts()
     frame2_->setObjectName(QStringLiteral("Frame2"));
     frame2_->setFrameShape(QFrame::Box);
     frame2_->setAutoFillBackground(true);
-    frame2_->setStyleSheet(QStringLiteral("QFrame#Frame2 { background: white; border: 1px solid #404040; }"));
     for (int s = 0; s < 2; ++s) {
         dspSpieler_[s] = new QLabel(frame2_);
         dspSpieler_[s]->setObjectName(QStringLiteral("DspSpieler(%1)").arg(s + 1));
@@ -119,6 +172,40 @@ void DoubleKoWindow::layoutParts()
         dspErg_[s]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     frame2_->hide();
+
+    // The game information panel of compact boxes: players and legs, then
+    // up to three lines of machine, referee and time.
+    if (layout().shape.compact) {
+        frame3_ = new QGroupBox(this);
+        frame3_->setObjectName(QStringLiteral("Frame3"));
+        frame3_->setStyleSheet(QStringLiteral(
+            "QGroupBox#Frame3 { background: %1; border: 1px solid #404040; margin-top: 0px; font-weight: bold; "
+            "color: red; padding-top: 0px; } QGroupBox#Frame3::title { subcontrol-origin: padding; left: 6px; top: "
+            "2px; color: red; } QLabel { background: #e0e0e0; color: black; font-weight: normal; }")
+                                   .arg(cssColour(colorFromBgr(0xFFFFC0))));
+        frame3_->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25, true));
+        for (int i = 0; i < 7; ++i) {
+            info_[i] = new QLabel(frame3_);
+            info_[i]->setObjectName(QStringLiteral("Info(%1)").arg(i));
+            info_[i]->setFont(small);
+            info_[i]->setIndent(2);
+            if (i == 2 || i == 3)
+                info_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        frame3_->hide();
+    }
+
+    // The referee candidates beside the game dialog, in a frame of their own.
+    if (sheet_.referees != RefereePlace::Column) {
+        refFrame_ = new QGroupBox(dkoText(QStringLiteral("txt_referees")), this);
+        refFrame_->setObjectName(QStringLiteral("RefereeFrame"));
+        refFrame_->setFont(small);
+        refFrame_->setAutoFillBackground(true);
+        FlexGrid* g = refereeList();
+        g->setParent(refFrame_);
+        g->move(twipsToPx(120), twipsToPx(240));
+        refFrame_->hide();
+    }
 
     grid4_ = new FlexGrid(this, QStringLiteral("MSFlexGrid4"));
     grid4_->move(twipsToPx(sheet_.coinList.x()), twipsToPx(sheet_.coinList.y()));
@@ -145,25 +232,20 @@ void DoubleKoWindow::layoutParts()
     connect(cmdPrint_, &QPushButton::clicked, this, [this] { PrintCoinList(); });
 }
 
+QLabel* DoubleKoWindow::sheetLabel(const QString& name) const
+{
+    for (QLabel* l : labels_)
+        if (l->objectName() == name)
+            return l;
+    return nullptr;
+}
+
 void DoubleKoWindow::adjustView(knockout::SheetView& view)
 {
     lines_ = prepareSheet(view, sheet_, lostIdx_);
     for (int i = 0; i < seeds_.size(); ++i)
         seeds_[i]->setVisible(view.box(i / 2 + 1) != nullptr);
 }
-
-namespace {
-void drawLines(QPainter& p, const QVector<QPolygon>& lines)
-{
-    p.setPen(QPen(Qt::black, 1));
-    for (const QPolygon& line : lines) {
-        QPolygon px;
-        for (const QPoint& pt : line)
-            px << QPoint(twipsToPx(pt.x()), twipsToPx(pt.y()));
-        p.drawPolyline(px);
-    }
-}
-}  // namespace
 
 void DoubleKoWindow::paintEvent(QPaintEvent* e)
 {
@@ -174,6 +256,8 @@ void DoubleKoWindow::paintEvent(QPaintEvent* e)
 
 void DoubleKoWindow::afterRefresh()
 {
+    if (!sheet_.headerKey.isEmpty())
+        header()->setText(sheetHeader(sheet(), sheet_.headerKey));
     // A game against a bye shows neither machine, referee nor times.
     for (int i = 0; i < boxCount(); ++i) {
         GameBoxWidget* b = box(i);
@@ -182,36 +266,71 @@ void DoubleKoWindow::afterRefresh()
                                static_cast<QWidget*>(b->runningTime()), static_cast<QWidget*>(b->playedTime())})
                 f->hide();
     }
-    stackSideLists();
+    if (kind().hidesEmptySideLists)
+        for (FlexGrid* g : {freeMachineList(), refereeList()})
+            if (g->dataRows() == 0)
+                g->hide();
     coin_ = {};
     coin_.placings.ok = true;
     grid4_->hide();
     cmdPrint_->hide();
-    if (settings().ewbetrag > 0) {
-        coin_ = refreshCoinMoney(sheet(), settings());
+    if (settings().ewbetrag > 0 && (kind().placingsOnRefresh || kind().showsCoinList)) {
+        coin_ = refreshCoinMoney(sheet(), settings(), kind());
         if (!coin_.placings.ok && !coin_.placings.message.isEmpty())
             Prompt::message(this, coin_.placings.message);
         fillCoinList();
     }
+    stackSideLists();
+    if (refFrame_) {
+        FlexGrid* g = refereeList();
+        refFrame_->resize(g->width() + twipsToPx(300), g->height() + twipsToPx(350));
+        placeRefereeFrame();
+    }
 }
 
-// The left column from the top: referee candidates, the clock, the next
-// games and the free machines, each closed up to the one above.
+QWidget* DoubleKoWindow::sidePart(SidePart part) const
+{
+    switch (part) {
+    case SidePart::Referees: return sheet_.referees == RefereePlace::Column ? refereeList() : nullptr;
+    case SidePart::Clock: return clock();
+    case SidePart::NextGames: return nextGamesList();
+    case SidePart::FreeMachines: return freeMachineList();
+    case SidePart::CoinList: return sheet_.coinPlace == CoinPlace::Column ? grid4_ : nullptr;
+    }
+    return nullptr;
+}
+
+// The side column from its top: each shown part closed up to the one above
+// it; the coin list at its own place or beside the free machines, with its
+// print button on its top edge.
 void DoubleKoWindow::stackSideLists()
 {
-    const int x = twipsToPx(layout().window.referees.x());
-    int y = twipsToPx(layout().window.referees.y());
-    FlexGrid* referees = refereeList();
-    if (referees->isVisible()) {
-        referees->move(x, y);
-        y = referees->y() + referees->height() + twipsToPx(100);
+    if (sheet_.coinListHidesNextGames && !grid4_->isHidden())
+        nextGamesList()->hide();
+    const int x = twipsToPx(sheet_.sideColumnAt.x());
+    int y = twipsToPx(sheet_.sideColumnAt.y());
+    for (const SideSlot& slot : sheet_.sideColumn) {
+        QWidget* w = sidePart(slot.part);
+        // The clock always stands; a list where it shows.
+        if (!w || (slot.part != SidePart::Clock && w->isHidden()))
+            continue;
+        w->move(x, y);
+        y = w->y() + w->height() + twipsToPx(slot.gapAfter);
     }
-    clock()->move(x, y);
-    y = clock()->y() + clock()->height();
-    nextGamesList()->move(x, y);
-    if (nextGamesList()->isVisible())
-        y = nextGamesList()->y() + nextGamesList()->height() + twipsToPx(100);
-    freeMachineList()->move(x, y);
+    const bool beside = sheet_.coinPlace == CoinPlace::BesideFreeMachines;
+    if (beside) {
+        // Level with the clock; a hidden machine list keeps its place free.
+        FlexGrid* m = freeMachineList();
+        const int machines = m->isHidden() ? twipsToPx(kFreeMachinesWidth) : m->width();
+        grid4_->move(m->x() + machines + twipsToPx(200), clock()->y());
+    }
+    if (!grid4_->isHidden()) {
+        if (beside)
+            cmdPrint_->move(grid4_->x() + grid4_->width() + twipsToPx(50), grid4_->y());
+        else
+            cmdPrint_->move(grid4_->x() + grid4_->width() - cmdPrint_->width(), grid4_->y() - cmdPrint_->height());
+        cmdPrint_->raise();
+    }
 }
 
 void DoubleKoWindow::fillCoinList()
@@ -219,9 +338,11 @@ void DoubleKoWindow::fillCoinList()
     FlexGrid* g = grid4_;
     g->hide();
     g->clearData();
+    if (!kind().showsCoinList)
+        return;
     g->setCols(4);
     for (int c = 0; c < 4; ++c)
-        g->setColWidth(c, kCoinWidths[c]);
+        g->setColWidth(c, c == 1 ? sheet_.coinNameWidth - kCoinGamesExtra : kCoinWidths[c]);
     g->setHeader({QStringLiteral("Index"), QStringLiteral("Spieler"), QStringLiteral("Sp "), QStringLiteral("Betrag ")});
     mod_language::TranslateGridHeader(this, g);
     g->setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
@@ -232,10 +353,10 @@ void DoubleKoWindow::fillCoinList()
                    QLatin1Char(' ') + QLatin1Char('\t') + r.amountText + QLatin1Char(' '));
     if (coin_.rows.isEmpty())
         return;
-    fitSideList(g, 5, true);
+    fitSideList(g, sheet_.coinListRows, true);
     // The list stays above the bottom row of games.
     const int room = twipsToPx(sheet_.coinListBottom) - g->y();
-    if (g->height() > room) {
+    if (sheet_.coinPlace == CoinPlace::Fixed && g->height() > room) {
         g->setHeight(pxToTwips(room));
         g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
@@ -259,6 +380,7 @@ void DoubleKoWindow::SettleCoinMoney(int row)
     grid4_->hide();
     cmdPrint_->hide();
     fillCoinList();
+    stackSideLists();
 }
 
 bool DoubleKoWindow::PrintCoinList()
@@ -268,32 +390,163 @@ bool DoubleKoWindow::PrintCoinList()
     return mod_printgrid::PrintGrid(grid4_, 20, 40, 20, 5, coinListTitle(settings()), QString(), 0, this);
 }
 
+// ---------------------------------------------------------------- dialog hooks
+
+void DoubleKoWindow::placeRefereeFrame()
+{
+    if (!refFrame_)
+        return;
+    // Level with the dialog's referee row, touching the dialog on its side.
+    const QWidget* d = dialog();
+    const QWidget* row = dialog()->referees();
+    const int top = d->y() + (row ? row->y() - twipsToPx(240) : 0);
+    refFrame_->move(dialogCompanionLeft(),
+                    std::clamp(top, 0, std::max(0, height() - refFrame_->height())));
+}
+
+BracketWindow::DialogCompanion DoubleKoWindow::dialogCompanion() const
+{
+    if (!refFrame_ || !settings().referee)
+        return {};
+    return {refFrame_->width(), sheet_.referees == RefereePlace::LeftOfDialog};
+}
+
+void DoubleKoWindow::dialogOpened()
+{
+    if (!refFrame_ || !settings().referee)
+        return;
+    placeRefereeFrame();
+    refFrame_->show();
+    refFrame_->raise();
+}
+
+void DoubleKoWindow::dialogClosed(bool saved)
+{
+    if (refFrame_)
+        refFrame_->hide();
+    if (!saved && sheet_.refreshOnCancel)
+        Refresh();
+}
+
+// ---------------------------------------------------------------- panels
+
 void DoubleKoWindow::ShowLoserSource(qint32 game)
 {
     QLabel* label = lostIdx_.value(game);
     if (!label)
         return;
+    const LoserEntryLabel* entry = nullptr;
+    for (const LoserEntryLabel& l : sheet_.loserLabels)
+        if (l.game == game)
+            entry = &l;
     const LoserSource src = loserSource(sheet(), game);
     const bool wide = src.pair[0] || src.pair[1];
+    const QColor back = entry ? entry->back : QColor(Qt::white);
+    frame2_->setStyleSheet(QStringLiteral("QFrame#Frame2 { background: %1; border: 1px solid #404040; }"
+                                          " QLabel { color: black; }")
+                               .arg(cssColour(back)));
+    // The player who comes here from game n (its loser, or its winner where
+    // the label says so) stands out once the game has a result.
+    int marked = 0;
+    if (sheet_.loserPanelMarksEntrant && entry && src.leader != 0)
+        marked = entry->winnerEnters ? src.leader : 3 - src.leader;
     frame2_->resize(twipsToPx(wide ? kPanelWide : kPanelWidth), twipsToPx(585));
     for (int s = 0; s < 2; ++s) {
         const int top = 45 + s * 255;
         const int width = src.pair[s] ? kNameWide : kNameWidth;
         dspSpieler_[s]->setGeometry(twipsRect(45, top, width, 240));
         dspSpieler_[s]->setText(src.name[s]);
+        dspSpieler_[s]->setStyleSheet(marked == s + 1 ? QStringLiteral("color: blue;") : QString());
         dspErg_[s]->setGeometry(twipsRect(45 + width, top, 210, 240));
         dspErg_[s]->setText(src.legs[s]);
     }
-    frame2_->move(label->x(), label->y() + label->height());
+    int x = label->x(), y = label->y() + label->height();
+    if (entry && entry->panelLeft) {
+        x = label->x() - frame2_->width();
+        y = label->y();
+    }
+    x = std::clamp(x, 0, std::max(0, width() - frame2_->width()));
+    if (y + frame2_->height() > height())
+        y = label->y() - frame2_->height();
+    frame2_->move(x, y);
     frame2_->show();
     frame2_->raise();
 }
 
 void DoubleKoWindow::HideLoserSource() { frame2_->hide(); }
 
+void DoubleKoWindow::gameNumberPressed(qint32 game) { ShowGameInfo(game); }
+
+void DoubleKoWindow::ShowGameInfo(qint32 game)
+{
+    GameBoxWidget* b = boxForGame(game);
+    if (!frame3_ || !b)
+        return;
+    const GameInfo info = gameInfo(sheet(), game, Clock::timeText());
+    frame3_->setTitle(info.caption);
+    for (QLabel* l : info_)
+        l->clear();
+    // Names and legs, then one line each below them.
+    info_[0]->setGeometry(twipsRect(120, 360, 1815, 255));
+    info_[1]->setGeometry(twipsRect(120, 600, 1815, 255));
+    info_[2]->setGeometry(twipsRect(1920, 360, 255, 255));
+    info_[3]->setGeometry(twipsRect(1920, 600, 255, 255));
+    int bottom = 600 + 255 + 100;
+    if (info.found) {
+        for (int s = 0; s < 2; ++s) {
+            info_[s]->setText(info.name[s]);
+            info_[2 + s]->setText(info.legs[s]);
+        }
+        for (int k = 0; k < info.lines.size() && k < 3; ++k) {
+            QLabel* l = info_[4 + k];
+            l->setText(info.lines[k]);
+            const int w = pxToTwips(l->fontMetrics().horizontalAdvance(info.lines[k])) + 120;
+            l->setGeometry(twipsRect(120, 960 + 240 * k, std::min(w, 2055), 240));
+            bottom = 960 + 240 * k + 240 + 100;
+        }
+    }
+    frame3_->resize(twipsToPx(2295), twipsToPx(bottom));
+    for (int i = 0; i < 7; ++i)
+        info_[i]->setVisible(i < 4 || !info_[i]->text().isEmpty());
+    // Beside the number; a panel that would leave the window moves up.
+    const QLabel* number = b->caption();
+    const QPoint at = number->mapTo(this, QPoint(0, 0));
+    int x = std::clamp(at.x() - twipsToPx(150), 0, std::max(0, width() - frame3_->width()));
+    int y = at.y();
+    if (y + frame3_->height() > height())
+        y = height() - frame3_->height();
+    frame3_->move(x, std::max(0, y));
+    frame3_->show();
+    frame3_->raise();
+}
+
+void DoubleKoWindow::HideGameInfo()
+{
+    if (frame3_)
+        frame3_->hide();
+}
+
+// The side column is laid out by the load's refresh, before the window
+// shows; once it shows (its lists styled, its size final) the column is laid
+// out again and kept above the boxes, so that clock and lists are there from
+// the start, not only after the next refresh.
+void DoubleKoWindow::showEvent(QShowEvent* e)
+{
+    BracketWindow::showEvent(e);
+    if (shown_)
+        return;
+    shown_ = true;
+    stackSideLists();
+    for (QWidget* w : {static_cast<QWidget*>(clock()), static_cast<QWidget*>(nextGamesList()),
+                       static_cast<QWidget*>(freeMachineList()), static_cast<QWidget*>(refereeList())})
+        w->raise();
+    Tick();
+}
+
 void DoubleKoWindow::mouseMoveEvent(QMouseEvent* e)
 {
     HideLoserSource();
+    HideGameInfo();
     BracketWindow::mouseMoveEvent(e);
 }
 
@@ -326,21 +579,49 @@ DoubleKoPrintVersion::DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* paren
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
+    const PrintRules& places = sheet.print;
     header_ = new QLabel(caption, this);
     header_->setObjectName(QStringLiteral("headerlabel"));
-    header_->setGeometry(twipsRect(240, 240, 10215, 435));
+    header_->setGeometry(twipsRect(places.header.x(), places.header.y(), places.header.width(),
+                                   places.header.height()));
     header_->setFont(fonts::font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
     header_->setStyleSheet(QStringLiteral("color: black;"));
 
     s_ = knockout::buildSheetBoxes(this, sheet.layout, GameBoxWidget::Style::Print,
                                    std::clamp(state().ResultDigits, 1, 3));
+    int left = 0;  // twips the games move to the left
+    if (sheet.print.plain && !sheet.layout.boxes.isEmpty()) {
+        // A page of the games alone: the block of boxes in the middle of the
+        // sheet, header and time line above and below its left edge.
+        int from = sheet.designedWidth, to = 0;
+        for (const knockout::BoxPlace& b : sheet.layout.boxes) {
+            from = std::min(from, b.left);
+            to = std::max(to, b.left + knockout::gameBoxArea(sheet.layout.shape, b).right());
+        }
+        left = from - (sheet.designedWidth - (to - from)) / 2;
+        for (GameBoxWidget* b : s_.boxes)
+            b->move(b->x() - twipsToPx(left), b->y());
+        header_->move(twipsToPx(from - left), header_->y());
+    }
     for (const LoserEntryLabel& l : sheet.loserLabels)
         lostIdx_.insert(l.game, loserEntryLabel(this, l));
+    if (!sheet.print.plain)
+        for (const SheetLabel& l : sheet.labels)
+            fixedLabel(this, l);
+    for (const SheetLabel& l : sheet.print.labels)
+        fixedLabel(this, l);
 
-    const knockout::PrintVersionParts parts = knockout::buildPrintVersionParts(this, 9720, 1335);
+    const knockout::PrintVersionParts parts =
+        knockout::buildPrintVersionParts(this, places.time.y(), places.buttonWidth);
     uhr_ = parts.timeLine;
     print_ = parts.print;
     ende_ = parts.ende;
+    uhr_->setGeometry(twipsRect(places.time.x(), places.time.y(), places.time.width(), places.time.height()));
+    uhr_->setAlignment(places.timeAlign);
+    if (left != 0)
+        uhr_->move(header_->x(), uhr_->y());
+    print_->move(twipsToPx(places.buttons.x()), twipsToPx(places.buttons.y()));
+    ende_->move(twipsToPx(places.buttons.x() + places.buttonStep), twipsToPx(places.buttons.y()));
     connect(print_, &QPushButton::clicked, this, [this] { PrintSheet(); });
     connect(ende_, &QPushButton::clicked, this, &QWidget::close);
     applyFullScreenPlacement(this);
@@ -351,20 +632,32 @@ void DoubleKoPrintVersion::FillBracket()
     const RoundSettings settings = knockout::loadRoundSettings(ref_.pokalanId, ref_.rundenId);
     SheetView view = knockout::readSheetView(ref_, settings, knockout::sheetKind(sheet_.kind));
     lines_ = prepareSheet(view, sheet_, lostIdx_);
+    if (!sheet_.headerKey.isEmpty())
+        header_->setText(sheetHeader(ref_, sheet_.headerKey));
     for (GameBoxWidget* b : s_.boxes)
         b->hide();
-    for (const knockout::GameBox& data : view.boxes) {
-        const int i = data.game.spielid - 1;
-        if (i < 0 || i >= s_.boxes.size() || data.hidden)
+    const PrintRules& rules = sheet_.print;
+    for (knockout::GameBox data : view.boxes) {
+        GameBoxWidget* b = s_.forGame(data.game.spielid);
+        if (!b || data.hidden)
             continue;
-        GameBoxWidget* b = s_.boxes[i];
-        b->apply(data, false, false, QString());
         const GameRow& g = data.game;
-        if (settings.zeitmgm && !g.begun() && g.schedule > QLatin1String("00:00:00")) {
-            b->playedTime()->setText(QStringLiteral("ca. ") + g.schedule.left(5));
+        if (rules.plain) {
+            // The fixed German caption and the legs as stored, for every slot
+            // that holds a player or a bye.
+            data.caption = QStringLiteral("Spiel ") + QString::number(g.spielid);
+            data.result1 = g.player1.spielerid != 0 ? QString::number(g.games1) : QString();
+            data.result2 = g.player2.spielerid != 0 ? QString::number(g.games2) : QString();
+        }
+        b->apply(data, false, false, QString());
+        if (!rules.plain && rules.plannedStarts && !b->compact() && settings.zeitmgm && !g.begun()
+            && g.schedule > QLatin1String("00:00:00")) {
+            b->playedTime()->setText(state().texts.TxtCirca + formatClockText(g.schedule));
             b->playedTime()->setBack(Qt::white);
             b->playedTime()->show();
         }
+        for (int slot : {1, 2})
+            fitOnPaper(b->name(slot));
         b->setOpenable(false);
         b->show();
     }
@@ -388,7 +681,10 @@ void DoubleKoPrintVersion::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    drawLines(p, lines_);
+    if (!sheet_.print.plain) {
+        knockout::paintConnectors(p, sheet_.layout, s_);  // the sheet's own drawing, where it has one
+        drawLines(p, lines_);
+    }
     KWindow::paintEvent(e);
 }
 

@@ -11,6 +11,7 @@
 #include <QMap>
 
 class QFrame;
+class QGroupBox;
 
 namespace kordavin::doubleko {
 
@@ -21,14 +22,20 @@ public:
 
     void ShowLoserSource(qint32 game);     // LostIdx click
     void HideLoserSource();                // the mouse crossed the background
+    void ShowGameInfo(qint32 game);        // a click on the number of a compact box
+    void HideGameInfo();
     void SettleCoinMoney(int row);         // coin list double click
     bool PrintCoinList();                  // cmd_print
 
     QLabel* loserLabel(qint32 game) const { return lostIdx_.value(game); }
     QLabel* seedLabel(int index) const { return seeds_.value(index); }
+    QLabel* sheetLabel(const QString& name) const;
     QFrame* loserPanel() const { return frame2_; }
     QLabel* loserPanelName(int slot) const { return dspSpieler_[slot == 2 ? 1 : 0]; }
     QLabel* loserPanelLegs(int slot) const { return dspErg_[slot == 2 ? 1 : 0]; }
+    QGroupBox* infoPanel() const { return frame3_; }
+    QLabel* infoLine(int index) const { return index >= 0 && index < 7 ? info_[index] : nullptr; }
+    QGroupBox* refereeFrame() const { return refFrame_; }
     FlexGrid* coinList() const { return grid4_; }
     QPushButton* coinPrintButton() const { return cmdPrint_; }
     const CoinState& coinState() const { return coin_; }
@@ -39,24 +46,36 @@ protected:
     void layoutParts() override;
     void adjustView(knockout::SheetView& view) override;
     void afterRefresh() override;
+    void dialogOpened() override;
+    DialogCompanion dialogCompanion() const override;
+    void dialogClosed(bool saved) override;
+    void gameNumberPressed(qint32 game) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
     void stackSideLists();
-    QVector<QPolygon> lines_;
+    void placeRefereeFrame();
     void fillCoinList();
+    QWidget* sidePart(SidePart part) const;
 
     const DkoSheet& sheet_;
+    QVector<QPolygon> lines_;
     QVector<QLabel*> seeds_;
+    QVector<QLabel*> labels_;
     QMap<qint32, QLabel*> lostIdx_;
     QFrame* frame2_ = nullptr;
     QLabel* dspSpieler_[2] = {nullptr, nullptr};
     QLabel* dspErg_[2] = {nullptr, nullptr};
+    QGroupBox* frame3_ = nullptr;
+    QLabel* info_[7] = {};
+    QGroupBox* refFrame_ = nullptr;
     FlexGrid* grid4_ = nullptr;
     QPushButton* cmdPrint_ = nullptr;
     CoinState coin_;
+    bool shown_ = false;
 };
 
 // The print version of a double knock-out sheet: black on white, captions,

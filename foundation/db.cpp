@@ -17,6 +17,15 @@
 #include <QStringList>
 #include <sqlite3.h>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#else
+#include <QLockFile>
+#include <memory>
+#endif
+
 Q_LOGGING_CATEGORY(lcDatabase, "kordavin.db")
 
 namespace kdb {
@@ -35,6 +44,15 @@ struct DbState {
     bool transactionFailed = false;
     bool readOnly = false;
     int busyTimeoutMs = 5000;
+    // The lock beside the database that keeps a second copy of the program
+    // off it; held from the first open until the program ends or turns to
+    // another file.
+    QString lockPath;
+#ifdef Q_OS_UNIX
+    int lockFd = -1;
+#else
+    std::unique_ptr<QLockFile> lock;
+#endif
 };
 
 DbState& st()
@@ -45,6 +63,8 @@ DbState& st()
 
 sqlite3* handleOf(const QSqlDatabase& db)
 {
+    if (!db.isValid() || !db.driver())
+        return nullptr;
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return nullptr;
@@ -53,8 +73,34 @@ sqlite3* handleOf(const QSqlDatabase& db)
 
 bool registerFunctions(QSqlDatabase& db)
 {
-    sqlite3* handle = handleOf(db);
-    return handle && kordavin::registerGermanCollation(handle);
+    sqlite3* h = handleOf(db);
+    return h && kordavin::registerGermanCollation(h);
+}
+
+// What kind of trouble the last failed call on a connection met.
+enum class Trouble { Other, Busy, Damaged, Recovery, ReadOnly };
+
+Trouble troubleOf(const QSqlDatabase& db)
+{
+    sqlite3* h = handleOf(db);
+    if (!h)
+        return Trouble::Other;
+    const int code = sqlite3_extended_errcode(h);
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Trouble::Busy;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Trouble::Damaged;
+    case SQLITE_READONLY:
+        // A write that was cut off left a journal that only a program with
+        // write access can play back.
+        return code == SQLITE_READONLY_ROLLBACK || code == SQLITE_READONLY_RECOVERY ? Trouble::Recovery
+                                                                                   : Trouble::ReadOnly;
+    default:
+        return Trouble::Other;
+    }
 }
 
 QString describeValues(const QVariantList& values)
@@ -99,9 +145,99 @@ QString tr(const char* key, const char* german)
     return text;
 }
 
+// Why a file could not be read as expected: the trouble of the last call,
+// else what a check of the whole file (only reading) finds.
+Trouble diagnose(QSqlDatabase& db)
+{
+    const Trouble t = troubleOf(db);
+    if (t != Trouble::Other)
+        return t;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")))
+        return troubleOf(db) == Trouble::Other ? Trouble::Damaged : troubleOf(db);
+    return q.next() && q.value(0).toString() == QLatin1String("ok") ? Trouble::Other : Trouble::Damaged;
+}
+
+// Runs a read that tells whether the file can be used; when it fails, what
+// kind of trouble it met and the database's own words.
+bool readsFine(QSqlDatabase& db, const QString& sql, Trouble* trouble, QString* text)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    *text = q.lastError().text();
+    *trouble = diagnose(db);
+    return false;
+}
+
 }  // namespace
 
 void Db::setDatabaseFile(const QString& path) { st().file = path; }
+
+QString Db::lockFile(const QString& databasePath)
+{
+    const QFileInfo fi(databasePath);
+    return fi.absoluteDir().filePath(fi.completeBaseName() + QStringLiteral(".lock"));
+}
+
+namespace {
+
+void releaseLock()
+{
+#ifdef Q_OS_UNIX
+    if (st().lockFd >= 0)
+        ::close(st().lockFd);  // the lock goes with the descriptor
+    st().lockFd = -1;
+#else
+    st().lock.reset();
+#endif
+    st().lockPath.clear();
+}
+
+// Takes the lock beside `file`, unless this program holds it already. The
+// operating system drops it when the program ends, also when it crashes, so
+// a lock is never left behind for the next start.
+bool holdLock(const QString& file)
+{
+    const QString path = Db::lockFile(file);
+    if (st().lockPath == path)
+        return true;
+    releaseLock();
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // A folder without write access: the file opens for reading only,
+        // where two copies cannot overwrite each other.
+        qCWarning(lcDatabase) << "no lock beside" << file;
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (::ftruncate(fd, 0) == 0) {
+        const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+        [[maybe_unused]] const ssize_t written = ::write(fd, pid.constData(), size_t(pid.size()));
+    }
+    st().lockFd = fd;
+#else
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);  // stale only when its program is gone, however long it ran
+    if (!lock->tryLock(0)) {
+        if (lock->error() != QLockFile::LockFailedError)
+            return true;
+        return false;
+    }
+    st().lock = std::move(lock);
+#endif
+    st().lockPath = path;
+    return true;
+}
+
+}  // namespace
 
 QString Db::databaseFile()
 {
@@ -206,6 +342,17 @@ bool Db::open()
     const auto openFailed = [&file] {
         return tr("msgboxdbopen", "Die Datenbank konnte nicht geöffnet werden:") + QLatin1Char(' ') + file;
     };
+    // A second copy of the program on the same file would overwrite what
+    // the first one saves: it is refused before it touches anything.
+    if (!holdLock(file)) {
+        qCWarning(lcDatabase) << "refused:" << file << "is in use by another copy of the program";
+        return fail(tr("msgboxdbinuse", "Kordavin läuft bereits mit dieser Datenbank. Bitte das schon geöffnete "
+                                        "Programm verwenden; ein zweites würde dessen Eingaben überschreiben.\n"
+                                        "Kordavin is already running with this database. Please use the program "
+                                        "that is open; a second one would overwrite its entries.") +
+                        QStringLiteral("\n\n") + file,
+                    {});
+    }
     removeCreationFiles(file);
     QFileInfo fi(file);
     // An empty file holds nothing to lose: left behind by an interrupted
@@ -232,8 +379,26 @@ bool Db::open()
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     pragma.finish();
+    // Whether the file can be read at all: a damaged file, one held by
+    // another program and one with an interrupted write that needs write
+    // access to be finished each say so, and none of them is touched.
+    Trouble trouble = Trouble::Other;
     QString why;
+    if (!readsFine(db, QStringLiteral("select count(*) from sqlite_master"), &trouble, &why)) {
+        close();
+        return failOpening(file, int(trouble), why);
+    }
     const upgrade::Outcome outcome = upgrade::bringUpToDate(db, readOnly, &why);
+    // A file that cannot be brought up to date or does not look like one of
+    // ours may just be damaged, or held by another program: say which.
+    if (outcome == upgrade::Outcome::Foreign || outcome == upgrade::Outcome::Incomplete ||
+        outcome == upgrade::Outcome::Failed || outcome == upgrade::Outcome::Damaged) {
+        const Trouble t = outcome == upgrade::Outcome::Damaged ? Trouble::Damaged : diagnose(db);
+        if (t != Trouble::Other) {
+            close();
+            return failOpening(file, int(t), why);
+        }
+    }
     switch (outcome) {
     case upgrade::Outcome::UpToDate:
         break;
@@ -253,6 +418,7 @@ bool Db::open()
         return fail(openFailed(), tr("msgboxdbincomplete",
                                    "Der Datei fehlen Tabellen oder Spalten, und sie ist schreibgeschützt:") +
                                     QLatin1Char(' ') + why);
+    case upgrade::Outcome::Damaged:
     case upgrade::Outcome::Failed:
         close();
         return fail(tr("msgboxdbupgrade", "Die Datenbank konnte nicht auf den Stand dieser Version gebracht werden; "
@@ -260,14 +426,10 @@ bool Db::open()
                     why);
     }
     // A damaged file opens fine; the first read tells.
-    QSqlQuery check(db);
-    if (!check.exec(QStringLiteral("select count(*) from a_system"))) {
-        const QString text = check.lastError().text();
-        check.finish();
+    if (!readsFine(db, QStringLiteral("select count(*) from a_system"), &trouble, &why)) {
         close();
-        return fail(openFailed(), text);
+        return failOpening(file, int(trouble), why);
     }
-    check.finish();
     if (readOnly) {
         st().readOnly = true;
         kordavin::Prompt::message(nullptr,
@@ -281,15 +443,59 @@ bool Db::open()
 
 namespace {
 
-// Why a statement failed, in words for the user: a read-only file says so.
+QString busyText()
+{
+    return tr("msgboxdbbusy", "Die Datenbank wird gerade von einem anderen Programm benutzt; es wurde nichts "
+                              "geändert. Bitte in einem Moment noch einmal versuchen.\n"
+                              "The database is in use by another program right now; nothing was changed. "
+                              "Please try again in a moment.");
+}
+
+QString damagedText()
+{
+    return tr("msgboxdbdamaged", "Die Datenbank ist beschädigt; sie bleibt unverändert. Bitte das Programm "
+                                 "schließen und die Datei durch die letzte Sicherungskopie ersetzen.\n"
+                                 "The database is damaged; it stays unchanged. Please close the program and "
+                                 "replace the file with your latest backup copy.");
+}
+
+// Why a statement failed, in words for the user: a read-only file says so,
+// as do a file that another program holds and a damaged one.
 QString statementFailed()
 {
+    switch (troubleOf(Db::connection())) {
+    case Trouble::Busy: return busyText();
+    case Trouble::Damaged: return damagedText();
+    default: break;
+    }
     if (st().readOnly)
         return tr("msgboxdbreadonlysave", "Die Datenbank ist schreibgeschützt; es wurde nichts gespeichert.");
     return tr("msgboxdberror", "Der Datenbankbefehl ist fehlgeschlagen; es wurde nichts geändert.");
 }
 
 }  // namespace
+
+bool Db::failOpening(const QString& file, int trouble, const QString& detail)
+{
+    QString what;
+    switch (Trouble(trouble)) {
+    case Trouble::Busy: what = busyText(); break;
+    case Trouble::Damaged: what = damagedText(); break;
+    case Trouble::Recovery:
+        what = tr("msgboxdbrecovery", "Ein Schreibvorgang in die Datenbank wurde unterbrochen. Um ihn "
+                                      "abzuschließen, braucht das Programm Schreibrecht auf die Datei und ihren "
+                                      "Ordner; bis dahin bleibt sie unverändert.\n"
+                                      "A write to the database was interrupted. To complete it the program needs "
+                                      "write access to the file and its folder; until then the file stays "
+                                      "unchanged.");
+        break;
+    case Trouble::ReadOnly:
+    case Trouble::Other:
+        what = tr("msgboxdbopen", "Die Datenbank konnte nicht geöffnet werden:");
+        break;
+    }
+    return fail(what + QLatin1Char(' ') + file, detail);
+}
 
 bool Db::fail(const QString& what, const QString& detail)
 {
@@ -457,9 +663,18 @@ bool Db::transaction(const std::function<bool()>& work)
             st().transactionFailed = true;
         return ok;
     }
-    if (!db.transaction()) {
-        qCWarning(lcDatabase).noquote() << "BEGIN failed:" << db.lastError().text();
-        return fail(statementFailed(), db.lastError().text());
+    {
+        // The write lock is taken at the start, where the busy time-out
+        // still applies: a transaction that read first and then met another
+        // writer would fail at once. A file open for reading only takes none.
+        QSqlQuery begin(db);
+        if (!begin.exec(st().readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))) {
+            const QString why = begin.lastError().text();
+            qCWarning(lcDatabase).noquote() << "BEGIN failed:" << why;
+            const QString what = statementFailed();
+            begin.finish();
+            return fail(what, why);
+        }
     }
     st().transactionDepth = 1;
     st().transactionFailed = false;

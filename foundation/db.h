@@ -100,6 +100,10 @@ public:
     // The temporary file a new database is built in before it is renamed
     // into place.
     static QString creationFile(const QString& path);
+    // The lock file beside a database that keeps a second copy of the
+    // program off it (an operating-system lock on it, which the system
+    // drops when the program ends in whatever way).
+    static QString lockFile(const QString& databasePath);
     static void close();
     static bool isOpen();
     static QSqlDatabase connection();
@@ -144,6 +148,7 @@ public:
 
 private:
     static bool fail(const QString& what, const QString& detail);
+    static bool failOpening(const QString& file, int trouble, const QString& detail);
 };
 
 // Every row of a statement as `from` turns it into a T (read with

@@ -339,11 +339,21 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
         return structural ? Outcome::Incomplete : Outcome::UpToDate;
     }
 
-    if (!db.transaction()) {
-        if (error)
-            *error = db.lastError().text();
-        return Outcome::Failed;
+    // Nothing is written into a damaged file: what it holds may still be
+    // saved from it.
+    {
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("PRAGMA quick_check(1)")) || !check.next() ||
+            check.value(0).toString() != QLatin1String("ok")) {
+            if (error)
+                *error = check.lastError().isValid() && !check.lastError().text().isEmpty()
+                             ? check.lastError().text()
+                             : check.value(0).toString();
+            return Outcome::Damaged;
+        }
     }
+    if (!run(db, QStringLiteral("BEGIN IMMEDIATE"), error))
+        return Outcome::Failed;
     const bool ok = [&] {
         for (const QString& t : missingTables)
             if (!run(db, ref.tableSql.value(t), error))

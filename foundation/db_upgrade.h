@@ -32,6 +32,7 @@ enum class Outcome {
     Foreign,     // not a database of this program: untouched
     Newer,       // made by a newer program: untouched
     Incomplete,  // tables or columns missing and the file cannot be written
+    Damaged,     // the file is damaged: nothing is written into it
     Failed       // the upgrade failed and was rolled back; see error
 };
 

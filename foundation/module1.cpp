@@ -73,4 +73,9 @@ QColor colorFromBgr(std::uint32_t bbggrr)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
+QString redButtonStyle()
+{
+    return QStringLiteral("QPushButton { color: #FF0000; } QPushButton:disabled { color: #9A9A9A; }");
+}
+
 }  // namespace kordavin

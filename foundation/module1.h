@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 #include <QVariant>
 #include <cstdint>
 
@@ -25,4 +26,7 @@ namespace kordavin {
 std::uint32_t OleColorToRgb(std::uint32_t color);
 // A stored colour (0xBBGGRR, or a system colour) as a QColor.
 QColor colorFromBgr(std::uint32_t bbggrr);
+// The style of the red "start" buttons (draw, schedule, round start,
+// reorganisation): red while they can be pressed, grey while disabled.
+QString redButtonStyle();
 }

@@ -2,6 +2,8 @@
 
 #include "shared_state.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace kordavin {
@@ -77,10 +79,15 @@ QString formatDecimal(double value, int decimals)
     return loc.toString(value, 'f', decimals);
 }
 
+QString formatAmount(double value, int decimals)
+{
+    return userLocale().toString(value, 'f', decimals);
+}
+
 QString formatMoney(double value)
 {
     const QString mark = state().CurrencyMark;
-    const QString number = formatDecimal(value, 2);
+    const QString number = formatAmount(value, 2);
     return mark.isEmpty() ? number : number + QLatin1Char(' ') + mark;
 }
 
@@ -90,6 +97,15 @@ QString formatClockMinutes(qint64 minutes)
     if (m < 0)
         m += 24 * 60;
     return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString formatClockText(const QString& stored)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,3}):(\\d{2})(?::\\d{2})?\\s*$"));
+    const QRegularExpressionMatch m = re.match(stored);
+    if (!m.hasMatch() || m.captured(2).toInt() > 59)
+        return stored.left(5);
+    return formatClockMinutes(m.captured(1).toLongLong() * 60 + m.captured(2).toLongLong());
 }
 
 QString formatDurationSeconds(qint64 seconds)

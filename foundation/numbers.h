@@ -25,17 +25,27 @@ std::optional<qint64> parseWholeNumber(const QString& text, qint64 lo, qint64 hi
 // anything else that is no finite number give nothing.
 std::optional<double> parseDecimal(const QString& text);
 
-// An amount with `decimals` decimals in the user's format, without group
-// separators ("1234,50" on a German machine).
+// A number with `decimals` decimals in the user's format, without group
+// separators ("1234,50" on a German machine): what an entry box shows.
 QString formatDecimal(double value, int decimals = 2);
 
-// An amount of money: the number with two decimals, a blank and the
-// currency mark of the settings ("3,50 €"). With an empty mark, the number.
+// An amount as lists and printouts show it: `decimals` decimals, with the
+// digit grouping, separators and signs of the user's format ("1.234,50" on a
+// German machine, "1,234.50" on an English one).
+QString formatAmount(double value, int decimals = 2);
+
+// An amount of money: formatAmount with two decimals, a blank and the
+// currency mark of the settings ("1.234,50 €"). With an empty mark, the number.
 QString formatMoney(double value);
 
 // A planned time of day from minutes after midnight: "hh:mm", wrapping at
 // 24 hours (1450 minutes is "00:10"); negative values wrap backwards.
 QString formatClockMinutes(qint64 minutes);
+
+// A stored clock time ("hh:mm:ss" or "hh:mm") shown as "hh:mm", wrapping
+// at 24 hours: a planned start stored as "24:10:00" (after midnight) is
+// "00:10". A text that is no time shows its first five characters.
+QString formatClockText(const QString& stored);
 
 // A duration in seconds as "hh:mm:ss", wrapping at 24 hours.
 QString formatDurationSeconds(qint64 seconds);

@@ -4,12 +4,15 @@
 #include "shared_state.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QThread>
 
 namespace kordavin {
@@ -257,14 +260,44 @@ QString& pdfPath()
 void PrinterSeam::setPdfOutput(const QString& path) { pdfPath() = path; }
 QString PrinterSeam::pdfOutput() { return pdfPath(); }
 
+QString safeFileName(const QString& name)
+{
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name)
+        out += forbidden.contains(c) || c.category() == QChar::Other_Control ? QLatin1Char('-') : c;
+    // Dots and blanks at either end hide a file or are dropped by Windows.
+    auto edge = [](QChar c) { return c == QLatin1Char('.') || c.isSpace(); };
+    while (!out.isEmpty() && edge(out.front()))
+        out.remove(0, 1);
+    while (!out.isEmpty() && edge(out.back()))
+        out.chop(1);
+    constexpr int kLongest = 120;  // room for the folder and ".pdf"
+    if (out.size() > kLongest)
+        out = out.left(kLongest).trimmed();
+    return out.isEmpty() ? QStringLiteral("Kordavin") : out;
+}
+
 std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& documentName)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(documentName);
+    // The print dialog proposes the document's name as the name of a PDF file.
+    const QString fileName = safeFileName(documentName);
+    printer->setDocName(fileName);
     if (!pdfPath().isEmpty()) {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdfPath());
         return printer;
+    }
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // No printer set up: the dialog offers printing to a PDF file, named
+        // after the document, in the user's documents folder.
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QDir(folder).exists())
+            folder = QDir::homePath();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QDir(folder).filePath(fileName + QStringLiteral(".pdf")));
     }
     PromptRequest r;
     r.kind = PromptRequest::Kind::Print;

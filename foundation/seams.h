@@ -103,13 +103,24 @@ public:
 // ---------------------------------------------------------------- printer
 
 // Hands out the printer to print on. Normally the user chooses one through
-// the print dialog (a prompt); tests send every page to a PDF file.
+// the print dialog (a prompt); tests send every page to a PDF file. Every
+// printout of the program goes through it, so each offers the same dialog:
+// with no printer set up on the computer, the dialog starts on printing to a
+// PDF file whose proposed name is the document's name.
 class PrinterSeam {
 public:
-    // A printer ready to paint on, or nothing when the user cancelled.
+    // A printer ready to paint on, or nothing when the user cancelled. The
+    // document name may hold any text (a title such as "Cup / Runde 1"):
+    // the name the printer and the dialog see is a valid file name.
     static std::unique_ptr<QPrinter> choose(QWidget* owner, const QString& documentName);
     static void setPdfOutput(const QString& path);  // empty = real printer
     static QString pdfOutput();
 };
+
+// `name` made a valid file name on every system: path separators, the
+// characters Windows forbids and control characters become "-", leading
+// dots and blanks and trailing dots and blanks go, and an empty result
+// becomes "Kordavin". "Cup 2025 / alle Runden" gives "Cup 2025 - alle Runden".
+QString safeFileName(const QString& name);
 
 }  // namespace kordavin

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 namespace kordavin {
 
@@ -17,6 +18,28 @@ Registry& reg()
 {
     static Registry r;
     return r;
+}
+
+// A window that agreed to close carries this until the action that asked
+// has run its course.
+constexpr char kMayClose[] = "kordavinMayClose";
+
+bool ask(QWidget* w)
+{
+    if (!w || w->property(kMayClose).toBool())
+        return true;
+    if (auto* k = qobject_cast<KWindow*>(w); k && !k->mayClose())
+        return false;
+    w->setProperty(kMayClose, true);
+    return true;
+}
+
+// The answer counts for the action under way only: once control is back in
+// the event loop the window asks again.
+void forgetAnswerLater(QWidget* w)
+{
+    if (w)
+        QTimer::singleShot(0, w, [w] { w->setProperty(kMayClose, QVariant()); });
 }
 
 // The widget that is shown on screen for a window: its MDI frame if it has one.
@@ -42,6 +65,10 @@ KWindow::~KWindow()
 
 void KWindow::closeEvent(QCloseEvent* e)
 {
+    if (!WindowRegistry::mayClose(this)) {
+        e->ignore();
+        return;
+    }
     QWidget::closeEvent(e);
     if (e->isAccepted()) {
         WindowRegistry::WindowBarRemove(this);
@@ -102,9 +129,44 @@ QWidget* WindowRegistry::show(const QString& name)
     return w;
 }
 
-void WindowRegistry::close(const QString& name)
+bool WindowRegistry::mayClose(QWidget* w)
+{
+    const bool yes = ask(w);
+    if (yes)
+        forgetAnswerLater(w);
+    return yes;
+}
+
+bool WindowRegistry::mayCloseAll()
+{
+    QList<QPointer<QWidget>> asked;
+    bool yes = true;
+    for (const QString& n : reg().open.keys()) {
+        QWidget* w = find(n);
+        if (!w)
+            continue;
+        if (!ask(w)) {
+            yes = false;
+            break;
+        }
+        asked << w;
+    }
+    for (const QPointer<QWidget>& w : asked) {
+        if (!w)
+            continue;
+        if (yes)
+            forgetAnswerLater(w);
+        else
+            w->setProperty(kMayClose, QVariant());
+    }
+    return yes;
+}
+
+bool WindowRegistry::close(const QString& name)
 {
     if (QWidget* w = find(name)) {
+        if (!mayClose(w))
+            return false;
         reg().open.remove(name);
         WindowBarRemove(w);
         QPointer<QWidget> inner(w);
@@ -115,13 +177,17 @@ void WindowRegistry::close(const QString& name)
         if (inner && frame != inner && inner->isVisible())
             inner->close();
     }
+    return true;
 }
 
-void WindowRegistry::closeAll()
+bool WindowRegistry::closeAll()
 {
+    if (!mayCloseAll())
+        return false;
     const QStringList names = reg().open.keys();
     for (const QString& n : names)
         close(n);
+    return true;
 }
 
 QWidget* WindowRegistry::reopen(const QString& name)

@@ -31,6 +31,12 @@ public:
     explicit KWindow(const QString& name, QWidget* parent = nullptr);
     ~KWindow() override;
 
+    // Whether the window may close now. A window that holds typed input not
+    // yet saved asks the user; the others say yes. Every way a window goes
+    // asks this first: its own close, the desk showing another step, the
+    // reload of the main window, the end of the program.
+    virtual bool mayClose() { return true; }
+
 signals:
     void windowClosed();
 
@@ -61,8 +67,16 @@ public:
     // brings the open one to the front. Null when no such window exists.
     static QWidget* show(const QString& name);
     // Closes it; deletion follows when control is back in the event loop.
-    static void close(const QString& name);
-    static void closeAll();
+    // False when the window stays open because its user wants to keep what
+    // he typed.
+    static bool close(const QString& name);
+    static bool closeAll();
+
+    // Asks a window (or every open window) whether it may close. A yes holds
+    // for the close that follows in the same action, so that nobody is asked
+    // twice; when one window says no, no window has agreed.
+    static bool mayClose(QWidget* w);
+    static bool mayCloseAll();
     // Closes it and opens it anew, so its load runs again.
     static QWidget* reopen(const QString& name);
 

@@ -1,5 +1,6 @@
 #include "groups/frm_gruppen.h"
 
+#include "foundation/fitcolumns.h"
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
@@ -100,6 +101,15 @@ void frmGruppen::FillGroupGrids()
                                        c.Setzung == registration::kNoSeed ? QString() : QString::number(c.Setzung)}
                                .join(QLatin1Char('\t')));
     }
+    // The name column as wide as the longest name of any group, so that the
+    // lists keep one width and their columns line up.
+    int nameWidth = 0;
+    for (FlexGrid* g : lists_) {
+        FitColumnsToText(g, {4});
+        nameWidth = qMax(nameWidth, g->ColWidth(4));
+    }
+    for (FlexGrid* g : lists_)
+        g->setColWidth(4, nameWidth);
     for (int i = 0; i < lists_.size(); ++i) {
         fitAndCut(lists_[i], measure_, 20, true);
         lists_[i]->clearSelectionRows();

@@ -1,5 +1,6 @@
 #include "groups/frm_gruppenauslosung.h"
 
+#include "foundation/module1.h"
 #include "foundation/mod_language.h"
 #include "foundation/progress.h"
 #include "foundation/seams.h"
@@ -31,7 +32,7 @@ QLabel* plain(QWidget* parent, const QString& name, const QString& text, int lef
 QPushButton* startControl(QWidget* parent, const QString& name, const QString& designed, HoverBold* hover)
 {
     auto* b = keyButton(parent, name, name, designed, 0, 0, 2535, 615);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: #FF0000; }"));
+    b->setStyleSheet(kordavin::redButtonStyle());
     hover->addButton(b);
     return b;
 }
@@ -282,6 +283,8 @@ void frmGruppenauslosung::GroupDraw()
         gruppen_->selectAll();
         return;
     }
+    if (!confirmDiscardingResults(this, round_))
+        return;
     frame6_->setEnabled(false);
     check_->setEnabled(false);
     ml_[3]->show();
@@ -365,6 +368,8 @@ void frmRRErstellung::RoundRobinSchedule()
         registration::warn(this, state().texts.MsgNoRecord);
         return;
     }
+    if (!confirmDiscardingResults(this, round_))
+        return;
     check_->setEnabled(false);
     ml_[3]->show();
     progress_->show();

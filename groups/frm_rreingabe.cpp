@@ -1,6 +1,8 @@
 #include "groups/frm_rreingabe.h"
 
+#include "foundation/fitcolumns.h"
 #include "foundation/mod_language.h"
+#include "foundation/result_box.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
@@ -109,8 +111,10 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
         EntryRow r;
         r.sname1 = registration::label(this, QStringLiteral("sname1(%1)").arg(i + 1), QLatin1Char(' ') + m.name1, 0, 0,
                                        kNameWidth, kRowHeight);
-        r.games1 = new QLineEdit(this);
-        r.games2 = new QLineEdit(this);
+        // Typing into a box replaces its entry, whether it was clicked or
+        // reached by Tab.
+        r.games1 = new ResultBox(this);
+        r.games2 = new ResultBox(this);
         r.sname2 = registration::label(this, QStringLiteral("sname2(%1)").arg(i + 1), QLatin1Char(' ') + m.name2, 0, 0,
                                        kNameWidth, kRowHeight);
         int n = 1;
@@ -247,15 +251,15 @@ bool frmRREingabe::hasUnsavedResults() const
     return false;
 }
 
-void frmRREingabe::CloseWindow()
+bool frmRREingabe::mayClose()
 {
-    if (fits_ && hasUnsavedResults() &&
-        !Prompt::question(this, mod_language::text(QStringLiteral("msgboxergebnisseverwerfen"),
-                                                   QStringLiteral("Die eingegebenen Ergebnisse sind nicht gespeichert. "
-                                                                  "Fenster trotzdem schließen?"))))
-        return;
-    registration::closeWindow(this);
+    return !fits_ || !hasUnsavedResults() ||
+           Prompt::question(this, mod_language::text(QStringLiteral("msgboxergebnisseverwerfen"),
+                                                     QStringLiteral("Die eingegebenen Ergebnisse sind nicht "
+                                                                    "gespeichert. Fenster trotzdem schließen?")));
 }
+
+void frmRREingabe::CloseWindow() { registration::closeWindow(this); }
 
 void frmRREingabe::SaveResults()
 {
@@ -274,10 +278,14 @@ void frmRREingabe::SaveResults()
     heading_->hide();
     grid_->hide();
     cmdUpd_->hide();
-    bool missing = false;
-    if (!saveGroupResults(group_.round, group_.gruppe, typed, rules_, round_.rundenbezeichnung, &missing)) {
+    bool missing = false, recomputed = false;
+    if (!saveGroupResults(group_.round, group_.gruppe, typed, rules_, round_.rundenbezeichnung, &missing,
+                          &recomputed)) {
         if (missing)
-            registration::warn(this, state().texts.MsgNoRecord);
+            registration::warn(this, mod_language::text(QStringLiteral("msgboxspielplangeaendert"),
+                                                        QStringLiteral("Der Spielplan dieser Gruppe wurde inzwischen "
+                                                                       "geändert. Bitte das Fenster schließen und neu "
+                                                                       "öffnen.")));
         FillTableGrid();
         return;
     }
@@ -286,6 +294,11 @@ void frmRREingabe::SaveResults()
         for (QLineEdit* box : {r.games1, r.games2})
             box->setStyleSheet(QString());
     FillTableGrid();
+    if (recomputed)
+        Prompt::message(this, mod_language::text(QStringLiteral("msgboxplatzneu"),
+                                                 QStringLiteral("Die Tabelle der Gruppe hat sich geändert: die von "
+                                                                "Hand gesetzte Platzierung wurde neu berechnet.")),
+                        PromptIcon::Information);
 }
 
 void frmRREingabe::FillTableGrid()
@@ -317,6 +330,7 @@ void frmRREingabe::FillTableGrid()
         if (!reselectName_.isEmpty() && name == reselectName_)
             reselect = grid_->dataRows();
     }
+    FitColumnsToText(grid_, {1});  // the names whole
     fitAndCut(grid_, measure_, 10, true);
     cmdUpd_->move(grid_->x() + grid_->width() + twipsToPx(200), grid_->y());
     if (!points)

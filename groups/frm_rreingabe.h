@@ -50,6 +50,9 @@ public:
     void CancelPlacing();      // but_cancel2, Esc while the frame is open
     void FillTableGrid();
     bool hasUnsavedResults() const;
+    // Typed results not yet saved: the user is asked before the window goes,
+    // whichever way it goes.
+    bool mayClose() override;
 
 private:
     struct EntryRow {

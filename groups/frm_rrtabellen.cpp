@@ -1,8 +1,10 @@
 #include "groups/frm_rrtabellen.h"
 
 #include "foundation/db.h"
+#include "foundation/fitcolumns.h"
 #include "foundation/mod_language.h"
 #include "foundation/printgrid.h"
+#include "foundation/printwindow.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
@@ -13,7 +15,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 
@@ -149,6 +150,7 @@ void ResultPageWindow::fillResults(GroupPart& p)
     for (const Match& m : readMatches(desk_.round, p.gruppe))
         p.results->AddItem(QStringList{m.name1, QStringLiteral("%1:%2").arg(m.games1).arg(m.games2), m.name2}.join(
             QLatin1Char('\t')));
+    FitColumnsToText(p.results, {0, 2});
     fitAndCut(p.results, measure_, 30, false);
     p.results->show();
 }
@@ -171,6 +173,7 @@ void ResultPageWindow::fillTable(GroupPart& p)
                                      QStringLiteral("%1:%2").arg(r.gamesp).arg(r.gamesm), QString::number(r.id)}
                              .join(QLatin1Char('\t')));
     }
+    FitColumnsToText(p.table, {1});
     fitAndCut(p.table, measure_, 30, false);
     p.table->show();
 }
@@ -198,7 +201,11 @@ void ResultPageWindow::placeGrids()
     auto rowOf = [](int i) { return i / 4; };
     for (int i = 0; i < parts_.size(); ++i) {
         GroupPart& p = parts_[i];
-        const int x = i % 4 == 0 ? left0 : parts_[i - 1].results->x() + p.results->width() + twipsToPx(200);
+        // Each column as wide as the wider of its two grids (names fit).
+        const int x = i % 4 == 0 ? left0
+                                 : parts_[i - 1].results->x() +
+                                       qMax(parts_[i - 1].results->width(), parts_[i - 1].table->width()) +
+                                       twipsToPx(200);
         p.label->move(0, labelTop);
         p.results->move(x, labelTop + p.label->height() + twipsToPx(100));
         p.table->move(x, p.results->y());
@@ -250,16 +257,12 @@ frmRRTabellen_print::frmRRTabellen_print(QWidget* parent)
 
 bool frmRRTabellen_print::PrintPage()
 {
-    if (PrinterSeam::pdfOutput().isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
-        registration::warn(this, mod_language::text(QStringLiteral("msgboxkeindrucker"),
-                                                    QStringLiteral("Es ist kein Drucker eingerichtet.")));
-        return false;
-    }
     std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, header_->text());
     if (!printer)
         return false;  // the user cancelled
     printer->setFullPage(true);
     printer->setPageOrientation(QPageLayout::Landscape);
+    prepareWindowPrinter(*printer, this);
     print_->hide();
     ende_->hide();
     QPainter painter;
@@ -275,13 +278,12 @@ bool frmRRTabellen_print::PrintPage()
             if (w->isVisibleTo(this))
                 used = used.united(w->geometry());
         used = used.united(QRect(0, 0, 1, 1));
-        double scale = double(dpi) / 96.0;
+        double scale = double(dpi) / logicalDpiY();
         scale = qMin(scale, double(page.width() - 2 * margin) / (used.right() + 1));
         scale = qMin(scale, double(page.height() - 2 * margin) / (used.bottom() + 1));
         painter.translate(margin, margin);
         painter.scale(scale, scale);
-        render(&painter, QPoint(), QRegion(0, 0, used.right() + 1, used.bottom() + 1),
-               QWidget::DrawChildren);
+        renderWindow(this, painter, QRegion(0, 0, used.right() + 1, used.bottom() + 1), false);
         ok = painter.end();
     }
     ok = ok && printer->printerState() != QPrinter::Error && printer->printerState() != QPrinter::Aborted;
@@ -322,6 +324,10 @@ GridSheetWindow::GridSheetWindow(const QString& name, QWidget* parent) : KWindow
 void GridSheetWindow::finishFill(int lastVisibleRow)
 {
     mod_language::TranslateGridHeader(this, grid_);
+    QVector<int> columns;
+    for (int c = 0; c < grid_->Cols(); ++c)
+        columns << c;
+    FitColumnsToText(grid_, columns);  // names and machines whole
     fitAndCut(grid_, measure_, lastVisibleRow, false);
     const int x = grid_->x() + grid_->width() + twipsToPx(300);
     print_->move(x, print_->y());

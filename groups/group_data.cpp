@@ -194,6 +194,14 @@ bool hasSchedule(const RoundKey& round)
                .toInt() > 0;
 }
 
+int enteredResults(const RoundKey& round)
+{
+    return Db::scalar(QStringLiteral("select count(*) from T_RRSchema WHERE Pokalanid = ? AND Rundenid = ? AND "
+                                     "(games1 <> 0 OR games2 <> 0)"),
+                      roundValues(round), 0)
+        .toInt();
+}
+
 QVector<Member> readMembers(const RoundKey& round, int gruppe)
 {
     QVector<Member> out;
@@ -447,7 +455,12 @@ QVector<StandingRow> computeStandings(const QVector<Member>& members, const QVec
         book(m.spielerid2, m.games2, m.games1);
     }
 
+    // Points won come first: with 2 for a win and 1 for a draw (and equal
+    // matches played) that is the order of the points difference, with any
+    // other points it keeps a player with more points above one with fewer.
     std::stable_sort(rows.begin(), rows.end(), [](const StandingRow& a, const StandingRow& b) {
+        if (a.pointsp != b.pointsp)
+            return a.pointsp > b.pointsp;
         if (a.pointsd() != b.pointsd())
             return a.pointsd() > b.pointsd();
         if (a.gamesd() != b.gamesd())
@@ -465,14 +478,17 @@ QVector<StandingRow> computeStandings(const QVector<Member>& members, const QVec
         rows[i].platz = i + 1;
 
     const bool anyCriterion = rules.dvdifp || rules.dvdifg || rules.dvwong;
+    // Players are level only on equal points, and then on the round's
+    // criteria (a pair) or on both differences (three or more).
     auto tie = [&](int a, int b) {
         const StandingRow &x = rows[a], &y = rows[b];
-        return (!rules.dvdifp || x.pointsd() == y.pointsd()) && (!rules.dvdifg || x.gamesd() == y.gamesd()) &&
-               (!rules.dvwong || x.gamesp == y.gamesp);
+        return x.pointsp == y.pointsp && (!rules.dvdifp || x.pointsd() == y.pointsd()) &&
+               (!rules.dvdifg || x.gamesd() == y.gamesd()) && (!rules.dvwong || x.gamesp == y.gamesp);
     };
     auto threeWay = [&](int a, int b) {
         const StandingRow &x = rows[a], &y = rows[b];
-        return x.pointsd() == y.pointsd() && x.gamesd() == y.gamesd() && (!rules.dvwong || x.gamesp == y.gamesp);
+        return x.pointsp == y.pointsp && x.pointsd() == y.pointsd() && x.gamesd() == y.gamesd() &&
+               (!rules.dvwong || x.gamesp == y.gamesp);
     };
     // The rows keep their computed order while the pairs are decided; a
     // swap changes only the two placings.
@@ -523,13 +539,52 @@ QString padResult(int value, int digits)
     return QString(qMax(0, digits - int(v.size())), QLatin1Char('_')) + v;
 }
 
+namespace {
+
+// Whether the stored standings are what a rebuild gives, apart from the
+// placing and mark of the rows set by hand.
+bool sameApartFromHand(const QVector<StandingRow>& stored, const QVector<StandingRow>& rebuilt)
+{
+    if (stored.size() != rebuilt.size())
+        return false;
+    QHash<qint32, const StandingRow*> byPlayer;
+    for (const StandingRow& r : stored)
+        byPlayer.insert(r.copy.Spielerid, &r);
+    for (const StandingRow& n : rebuilt) {
+        const StandingRow* s = byPlayer.value(n.copy.Spielerid);
+        if (!s || s->pointsp != n.pointsp || s->pointsm != n.pointsm || s->gamesp != n.gamesp ||
+            s->gamesm != n.gamesm)
+            return false;
+        if (!s->handSet && (s->platz != n.platz || s->kzdv != n.kzdv))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool saveGroupResults(const RoundKey& round, int gruppe, const QVector<TypedResult>& results,
-                      const StandingsRules& rules, const QString& rundenbezeichnung, bool* matchMissing)
+                      const StandingsRules& rules, const QString& rundenbezeichnung, bool* matchMissing,
+                      bool* handPlacingRecomputed)
 {
     if (matchMissing)
         *matchMissing = false;
-    return Db::transaction([&] {
+    bool recomputed = false;
+    const bool ok = Db::transaction([&] {
         const QVariantList gv{round.pokalanid, round.rundenid, gruppe};
+        // A placing set by hand asks what the save changes.
+        const bool anyByHand = Db::scalar(QStringLiteral("select count(*) from T_Tabelle WHERE Pokalanid = ? AND "
+                                                         "Rundenid = ? AND Gruppe = ? AND platzhand <> 0"),
+                                          gv, 0)
+                                   .toInt() > 0;
+        bool resultsChanged = false;
+        if (anyByHand) {
+            QHash<int, QPair<int, int>> storedResults;
+            for (const Match& m : readMatches(round, gruppe))
+                storedResults.insert(m.spielid, {m.games1, m.games2});
+            for (const TypedResult& t : results)
+                resultsChanged = resultsChanged || storedResults.value(t.spielid) != qMakePair(t.games1, t.games2);
+        }
         for (const TypedResult& t : results) {
             QString sql = QStringLiteral("Update T_RRSchema set games1 = ?, games2 = ? WHERE Pokalanid = ? AND "
                                          "Rundenid = ? AND Gruppe = ? AND Spielid = ?");
@@ -546,9 +601,15 @@ bool saveGroupResults(const RoundKey& round, int gruppe, const QVector<TypedResu
                 return false;
             }
         }
+        const QVector<StandingRow> rows = computeStandings(readMembers(round, gruppe), readMatches(round, gruppe), rules);
+        if (anyByHand) {
+            // The organiser's decision stands while what it decided on does.
+            if (!resultsChanged && sameApartFromHand(readStandings(round, gruppe), rows))
+                return true;
+            recomputed = true;
+        }
         if (!Db::exec(QStringLiteral("delete from T_Tabelle WHERE Pokalanid = ? AND Rundenid = ? AND Gruppe = ?"), gv))
             return false;
-        const QVector<StandingRow> rows = computeStandings(readMembers(round, gruppe), readMatches(round, gruppe), rules);
         for (const StandingRow& r : rows) {
             const PlayerCopy& c = r.copy;
             if (!Db::exec(QStringLiteral("Insert into T_Tabelle(Pokalanid, Rundenid, Rundenbezeichnung, Gruppe, "
@@ -562,14 +623,17 @@ bool saveGroupResults(const RoundKey& round, int gruppe, const QVector<TypedResu
         }
         return true;
     });
+    if (handPlacingRecomputed)
+        *handPlacingRecomputed = ok && recomputed;
+    return ok;
 }
 
 QVector<StandingRow> readStandings(const RoundKey& round, int gruppe)
 {
     QVector<StandingRow> out;
     if (auto r = Db::query(QStringLiteral("select id, Spielerid, Nachname, Vorname, Vereinsid, Verein, Vereink, "
-                                          "Teamid, Team, Teamk, pointsp, pointsm, gamesp, gamesm, Platz, kzdv "
-                                          "from T_Tabelle WHERE Pokalanid = ? AND Rundenid = ? AND Gruppe = ? "
+                                          "Teamid, Team, Teamk, pointsp, pointsm, gamesp, gamesm, Platz, kzdv, "
+                                          "platzhand from T_Tabelle WHERE Pokalanid = ? AND Rundenid = ? AND Gruppe = ? "
                                           "ORDER BY Platz, id"),
                            {round.pokalanid, round.rundenid, gruppe})) {
         while (r->next()) {
@@ -582,6 +646,7 @@ QVector<StandingRow> readStandings(const RoundKey& round, int gruppe)
             s.gamesm = r->value(QStringLiteral("gamesm")).toInt();
             s.platz = r->value(QStringLiteral("Platz")).toInt();
             s.kzdv = r->value(QStringLiteral("kzdv")).toString();
+            s.handSet = kdb::isTrue(r->value(QStringLiteral("platzhand")));
             out.append(s);
         }
     }
@@ -598,7 +663,7 @@ EditOutcome setPlacing(qint64 tabelleId, int platz)
             missing = true;
             return false;
         }
-        return Db::exec(QStringLiteral("Update T_Tabelle set Platz = ?, kzdv = '*' WHERE id = ?"), {platz, tabelleId});
+        return Db::exec(QStringLiteral("Update T_Tabelle set Platz = ?, kzdv = '*', platzhand = 1 WHERE id = ?"), {platz, tabelleId});
     });
     return ok ? EditOutcome::Done : (missing ? EditOutcome::NoRecord : EditOutcome::Failed);
 }

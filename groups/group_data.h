@@ -62,6 +62,9 @@ PointRules readPointRules();
 
 bool hasDraw(const RoundKey& round);
 bool hasSchedule(const RoundKey& round);
+// The results entered in the round's groups (matches not 0:0), which a new
+// draw or schedule throws away.
+int enteredResults(const RoundKey& round);
 
 // A member of a group as T_Gruppen holds him.
 struct Member {
@@ -133,6 +136,7 @@ struct StandingRow {
     int gamesd() const { return gamesp - gamesm; }
     int platz = 0;
     QString kzdv;  // "", "*" or "**"
+    bool handSet = false;  // the placing was changed by hand
 };
 
 // The standings of a group from its members (in draw order) and its matches:
@@ -157,15 +161,20 @@ struct TypedResult {
 // False (nothing written) when a statement failed (the user has been told)
 // or, with `matchMissing` set, when a match is gone or pairs other players
 // (a new schedule since).
+// A placing set by hand stays, with the whole table, while the save changes
+// no result and the table would otherwise come out as it stands; when the
+// save changes them, the table is rebuilt and `handPlacingRecomputed` set.
 bool saveGroupResults(const RoundKey& round, int gruppe, const QVector<TypedResult>& results,
-                      const StandingsRules& rules, const QString& rundenbezeichnung, bool* matchMissing = nullptr);
+                      const StandingsRules& rules, const QString& rundenbezeichnung, bool* matchMissing = nullptr,
+                      bool* handPlacingRecomputed = nullptr);
 
 QVector<StandingRow> readStandings(const RoundKey& round, int gruppe);
 
 // The placing as typed: a whole number 1 .. rows of the group.
 std::optional<int> parsePlacing(const QString& text, int rows);
 enum class EditOutcome { Done, NoRecord, Failed };
-// Sets the placing of one standings row by hand and marks it "*".
+// Sets the placing of one standings row by hand and marks it "*"; the row
+// remembers that its placing was set by hand.
 EditOutcome setPlacing(qint64 tabelleId, int platz);
 
 // Withdraws a member: his group row and his entrant row go; his matches stay.

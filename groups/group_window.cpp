@@ -2,6 +2,7 @@
 
 #include "foundation/fitgrid.h"
 #include "foundation/mod_language.h"
+#include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
 
@@ -105,5 +106,16 @@ DeskGroup DeskGroup::fromDesk()
 }
 
 QString fullName(const PlayerCopy& c) { return c.Nachname + QLatin1Char(' ') + c.Vorname; }
+
+bool confirmDiscardingResults(QWidget* owner, const RoundKey& round)
+{
+    const int results = enteredResults(round);
+    return results <= 0 ||
+           Prompt::question(owner, mod_language::text(QStringLiteral("msgboxergebnisseloeschen"),
+                                                      QStringLiteral("In den Gruppen dieser Runde sind %1 Ergebnisse "
+                                                                     "eingegeben. Sie werden gelöscht. Trotzdem "
+                                                                     "fortfahren?"))
+                                       .arg(results));
+}
 
 }  // namespace kordavin::groups

@@ -47,4 +47,8 @@ struct DeskGroup {
 // "Nachname Vorname".
 QString fullName(const PlayerCopy& c);
 
+// Before a draw or a schedule throws the round's entered results away: asks,
+// naming how many; true when there are none or the user goes on.
+bool confirmDiscardingResults(QWidget* owner, const RoundKey& round);
+
 }  // namespace kordavin::groups

@@ -1,5 +1,6 @@
 #include "knockout/bracket_window.h"
 
+#include "foundation/fitcolumns.h"
 #include "foundation/fitgrid.h"
 #include "foundation/flexgrid.h"
 #include "foundation/fonts.h"
@@ -145,13 +146,19 @@ void BracketWindow::load()
     measure_->hide();
 
     sheetBoxes_ = buildSheetBoxes(this, layout_, GameBoxWidget::Style::Operating, digits_);
-    for (GameBoxWidget* b : sheetBoxes_.boxes)
+    for (GameBoxWidget* b : sheetBoxes_.boxes) {
         connect(b, &GameBoxWidget::pressed, this, &BracketWindow::BoxPressed);
+        connect(b, &GameBoxWidget::numberPressed, this, [this](int index) {
+            if (GameBoxWidget* pressed = box(index))
+                gameNumberPressed(pressed->game());
+        });
+    }
 
     grid3_ = sideList(this, QStringLiteral("MSFlexGrid3"), places.nextGames);
     grid1_ = sideList(this, QStringLiteral("MSFlexGrid1"), places.freeMachines);
     grid2_ = sideList(this, QStringLiteral("MSFlexGrid2"), places.referees);
     connect(grid2_, &FlexGrid::cellDoubleClickedAt, this, [this](int row, int) { RefereeDoubleClicked(row); });
+    connect(grid3_, &FlexGrid::cellDoubleClickedAt, this, [this](int row, int) { NextGameDoubleClicked(row); });
     for (FlexGrid* g : {grid1_, grid3_})
         connect(g, &FlexGrid::cellClickedAt, g, [g] { g->clearSelectionRows(); });
 
@@ -170,6 +177,11 @@ void BracketWindow::load()
     connect(butReferee_, &QPushButton::clicked, this, &BracketWindow::ToggleReferees);
     connect(butRefresh_, &QPushButton::clicked, this, &BracketWindow::Refresh);
     connect(butEnde_, &QPushButton::clicked, this, &QWidget::close);
+    if (!switch_.window.isEmpty()) {
+        butSwitch_ = faceButton(QStringLiteral("but_switch"), switch_.key, switch_.designed, 5,
+                                QStyle::SP_ArrowForward);
+        connect(butSwitch_, &QPushButton::clicked, this, &BracketWindow::SwitchSheet);
+    }
     if (!settings_.referee) {
         // Without referees the row closes up.
         butEnde_->move(twipsToPx(buttonLeft(3)), butEnde_->y());
@@ -223,7 +235,7 @@ QLabel* BracketWindow::note(int box) const { return sheetBoxes_.notes.value(box)
 
 QPushButton* BracketWindow::mainButton(const QString& name) const
 {
-    for (QPushButton* b : {butFreilose_, butPrint_, butReferee_, butRefresh_, butEnde_})
+    for (QPushButton* b : {butFreilose_, butPrint_, butReferee_, butRefresh_, butEnde_, butSwitch_})
         if (b && b->objectName() == name)
             return b;
     return nullptr;
@@ -247,8 +259,8 @@ void BracketWindow::Refresh()
     for (GameBoxWidget* b : sheetBoxes_.boxes)
         b->hide();
     for (const GameBox& data : view_.boxes) {
-        const int i = data.game.spielid - 1;
-        if (i < 0 || i >= sheetBoxes_.boxes.size())
+        const int i = sheetBoxes_.byGame.value(data.game.spielid, -1);
+        if (i < 0)
             continue;
         held[i] = true;
         sheetBoxes_.boxes[i]->apply(data, g_showReferees, settings_.zeitmgm, now);
@@ -306,19 +318,20 @@ void BracketWindow::fillFreeMachines()
               {QStringLiteral("Index"), QStringLiteral("freie Spielgeräte"), QStringLiteral("frei")});
     for (const FreeMachineRow& m : freeMachines(sheet_, settings_, kind_))
         grid1_->AddItem(QString::number(m.id) + QLatin1Char('\t') + m.name);
-    finishGrid(grid1_, 8, true);
+    finishGrid(grid1_, layout_.window.freeMachineRows, true);
 }
 
 void BracketWindow::fillNextGames()
 {
-    const QVector<NextGameRow> rows = nextGames(sheet_, settings_, kind_);
+    nextRows_ = nextGames(sheet_, settings_, kind_);
+    const QVector<NextGameRow>& rows = nextRows_;
     if (rows.isEmpty())
         return;
     beginList(this, grid3_, {0, layout_.window.nextGamesWidth, 0, 0, 0},
               {QStringLiteral("Index"), QStringLiteral("nächste Spiele"), QStringLiteral("x")});
     for (const NextGameRow& r : rows)
         grid3_->AddItem(QString::number(r.id) + QLatin1Char('\t') + r.text);
-    finishGrid(grid3_, 7, true);
+    finishGrid(grid3_, layout_.window.nextGamesRows, true);
     grid1_->move(grid1_->x(), grid3_->y() + grid3_->height() + twipsToPx(100));
 }
 
@@ -339,7 +352,8 @@ void BracketWindow::fillRefereeCandidates()
             break;
         }
     }
-    finishGrid(grid2_, 6, false);
+    FitColumnsToText(grid2_, {1});  // the candidates' names whole
+    finishGrid(grid2_, layout_.window.refereeRows, false);
 }
 
 void BracketWindow::paintEvent(QPaintEvent* e)
@@ -379,6 +393,7 @@ void BracketWindow::BoxPressed(int index, Qt::MouseButton button)
     if (!b)
         return;
     if (button == Qt::LeftButton) {
+        dialog_->holdClicks();
         if (!b->bothNamesShown()) {
             setFocus();
             return;
@@ -477,12 +492,23 @@ void BracketWindow::ShowLockPrompt(int index)
 
 void BracketWindow::StartGame(qint32 spielid) { startAndRefresh(spielid); }
 
+bool BracketWindow::confirmNewStart(qint32 spielid, const QString& ende)
+{
+    return Prompt::question(this, engineText(QStringLiteral("msgbox_ko_beendet")).arg(spielid).arg(ende));
+}
+
 void BracketWindow::startAndRefresh(qint32 spielid)
 {
-    const ActionResult r = startGame({sheet_, spielid});
-    if (!r.ok && !r.message.isEmpty())
+    StartResult r = startGame({sheet_, spielid});
+    if (r.ended && confirmNewStart(spielid, r.ende))
+        r = startGame({sheet_, spielid}, true);
+    if (!r.ok && !r.ended && !r.message.isEmpty())
         Prompt::message(this, r.message);
     Refresh();
+    // The open dialog of that game shows the new start, unless it holds
+    // entries of the user (its save then says the game changed meanwhile).
+    if (r.ok && dialogOpen_ && model_.game.spielid == spielid && !dialogHoldsInput())
+        OpenGame(spielid);
 }
 
 void BracketWindow::SweepByes()
@@ -509,14 +535,120 @@ void BracketWindow::OpenPrintVersion()
 
 void BracketWindow::setMainButtonsEnabled(bool on)
 {
-    for (QPushButton* b : {butReferee_, butFreilose_, butPrint_, butEnde_, butRefresh_})
-        b->setEnabled(on);
+    for (QPushButton* b : {butReferee_, butFreilose_, butPrint_, butEnde_, butRefresh_, butSwitch_})
+        if (b)
+            b->setEnabled(on);
+}
+
+void BracketWindow::setSheetSwitch(const QString& window, qint32 gruppe, const QString& key, const QString& designed)
+{
+    switch_.window = window;
+    switch_.gruppe = gruppe;
+    switch_.key = key;
+    switch_.designed = designed;
+}
+
+void BracketWindow::SwitchSheet()
+{
+    if (switch_.window.isEmpty() || dialogOpen_ || !WindowRegistry::hasFactory(switch_.window))
+        return;
+    // The sibling opens on the same round as this window, whatever the desk
+    // has selected since; the caption stays the desk's.
+    auto& d = state().desk;
+    d.CurrentPokalanId = QString::number(sheet_.pokalanId);
+    d.CurrentRundenId = QString::number(sheet_.rundenId);
+    d.CurrentGruppe = QString::number(switch_.gruppe);
+    if (!WindowRegistry::show(switch_.window))
+        return;
+    close();
 }
 
 // ---------------------------------------------------------------- game dialog
 
+bool BracketWindow::dialogHoldsInput() const
+{
+    if (!dialogOpen_)
+        return false;
+    const GameEntry now = currentEntry();
+    const GameEntry opened = entryOf(model_);
+    return resultValueOf(now.result1) != resultValueOf(opened.result1)
+           || resultValueOf(now.result2) != resultValueOf(opened.result2) || now.beginn != opened.beginn
+           || now.ende != opened.ende || now.machineIndex != opened.machineIndex
+           || (!model_.referees.isEmpty() && now.refereeIndex != opened.refereeIndex)
+           || now.nocharge != opened.nocharge;
+}
+
+bool BracketWindow::confirmDiscardDialog()
+{
+    if (!dialogHoldsInput())
+        return true;
+    return Prompt::question(this,
+                            engineText(QStringLiteral("msgbox_ko_eingabeverwerfen")).arg(model_.game.spielid));
+}
+
+bool BracketWindow::mayClose() { return confirmDiscardDialog(); }
+
+void BracketWindow::placeDialogBeside(qint32 spielid)
+{
+    // Beside the clicked box, never over it, so that the second click of a
+    // double click lands on the box again and not on a control of the
+    // dialog (or of the referee frame beside it). Right of the box where the
+    // dialog with its companion fits, else left of it; where they fit on
+    // neither side, the dialog takes the side with more room and the
+    // companion the other side of the box.
+    GameBoxWidget* b = boxForGame(spielid);
+    if (!b || b->isHidden())
+        return;
+    const QRect at(b->mapTo(this, QPoint(0, 0)), b->size());
+    const QSize size = dialog_->size();
+    const DialogCompanion companion = dialogCompanion();
+    const int gap = std::max(1, twipsToPx(10));
+    const int rightOfBox = at.right() + 1 + gap;
+    const int roomRight = width() - rightOfBox;
+    const int roomLeft = at.left() - gap;
+    const int unit = size.width() + companion.width;
+    int left = 0;
+    const auto asUnit = [&](int unitLeft) {
+        left = unitLeft + (companion.left ? companion.width : 0);
+        companionLeft_ = companion.left ? unitLeft : left + size.width();
+    };
+    if (roomRight >= unit)
+        asUnit(rightOfBox);
+    else if (roomLeft >= unit)
+        asUnit(roomLeft - unit);
+    else if (companion.width == 0)
+        asUnit(roomLeft > roomRight ? roomLeft - unit : rightOfBox);
+    else if (roomRight >= roomLeft) {
+        left = rightOfBox;
+        companionLeft_ = roomLeft - companion.width;
+    } else {
+        left = roomLeft - size.width();
+        companionLeft_ = rightOfBox;
+    }
+    left = std::clamp(left, 0, std::max(0, width() - size.width()));
+    companionLeft_ = std::clamp(companionLeft_, 0, std::max(0, width() - companion.width));
+    // Half its height above the box, kept inside the window and below the
+    // window's heading.
+    const int margin = twipsToPx(100);
+    const int highest = std::max(margin, header_->isVisible() ? header_->geometry().bottom() + 1 : 0);
+    int top = at.top() - size.height() / 2;
+    top = std::min(top, height() - size.height() - margin);
+    top = std::max(top, std::min(highest, std::max(0, height() - size.height())));
+    dialog_->move(left, top);
+}
+
 void BracketWindow::OpenGame(qint32 spielid)
 {
+    if (dialogOpen_ && dialogHoldsInput()) {
+        // A second click on the game being entered keeps what was typed;
+        // another game replaces it only when the user agrees.
+        if (model_.game.spielid == spielid) {
+            dialog_->raise();
+            return;
+        }
+        if (!confirmDiscardDialog())
+            return;
+    }
     setMainButtonsEnabled(false);
     const DialogOpen opened = openGameDialog({sheet_, spielid}, settings_, digits_, state().PrintGameSlip);
     if (!opened.ok) {
@@ -548,9 +680,12 @@ void BracketWindow::OpenGame(qint32 spielid)
         d->addReferee(r.text, r.id);
     d->referees()->setCurrentIndex(d->referees()->count() > 0 ? 0 : -1);
     d->colourLeader();
+    placeDialogBeside(spielid);
     d->show();
     d->raise();
     d->result(1)->setFocus();
+    d->result(1)->selectAll();  // also when it had the focus already: typing replaces the entry
+    dialogOpened();
 }
 
 GameEntry BracketWindow::currentEntry() const
@@ -584,8 +719,18 @@ void BracketWindow::SaveGame()
         return;
     const GameEntry entry = currentEntry();
     SaveResult r = validateEntry(entry);
-    if (r.ok)
+    if (r.ok) {
+        // A knock-out game needs a winner: a drawn result (not 0:0, which
+        // takes a result back) is saved only when the user says so.
+        const int r1 = resultValueOf(entry.result1), r2 = resultValueOf(entry.result2);
+        if (r1 == r2 && r1 != 0
+            && !Prompt::question(this, engineText(QStringLiteral("msgbox_ko_unentschieden")).arg(r1).arg(r2))) {
+            dialog_->result(1)->setFocus();
+            dialog_->result(1)->selectAll();
+            return;
+        }
         r = saveGame(model_, entry, settings_, kind_);
+    }
     if (!r.ok) {
         if (!r.message.isEmpty())
             Prompt::message(this, r.message);
@@ -595,6 +740,7 @@ void BracketWindow::SaveGame()
     state().PrintGameSlip = entry.printSlip;
     closeDialog();
     Refresh();
+    dialogClosed(true);
 }
 
 void BracketWindow::CancelGame()
@@ -603,8 +749,9 @@ void BracketWindow::CancelGame()
         return;
     const qint32 game = model_.game.spielid;
     closeDialog();
-    if (GameBoxWidget* b = box(game - 1))
+    if (GameBoxWidget* b = boxForGame(game))
         b->setNamesEnabled(true);
+    dialogClosed(false);
 }
 
 void BracketWindow::closeDialog()
@@ -641,9 +788,26 @@ void BracketWindow::RefereeDoubleClicked(int row)
         dialog_->referees()->setCurrentIndex(*entry);
 }
 
+void BracketWindow::NextGameDoubleClicked(int row)
+{
+    if (row < 1 || row > nextRows_.size())
+        return;
+    const NextGameRow& r = nextRows_[row - 1];
+    if (r.rundenId != sheet_.rundenId || r.gruppe != sheet_.gruppe)
+        return;  // a game of another sheet: that sheet's window opens it
+    const int index = sheetBoxes_.byGame.value(r.spielid, -1);
+    if (index >= 0)
+        BoxPressed(index, Qt::LeftButton);
+}
+
 void BracketWindow::StartFromDialog(bool atRoundStart)
 {
     if (!dialogOpen_)
+        return;
+    // A game that has ended keeps its times unless the user says otherwise.
+    const QString ende = dialog_->ende()->displayText();
+    if (!ende.contains(QLatin1Char('_')) && ende != QLatin1String("00:00:00")
+        && !confirmNewStart(model_.game.spielid, ende))
         return;
     dialog_->beginn()->setText(atRoundStart ? settings_.timebeginn : Clock::timeText());
     const GameEntry entry = currentEntry();
@@ -682,9 +846,11 @@ void BracketWindow::printSlip(const GameEntry& entry)
         y += line;
         print(slip.writer);
     }
-    f.setBold(false);
-    p.setFont(f);
-    print(slip.bestOf);
+    if (!slip.bestOf.isEmpty()) {
+        f.setBold(false);
+        p.setFont(f);
+        print(slip.bestOf);
+    }
     p.end();
 }
 

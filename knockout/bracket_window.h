@@ -13,6 +13,7 @@
 #include "knockout/engine.h"
 #include "knockout/gamebox.h"
 #include "knockout/ko_layout.h"
+#include "knockout/side_lists.h"
 
 #include <QPointer>
 #include <QVector>
@@ -54,12 +55,15 @@ public:
     void CancelGame();                       // dialog: but_cancel, Esc
     void StartFromDialog(bool atRoundStart); // dialog: Command1 / Command3 with the game slip
     void RefereeDoubleClicked(int row);      // referee list
+    void NextGameDoubleClicked(int row);     // next-games list: opens a game of this sheet
+    void SwitchSheet();                      // but_switch: the other sheet of the round
     void BoxPressed(int box, Qt::MouseButton button);
     void Tick();                             // the clock, once a second
     void BackgroundClicked();                // name fields usable again
 
     // ---- parts, for the print version and tests
     GameBoxWidget* box(int index) const { return sheetBoxes_.boxes.value(index); }
+    GameBoxWidget* boxForGame(qint32 game) const { return sheetBoxes_.forGame(game); }
     int boxCount() const { return int(sheetBoxes_.boxes.size()); }
     QLabel* note(int box) const;
     FlexGrid* freeMachineList() const { return grid1_; }
@@ -72,6 +76,12 @@ public:
     // The game the open dialog handles; nothing while it is closed.
     std::optional<GameRef> dialogGame() const;
     const GameDialogModel& dialogModel() const { return model_; }
+
+    // The open dialog holds entries that differ from the game as it was
+    // opened (results, times, machine, referee, coin charge).
+    bool dialogHoldsInput() const;
+    // Closing the window drops what the dialog holds: the user is asked.
+    bool mayClose() override;
 
     // Machine or referee in the detail line of started games; lives as long
     // as the program.
@@ -91,6 +101,28 @@ protected:
     // ---- hooks for the windows of the family
     // Where the window goes when shown (default: beside the Control Desk).
     virtual void placeWindow();
+    // A window of a two-sheet round names its sibling before load(): the
+    // main button `but_switch` then opens that window on the given sheet of
+    // the same round and closes this one.
+    void setSheetSwitch(const QString& window, qint32 gruppe, const QString& key, const QString& designed);
+    // The game dialog has been shown (it stands where it will stay until it
+    // closes) / has been closed by a save or a cancel.
+    virtual void dialogOpened() {}
+    // What stands beside the open dialog (a referee frame): its width in
+    // pixels and whether it stands left of the dialog; the dialog is placed
+    // beside the clicked box together with it.
+    struct DialogCompanion {
+        int width = 0;
+        bool left = false;
+    };
+    virtual DialogCompanion dialogCompanion() const { return {}; }
+    // Where the companion goes (its left edge in pixels), set when the
+    // dialog is placed: beside the dialog, or on the other side of the box
+    // when the two do not fit on one side.
+    int dialogCompanionLeft() const { return companionLeft_; }
+    virtual void dialogClosed(bool saved) { Q_UNUSED(saved); }
+    // The number of a compact box was clicked.
+    virtual void gameNumberPressed(qint32 game) { Q_UNUSED(game); }
     // After the parts are built, before the first refresh: a window moves
     // the header, clock, lists, buttons and dialog to its own places.
     virtual void layoutParts() {}
@@ -120,6 +152,9 @@ private:
     void markField(EntryField f);
     void printSlip(const GameEntry& entry);
     void startAndRefresh(qint32 spielid);
+    void placeDialogBeside(qint32 spielid);
+    bool confirmDiscardDialog();
+    bool confirmNewStart(qint32 spielid, const QString& ende);
 
     const SheetLayout& layout_;
     SheetKind kind_;
@@ -142,10 +177,19 @@ private:
     QPushButton* butReferee_ = nullptr;
     QPushButton* butRefresh_ = nullptr;
     QPushButton* butEnde_ = nullptr;
+    QPushButton* butSwitch_ = nullptr;
+    struct {
+        QString window;
+        qint32 gruppe = 0;
+        QString key;
+        QString designed;
+    } switch_;
+    QVector<NextGameRow> nextRows_;  // the next-games list's rows, for its double click
     QTimer* timer_ = nullptr;
     GameDialog* dialog_ = nullptr;
     GameDialogModel model_;
     bool dialogOpen_ = false;
+    int companionLeft_ = 0;
     KeyPreview* keys_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "foundation/fonts.h"
 #include "foundation/mod_language.h"
+#include "foundation/printwindow.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
@@ -95,8 +96,8 @@ void BracketPrintVersion::FillBracket()
     const SheetView view = readSheetView(sheet_, settings, kind_);
     QVector<bool> held(s_.boxes.size(), false);
     for (const GameBox& data : view.boxes) {
-        const int i = data.game.spielid - 1;
-        if (i < 0 || i >= s_.boxes.size() || data.hidden)
+        const int i = s_.byGame.value(data.game.spielid, -1);
+        if (i < 0 || data.hidden)
             continue;
         held[i] = true;
         GameBoxWidget* b = s_.boxes[i];
@@ -158,6 +159,7 @@ bool printOnLandscapePage(QWidget* window, const QRect& area, const QVector<QWid
         return false;
     printer->setPageOrientation(QPageLayout::Landscape);
     printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    prepareWindowPrinter(*printer, window);
     for (QWidget* w : hidden)
         w->hide();
     QPainter p;
@@ -168,7 +170,7 @@ bool printOnLandscapePage(QWidget* window, const QRect& area, const QVector<QWid
         const double scale =
             std::min(double(page.width()) / area.width(), double(page.height()) / area.height());
         p.scale(scale, scale);
-        window->render(&p, QPoint(), QRegion(area), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+        renderWindow(window, p, QRegion(area), true);
         ok = p.end();
     }
     for (QWidget* w : hidden)

@@ -177,6 +177,55 @@ QString pad(int value, int digits)
     return s;
 }
 
+// A game that only the bye sweep began: it holds a bye and no result.
+bool beganBySweepOnly(const GameRow& g)
+{
+    return (g.player1.isBye() || g.player2.isBye()) && g.games1 == 0 && g.games2 == 0;
+}
+
+QString gameLabel(const LinkTarget& t, const SheetKind& kind)
+{
+    return kind.gameNumbersShowSheet && t.gruppe > 1 ? QStringLiteral("%1/%2").arg(t.spielid).arg(t.gruppe)
+                                                     : QString::number(t.spielid);
+}
+
+struct SlotWrite {
+    LinkTarget target;
+    PlayerCopy record;
+};
+
+// The writes that put `record` into the target slot: the slot itself and,
+// when the player who holds it now was sent on by the bye sweep, every later
+// slot the sweep moved him to. Returns the game that blocks the change (one
+// that has begun with another player in the slot), or nothing.
+std::optional<QString> followMove(const SheetRef& round, const LinkTarget& target, const PlayerCopy& record,
+                                  const SheetKind& kind, QVector<SlotWrite>* writes)
+{
+    writes->append({target, record});
+    std::optional<GameRow> game = readGame({{round.pokalanId, round.rundenId, target.gruppe}, target.spielid});
+    if (!game)
+        return std::nullopt;
+    const qint32 occupant = (target.slot == 1 ? game->player1 : game->player2).spielerid;
+    if (occupant <= 0 || occupant == record.spielerid || !(game->begun() || game->ended()))
+        return std::nullopt;
+    if (!beganBySweepOnly(*game))
+        return gameLabel(target, kind);
+    // The sweep moved the occupant on along the winner links while each game
+    // he reached was a bye game; follow him as far as he went.
+    for (int guard = 0; guard < 256 && beganBySweepOnly(*game); ++guard) {
+        const std::optional<LinkTarget> next = parseLink(game->winnerLink);
+        if (!next)
+            break;
+        game = readGame({{round.pokalanId, round.rundenId, next->gruppe}, next->spielid});
+        if (!game || (next->slot == 1 ? game->player1 : game->player2).spielerid != occupant)
+            break;
+        if ((game->begun() || game->ended()) && !beganBySweepOnly(*game))
+            return gameLabel(*next, kind);
+        writes->append({*next, record});
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- texts
@@ -188,6 +237,8 @@ QString engineText(const QString& key)
         {QStringLiteral("txt_lock_referee"), "ist Schreiber an"},
         {QStringLiteral("txt_lock_startgeld"), " hat das Startgeld noch nicht bezahlt."},
         {QStringLiteral("txt_lock_header"), "Spiel gesperrt"},
+        {QStringLiteral("txt_SR:"), "SR:"},
+        {QStringLiteral("txt_VR:"), "VR:"},
         {QStringLiteral("txt_lock_weiter"), "trotzdem öffnen"},
         {QStringLiteral("txt_lock_cancel"), "abbrechen"},
         {QStringLiteral("msgboxergebnisfeld"),
@@ -197,6 +248,16 @@ QString engineText(const QString& key)
         {QStringLiteral("msgbox_ko_folgespiel"),
          "Das Ergebnis kann nicht geändert werden: das Folgespiel %1 hat schon begonnen. Bitte zuerst das "
          "Folgespiel zurücksetzen."},
+        {QStringLiteral("msgbox_ko_geaendert"),
+         "Spiel %1 wurde inzwischen geändert, in einem anderen Fenster oder Programm. Es wurde nichts "
+         "gespeichert; bitte das Spiel neu öffnen."},
+        {QStringLiteral("msgbox_ko_beendet"), "Spiel %1 ist bereits beendet (Ende %2). Trotzdem einen neuen "
+                                              "Beginn setzen?"},
+        {QStringLiteral("msgbox_ko_unentschieden"),
+         "Das Ergebnis %1 : %2 ist unentschieden: niemand rückt weiter, und das Spiel gilt als beendet. "
+         "Trotzdem speichern?"},
+        {QStringLiteral("msgbox_ko_eingabeverwerfen"),
+         "Die Eingaben zu Spiel %1 sind nicht gespeichert. Verwerfen?"},
     };
     return mod_language::text(key, QString::fromUtf8(fallback.value(key, "")));
 }
@@ -407,7 +468,8 @@ SheetView readSheetView(const SheetRef& sheet, const RoundSettings& settings, co
                                                       ? bracketText + QLatin1Char(' ') + QString::number(p.refraster)
                                                             + QStringLiteral(" - ")
                                                       : QString();
-                        const QString text = p.name + QStringLiteral(": ") + refText + QLatin1Char(' ') + p.refautomat
+                        const QString machine = p.refautomat.isEmpty() ? noEntryText() : p.refautomat;
+                        const QString text = p.name + QStringLiteral(": ") + refText + QLatin1Char(' ') + machine
                                              + kCrLf + sheetPart + gameText() + QLatin1Char(' ')
                                              + QString::number(p.refgame) + QStringLiteral(" - ") + p.refround + kCrLf
                                              + kCrLf;
@@ -458,7 +520,7 @@ QVector<PopupItem> popupItems(const GameBox& box, const RoundSettings& settings,
                   globalOr(t.TxtPopupStartGame, "Spiel starten") + QLatin1Char(' ') + number});
     items.append({GamePopupAction::ManageGame,
                   globalOr(t.TxtPopupManageGame, "Spiel verwalten") + QLatin1Char(' ') + number});
-    const bool lateEntry = kind.lateEntryItems && box.game.spielid <= 8
+    const bool lateEntry = box.game.spielid <= kind.lateEntryLast
                            && (kind.lateEntryAnyRound || box.game.gruppe != 1 || settings.entrantCount <= 16);
     if (lateEntry) {
         const PlayerCopy* side[2] = {&box.game.player1, &box.game.player2};
@@ -468,7 +530,9 @@ QVector<PopupItem> popupItems(const GameBox& box, const RoundSettings& settings,
             if (side[s]->isPlayer())
                 items.append({action, globalOr(t.TxtPopupChangePlayer, "Spieler wechseln") + QLatin1Char(' ')
                                           + names[s]});
-            else if (side[s]->isBye())
+            // A bye the sweep has settled has sent its opponent on already:
+            // filling it would put him into two games.
+            else if (side[s]->isBye() && !box.game.ended())
                 items.append({action, globalOr(t.TxtPopupBye, "Freilos besetzen")
                                           + QStringLiteral(" (%1)").arg(s + 1)});
         }
@@ -505,12 +569,29 @@ ActionResult updateExisting(const QString& sql, const QVariantList& values)
     return res;
 }
 
-ActionResult startGame(const GameRef& game)
+StartResult startGame(const GameRef& game, bool restartEnded)
 {
-    return updateExisting(
-        QStringLiteral("update T_KOSchema set Beginn = ? where Pokalanid = ? and Rundenid = ? and Gruppe = ? and "
-                       "Spielid = ?"),
-        {Clock::timeText(), game.sheet.pokalanId, game.sheet.rundenId, game.sheet.gruppe, game.spielid});
+    StartResult res;
+    bool missing = false;
+    res.ok = Db::transaction([&] {
+        const std::optional<GameRow> row = readGame(game);
+        if (!row) {
+            missing = true;
+            return false;
+        }
+        if (row->ended() && !restartEnded) {
+            res.ended = true;
+            res.ende = row->ende;
+            return false;
+        }
+        return Db::exec(QStringLiteral("update T_KOSchema set Beginn = ? where Pokalanid = ? and Rundenid = ? and "
+                                       "Gruppe = ? and Spielid = ?"),
+                        {Clock::timeText(), game.sheet.pokalanId, game.sheet.rundenId, game.sheet.gruppe,
+                         game.spielid});
+    });
+    if (missing)
+        res.message = noRecordText();
+    return res;
 }
 
 ActionResult markFeePaid(const SheetRef& sheet, qint32 spielerid)
@@ -552,6 +633,12 @@ int leaderOf(const QString& masked1, const QString& masked2)
 {
     const int a = resultValueOf(masked1), b = resultValueOf(masked2);
     return a > b ? 1 : b > a ? 2 : 0;
+}
+
+QString refereeGroupCondition(const SheetKind& kind, const QString& column)
+{
+    // An entrant of no group yet (a late entry) belongs to every sheet.
+    return kind.refereesByGroup ? QStringLiteral(" and (%1 = ? or %1 = 0)").arg(column) : QString();
 }
 
 namespace {
@@ -628,11 +715,16 @@ DialogOpen openGameDialog(const GameRef& game, const RoundSettings& settings, in
         // The round's own free players, then those of every round that lends
         // its players; the two players of this game never referee it.
         const QVariantList own{game.sheet.pokalanId, game.sheet.rundenId, g.player1.spielerid, g.player2.spielerid};
+        const SheetKind& kind = sheetKindFor(settings.modus, game.sheet.gruppe);
+        QVariantList ownRound = own;
+        if (kind.refereesByGroup)
+            ownRound << game.sheet.gruppe;
         if (auto r = Db::query(QStringLiteral("select Nachname, Vorname, Spielerid from T_Spieler where Pokalanid = ? "
                                               "and Rundenid = ? and playing = 0 and refing = 0 and Spielerid <> ? "
                                               "and Spielerid <> ?")
+                                   + refereeGroupCondition(kind, QStringLiteral("Gruppe"))
                                    + QLatin1String(kCandidateOrder),
-                               own))
+                               ownRound))
             while (r->next())
                 m.referees.append({(r->value(0).toString() + QLatin1Char(' ') + r->value(1).toString()).trimmed(),
                                    r->value(2).toInt()});
@@ -716,6 +808,10 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
         referee = entry.refereeIndex >= 0 && entry.refereeIndex < model.referees.size()
                       ? model.referees[entry.refereeIndex]
                       : model.referees.first();
+    // "No machine" and "no referee" are stored as no name: the text of the
+    // no-entry item belongs to the language of the moment, not to the data.
+    const QString machineName = machine.id != 0 ? machine.text : QString();
+    const QString refereeName = referee.id != 0 ? referee.text : QString();
 
     PlayerCopy winner, loser;
     const PlayerCopy* winnerSide = nullptr;
@@ -751,28 +847,32 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
 
     QString refusal;
     bool missing = false;
+    QVector<SlotWrite> writes;
     const bool ok = Db::transaction([&] {
+        // The game must still be the one the dialog was opened on: another
+        // window or program may have saved, started or re-drawn it since.
+        const std::optional<GameRow> stored = readGame(model.game);
+        if (!stored) {
+            missing = true;
+            return false;
+        }
+        if (stored->player1.spielerid != model.player1.spielerid
+            || stored->player2.spielerid != model.player2.spielerid || stored->games1 != model.openedGames1
+            || stored->games2 != model.openedGames2 || stored->beginn != model.beginn || stored->ende != model.ende
+            || stored->automatenid != model.openedMachineId || stored->refid != model.openedRefereeId) {
+            refusal = engineText(QStringLiteral("msgbox_ko_geaendert")).arg(model.game.spielid);
+            return false;
+        }
         // A result that would take a player out of a game that has begun is
-        // refused until that game is reset.
+        // refused until that game is reset. A game that only the bye sweep
+        // began (a bye, no result) does not count: the player it sent on is
+        // replaced wherever the sweep took him, as far as nothing has begun.
         for (const Move& mv : moves) {
             if (!mv.target)
                 continue;
-            const QString slot = QString::number(mv.target->slot);
-            const bool taken =
-                Db::scalar(QStringLiteral("select count(*) from T_KOSchema where Pokalanid = ? and Rundenid = ? and "
-                                          "Gruppe = ? and Spielid = ? and Spielerid%1 > 0 and Spielerid%1 <> ? and "
-                                          "(Beginn <> '00:00:00' or Ende <> '00:00:00')")
-                               .arg(slot),
-                           {sheet.pokalanId, sheet.rundenId, mv.target->gruppe, mv.target->spielid,
-                            mv.record.spielerid},
-                           0)
-                    .toLongLong()
-                > 0;
-            if (taken) {
-                refusal = engineText(QStringLiteral("msgbox_ko_folgespiel"))
-                              .arg(mv.target->gruppe > 1 ? QStringLiteral("%1/%2").arg(mv.target->spielid).arg(
-                                                               mv.target->gruppe)
-                                                         : QString::number(mv.target->spielid));
+            const std::optional<QString> blocked = followMove(sheet, *mv.target, mv.record, kind, &writes);
+            if (blocked) {
+                refusal = engineText(QStringLiteral("msgbox_ko_folgespiel")).arg(*blocked);
                 return false;
             }
         }
@@ -780,7 +880,7 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
         if (!Db::exec("update T_KOSchema set Games1 = ?, Games2 = ?, Beginn = ?, Ende = ?, Automatenid = ?, "
                       "Automat = ?, refid = ?, refname = ?, nocharge = ? where Pokalanid = ? and Rundenid = ? and "
                       "Gruppe = ? and Spielid = ?",
-                      {r1, r2, beginn, ende, machine.id, machine.text, referee.id, referee.text,
+                      {r1, r2, beginn, ende, machine.id, machineName, referee.id, refereeName,
                        kdb::flag(entry.nocharge), sheet.pokalanId, sheet.rundenId, sheet.gruppe, model.game.spielid}))
             return false;
         if (Db::rowsAffected() == 0) {
@@ -805,7 +905,7 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
         if (running && referee.id
             && !Db::exec("update T_Spieler set refing = -1, refround = ?, refraster = ?, refgame = ?, refautomat = ? "
                          "where Pokalanid = ? and Spielerid = ?",
-                         {settings.rundenbezeichnung, sheet.gruppe, model.game.spielid, machine.text, sheet.pokalanId,
+                         {settings.rundenbezeichnung, sheet.gruppe, model.game.spielid, machineName, sheet.pokalanId,
                           referee.id}))
             return false;
         if ((running || !model.openedEnded) && (model.player1.isPlayer() || model.player2.isPlayer())
@@ -840,13 +940,13 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
                 && !Db::exec("update T_Spieler set lostgames = lostgames + 1, losttime = ?, lostround = ?, "
                              "lostraster = ?, lostgame = ?, lostautomat = ? where Pokalanid = ? and Rundenid = ? and "
                              "Spielerid = ?",
-                             {ende, settings.rundenbezeichnung, sheet.gruppe, model.game.spielid, machine.text,
+                             {ende, settings.rundenbezeichnung, sheet.gruppe, model.game.spielid, machineName,
                               sheet.pokalanId, sheet.rundenId, loserSide->spielerid}))
                 return false;
         }
 
-        for (const Move& mv : moves)
-            if (mv.target && !writeSlot(sheet, *mv.target, mv.record, std::nullopt))
+        for (const SlotWrite& w : writes)
+            if (!writeSlot(sheet, w.target, w.record, std::nullopt))
                 return false;
         return true;
     });
@@ -862,6 +962,9 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
 
 QString bestOfText(int gewinnspiele, int gewinnsaetze)
 {
+    // A round whose number of legs nobody set says nothing about it.
+    if (gewinnsaetze <= 0)
+        return {};
     if (gewinnspiele > 1)
         return QStringLiteral("( Best of %1 Games of %2 of Legs )").arg(gewinnspiele).arg(gewinnsaetze);
     return QStringLiteral("( Best of %1 Legs )").arg(gewinnsaetze);

@@ -217,8 +217,14 @@ struct ActionResult {
 // Runs one update in a transaction; MsgNoRecord when it changed no row.
 ActionResult updateExisting(const QString& sql, const QVariantList& values);
 
-// Beginn := now. Nothing else is written.
-ActionResult startGame(const GameRef& game);
+// Beginn := now. Nothing else is written. A game that has ended keeps its
+// times: unless `restartEnded`, nothing is written and `ended` says why, so
+// that the window can ask first.
+struct StartResult : ActionResult {
+    bool ended = false;
+    QString ende;  // the end of the game that has ended
+};
+StartResult startGame(const GameRef& game, bool restartEnded = false);
 
 // Marks a player's entry fee of the sheet's round as paid.
 ActionResult markFeePaid(const SheetRef& sheet, qint32 spielerid);
@@ -277,6 +283,12 @@ struct DialogOpen {
 DialogOpen openGameDialog(const GameRef& game, const RoundSettings& settings, int resultDigits,
                           bool printSlip);
 
+// The condition that narrows referee candidates (T_Spieler rows, `column`
+// their Gruppe) to the sheet where the kind says so, with one bound value (the
+// sheet) then; empty otherwise. The side list and the dialog use the same
+// rule, so that both offer the same players.
+QString refereeGroupCondition(const SheetKind& kind, const QString& column);
+
 // The result entry rule: the digits left of the first "_" (the whole text
 // when it starts with "_"), each remaining "_" read as 0.
 QString resultDigitsOf(const QString& maskedEntry);
@@ -311,7 +323,9 @@ SaveResult validateEntry(const GameEntry& entry);
 
 // Saves the game of the model: the row, machines, referee and player state,
 // loss bookkeeping and forwarding along the winner link (and the loser link
-// where the sheet kind follows it). One transaction.
+// where the sheet kind follows it). One transaction. A game that no longer
+// holds the players, result, times, machine and referee the dialog opened
+// with (changed by another window or program meanwhile) is refused.
 SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const RoundSettings& settings,
                     const SheetKind& kind);
 
@@ -321,7 +335,8 @@ std::optional<int> refereeEntryFor(const GameDialogModel& model, qint32 candidat
 
 // ---------------------------------------------------------------- game slip
 
-// "( Best of 3 Games of 5 of Legs )" or "( Best of 5 Legs )".
+// "( Best of 3 Games of 5 of Legs )" or "( Best of 5 Legs )"; empty when the
+// number of legs is not set (0).
 QString bestOfText(int gewinnspiele, int gewinnsaetze);
 struct GameSlip {
     QString header;    // "<round> / Raster <sheet> / Spiel <game>"

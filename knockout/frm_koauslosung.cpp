@@ -2,6 +2,7 @@
 
 #include "draw.h"
 
+#include "foundation/module1.h"
 #include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/progress.h"
@@ -86,7 +87,7 @@ KnockoutDrawWindow::KnockoutDrawWindow(QWidget* parent) : KWindow(QStringLiteral
     button_->setObjectName(QStringLiteral("check_auslosung"));
     button_->setGeometry(twipsRect(3240, 2760, 2535, 855));
     button_->setFont(sansFont(9.75, false));
-    button_->setStyleSheet(QStringLiteral("QPushButton { color: #FF0000; }"));
+    button_->setStyleSheet(kordavin::redButtonStyle());
     button_->installEventFilter(this);
     connect(button_, &QPushButton::clicked, this, &KnockoutDrawWindow::drawClicked);
 

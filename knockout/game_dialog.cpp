@@ -2,12 +2,14 @@
 
 #include "foundation/fonts.h"
 #include "foundation/mod_language.h"
+#include "foundation/result_box.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
 #include "knockout/ko_layout.h"
 #include "masterdata/master_data_form.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -49,7 +51,7 @@ GameDialog::GameDialog(QWidget* parent) : QGroupBox(parent)
     for (QLabel* l : {spielerx1_, spielerx2_})
         l->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 9.75, true));
     auto resultField = [this](const QString& name) {
-        auto* e = new QLineEdit(this);
+        auto* e = new ResultBox(this);
         e->setObjectName(name);
         e->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 9.75, true));
         e->setAlignment(Qt::AlignRight);
@@ -99,8 +101,31 @@ GameDialog::GameDialog(QWidget* parent) : QGroupBox(parent)
     connect(save_, &QPushButton::clicked, this, &GameDialog::saveRequested);
     connect(cancel_, &QPushButton::clicked, this, &GameDialog::cancelRequested);
     configure(1, true, true);
+    // A pane over the whole dialog that takes the clicks of the moment after
+    // the dialog opened. It takes no focus, so the focus stays where the
+    // dialog put it.
+    shield_ = new QWidget(this);
+    shield_->setObjectName(QStringLiteral("clickShield"));
+    shield_->setFocusPolicy(Qt::NoFocus);
+    shield_->installEventFilter(this);
+    shield_->hide();
+    shieldTime_ = new QTimer(this);
+    shieldTime_->setSingleShot(true);
+    connect(shieldTime_, &QTimer::timeout, shield_, &QWidget::hide);
     hide();
 }
+
+void GameDialog::holdClicks()
+{
+    // Every control answers to the mouse only once the click that opened
+    // the dialog can no longer be the first half of a double click.
+    shield_->setGeometry(rect());
+    shield_->show();
+    shield_->raise();
+    shieldTime_->start(QApplication::doubleClickInterval());
+}
+
+bool GameDialog::clicksHeld() const { return shield_->isVisibleTo(this); }
 
 QLabel* GameDialog::label(const QString& name, const QString& caption)
 {
@@ -257,15 +282,14 @@ void GameDialog::clearErrors()
 
 bool GameDialog::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == ergebnisx1_ || watched == ergebnisx2_) {
-        auto* field = static_cast<QLineEdit*>(watched);
-        if (e->type() == QEvent::FocusIn) {
-            // Typing replaces the whole entry.
-            QTimer::singleShot(0, field, [field, n = digits_] { field->setSelection(0, n); });
-        } else if (e->type() == QEvent::FocusOut && watched == ergebnisx2_) {
-            colourLeader();
-        }
-    }
+    if (e->type() == QEvent::FocusOut && watched == ergebnisx2_)
+        colourLeader();
+    // The shield swallows its clicks; they reach neither a control nor the
+    // window behind, which would take the focus from the result field.
+    if (watched == shield_
+        && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease
+            || e->type() == QEvent::MouseButtonDblClick))
+        return true;
     return QGroupBox::eventFilter(watched, e);
 }
 

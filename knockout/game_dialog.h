@@ -66,6 +66,12 @@ public:
     // Both players blue, the one with more legs red.
     void colourLeader();
 
+    // A mouse click opens the dialog: for the double-click interval after it
+    // no control of the dialog takes a click, so that the second half of a
+    // double click never presses a button or opens a list.
+    void holdClicks();
+    bool clicksHeld() const;
+
     // A field that holds no valid entry: error colour, focus.
     void markError(QLineEdit* field);
     void clearErrors();
@@ -94,6 +100,8 @@ private:
     QPushButton *command1_ = nullptr, *command2_ = nullptr, *command3_ = nullptr, *command5_ = nullptr,
                 *command6_ = nullptr, *save_ = nullptr, *cancel_ = nullptr;
     HoverBold* hover_ = nullptr;
+    QWidget* shield_ = nullptr;
+    class QTimer* shieldTime_ = nullptr;
 };
 
 }  // namespace kordavin::knockout

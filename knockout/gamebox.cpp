@@ -1,6 +1,8 @@
 #include "knockout/gamebox.h"
 
+#include "foundation/fitcolumns.h"
 #include "foundation/fonts.h"
+#include "foundation/numbers.h"
 #include "foundation/module1.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
@@ -51,14 +53,15 @@ void BoxField::paintEvent(QPaintEvent* e)
         p.setPen(QColor(0x80, 0x80, 0x80));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-    // A name longer than its field ends in "…"; the whole name is the field's
-    // tooltip, so nothing is cut without a sign.
+    // A name longer than its field shows its first name as an initial, and
+    // is cut with "…" only where that is still too long; the whole name is
+    // the field's tooltip, so nothing is cut without a sign.
     const QRect area = contentsRect().adjusted(indent(), 0, -indent(), 0);
     const QString full = text();
     if (!full.isEmpty() && textFormat() != Qt::RichText && fontMetrics().horizontalAdvance(full) > area.width()) {
         p.setPen(palette().color(foregroundRole()));
         p.setFont(font());
-        p.drawText(area, int(alignment()), fontMetrics().elidedText(full, Qt::ElideRight, area.width()));
+        p.drawText(area, int(alignment()), fitName(full, fontMetrics(), area.width()));
         if (toolTip() != full)
             setToolTip(full);
         return;
@@ -69,12 +72,14 @@ void BoxField::paintEvent(QPaintEvent* e)
     QLabel::paintEvent(e);
 }
 
-GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, const BoxShape& shape, QWidget* parent)
-    : QWidget(parent), index_(index), style_(style), shape_(shape)
+GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, const BoxShape& shape, const BoxPlace& place,
+                             QWidget* parent)
+    : QWidget(parent), index_(index), game_(place.game > 0 ? place.game : index + 1), style_(style), shape_(shape),
+      place_(place)
 {
     setObjectName(QStringLiteral("GameBox(%1)").arg(index));
-    const GameBoxGeometry g = gameBoxGeometry(resultDigits, shape);
-    const QRect area = gameBoxArea(shape);
+    const GameBoxGeometry g = gameBoxGeometry(resultDigits, shape, place);
+    const QRect area = gameBoxArea(shape, place);
     resize(twipsToPx(area.width()), twipsToPx(area.height()));
 
     const QFont plain = fonts::font(QStringLiteral("MS Sans Serif"), 8.25);
@@ -84,9 +89,21 @@ GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, const Box
     const QRect c = g.caption.translated(-area.topLeft());
     caption_->setGeometry(twipsRect(c.left(), c.top(), c.width(), c.height()));
     caption_->setFont(bold);
+    QColor captionColour = style == Style::Print ? QColor(Qt::black) : QColor(0xFF, 0, 0);
+    if (shape.compact)
+        captionColour = Qt::black;
+    if (place.captionColor.isValid() && style != Style::Print)
+        captionColour = place.captionColor;
     QPalette cp = caption_->palette();
-    cp.setColor(QPalette::WindowText, style == Style::Print ? QColor(Qt::black) : QColor(0xFF, 0, 0));
+    cp.setColor(QPalette::WindowText, captionColour);
     caption_->setPalette(cp);
+    if (shape.compact) {
+        // The number sits close to its box; over it the pointer asks for details.
+        caption_->setAlignment(place.number == NumberSide::Left ? Qt::AlignRight | Qt::AlignVCenter
+                                                                : Qt::AlignLeft | Qt::AlignVCenter);
+        caption_->setIndent(2);
+        caption_->setCursor(Qt::WhatsThisCursor);
+    }
     caption_->installEventFilter(this);
 
     auto at = [&](const QRect& r) { return r.translated(-area.topLeft()); };
@@ -114,6 +131,22 @@ GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, const Box
             f->setBack(Qt::white);
     }
     setAttribute(Qt::WA_TranslucentBackground);
+    maskToFields();
+}
+
+void GameBoxWidget::maskToFields()
+{
+    QRegion fields;
+    for (QWidget* f : {static_cast<QWidget*>(caption_), static_cast<QWidget*>(name1_), static_cast<QWidget*>(name2_),
+                       static_cast<QWidget*>(result1_), static_cast<QWidget*>(result2_)})
+        fields += f->geometry();
+    if (!shape_.compact) {
+        for (BoxField* f : {machine_, refname_, runningTime_, playedTime_})
+            fields += f->geometry();
+        fields += timeRect_;
+        fields += plannedRect_;
+    }
+    setMask(fields);
 }
 
 BoxField* GameBoxWidget::field(const QString& name, const QRect& r, bool centred)
@@ -129,7 +162,7 @@ BoxField* GameBoxWidget::field(const QString& name, const QRect& r, bool centred
 
 void GameBoxWidget::placeAt(int leftTwips, int topTwips)
 {
-    const QRect area = gameBoxArea(shape_);
+    const QRect area = gameBoxArea(shape_, place_);
     move(twipsToPx(leftTwips + area.left()), twipsToPx(topTwips + area.top()));
 }
 
@@ -166,7 +199,8 @@ void GameBoxWidget::setOpenable(bool openable)
 {
     openable_ = openable;
     const QCursor cur = openable ? QCursor(Qt::PointingHandCursor) : QCursor(Qt::ArrowCursor);
-    caption_->setCursor(cur);
+    if (!shape_.compact)
+        caption_->setCursor(cur);
     for (BoxField* f : {name1_, name2_, result1_, result2_})
         f->setCursor(cur);
 }
@@ -191,7 +225,20 @@ bool GameBoxWidget::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
-        emit pressed(index_, me->button());
+        if (shape_.compact && watched == caption_) {
+            if (me->button() == Qt::LeftButton)
+                emit numberPressed(index_);
+        } else {
+            emit pressed(index_, me->button());
+        }
+        return true;
+    }
+    // The second click of a double click acts as a press on the box; it
+    // must not reach the window, which would take the focus from the
+    // dialog the first click opened.
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            emit pressed(index_, Qt::LeftButton);
         return true;
     }
     return QWidget::eventFilter(watched, e);
@@ -214,6 +261,12 @@ void GameBoxWidget::apply(const GameBox& box, bool showReferees, bool timeManage
         colourLeader(0);
         return;
     }
+    if (shape_.compact) {
+        // Names, results, state and locks only: the details are asked for.
+        setState(baseState(box));
+        showLocksAndLeader(box);
+        return;
+    }
     machine_->setText(g.automatenid != 0 ? g.automat : QString());
     refname_->setText(g.refid != 0 ? g.refname : QString());
     runningTime_->setText(elapsedText(g.beginn, now));
@@ -221,18 +274,13 @@ void GameBoxWidget::apply(const GameBox& box, bool showReferees, bool timeManage
     for (BoxField* f : {machine_, refname_, runningTime_, playedTime_})
         f->hide();
 
-    GameBoxState base = box.state == GameBoxState::Locked ? GameBoxState::Waiting : box.state;
-    if (g.ended())
-        base = GameBoxState::Finished;
-    else if (g.begun())
-        base = GameBoxState::Running;
-    setState(base);
+    setState(baseState(box));
     // A planned start takes the free width of the detail line.
     const bool planned = !g.begun() && timeManagement && g.schedule > QLatin1String("00:00:00");
     playedTime_->setGeometry(planned ? plannedRect_ : timeRect_);
     playedTime_->setAlignment(planned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
     if (planned) {
-        playedTime_->setText(state().texts.TxtCirca + g.schedule.left(5));
+        playedTime_->setText(state().texts.TxtCirca + formatClockText(g.schedule));
         playedTime_->show();
     }
     if (g.ended()) {
@@ -246,15 +294,33 @@ void GameBoxWidget::apply(const GameBox& box, bool showReferees, bool timeManage
         machine_->hide();
     if (refname_->text().isEmpty())
         refname_->hide();
-    for (int slot : {1, 2}) {
+    showLocksAndLeader(box);
+}
+
+GameBoxState GameBoxWidget::baseState(const GameBox& box)
+{
+    // The box as a whole: locks colour single players only.
+    if (box.game.ended())
+        return GameBoxState::Finished;
+    if (box.game.begun())
+        return GameBoxState::Running;
+    return box.state == GameBoxState::Locked ? GameBoxState::Waiting : box.state;
+}
+
+void GameBoxWidget::showLocksAndLeader(const GameBox& box)
+{
+    for (int slot : {1, 2})
         if (box.slotLocked[slot - 1])
             setPlayerLocked(slot);
-    }
     setOpenable(box.openable);
     colourLeader(box.leader);
 }
 
-void GameBoxWidget::tick(const QString& now) { runningTime_->setText(elapsedText(beginn_, now)); }
+void GameBoxWidget::tick(const QString& now)
+{
+    if (!shape_.compact)
+        runningTime_->setText(elapsedText(beginn_, now));
+}
 
 SheetBoxes buildSheetBoxes(QWidget* parent, const SheetLayout& layout, GameBoxWidget::Style style, int resultDigits,
                            int shift)
@@ -263,10 +329,11 @@ SheetBoxes buildSheetBoxes(QWidget* parent, const SheetLayout& layout, GameBoxWi
     const QString noteText = QStringLiteral("  ") + state().texts.TxtBracket + QStringLiteral(" 1");
     s.notes.resize(layout.boxes.size());
     for (int i = 0; i < layout.boxes.size(); ++i) {
-        auto* b = new GameBoxWidget(i, style, resultDigits, layout.shape, parent);
+        auto* b = new GameBoxWidget(i, style, resultDigits, layout.shape, layout.boxes[i], parent);
         b->placeAt(layout.boxes[i].left, layout.boxes[i].top + shift);
         b->hide();
         s.boxes.append(b);
+        s.byGame.insert(b->game(), i);
         if (i >= layout.firstNoteBox && i <= layout.lastNoteBox) {
             auto* n = new QLabel(noteText, parent);
             n->setObjectName(QStringLiteral("raster1(%1)").arg(i));

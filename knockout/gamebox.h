@@ -9,6 +9,7 @@
 #include "knockout/ko_layout.h"
 
 #include <QColor>
+#include <QHash>
 #include <QLabel>
 #include <QVector>
 #include <QWidget>
@@ -44,11 +45,14 @@ public:
     // line. Print: black on white, names and results only.
     enum class Style { Operating, Print };
 
-    GameBoxWidget(int index, Style style, int resultDigits, const BoxShape& shape, QWidget* parent);
+    GameBoxWidget(int index, Style style, int resultDigits, const BoxShape& shape, const BoxPlace& place,
+                  QWidget* parent);
 
     int index() const { return index_; }
-    int game() const { return index_ + 1; }
+    qint32 game() const { return game_; }
     Style style() const { return style_; }
+    // A compact box: no detail line, the caption is the game number.
+    bool compact() const { return shape_.compact; }
 
     // Places the box with its origin (first name field) at these twips.
     void placeAt(int leftTwips, int topTwips);
@@ -92,16 +96,25 @@ public:
 signals:
     // A mouse button went down on the caption, a name or a result.
     void pressed(int index, Qt::MouseButton button);
+    // The left button went down on the number of a compact box.
+    void numberPressed(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     BoxField* field(const QString& name, const QRect& r, bool centred = false);
+    // Only the fields take the mouse: where boxes stand close, a click
+    // between the fields of one reaches the box (or window) below it.
+    void maskToFields();
+    static GameBoxState baseState(const GameBox& box);
+    void showLocksAndLeader(const GameBox& box);
 
     int index_;
+    qint32 game_;
     Style style_;
     BoxShape shape_;
+    BoxPlace place_;
     QLabel* caption_ = nullptr;
     BoxField *name1_ = nullptr, *name2_ = nullptr, *result1_ = nullptr, *result2_ = nullptr;
     BoxField *machine_ = nullptr, *refname_ = nullptr, *runningTime_ = nullptr, *playedTime_ = nullptr;
@@ -117,6 +130,8 @@ private:
 struct SheetBoxes {
     QVector<GameBoxWidget*> boxes;  // by box index
     QVector<QLabel*> notes;         // by box index; null where the layout has none
+    QHash<qint32, int> byGame;      // box index by game number
+    GameBoxWidget* forGame(qint32 game) const { return boxes.value(byGame.value(game, -1)); }
 };
 SheetBoxes buildSheetBoxes(QWidget* parent, const SheetLayout& layout, GameBoxWidget::Style style, int resultDigits,
                            int shift = 0);

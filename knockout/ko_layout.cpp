@@ -11,16 +11,50 @@ constexpr int kLineStep = 240;   // second name line below the first
 constexpr int kDetailTop = 480;  // detail line below the origin
 }  // namespace
 
-GameBoxGeometry gameBoxGeometry(int resultDigits, const BoxShape& s)
+namespace {
+
+// The number of a compact box: left or right of the first name line, or on
+// the box's top edge (reaching 30 twips into it).
+QRect numberRect(const BoxShape& s, const BoxPlace& place)
+{
+    // The number keeps its place whatever the result digits make of the box.
+    const int width = place.numberWidth > 0 ? place.numberWidth : s.captionWidth;
+    switch (place.number) {
+    case NumberSide::Left: return QRect(place.numberShift - width, 0, width, kFieldHeight);
+    case NumberSide::Right: return QRect(s.resultLeft + kResultWidth + place.numberShift, 0, width, kFieldHeight);
+    case NumberSide::Above: return QRect(place.numberShift, 30 - kFieldHeight, width, kFieldHeight);
+    }
+    return {};
+}
+
+}  // namespace
+
+qint32 SheetLayout::gameOf(int box) const
+{
+    if (box < 0 || box >= boxes.size())
+        return 0;
+    return boxes[box].game > 0 ? boxes[box].game : box + 1;
+}
+
+int SheetLayout::boxOf(qint32 game) const
+{
+    for (int i = 0; i < boxes.size(); ++i)
+        if (gameOf(i) == game)
+            return i;
+    return -1;
+}
+
+GameBoxGeometry gameBoxGeometry(int resultDigits, const BoxShape& s, const BoxPlace& place)
 {
     const int n = std::clamp(resultDigits, 1, 3);
     const int right = s.resultLeft + kResultWidth;
+    const int field = s.fieldHeight;
     GameBoxGeometry g;
     g.caption = QRect(120, -240, s.captionWidth, kFieldHeight);
-    g.name1 = QRect(0, 0, s.nameWidth, kFieldHeight);
-    g.name2 = QRect(0, kLineStep, s.nameWidth, kFieldHeight);
-    g.result1 = QRect(s.resultLeft, 0, kResultWidth, kFieldHeight);
-    g.result2 = QRect(s.resultLeft, kLineStep, kResultWidth, kFieldHeight);
+    g.name1 = QRect(0, 0, s.nameWidth, field);
+    g.name2 = QRect(0, s.rowStep, s.nameWidth, field);
+    g.result1 = QRect(s.resultLeft, 0, kResultWidth, field);
+    g.result2 = QRect(s.resultLeft, s.rowStep, kResultWidth, field);
     g.refname = QRect(0, kDetailTop, s.refereeWidth, kFieldHeight);
     g.machine = QRect(0, kDetailTop, s.machineWidth, kFieldHeight);
     g.time = QRect(s.timeLeft, kDetailTop, s.timeWidth, kFieldHeight);
@@ -31,21 +65,30 @@ GameBoxGeometry gameBoxGeometry(int resultDigits, const BoxShape& s)
         const int resultWidth = n * 110 + 10;
         const int nameWidth = s.nameWidth - (n - 2) * 110 + 20;
         g.name1.setWidth(nameWidth);
+        g.name1.setHeight(kFieldHeight);
         g.result1 = QRect(g.name1.left() + nameWidth - 10, 0, resultWidth, kFieldHeight);
-        g.name2 = QRect(0, g.name1.top() + kFieldHeight - 10, nameWidth, kFieldHeight);
-        g.result2 = QRect(g.name2.left() + nameWidth - 10, g.result1.top() + kFieldHeight - 10, resultWidth,
-                          kFieldHeight);
+        // A compact box keeps its second line where it was designed.
+        const int second = s.compact ? s.rowStep : g.name1.top() + kFieldHeight - 10;
+        g.name2 = QRect(0, second, nameWidth, kFieldHeight);
+        g.result2 = QRect(g.name2.left() + nameWidth - 10, second, resultWidth, kFieldHeight);
         const int detailTop = g.name2.top() + kFieldHeight - 20;
         g.refname.moveTop(detailTop);
         g.machine.moveTop(detailTop);
         g.time.moveTop(detailTop);
         g.planned.moveTop(detailTop);
     }
+    if (s.compact)
+        g.caption = numberRect(s, place);
     return g;
 }
 
-QRect gameBoxArea(const BoxShape& s)
+QRect gameBoxArea(const BoxShape& s, const BoxPlace& place)
 {
+    if (s.compact) {
+        const GameBoxGeometry g = gameBoxGeometry(3, s, place);
+        const GameBoxGeometry one = gameBoxGeometry(1, s, place);
+        return g.caption | g.name1 | g.name2 | g.result1 | g.result2 | one.result1 | one.result2;
+    }
     return QRect(0, -240, s.resultLeft + kResultWidth + 15, 240 + kDetailTop + kFieldHeight);
 }
 

@@ -6,6 +6,7 @@
 // bracket window adds its own table.
 #pragma once
 
+#include <QColor>
 #include <QLine>
 #include <QPolygon>
 #include <QRect>
@@ -27,6 +28,12 @@ struct GameBoxGeometry {
 };
 // The designed sizes of a window's game boxes (one result digit).
 struct BoxShape {
+    // A compact box has no detail line: its caption is the game number,
+    // beside or above the box (see BoxPlace), and a click on the number asks
+    // for the game's details instead of opening the game.
+    bool compact = false;
+    int rowStep = 240;        // the second name line below the first
+    int fieldHeight = 255;    // names and results
     int nameWidth = 1815;
     int resultLeft = 1800;    // the result fields overlap the names by 15
     int captionWidth = 1215;
@@ -37,19 +44,29 @@ struct BoxShape {
     int plannedLeft = 600;    // a planned start takes the line from here to the end
 };
 
-GameBoxGeometry gameBoxGeometry(int resultDigits, const BoxShape& shape = {});
-
-// The area of a box (caption to detail line) relative to its origin.
-QRect gameBoxArea(const BoxShape& shape = {});
-
-// Width of the dialog's result entry fields.
-int dialogResultWidth(int resultDigits);
+// Where a compact box shows its game number.
+enum class NumberSide { Left, Right, Above };
 
 struct BoxPlace {
     int left = 0;  // origin of the box (first name field)
     int top = 0;
     int next = -1;  // box index the connector leads to; -1 none
+    qint32 game = 0;  // the game the box shows; 0: the box index + 1
+    // Compact boxes: the side of the number, its shift to the right (twips)
+    // and its width (0: the shape's caption width).
+    NumberSide number = NumberSide::Left;
+    int numberShift = 0;
+    int numberWidth = 0;
+    QColor captionColor{};  // invalid: the style's own colour
 };
+
+GameBoxGeometry gameBoxGeometry(int resultDigits, const BoxShape& shape = {}, const BoxPlace& place = {});
+
+// The area of a box (caption to detail line) relative to its origin.
+QRect gameBoxArea(const BoxShape& shape = {}, const BoxPlace& place = {});
+
+// Width of the dialog's result entry fields.
+int dialogResultWidth(int resultDigits);
 
 // The places of a bracket window's other parts.
 struct WindowPlaces {
@@ -62,6 +79,10 @@ struct WindowPlaces {
     // can be double-clicked while the dialog is open.
     QPoint referees{7080, 7620};
     int nextGamesWidth = 3300;       // "<round> Game 12/21 approx. 15:30"
+    // The rows each side list shows before it scrolls.
+    int nextGamesRows = 7;
+    int freeMachineRows = 8;
+    int refereeRows = 6;
     int buttonsTop = 9480;           // the row of main buttons
     int buttonsLeft = 360;
     int buttonStep = 1920;
@@ -73,7 +94,12 @@ struct WindowPlaces {
 struct SheetLayout {
     BoxShape shape;
     WindowPlaces window;
-    QVector<BoxPlace> boxes;  // index = game number - 1
+    // The boxes of the sheet; each names its game (by default the index + 1),
+    // so a sheet starting at game 17 or 65 needs no boxes for games it does
+    // not hold.
+    QVector<BoxPlace> boxes;
+    qint32 gameOf(int box) const;      // the game box `box` shows
+    int boxOf(qint32 game) const;      // the box of a game, -1 when the sheet has none
     // Boxes that show the note "Raster 1" in their place when the sheet
     // holds no such game (its survivors go on to sheet 1).
     int firstNoteBox = 0;

@@ -22,20 +22,61 @@ SheetKind make(SheetKindId id, const char* window, int first, int last, int swee
     k.placingsOnRefresh = doubleKo;
     k.showsCoinList = doubleKo;
     k.machinesByGroup = doubleKo;
-    k.refereesByGroup = doubleKo;
     k.nextGames = doubleKo ? NextGamesScope::Sheet : NextGamesScope::Tournament;
     k.caption = doubleKo ? CaptionRule::GameNumber : CaptionRule::Ordinal;
-    k.lateEntryItems = !doubleKo;
+    k.lateEntryLast = doubleKo ? 0 : 8;
+    k.lockLineShowsSheet = !doubleKo;
     return k;
 }
 
 // The 16-place double knock-out sheet takes late entries into its first
-// round and names no sheet in its lock lines (it is the only sheet).
+// round and lists the referees of its own sheet (it may be one of several
+// group sheets of a round).
 SheetKind doubleKo16(SheetKind k)
 {
-    k.lateEntryItems = true;
+    k.lateEntryLast = 8;
     k.lateEntryAnyRound = true;
-    k.lockLineShowsSheet = false;
+    k.refereesByGroup = true;
+    return k;
+}
+
+// The two sheets of a 32- or 64-place round share one round: the next games
+// come from both sheets, by planned start, and only where a player is known;
+// game numbers are unique in the round, so no sheet is named after them.
+SheetKind twoSheets(SheetKind k, int lateEntryLast)
+{
+    k.nextGames = NextGamesScope::Round;
+    k.nextGamesKnownOnly = true;
+    k.nextGamesBySchedule = true;
+    k.gameNumbersShowSheet = false;
+    k.lateEntryLast = lateEntryLast;
+    return k;
+}
+
+// The first sheet of 32 places sends every player on to the second: it
+// writes no placings and keeps no coin list.
+SheetKind firstOf32(SheetKind k)
+{
+    k.placingsOnRefresh = false;
+    k.showsCoinList = false;
+    return k;
+}
+
+// The 64-place sheets mark each next game with its side and list other
+// rounds' referees only when the own round lends its players too, without
+// their sheets.
+SheetKind of64(SheetKind k)
+{
+    k.winnersSheet = 61;
+    k.otherRoundRowsShowSheet = false;
+    k.otherRoundsOnlyWhenLending = true;
+    return k;
+}
+
+// The winners' sheet of 64 places shows a side list only when it has rows.
+SheetKind hidingEmptyLists(SheetKind k)
+{
+    k.hidesEmptySideLists = true;
     return k;
 }
 
@@ -46,14 +87,14 @@ const std::array<SheetKind, 6>& kinds()
     static const std::array<SheetKind, 6> table{
         make(SheetKindId::KnockOut16, "frmKORaster16", 1, 15, 1, 15, 15, 0, false),
         doubleKo16(make(SheetKindId::DoubleKO16, "frmDKORaster16_fs", 1, 33, 1, 32, 30, 33, true)),
-        make(SheetKindId::DoubleKO32First, "frmDKORaster321_fs", 1, 16, 1, 16, 0, 0, true),
-        make(SheetKindId::DoubleKO32Second, "frmDKORaster322_fs", 17, 65, 17, 44, 62, 65, true),
-        make(SheetKindId::DoubleKO64Winners, "frmDKORaster641_fs", 1, 127, 1, 63, 126, 127, true),
-        make(SheetKindId::DoubleKO64Losers, "frmDKORaster642_fs", 65, 127, 65, 125, 0, 0, true),
+        firstOf32(twoSheets(make(SheetKindId::DoubleKO32First, "frmDKORaster321_fs", 1, 16, 1, 16, 0, 0, true), 16)),
+        twoSheets(make(SheetKindId::DoubleKO32Second, "frmDKORaster322_fs", 17, 65, 17, 44, 62, 65, true), 0),
+        hidingEmptyLists(of64(
+            twoSheets(make(SheetKindId::DoubleKO64Winners, "frmDKORaster641_fs", 1, 127, 1, 63, 126, 127, true), 32))),
+        of64(twoSheets(make(SheetKindId::DoubleKO64Losers, "frmDKORaster642_fs", 65, 127, 65, 125, 0, 0, true), 0)),
     };
     return table;
 }
-
 
 }  // namespace
 

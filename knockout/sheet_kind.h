@@ -22,8 +22,9 @@ enum class SheetKindId {
 // for the first row, whatever its number) or by its game number.
 enum class CaptionRule { Ordinal, GameNumber };
 
-// Which queued games the next-games list shows.
-enum class NextGamesScope { Tournament, Sheet };
+// Which queued games the next-games list shows: those of the whole
+// tournament, of the sheet alone, or of every sheet of the round.
+enum class NextGamesScope { Tournament, Sheet, Round };
 
 struct SheetKind {
     SheetKindId id = SheetKindId::KnockOut16;
@@ -38,10 +39,23 @@ struct SheetKind {
     bool placingsOnRefresh = false;  // the refresh rebuilds the placings while coin money is charged
     bool showsCoinList = false;
     bool machinesByGroup = false;    // spielgg with groups narrows the free machines to the sheet
-    bool refereesByGroup = false;    // referee candidates narrowed to the sheet's Gruppe
+    // Referee candidates (the side list and the dialog alike) narrowed to the
+    // sheet's Gruppe; entrants of no group yet (late entries) belong to every sheet.
+    bool refereesByGroup = false;
     NextGamesScope nextGames = NextGamesScope::Tournament;
+    bool nextGamesKnownOnly = false;  // only games with at least one real player
+    bool nextGamesBySchedule = false; // ordered by planned start before the play order
+    int winnersSheet = 0;             // > 0: each next game is marked as of the winners' sheet (this
+                                      //   Gruppe) or the losers' sheet (any other)
+    // "Spiel 3/21": the sheet after a game number (of sheets above 1) in the
+    // next games and the own round's referee rows; the rows of other rounds
+    // that lend referees by their own rule.
+    bool gameNumbersShowSheet = true;
+    bool otherRoundRowsShowSheet = true;
+    bool otherRoundsOnlyWhenLending = false;  // other rounds' referees only when the own round lends too
+    bool hidesEmptySideLists = false;         // a free-machine or referee list without rows stays hidden
     CaptionRule caption = CaptionRule::Ordinal;
-    bool lateEntryItems = false;     // the popup offers exchange / fill bye on games 1..8
+    int lateEntryLast = 0;           // the popup offers exchange / fill bye on games 1..this (0: none)
     bool lateEntryAnyRound = false;  // ... whatever the number of the round's entrants
     bool lockLineShowsSheet = true;  // the referee lock line names the sheet of the job
 };

@@ -24,21 +24,24 @@ QString gameNumber(int spielid, int gruppe)
     return s;
 }
 
-QString hhmm(const QString& hms) { return hms.left(5); }
+QString hhmm(const QString& hms) { return formatClockText(hms); }
 
-RefereeRow candidateFrom(const kdb::Rows& r, const QString& currentRound)
+RefereeRow candidateFrom(const kdb::Rows& r, const QString& currentRound, bool showSheet)
 {
     // columns: Spielerid, Nachname, Vorname, lostgame, losttime, lostraster, refgame, refraster, refround
     RefereeRow row;
     row.spielerid = r.value(0).toInt();
     row.name = (r.value(1).toString() + QLatin1Char(' ') + r.value(2).toString()).trimmed();
+    const auto number = [&](int game, int raster) {
+        return showSheet ? gameNumber(game, raster) : QString::number(game);
+    };
     const int lostgame = r.value(3).toInt();
     if (lostgame > 0)
         row.lost = hhmm(r.value(4).toString()) + QStringLiteral("  ") + gameWord() + QLatin1Char(' ')
-                   + gameNumber(lostgame, r.value(5).toInt()) + QLatin1Char(' ');
+                   + number(lostgame, r.value(5).toInt()) + QLatin1Char(' ');
     const int refgame = r.value(6).toInt();
     if (refgame > 0) {
-        row.referee = gameWord() + QLatin1Char(' ') + gameNumber(refgame, r.value(7).toInt());
+        row.referee = gameWord() + QLatin1Char(' ') + number(refgame, r.value(7).toInt());
         const QString round = r.value(8).toString();
         if (round != currentRound && !round.trimmed().isEmpty())
             row.referee += QStringLiteral(" (") + round.left(15) + QLatin1Char(')');
@@ -81,18 +84,30 @@ QVector<NextGameRow> nextGames(const SheetRef& sheet, const RoundSettings& setti
     const bool wholeTournament = kind.nextGames == NextGamesScope::Tournament;
     QString where = QStringLiteral("Pokalanid = ?");
     QVariantList v{sheet.pokalanId};
-    if (!wholeTournament) {
+    if (kind.nextGames == NextGamesScope::Sheet) {
         where += QStringLiteral(" and Rundenid = ? and Gruppe = ?");
         v << sheet.rundenId << sheet.gruppe;
+    } else if (kind.nextGames == NextGamesScope::Round) {
+        where += QStringLiteral(" and Rundenid = ?");
+        v << sheet.rundenId;
     }
+    if (kind.nextGamesKnownOnly)
+        where += QStringLiteral(" and (Spielerid1 > 0 or Spielerid2 > 0)");
+    const QString order = kind.nextGamesBySchedule ? QStringLiteral("schedule, gameseq, Gruppe desc, Spielid, id")
+                                                   : QStringLiteral("gameseq, Gruppe desc, Spielid, id");
     QString circa = state().texts.TxtCirca.trimmed();
     if (circa.isEmpty())
         circa = QStringLiteral("ca.");
+    // The side marks of the two 64-place sheets.
+    QString winnersMark, losersMark;
+    if (kind.winnersSheet > 0) {
+        winnersMark = engineText(QStringLiteral("txt_SR:"));
+        losersMark = engineText(QStringLiteral("txt_VR:"));
+    }
     QVector<NextGameRow> out;
     if (auto r = Db::query(QStringLiteral("select id, Rundenid, Gruppe, Spielid, schedule from T_KOSchema where %1 "
-                                          "and gameseq <> 0 and Beginn = '00:00:00' and Ende = '00:00:00' order by "
-                                          "gameseq, Gruppe desc, Spielid, id")
-                               .arg(where),
+                                          "and gameseq <> 0 and Beginn = '00:00:00' and Ende = '00:00:00' order by %2")
+                               .arg(where, order),
                            v)) {
         while (r->next()) {
             NextGameRow row;
@@ -103,8 +118,11 @@ QVector<NextGameRow> nextGames(const SheetRef& sheet, const RoundSettings& setti
             QString text;
             if (wholeTournament)
                 text = settings.roundName(row.rundenId).left(10) + QLatin1Char(' ');
-            text += gameWord() + QLatin1Char(' ') + gameNumber(row.spielid, row.gruppe) + QLatin1Char(' ') + circa
-                    + QLatin1Char(' ') + hhmm(r->value(4).toString());
+            if (kind.winnersSheet > 0)
+                text += (row.gruppe == kind.winnersSheet ? winnersMark : losersMark) + QLatin1Char(' ');
+            text += gameWord() + QLatin1Char(' ')
+                    + (kind.gameNumbersShowSheet ? gameNumber(row.spielid, row.gruppe) : QString::number(row.spielid))
+                    + QLatin1Char(' ') + circa + QLatin1Char(' ') + hhmm(r->value(4).toString());
             row.text = text;
             out.append(row);
         }
@@ -118,15 +136,16 @@ QVector<RefereeRow> refereeCandidates(const SheetRef& sheet, const RoundSettings
     const QString current = settings.roundName(sheet.rundenId);
     QString where = QStringLiteral("s.Pokalanid = ? and s.Rundenid = ? and s.playing = 0 and s.refing = 0");
     QVariantList v{sheet.pokalanId, sheet.rundenId};
-    if (kind.refereesByGroup) {
-        where += QStringLiteral(" and s.Gruppe = ?");
+    where += refereeGroupCondition(kind, QStringLiteral("s.Gruppe"));
+    if (kind.refereesByGroup)
         v << sheet.gruppe;
-    }
     if (auto r = Db::query(QStringLiteral("select %1 from T_Spieler s where %2 order by %3")
                                .arg(QLatin1String(kCandidateColumns), where, QLatin1String(kCandidateOrder)),
                            v))
         while (r->next())
-            out.append(candidateFrom(*r, current));
+            out.append(candidateFrom(*r, current, kind.gameNumbersShowSheet));
+    if (kind.otherRoundsOnlyWhenLending && !settings.refall)
+        return out;
 
     // Every other round that lends its players, with its free players; a
     // lending round without free players still shows its heading.
@@ -146,7 +165,7 @@ QVector<RefereeRow> refereeCandidates(const SheetRef& sheet, const RoundSettings
             {sheet.pokalanId, sheet.rundenId})) {
         QHash<qint32, QVector<RefereeRow>> rows;
         while (r->next())
-            rows[r->value(9).toInt()].append(candidateFrom(*r, current));
+            rows[r->value(9).toInt()].append(candidateFrom(*r, current, kind.otherRoundRowsShowSheet));
         for (qint32 rid : lending) {
             RefereeRow sep;
             sep.kind = RefereeRow::Kind::Separator;

@@ -6,6 +6,7 @@
 #include "reorg.h"
 #include "support_request.h"
 
+#include "foundation/module1.h"
 #include "foundation/frame/frame.h"
 #include "foundation/mod_language.h"
 #include "foundation/progress.h"
@@ -107,13 +108,16 @@ ReorgWindow::ReorgWindow(QWidget* parent) : ClientAreaWindow(QStringLiteral("frm
           twipsRect(2400, 720, 5415, 375), sansFont(13.5, true), QStringLiteral("#FF0000"), Qt::AlignCenter);
     start_ = button(this, QStringLiteral("check_dbreorg"), QStringLiteral("Reorg starten"),
                     twipsRect(3780, 1560, 2535, 375), sansFont(9.75, true));
-    start_->setStyleSheet(QStringLiteral("QPushButton { color: #FF0000; }"));
+    start_->setStyleSheet(kordavin::redButtonStyle());
     progress_ = new ProgressBox(this);
     progress_->setObjectName(QStringLiteral("picProgress"));
     progress_->setGeometry(twipsRect(3120, 2040, 3915, 255));
     progress_->hide();
     done_ = label(this, QStringLiteral("ml_label(1)"), QStringLiteral("Reorg abgeschlossen"),
-                  twipsRect(3120, 2400, 3915, 255), sansFont(9.75, true), QStringLiteral("#008000"), Qt::AlignCenter);
+                  twipsRect(3120, 2400, 3915, 300), sansFont(9.75, true), {}, Qt::AlignCenter);
+    // Dark green on a light field: readable on the dark background.
+    done_->setStyleSheet(QStringLiteral("color: #006400; background: #eefbea; border: 1px solid #2e8b57;"
+                                        " border-radius: 3px;"));
     done_->hide();
     auto* close = button(this, QStringLiteral("cmd_close"), QStringLiteral("Fenster schliessen"),
                          twipsRect(4080, 3000, 2055, 375), sansFont(8.25));
@@ -133,17 +137,34 @@ void ReorgWindow::startClicked()
     if (running_)
         return;
     // A window that keeps row keys of these tables would save to the wrong
-    // row after the renumbering.
-    const QStringList holders = windowsHoldingRowKeys();
-    if (!holders.isEmpty()) {
+    // row after the renumbering. This window covers the work area, so such
+    // a window cannot be seen from here: the reorganisation names them and,
+    // when the user agrees, closes them itself (each by its own rules).
+    auto titlesOf = [](const QStringList& names) {
         QStringList titles;
-        for (const QString& name : holders)
+        for (const QString& name : names)
             if (QWidget* w = WindowRegistry::find(name))
                 titles << (w->windowTitle().isEmpty() ? name : w->windowTitle());
+        return titles.join(QLatin1Char('\n'));
+    };
+    QStringList holders = windowsHoldingRowKeys();
+    if (!holders.isEmpty()) {
+        if (!Prompt::question(this, mod_language::text(QStringLiteral("msgreorgclosewindows"),
+                                                       QStringLiteral("Für die Reorganisation werden diese Fenster "
+                                                                      "geschlossen:")) +
+                                        QLatin1Char('\n') + titlesOf(holders) + QStringLiteral("\n\n") +
+                                        mod_language::text(QStringLiteral("msgreorgfortfahren"),
+                                                           QStringLiteral("Reorganisation starten?"))))
+            return;
+        for (const QString& name : holders)
+            WindowRegistry::close(name);
+        holders = windowsHoldingRowKeys();
+    }
+    if (!holders.isEmpty()) {
         Prompt::message(this,
                         mod_language::text(QStringLiteral("msgreorgopenwindows"),
                                            QStringLiteral("Bitte schließen Sie zuerst diese Fenster:"))
-                            + QLatin1Char('\n') + titles.join(QLatin1Char('\n')),
+                            + QLatin1Char('\n') + titlesOf(holders),
                         PromptIcon::Warning);
         return;
     }
@@ -171,7 +192,7 @@ NullFieldWindow::NullFieldWindow(QWidget* parent) : ClientAreaWindow(QStringLite
           twipsRect(1800, 720, 6375, 375), sansFont(13.5, true, true), QStringLiteral("#FF0000"), Qt::AlignCenter);
     start_ = button(this, QStringLiteral("check_pokalan"), QStringLiteral("Starten"), twipsRect(3840, 1560, 2535, 375),
                     sansFont(9.75, true));
-    start_->setStyleSheet(QStringLiteral("QPushButton { color: #FF0000; }"));
+    start_->setStyleSheet(kordavin::redButtonStyle());
     running_ = label(this, QStringLiteral("Label3"), QStringLiteral("Initialisierung läuft"),
                      twipsRect(3480, 2400, 3255, 255), sansFont(9.75, true), QStringLiteral("#008000"), Qt::AlignCenter);
     done_ = label(this, QStringLiteral("Label2"), QStringLiteral("Initialisierung abgeschlossen"),

@@ -1,5 +1,7 @@
 #include "frm_spieler.h"
 
+#include "foundation/twips.h"
+
 namespace kordavin {
 
 namespace {
@@ -14,13 +16,14 @@ ListSpec playerSpec()
     s.designedTitle = QStringLiteral("ML Stammdaten Spieler");
     s.columns = {
         {QStringLiteral("Index"), 0, {}},
-        {QStringLiteral("Spieler"), 2500, leftCentre},
+        // Names and clubs of up to 30 characters show whole.
+        {QStringLiteral("Spieler"), kNameColumnTwips, leftCentre},
         {QStringLiteral("PLZ"), 800, rightTop},
         {QStringLiteral("Ort"), 1700, leftCentre},
         {QStringLiteral("Strasse"), 0, leftCentre},
         {QStringLiteral("Pass-Nr "), 1000, rightTop},
-        {QStringLiteral("Verein"), 1400, leftCentre},
-        {QStringLiteral("Team"), 1400, leftCentre},
+        {QStringLiteral("Verein"), kNameColumnTwips, leftCentre},
+        {QStringLiteral("Team"), 2200, leftCentre},
     };
     s.defaultOrder = players::defaultOrder();
     s.sortKeys = players::sortKeys();

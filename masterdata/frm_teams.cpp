@@ -1,5 +1,7 @@
 #include "frm_teams.h"
 
+#include "foundation/twips.h"
+
 namespace kordavin {
 
 namespace {
@@ -13,7 +15,7 @@ ListSpec teamSpec()
     s.designedTitle = QStringLiteral("MLStammdaten Teams");
     s.columns = {
         {QStringLiteral("Index"), 0, {}},
-        {QStringLiteral("Teamname"), 3000, leftCentre},
+        {QStringLiteral("Teamname"), kNameColumnTwips, leftCentre},
         {QStringLiteral("Kurzbez"), 1500, leftCentre},
         {QStringLiteral("Captain"), 0, leftCentre},
         {QStringLiteral("CapNr"), 0, {}},

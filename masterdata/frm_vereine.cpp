@@ -1,5 +1,7 @@
 #include "frm_vereine.h"
 
+#include "foundation/twips.h"
+
 namespace kordavin {
 
 namespace {
@@ -12,7 +14,7 @@ ListSpec clubSpec()
     s.designedTitle = QStringLiteral("ML Stammdaten Vereine");
     s.columns = {
         {QStringLiteral("Index"), 0, {}},
-        {QStringLiteral("Vereinsname"), 3000, {}},
+        {QStringLiteral("Vereinsname"), kNameColumnTwips, {}},
         {QStringLiteral("Kurzbez"), 1500, {}},
     };
     s.defaultOrder = clubs::defaultOrder();

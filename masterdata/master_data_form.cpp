@@ -277,8 +277,14 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::FocusOut)
-            setFieldColor(qobject_cast<QWidget*>(watched), state().FieldColorNormal);
+        // The mark stays while the message about it is shown (the field's
+        // window gives the focus to the message box) and goes when the user
+        // leaves the field for another one.
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+                setFieldColor(qobject_cast<QWidget*>(watched), state().FieldColorNormal);
+        }
         return false;
     }
 };
@@ -942,7 +948,7 @@ NameListForm::NameListForm(const ListSpec& spec, const QString& nameCaption, int
     DataSheet* f = sheet();
     f->resize(twipsToPx(3975), twipsToPx(2535));
     f->addLabel(1, nameCaption, 120, 480);
-    f->addField(0, 120, 720, 2415);
+    f->addField(0, 120, 720, kNameColumnTwips);  // a name of 30 characters shows whole
     f->addLabel(2, QStringLiteral("Kurzbezeichnung"), 120, 1080);
     f->addField(1, 120, 1320, 2415, 270, shortMaxLength);
     f->placeButtons(120, 2040, 2040);

@@ -403,6 +403,9 @@ void frmKOGames::MoveQueuedRow(int from, int to)
         cells << grid2_->TextMatrix(from, c);
     grid2_->RemoveItem(from);
     grid2_->InsertRow(to, cells);
+    // The running number follows the rows' new order at once.
+    for (int r = qMin(from, to); r <= qMax(from, to); ++r)
+        grid2_->setTextMatrix(r, 0, QString::number(r));
     grid2_->setRow(to);
 }
 

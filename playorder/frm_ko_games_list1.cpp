@@ -55,8 +55,9 @@ frmKOGamesList1::frmKOGamesList1(QWidget* parent) : KWindow(QStringLiteral("frmK
 void frmKOGamesList1::FillGrid()
 {
     const int w = layoutGrid(grid_, {{QStringLiteral("Uhrzeit"), 1500, Qt::AlignHCenter | Qt::AlignTop},
-                                     {QStringLiteral("Spieler 1"), 2500, Qt::AlignLeft | Qt::AlignTop},
-                                     {QStringLiteral("Spieler 2"), 2500, Qt::AlignLeft | Qt::AlignTop},
+                                     // names of 30 characters, also after "S: " or "V: "
+                                     {QStringLiteral("Spieler 1"), kNameColumnTwips + 300, Qt::AlignLeft | Qt::AlignTop},
+                                     {QStringLiteral("Spieler 2"), kNameColumnTwips + 300, Qt::AlignLeft | Qt::AlignTop},
                                      {QStringLiteral("Schreiber"), 0, Qt::AlignLeft | Qt::AlignTop},
                                      {QStringLiteral("Runde"), spielg_ ? 2000 : 0, Qt::AlignLeft | Qt::AlignTop},
                                      {QStringLiteral("x"), 0, Qt::AlignLeft | Qt::AlignTop}});

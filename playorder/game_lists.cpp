@@ -72,6 +72,7 @@ QVector<ListedGame> orderedGameList(const Scope& scope)
     }
 
     const QString circa = mod_language::text(QStringLiteral("txt_circa"), QStringLiteral("ca.")).trimmed();
+    const QString noMachine = mod_language::text(QStringLiteral("txt_keineangabe"), QStringLiteral("keine Angabe"));
     QVariantList values;
     const QString where = scopeFilter(scope, values);
     auto rows = Db::query(QStringLiteral("SELECT id, Rundenid, Gruppe, Spielid, Spielerid1, Spielerid2, Nachname1, "
@@ -90,7 +91,10 @@ QVector<ListedGame> orderedGameList(const Scope& scope)
         QString player[2] = {fullName(rows->value(6).toString(), rows->value(7).toString()),
                              fullName(rows->value(8).toString(), rows->value(9).toString())};
         if (isSetTime(rows->value(10).toString())) {
+            // A game begun without a machine stores no machine name.
             g.timeText = rows->value(12).toString();
+            if (g.timeText.isEmpty())
+                g.timeText = noMachine;
         } else {
             const QString sched = rows->value(11).toString();
             g.timeText = isSetTime(sched) ? circa + QLatin1Char(' ') + shownTime(timeSeconds(sched)) : circa;

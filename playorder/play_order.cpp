@@ -132,8 +132,14 @@ QHash<qint32, qint64> meanGameSeconds(qint32 pokalanid)
         const auto e = parseTime(rows->value(2).toString());
         if (!b || !e || *b == 0 || *e == 0)
             continue;
+        // A game that seems to end before it began, and so to last longer
+        // than half a day across midnight, was stamped by mistake: its
+        // duration is not a game's and stays out of the mean.
+        const qint64 d = wrapDuration(*e - *b);
+        if (d > kDaySeconds / 2)
+            continue;
         const qint32 r = qint32(rows->value(0).toLongLong());
-        sum[r] += wrapDuration(*e - *b);
+        sum[r] += d;
         n[r] += 1;
     }
     QHash<qint32, qint64> mean;

@@ -73,6 +73,8 @@ QVector<RoundRow> listedRounds(const Scope& scope);
 
 // The mean duration in seconds of the finished games between two real
 // players, per round of the tournament (rounds without one are missing).
+// Impossible durations (an end before the start, counted across midnight
+// more than half a day) are left out.
 QHash<qint32, qint64> meanGameSeconds(qint32 pokalanid);
 
 // The mean game time a round row shows: the mean of its finished games, else

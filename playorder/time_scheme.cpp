@@ -89,11 +89,11 @@ struct MachineRow {
     QString stored;
 };
 
-// A stored time read against the plan's start, within half a day of it: a
-// time more than half a day before the start lies after midnight, one more
-// than half a day after it (the evening, seen from a plan made after
-// midnight) lies the day before. Planned times of 24 hours and more count as
-// the time of day they stand for.
+// A planned time stored by an earlier plan, read against this plan's start,
+// within half a day of it: a time more than half a day before the start lies
+// after midnight, one more than half a day after it (the evening, seen from
+// a plan made after midnight) lies the day before. Planned times of 24 hours
+// and more count as the time of day they stand for.
 qint64 anchored(qint64 t, qint64 start)
 {
     t = wrapDuration(t);
@@ -104,12 +104,32 @@ qint64 anchored(qint64 t, qint64 start)
     return t;
 }
 
-std::optional<qint64> readStart(const QString& text)
+// The moment the plan is made, on the plan's time line. The plan is made
+// while its session runs or shortly before it begins: now lies from six
+// hours before the start to eighteen hours after it. So a start box that
+// still holds the morning's begin puts an evening's plan in the evening, not
+// on the night before.
+qint64 nowOnPlan(qint64 nowOfDay, qint64 start)
+{
+    qint64 t = nowOfDay;
+    while (t < start - 6 * 3600)
+        t += kDaySeconds;
+    while (t >= start + 18 * 3600)
+        t -= kDaySeconds;
+    return t;
+}
+
+// When a game began or ended: it did so before now, so its clock time is the
+// last time of day it names at or before the moment of the plan.
+qint64 beforeNow(qint64 t, qint64 now) { return now - wrapDuration(now - wrapDuration(t)); }
+
+qint64 timeOfDayNow() { return Clock::now().time().msecsSinceStartOfDay() / 1000; }
+
+std::optional<qint64> readStart(const QString& text, qint64 now)
 {
     bool anyDigit = false;
     for (QChar c : text)
         anyDigit = anyDigit || c.isDigit();
-    const qint64 now = Clock::now().time().msecsSinceStartOfDay() / 1000;
     if (!anyDigit)
         return now;
     const std::optional<QString> v = boxTimeToStore(text.trimmed());
@@ -127,12 +147,14 @@ SchemeRun runTimeScheme(const Scope& scope, const QString& startText, const QVec
                         const std::function<void(int, int)>& progress)
 {
     SchemeRun run;
-    const std::optional<qint64> startOpt = readStart(startText);
+    const qint64 nowOfDay = timeOfDayNow();
+    const std::optional<qint64> startOpt = readStart(startText, nowOfDay);
     if (!startOpt) {
         run.outcome = SchemeOutcome::InvalidStart;
         return run;
     }
     const qint64 start = *startOpt;
+    const qint64 now = nowOnPlan(nowOfDay, start);
     run.start = start;
     const Tournament tour = readTournament(scope.pokalanid);
 
@@ -237,7 +259,7 @@ SchemeRun runTimeScheme(const Scope& scope, const QString& startText, const QVec
         if (!g.begun() || g.ended())
             continue;
         const RoundData rd = rounds.value(g.rundenid);
-        const qint64 end = anchored(timeSeconds(g.beginn), start) + rd.gametime;
+        const qint64 end = beforeNow(timeSeconds(g.beginn), now) + rd.gametime;
         if (g.refid > 0)
             refereeEnd[g.refid] = std::max(refereeEnd.value(g.refid, end), end);
         const bool inScope = wholeTournament(scope) || g.rundenid == scope.rundenid;
@@ -302,9 +324,9 @@ SchemeRun runTimeScheme(const Scope& scope, const QString& startText, const QVec
                 PlanFeeder pf;
                 pf.orderIndex = orderPos.value(fi, -1);
                 if (f.ended())
-                    pf.end = anchored(timeSeconds(f.ende), start);
+                    pf.end = beforeNow(timeSeconds(f.ende), now);
                 else if (f.begun())
-                    pf.start = anchored(timeSeconds(f.beginn), start);
+                    pf.start = beforeNow(timeSeconds(f.beginn), now);
                 else if (pf.orderIndex < 0 || pf.orderIndex > int(plan.size())) {
                     if (isSetTime(f.schedule))
                         pf.start = anchored(timeSeconds(f.schedule), start);

@@ -64,7 +64,8 @@ struct SchemeRun {
 
 // Plans the queued games of the scope. `startText` is the begin box of the
 // first round row ("hh:mm"; "00:00" or empty: now); `shownIds` the play order
-// as shown, top to bottom, which is stored first. `progress` gets (games
+// as shown, top to bottom, which is stored first. Games that began or ended
+// count from the clock times they did so before the moment of the plan. `progress` gets (games
 // planned, games of the order). Nothing is written unless the whole plan
 // succeeds.
 SchemeRun runTimeScheme(const Scope& scope, const QString& startText, const QVector<qint32>& shownIds,

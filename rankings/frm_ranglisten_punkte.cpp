@@ -49,6 +49,25 @@ QLineEdit* field(QWidget* parent, const QString& name, int left, int top, int wi
 
 void selectFirst(QLineEdit* f, int n) { f->setSelection(0, qMin(n, int(f->text().size()))); }
 
+// A message followed by the rounds it is about, one a line; a long list
+// shows its first ten and how many more there are.
+QString withRounds(const QString& message, const QStringList& rounds)
+{
+    constexpr int kShown = 10;
+    QStringList lines{message};
+    lines += rounds.mid(0, kShown);
+    if (rounds.size() > kShown)
+        lines << QStringLiteral("… (+%1)").arg(rounds.size() - kShown);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString schemeInUseText()
+{
+    return mod_language::text(QStringLiteral("msgboxschemabelegt"),
+                              QStringLiteral("Das Punkteschema wird von diesen Runden verwendet und kann nicht "
+                                             "gelöscht werden:"));
+}
+
 }  // namespace
 
 PointsSchemeWindow::PointsSchemeWindow(QWidget* parent) : TwoLevelEditor(schemeSpec(), parent)
@@ -240,8 +259,25 @@ void PointsSchemeWindow::SaveSheet2()
         entrants_->setText(QStringLiteral("0"));
     const WriteResult r = addingRow_ ? addSchemeRow(schemeId_, c.platz, c.anzsp, c.punkte)
                                      : updateSchemeRow(rowId_, c.platz, c.anzsp, c.punkte);
-    if (writeSucceeded(r) || r == WriteResult::NoRecord)
+    const bool written = writeSucceeded(r);
+    if (written || r == WriteResult::NoRecord)
         finishSave(sheet2());
+    if (written)
+        tellRoundsOfChangedScheme(addingRow_ ? schemeId_ : schemeOfRow(rowId_));
+}
+
+void PointsSchemeWindow::tellRoundsOfChangedScheme(qint64 shid)
+{
+    const QStringList rounds = roundsUsingScheme(shid);
+    if (rounds.isEmpty())
+        return;
+    Prompt::message(this,
+                    withRounds(mod_language::text(QStringLiteral("msgboxschemageaendert"),
+                                                  QStringLiteral("Diese Runden verwenden das Punkteschema und "
+                                                                 "erhalten die neuen Punkte, sobald ihre "
+                                                                 "Platzierungen neu berechnet werden:")),
+                               rounds),
+                    PromptIcon::Information);
 }
 
 QString PointsSchemeWindow::deleteName(int row) const
@@ -252,9 +288,30 @@ QString PointsSchemeWindow::deleteName(int row) const
            grid()->TextMatrix(row, 5);
 }
 
+bool PointsSchemeWindow::mayDelete(int row, bool header)
+{
+    if (!header)
+        return true;
+    const QStringList rounds = roundsUsingScheme(rowKey(row));
+    if (rounds.isEmpty())
+        return true;
+    Prompt::message(this, withRounds(schemeInUseText(), rounds), PromptIcon::Warning);
+    return false;
+}
+
 WriteResult PointsSchemeWindow::deleteRecord(int row, bool header)
 {
-    return header ? deleteScheme(rowKey(row)) : deleteSchemeRow(rowKey(row));
+    if (header) {
+        const WriteResult r = deleteScheme(rowKey(row));
+        if (r == WriteResult::InUse)
+            Prompt::message(this, withRounds(schemeInUseText(), roundsUsingScheme(rowKey(row))), PromptIcon::Warning);
+        return r;
+    }
+    const qint64 shid = schemeOfRow(rowKey(row));
+    const WriteResult r = deleteSchemeRow(rowKey(row));
+    if (r == WriteResult::Ok)
+        tellRoundsOfChangedScheme(shid);
+    return r;
 }
 
 void PointsSchemeWindow::FourEntrantRows()
@@ -262,9 +319,12 @@ void PointsSchemeWindow::FourEntrantRows()
     const int row = selectedRow();
     if (!isHeaderRow(row))
         return;
-    writeSucceeded(addFourEntrantRows(rowKey(row)));
+    const qint64 shid = rowKey(row);
+    const bool written = writeSucceeded(addFourEntrantRows(shid));
     FillGrid();
     grid()->setFocus(Qt::OtherFocusReason);
+    if (written)
+        tellRoundsOfChangedScheme(shid);
 }
 
 void PointsSchemeWindow::ShowGeneratorSheet()
@@ -309,8 +369,11 @@ void PointsSchemeWindow::RunGenerator()
         return;
     }
     const WriteResult r = insertSchemeRows(generatorScheme_, c.rows);
-    if (writeSucceeded(r) || r == WriteResult::NoRecord)
+    const bool written = writeSucceeded(r);
+    if (written || r == WriteResult::NoRecord)
         finishSave(frame3_);
+    if (written)
+        tellRoundsOfChangedScheme(generatorScheme_);
 }
 
 void PointsSchemeWindow::CancelGenerator()

@@ -42,10 +42,14 @@ protected:
     QWidget* prepareHeaderChange(int row) override;
     QWidget* prepareDetailChange(int row) override;
     QString deleteName(int row) const override;
+    bool mayDelete(int row, bool header) override;
     WriteResult deleteRecord(int row, bool header) override;
 
 private:
     void buildGenerator();
+    // After a change of the points of scheme `shid`: names the rounds that
+    // get the new points at the next rebuild of their placings.
+    void tellRoundsOfChangedScheme(qint64 shid);
 
     QLineEdit* name_ = nullptr;
     QLineEdit* placing_ = nullptr;

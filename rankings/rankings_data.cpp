@@ -103,10 +103,35 @@ WriteResult renameScheme(qint64 shid, const QString& name)
 
 WriteResult deleteScheme(qint64 shid)
 {
-    return writeTo(QStringLiteral("RLSchemahdr"), QStringLiteral("shid"), shid, [&] {
+    bool inUse = false;
+    const WriteResult r = writeTo(QStringLiteral("RLSchemahdr"), QStringLiteral("shid"), shid, [&] {
+        if (Db::scalar(QStringLiteral("select count(*) from Pokalanrunden WHERE rlschemaid = ?"), {shid}, 0)
+                .toLongLong() > 0) {
+            inUse = true;
+            return false;
+        }
         return Db::exec(QStringLiteral("Delete from RLSchemahdr WHERE shid = ?"), {shid}) &&
                Db::exec(QStringLiteral("Delete from RLSchemapos WHERE spshid = ?"), {shid});
     });
+    return inUse ? WriteResult::InUse : r;
+}
+
+QStringList roundsUsingScheme(qint64 shid)
+{
+    QStringList out;
+    if (auto rows = Db::query(QStringLiteral("select p.Pokalanbezeichnung, r.Rundenbezeichnung from Pokalanrunden r "
+                                             "left join Pokalane p on p.Pokalanid = r.Pokalanid WHERE r.rlschemaid = ? "
+                                             "ORDER BY p.Pokalanbezeichnung COLLATE GERMAN, r.Pokalanid, r.Rundenid, "
+                                             "r.id"),
+                              {shid}))
+        while (rows->next())
+            out << rows->value(0).toString() + QStringLiteral(" / ") + rows->value(1).toString();
+    return out;
+}
+
+qint64 schemeOfRow(qint64 spid)
+{
+    return Db::scalar(QStringLiteral("select spshid from RLSchemapos WHERE spid = ?"), {spid}, 0).toLongLong();
 }
 
 WriteResult addSchemeRow(qint64 shid, qint32 platz, qint32 anzsp, qint32 punkte)

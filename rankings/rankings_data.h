@@ -13,8 +13,9 @@
 namespace kordavin::rankings {
 
 // Outcome of a write. Failures of the database itself have been shown to
-// the user already; NoRecord asks the caller to show MsgNoRecord.
-enum class WriteResult { Ok, Failed, NoRecord, Duplicate };
+// the user already; NoRecord asks the caller to show MsgNoRecord; InUse: a
+// round still uses the scheme.
+enum class WriteResult { Ok, Failed, NoRecord, Duplicate, InUse };
 
 // ================================================================ points schemes
 
@@ -38,8 +39,15 @@ std::optional<QVector<PointsScheme>> loadSchemes();
 // Adds a scheme; its id, or nothing when it failed.
 std::optional<qint64> addScheme(const QString& name);
 WriteResult renameScheme(qint64 shid, const QString& name);
-// The scheme and all its rows.
+// The scheme and all its rows; refused (InUse) while a round uses it, since
+// every rebuild of that round's placings reads its points.
 WriteResult deleteScheme(qint64 shid);
+
+// The rounds that use the scheme, "<tournament> / <round>", by tournament
+// name and round number.
+QStringList roundsUsingScheme(qint64 shid);
+// The scheme a row belongs to; 0 when the row is gone.
+qint64 schemeOfRow(qint64 spid);
 
 WriteResult addSchemeRow(qint64 shid, qint32 platz, qint32 anzsp, qint32 punkte);
 WriteResult updateSchemeRow(qint64 spid, qint32 platz, qint32 anzsp, qint32 punkte);

@@ -277,6 +277,10 @@ void TwoLevelEditor::Delete()
         return;
     }
     const bool header = isHeaderRow(row);
+    if (!mayDelete(row, header)) {
+        grid_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (Prompt::question(this, state().texts.MsgDelete + QLatin1Char(' ') + deleteName(row))) {
         writeSucceeded(deleteRecord(row, header));
         rowToReselect_ = row - 1;

@@ -82,6 +82,9 @@ protected:
     virtual QWidget* prepareDetailChange(int row) = 0;
     // The name the delete question shows for `row`.
     virtual QString deleteName(int row) const = 0;
+    // Whether `row` may be deleted at all; a refusal tells the user why and
+    // comes before the question.
+    virtual bool mayDelete(int /*row*/, bool /*header*/) { return true; }
     virtual WriteResult deleteRecord(int row, bool header) = 0;
 
     // The key (column 0) of a data row.

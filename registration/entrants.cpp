@@ -260,6 +260,11 @@ QString outcomeMessage(const EntryResult& r)
         return named(mod_language::text(
             QStringLiteral("msgboxnachmgestartet"),
             QStringLiteral("Das Spiel hat begonnen oder ist entschieden; der Spieler kann nicht mehr gewechselt werden.")));
+    case Outcome::ByeSettled:
+        return named(mod_language::text(QStringLiteral("msgboxfreilosweiter"),
+                                        QStringLiteral("kann nicht mehr in Spiel %1: das Freilos dort ist schon vergeben, "
+                                                       "der Gegner steht bereits im nächsten Spiel."))
+                         .arg(r.number));
     case Outcome::NothingChosen:
     case Outcome::RoundGone: return t.MsgNoRecord;
     }
@@ -307,15 +312,25 @@ QString seedText(int seed) { return seed == kNoSeed ? QString() : QString::numbe
 
 bool saveEntrant(const EntrantEdit& e)
 {
-    qint64 clubId = e.clubName.trimmed().isEmpty() ? 0 : e.clubId;
-    QString clubName = clubId == 0 ? QString() : e.clubName;
-    qint64 teamId = e.teamName.trimmed().isEmpty() ? 0 : e.teamId;
-    QString teamName = teamId == 0 ? QString() : e.teamName;
+    const qint64 clubId = e.clubName.trimmed().isEmpty() ? 0 : e.clubId;
+    const qint64 teamId = e.teamName.trimmed().isEmpty() ? 0 : e.teamId;
+    // The name fields take the full names of the master tables (the combos
+    // show short names); a club or team no longer there keeps the names the
+    // row holds, or the item's text when another one was chosen.
     return masterdata::updateExistingRow(
-        QStringLiteral("Update T_Spieler set Setzung = ?, Vereinsid = ?, Verein = ?, Vereink = ?, Teamid = ?, Team = ?, "
-                       "Teamk = ?, neumeldung = ?, sgbezahlt = ? WHERE id = ?"),
-        {e.seed, clubId, clubName, players::clubShortName(clubId), teamId, teamName, players::teamShortName(teamId),
-         kdb::flag(e.neumeldung), kdb::flag(e.bezahlt), e.entrantId});
+        QStringLiteral(
+            "Update T_Spieler set Setzung = ?, "
+            "Verein = case when ? = 0 then '' else coalesce((select v_name from Vereine where v_id = ?), "
+            "case when Vereinsid = ? then Verein else ? end) end, "
+            "Vereink = case when ? = 0 then '' else coalesce((select v_namek from Vereine where v_id = ?), "
+            "case when Vereinsid = ? then Vereink else '' end) end, "
+            "Team = case when ? = 0 then '' else coalesce((select t_name from Teams where t_id = ?), "
+            "case when Teamid = ? then Team else ? end) end, "
+            "Teamk = case when ? = 0 then '' else coalesce((select t_namek from Teams where t_id = ?), "
+            "case when Teamid = ? then Teamk else '' end) end, "
+            "Vereinsid = ?, Teamid = ?, neumeldung = ?, sgbezahlt = ? WHERE id = ?"),
+        {e.seed, clubId, clubId, clubId, e.clubName, clubId, clubId, clubId, teamId, teamId, teamId, e.teamName, teamId,
+         teamId, teamId, clubId, teamId, kdb::flag(e.neumeldung), kdb::flag(e.bezahlt), e.entrantId});
 }
 
 bool saveSeed(qint64 entrantId, int seed)
@@ -441,6 +456,14 @@ EntryResult lateEntryIntoSlot(const SlotTarget& t, const Pick& pick, const QStri
     // sweep settles such games on purpose. The occupant is the one the game
     // holds now, and a refusal names him.
     const bool displacing = occupant > 0;
+    // A bye the sweep has settled (stamped it, sent the opponent on) cannot
+    // take a player any more: he would meet someone who stands in a later
+    // game already.
+    if (occupant == kByeId && ended) {
+        r.outcome = Outcome::ByeSettled;
+        r.number = t.spielid;
+        return r;
+    }
     if (displacing && (begun || ended || scored)) {
         r.outcome = Outcome::GameUnderway;
         r.playerId = occupant;
@@ -561,6 +584,12 @@ EntryResult lateEntryIntoGroup(const RoundKey& round, int gruppe, const GroupPic
         r.outcome = Outcome::RoundGone;
     else if (!ok)
         r.outcome = Outcome::Failed;
+    else
+        r.scheduleWithoutHim =
+            Db::scalar(QStringLiteral("select count(*) from T_RRSchema WHERE Pokalanid = ? AND Rundenid = ? AND "
+                                      "Gruppe = ?"),
+                       {round.pokalanid, round.rundenid, gruppe}, 0)
+                .toInt() > 0;
     return r;
 }
 

@@ -79,6 +79,7 @@ enum class Outcome {
     AlreadyInGroup,    // MsgAnmeldenRR and the group number
     MasterMissing,     // the master player was deleted since the list was filled
     GameUnderway,      // a swap on a game that has begun or has a result
+    ByeSettled,        // the bye sweep has settled the bye and sent its opponent on (number: the game)
     NothingChosen,     // MsgNoRecord
     RoundGone,         // MsgNoRecord: the round (or its game) was deleted since the window opened
     Failed,            // a statement failed; the user has been told
@@ -90,6 +91,9 @@ struct EntryResult {
     Outcome outcome = Outcome::Entered;
     int number = 0;       // sheet or group number for the duplicate messages
     QString nachname, vorname;  // the names the new entrant row holds (Entered)
+    // Entered into a group whose schedule was built before: its matches do
+    // not hold him until the group's schedule is built anew.
+    bool scheduleWithoutHim = false;
 };
 
 // The message a refused player gets: his name, a blank and the text (the
@@ -224,7 +228,7 @@ struct GroupPick {
 int nextGroupPosition(const RoundKey& round, int gruppe);
 // Adds the player to the group and, unless he already is one, to the round's
 // entrants. Refused: round full, already in a group, master row gone.
-// One transaction.
+// One transaction. Tells whether the group already has a schedule.
 EntryResult lateEntryIntoGroup(const RoundKey& round, int gruppe, const GroupPick& pick);
 
 }  // namespace kordavin::registration

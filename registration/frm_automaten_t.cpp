@@ -16,7 +16,11 @@ namespace kordavin::registration {
 
 namespace {
 
-QString yesNo(bool b) { return b ? QStringLiteral("Ja") : QStringLiteral("Nein"); }
+QString yesNo(bool b)
+{
+    return b ? mod_language::text(QStringLiteral("txt_ja"), QStringLiteral("Ja"))
+             : mod_language::text(QStringLiteral("txt_nein"), QStringLiteral("Nein"));
+}
 
 void fillHeader(FlexGrid* g, const QVector<int>& widths)
 {

@@ -154,7 +154,8 @@ constexpr int kPassExtra = kPassWidth - 800;
 void frmSpieler_T::FillGrid()
 {
     const bool both = info_.setzVerein && info_.setzTeam;
-    const int nameWidth = (both ? 2000 : 2500) - (info_.tarvolin ? kPassExtra : 0);
+    // Names of 30 characters show whole (with both seed columns, 28).
+    const int nameWidth = (both ? kNameColumnTwips - 300 : kNameColumnTwips) - (info_.tarvolin ? kPassExtra : 0);
     beginFill1({0, nameWidth, info_.tarvolin ? kPassWidth : 0, info_.setzVerein ? 800 : 0,
                 info_.setzTeam ? 800 : 0},
                {1, 1, 6, 1, 1},
@@ -177,7 +178,7 @@ void frmSpieler_T::FillGrid2()
                             400,
                             400,
                             0,
-                            both ? 1500 : 2500,
+                            both ? kNameColumnTwips - 300 : kNameColumnTwips,
                             0,
                             info_.setzVerein ? 800 : 0,
                             0,

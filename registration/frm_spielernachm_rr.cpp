@@ -1,6 +1,8 @@
 #include "registration/frm_spielernachm_rr.h"
 
+#include "foundation/twips.h"
 #include "foundation/mod_language.h"
+#include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "registration/list_support.h"
 
@@ -47,9 +49,10 @@ frmSpielernachm_RR::frmSpielernachm_RR(QWidget* parent) : LateEntryWindow(QStrin
 void frmSpielernachm_RR::FillGrid()
 {
     QVector<int> widths(17, 0);
-    widths[1] = 3000;
-    widths[3] = state().SeedByClub ? 1500 : 0;
-    widths[5] = state().SeedByTeam ? 1500 : 0;
+    // Player and club names of 30 characters show whole.
+    widths[1] = kNameColumnTwips;
+    widths[3] = state().SeedByClub ? kNameColumnTwips : 0;
+    widths[5] = state().SeedByTeam ? 2200 : 0;
     beginFill1(widths, QVector<int>(17, 1),
                {QStringLiteral("Index"), QStringLiteral("Spieler"), QStringLiteral("evid"), QStringLiteral("Verein"),
                 QStringLiteral("teamid"), QStringLiteral("Team")});
@@ -81,7 +84,16 @@ void frmSpielernachm_RR::Register()
     c.Teamid = qint32(grid1_->TextMatrix(r, 4).toLongLong());
     c.Team = grid1_->TextMatrix(r, 5);
     c.Teamk = grid1_->TextMatrix(r, 16);
-    conclude(lateEntryIntoGroup(round_, gruppe_, pick));
+    const EntryResult result = lateEntryIntoGroup(round_, gruppe_, pick);
+    if (result.outcome == Outcome::Entered && result.scheduleWithoutHim)
+        Prompt::message(this,
+                        mod_language::text(QStringLiteral("msgboxspielplannachmeldung"),
+                                           QStringLiteral("Der Spielplan der Gruppe %1 enthält den neuen Spieler noch "
+                                                          "nicht. Bitte den Spielplan der Gruppe in der "
+                                                          "Gruppenübersicht neu erstellen."))
+                            .arg(gruppe_),
+                        PromptIcon::Information);
+    conclude(result);
 }
 
 }  // namespace kordavin::registration

@@ -1,5 +1,6 @@
 #include "registration/frm_spielernachm_t.h"
 
+#include "foundation/twips.h"
 #include "foundation/mod_language.h"
 #include "foundation/shared_state.h"
 
@@ -66,7 +67,9 @@ frmSpielernachm_T::frmSpielernachm_T(QWidget* parent) : LateEntryWindow(QStringL
 
 void frmSpielernachm_T::FillGrid()
 {
-    beginFill1({0, 3000, tarvolin_ ? 900 : 0, state().SeedByClub ? 1500 : 0, state().SeedByTeam ? 1500 : 0},
+    // Player and club names of 30 characters show whole.
+    beginFill1({0, kNameColumnTwips, tarvolin_ ? 900 : 0, state().SeedByClub ? kNameColumnTwips : 0,
+                state().SeedByTeam ? 2200 : 0},
                {1, 1, 6, 1, 1},
                {QStringLiteral("Index"), QStringLiteral("Spieler"), QStringLiteral("Pass  "), QStringLiteral("Verein"),
                 QStringLiteral("Team")});

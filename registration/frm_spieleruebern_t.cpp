@@ -207,7 +207,7 @@ void frmSpieleruebern_T::FillGrid()
         grid1_->setColAlignment(c, left);
         grid1_->setTextMatrix(0, c, QString());
     }
-    grid1_->setColWidth(1, 2200);
+    grid1_->setColWidth(1, kNameColumnTwips);
     grid1_->setColWidth(3, state().SeedByClub ? 600 : 0);
     grid1_->setColWidth(5, state().SeedByTeam ? 650 : 0);
     grid1_->setColWidth(17, rr ? 600 : 0);
@@ -257,7 +257,7 @@ void frmSpieleruebern_T::FillGrid2()
     grid2_->setCols(15);
     const bool club = state().SeedByClub, team = state().SeedByTeam;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter, centre = Qt::AlignHCenter | Qt::AlignTop;
-    const int widths[15] = {0, 400, 400, 0, 2200, 0, club && !team ? 600 : 0, 0, team && !club ? 650 : 0,
+    const int widths[15] = {0, 400, 400, 0, kNameColumnTwips, 0, club && !team ? 600 : 0, 0, team && !club ? 650 : 0,
                             0, 0, 0, 0, 0, 0};
     for (int c = 0; c < 15; ++c) {
         grid2_->setColWidth(c, widths[c]);

@@ -54,6 +54,7 @@ LateEntryWindow::LateEntryWindow(const QString& name)
 void LateEntryWindow::finishLoad()
 {
     ListPalette::apply(grid1_);
+    setWindowTitle(mod_language::text(QStringLiteral("txt_spielerladen"), QStringLiteral("Spieler laden")));
     mod_language::TranslateForm(this, QStringLiteral("frmSpieler"));
     for (QPushButton* b : {cmdAdd_, cmdUpd_, cmdDel_, cmdEnde_, sheet_->saveButton(), sheet_->cancelButton()})
         mod_language::TranslateButton(b);
@@ -65,6 +66,7 @@ void LateEntryWindow::finishLoad()
 
 void LateEntryWindow::endLateFill()
 {
+    mod_language::TranslateGridHeader(this, grid1_);
     endFill1();
     cmdAnmelden_->move(grid1_->x() + grid1_->width() + twipsToPx(300), grid1_->y());
 }

@@ -164,11 +164,11 @@ void closeWindow(QWidget* window)
 {
     if (!window)
         return;
-    WindowRegistry::WindowBarRemove(window);
+    // A window that keeps typed input stays, and so does its bar entry.
     if (WindowRegistry::find(window->objectName()) == window)
         WindowRegistry::close(window->objectName());
-    else
-        window->close();
+    else if (window->close())
+        WindowRegistry::WindowBarRemove(window);
 }
 
 void warn(QWidget* owner, const QString& text)

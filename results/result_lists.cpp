@@ -110,7 +110,7 @@ FeeAmounts readFeeAmounts()
 QVector<QStringList> feeSummaryRows(qint64 entrants, qint64 newPlayers, const FeeAmounts& a)
 {
     // The organisation's list always shows euros, whatever the settings' mark.
-    const auto euro = [](double v) { return formatDecimal(v, 2) + QStringLiteral(" \u20AC  "); };
+    const auto euro = [](double v) { return formatAmount(v, 2) + QStringLiteral(" \u20AC  "); };
     const auto times = [](qint64 n) { return QString::number(n) + QStringLiteral(" x  "); };
     const QStringList blank{QString(), QString(), QString(), QString()};
     const double n = double(entrants);

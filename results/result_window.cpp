@@ -1,5 +1,6 @@
 #include "results/result_window.h"
 
+#include "foundation/fitcolumns.h"
 #include "foundation/fitgrid.h"
 #include "foundation/fonts.h"
 #include "foundation/mod_language.h"
@@ -99,6 +100,11 @@ void ResultWindow::resetGrid(const QVector<int>& widths, const QVector<Qt::Align
 
 void ResultWindow::fitGrid(int lastVisibleRow, bool twice)
 {
+    // Names, clubs, teams and amounts show whole.
+    QVector<int> columns;
+    for (int c = 0; c < grid_->Cols(); ++c)
+        columns << c;
+    FitColumnsToText(grid_, columns);
     Module1::FitGridRows(grid_, label1_, lastVisibleRow, -1, -1, true, false);
     if (twice)
         Module1::FitGridRows(grid_, label1_, lastVisibleRow, -1, -1, true, false);

@@ -36,6 +36,14 @@ QPointer<ControlDesk>& currentDesk()
     return d;
 }
 
+// Every desk that is open (the Control Desk and the rankings desk).
+QList<QPointer<ControlDesk>>& openDesks()
+{
+    static QList<QPointer<ControlDesk>> desks;
+    desks.removeAll(nullptr);
+    return desks;
+}
+
 // The area child windows live in: the MDI area of the main window, or the
 // screen when there is no main window.
 QRect windowArea()
@@ -164,7 +172,11 @@ QRect deskPlacementRect()
 {
     const QRect area = windowArea();
     const QSize desk = deskSizeTwips();
-    const int left = twipsToPx(desk.width());
+    // Beside the desks: a step window covers none of them.
+    int left = twipsToPx(desk.width());
+    for (ControlDesk* d : openDesks())
+        if (d->isVisible())
+            left = qMax(left, outerOf(d)->geometry().right() + 1);
     const int width = qMax(area.width() - left - twipsToPx(kGapTwips), 200);
     return QRect(area.left() + left, area.top(), width, twipsToPx(desk.height()));
 }
@@ -221,12 +233,11 @@ QWidget* openStepWindow(const QString& name)
     return w;
 }
 
-void closeStepWindow(const QString& name)
+bool closeStepWindow(const QString& name)
 {
     if (name.isEmpty())
-        return;
-    WindowRegistry::close(name);
-    WindowRegistry::close(standInName(name));
+        return true;
+    return WindowRegistry::close(name) && WindowRegistry::close(standInName(name));
 }
 
 StepStandIn::StepStandIn(const QString& name, QWidget* parent, bool showDeskCaption) : KWindow(name, parent)
@@ -286,6 +297,7 @@ ControlDesk::ControlDesk(QWidget* parent) : ControlDesk(kControlDeskName, QStrin
 
 ControlDesk::ControlDesk(const QString& name, const QString& title, QWidget* parent) : KWindow(name, parent)
 {
+    openDesks().append(this);
     setWindowTitle(title);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAutoFillBackground(true);
@@ -317,7 +329,7 @@ ControlDesk::ControlDesk(const QString& name, const QString& title, QWidget* par
 
     title_ = new QLineEdit(title, this);
     title_->setObjectName(QStringLiteral("Text1"));
-    title_->setGeometry(twipsRect(720, 240, 1455, 285));
+    title_->setGeometry(twipsRect(720, 240, 2200, 285));
     title_->setReadOnly(true);
     title_->setFrame(false);
     title_->setAlignment(Qt::AlignCenter);
@@ -349,6 +361,7 @@ ControlDesk::~ControlDesk()
 {
     if (currentDesk() == this)
         currentDesk() = nullptr;
+    openDesks().removeAll(this);
 }
 
 ControlDesk* ControlDesk::instance() { return currentDesk().data(); }
@@ -362,12 +375,26 @@ void ControlDesk::refreshDesk() { DeskRebuild(); }
 void ControlDesk::BuildTree()
 {
     // Width 3500 twips, screen height - 1610, at the top left of the window area.
-    new PlaceOnShow(this, [](QWidget* x) {
+    new PlaceOnShow(this, [this](QWidget* x) {
         const QRect area = windowArea();
         int h = pxToTwips(screenHeightPx()) - kDeskHeightReserveTwips;
         if (WindowRegistry::host())
             h = qMin(h, pxToTwips(area.height()));
-        outerOf(x)->setGeometry(QRect(area.left(), area.top(), twipsToPx(kDeskWidthTwips), twipsToPx(qMax(h, 1500))));
+        // At the left edge, or beside the other desk where that one stands.
+        QRect place(area.left(), area.top(), twipsToPx(kDeskWidthTwips), twipsToPx(qMax(h, 1500)));
+        QVector<QRect> others;
+        for (ControlDesk* d : openDesks())
+            if (d != this && d->isVisible())
+                others << outerOf(d)->geometry();
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QRect& o : others)
+                if (o.intersects(place)) {
+                    place.moveLeft(o.right() + 1);
+                    moved = true;
+                }
+        }
+        outerOf(x)->setGeometry(place);
         // A fixed frame with a close button only.
         setFrameFlags(x, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint);
@@ -431,6 +458,13 @@ void ControlDesk::dispatch(QTreeWidgetItem* hit, Qt::MouseButton button)
         tree_widget_->setCurrentItem(nullptr);
         return;
     }
+    // The step window shown goes first: one that holds typed input may stay,
+    // and then nothing changes.
+    if (!WindowRegistry::mayClose(findStepWindow(tree_.formTable[0]))) {
+        tree_widget_->clearSelection();
+        tree_widget_->setCurrentItem(nullptr);
+        return;
+    }
     DeskSelection& sel = state().desk;
     sel.CurrentPokalanId = QString::number(n.Pokalanid);
     sel.CurrentRundenId = QString::number(n.Rundenid);
@@ -447,10 +481,54 @@ void ControlDesk::FlowFormSwap(int slot)
 {
     if (slot <= 0 || slot >= tree_.formTable.size())
         return;
-    closeStepWindow(tree_.formTable[0]);
+    if (!closeStepWindow(tree_.formTable[0]))
+        return;
     tree_.formTable[0] = tree_.formTable[slot];
-    openStepWindow(tree_.formTable[0]);
+    QWidget* step = openStepWindow(tree_.formTable[0]);
+    // When the step window closes by itself (its own close button), the desk
+    // it was opened from comes to the front again, not whichever window the
+    // work area would pick.
+    if (auto* k = qobject_cast<KWindow*>(step)) {
+        connect(k, &KWindow::windowClosed, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (!isVisible() || findStepWindow(tree_.formTable.value(0)))
+                    return;  // closing, or another step window took its place
+                if (WindowHost* host = WindowRegistry::host())
+                    host->activateWindow(this);
+                else
+                    activateWindow();
+            });
+        });
+    }
 }
+
+QSet<QString> ControlDesk::expandedKeys() const
+{
+    QSet<QString> keys;
+    for (QTreeWidgetItemIterator it(tree_widget_); *it; ++it)
+        if ((*it)->isExpanded())
+            keys.insert(tree_.nodes.value((*it)->data(0, Qt::UserRole).toInt()).key);
+    return keys;
+}
+
+void ControlDesk::restoreView(const QSet<QString>& expanded, qint32 pokalanId, qint32 rundenId)
+{
+    QTreeWidgetItem* round = nullptr;
+    for (QTreeWidgetItemIterator it(tree_widget_); *it; ++it) {
+        const desk::DeskNode& n = tree_.nodes[(*it)->data(0, Qt::UserRole).toInt()];
+        if (expanded.contains(n.key))
+            (*it)->setExpanded(true);
+        if (n.kind == desk::NodeKind::Round && n.Pokalanid == pokalanId && n.Rundenid == rundenId)
+            round = *it;
+    }
+    if (!round)
+        return;
+    for (QTreeWidgetItem* p = round; p; p = p->parent())
+        p->setExpanded(true);
+    tree_widget_->scrollToItem(round, QAbstractItemView::PositionAtTop);
+}
+
+bool ControlDesk::mayClose() { return WindowRegistry::mayClose(findStepWindow(tree_.formTable.value(0))); }
 
 void ControlDesk::closeEvent(QCloseEvent* e)
 {
@@ -459,6 +537,7 @@ void ControlDesk::closeEvent(QCloseEvent* e)
         return;
     if (currentDesk() == this)
         currentDesk() = nullptr;
+    openDesks().removeAll(this);
     closeStepWindow(tree_.formTable.value(0));
     // The start page comes back once this close has run its course, and only
     // into the main window the desk was closed in: when the main window
@@ -466,7 +545,7 @@ void ControlDesk::closeEvent(QCloseEvent* e)
     WindowHost* host = WindowRegistry::host();
     QPointer<QWidget> frame = host ? host->frameWidget() : nullptr;
     QTimer::singleShot(0, qApp, [host, frame] {
-        if (ControlDesk::instance() || WindowRegistry::host() != host)
+        if (!openDesks().isEmpty() || WindowRegistry::host() != host)
             return;
         if (host && !(frame && frame->window()->isVisible()))
             return;
@@ -507,23 +586,35 @@ bool ControlDesk::eventFilter(QObject* watched, QEvent* e)
 
 void DeskRebuild()
 {
+    // What the user had open in the tree, kept for the new desk.
+    QSet<QString> expanded;
+    if (ControlDesk* old = ControlDesk::instance())
+        expanded = old->expandedKeys();
     // 1. Close the desk: its step window shown goes with it. Windows are
     // deleted only once control is back in the event loop, so a caller that
-    // is being closed here finishes its handler safely.
-    WindowRegistry::close(kControlDeskName);
+    // is being closed here finishes its handler safely. A step window that
+    // holds typed input may keep the desk as it is.
+    if (!WindowRegistry::close(kControlDeskName))
+        return;
     // 2. A new desk builds its tree as it loads.
     QWidget* w = WindowRegistry::show(kControlDeskName);
     if (!w)
         return;
+    if (auto* desk = qobject_cast<ControlDesk*>(w))
+        desk->restoreView(expanded, state().desk.CurrentPokalanId.toInt(), state().desk.CurrentRundenId.toInt());
     w->setWindowTitle(QStringLiteral("Control Desk"));
     // 3. Its window-bar entry, labelled "Control Desk".
     WindowRegistry::WindowBarRemove(w);
     WindowRegistry::WindowBarAdd(w);
-    // 4., 5.
+    // 4., 5. In front of every other window, the active one of the work area.
     w->setWindowTitle(QString());
     outerOf(w)->show();
-    outerOf(w)->raise();
-    w->activateWindow();
+    if (WindowHost* host = WindowRegistry::host()) {
+        host->activateWindow(w);
+    } else {
+        outerOf(w)->raise();
+        w->activateWindow();
+    }
     w->setFocus();
 }
 

@@ -18,6 +18,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 
 class QLabel;
 class QLineEdit;
@@ -53,6 +54,14 @@ public:
     QTreeWidgetItem* item(const QString& key) const;
     // Slot 0: the step window shown last.
     QString shownWindow() const { return tree_.formTable.value(0); }
+    // The desk goes with its step window: it may close when that may.
+    bool mayClose() override;
+
+    // The keys of the branches that are open, and opening them again after
+    // a rebuild (keys that no longer exist are passed over); the round of
+    // that tournament and round is opened and scrolled into view.
+    QSet<QString> expandedKeys() const;
+    void restoreView(const QSet<QString>& expanded, qint32 pokalanId, qint32 rundenId);
 
 protected:
     // Another desk on the same machinery (the rankings desk): its own window
@@ -80,7 +89,9 @@ private:
     QLineEdit* title_ = nullptr;
 };
 
-// Re-creates the desk so that its tree shows the current state.
+// Re-creates the desk so that its tree shows the current state. The new desk
+// comes to the front with the branches open that were open, and the round of
+// the desk's selection in view.
 void DeskRebuild();
 
 // Size of the desk in twips: 3500 wide, screen height - 1610 high (or the
@@ -95,7 +106,8 @@ void applyFullScreenPlacement(QWidget* stepWindow);
 // Opening and closing a step window by its name: the real window where one
 // is registered, else its stand-in.
 QWidget* openStepWindow(const QString& name);
-void closeStepWindow(const QString& name);
+// False when the window stays open (its user keeps what he typed).
+bool closeStepWindow(const QString& name);
 // The registry name of a step window's stand-in, and whether one is open.
 QString standInName(const QString& name);
 // The step window of that name that is open (real or stand-in), or null.

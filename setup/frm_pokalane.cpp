@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace kordavin {
 
@@ -153,18 +155,19 @@ PokalaneWindow::PokalaneWindow(QWidget* parent) : KWindow(QStringLiteral("frmPok
     // ---- round sheet
     frame2_ = new QGroupBox(QStringLiteral("Datenblatt"), this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
-    frame2_->setGeometry(twipsRect(kGridLeft, 3000, 8295, 3615));
+    frame2_->setGeometry(twipsRect(kGridLeft, 3000, 8700, 3615));
     label(frame2_, QStringLiteral("ml_label(3)"), QStringLiteral("Runde"), 120, 480, 700);
     label(frame2_, QStringLiteral("ml_label(4)"), QStringLiteral("Rundenbezeichnung"), 840, 480, 3615);
     label(frame2_, QStringLiteral("ml_label(5)"), QStringLiteral("Startgeld"), 4560, 480, 1300);
     label(frame2_, QStringLiteral("ml_label(6)"), QStringLiteral("Einwurfsberechnung"), 5880, 480, 2300);
-    label(frame2_, QStringLiteral("ml_label(7)"), QStringLiteral("Spiel(e)"), 7440, 740, 800);
+    label(frame2_, QStringLiteral("ml_label(7)"), QStringLiteral("Spiel(e)"), 7800, 740, 800);
     label(frame2_, QStringLiteral("ml_label(8)"), QStringLiteral("Spielmodus"), 240, 1200, 1900);
     label(frame2_, QStringLiteral("ml_label(9)"), QStringLiteral("       Setzung nach       "), 2400, 1080, 2400);
     label(frame2_, QStringLiteral("ml_label(10)"), QStringLiteral("Ranglistenwertung"), 240, 2160, 2055);
+    // The amounts have room for 9999,99.
     const int fieldGeom[10][4] = {{840, 720, 3615, 270}, {0, 0, 375, 270}, {0, 0, 375, 270}, {0, 0, 375, 270},
-                                  {0, 0, 375, 270},      {0, 0, 375, 270}, {240, 720, 375, 270}, {5880, 720, 495, 270},
-                                  {6960, 720, 375, 270}, {4800, 720, 495, 270}};
+                                  {0, 0, 375, 270},      {0, 0, 375, 270}, {240, 720, 375, 270}, {5880, 720, 900, 270},
+                                  {7340, 720, 375, 270}, {4560, 720, 900, 270}};
     for (int i = 0; i < 10; ++i) {
         txtfld1_[i] = box<QLineEdit>(frame2_, QStringLiteral("txtfld1(%1)").arg(i), fieldGeom[i][0], fieldGeom[i][1],
                                      fieldGeom[i][2], fieldGeom[i][3]);
@@ -173,11 +176,11 @@ PokalaneWindow::PokalaneWindow(QWidget* parent) : KWindow(QStringLiteral("frmPok
     }
     txtfld1_[7]->setText(QStringLiteral(" "));
     txtfld1_[8]->setText(QStringLiteral(" "));
-    lblcurr_[0] = label(frame2_, QStringLiteral("lblcurr(0)"), QStringLiteral("€"), 5340, 740, 300);
-    lblcurr_[1] = label(frame2_, QStringLiteral("lblcurr(1)"), QStringLiteral("€"), 6420, 740, 300);
-    label(frame2_, QStringLiteral("Label2(0)"), QStringLiteral(" /"), 6720, 740, 240);
-    vmodusstr_ = box<QComboBox>(frame2_, QStringLiteral("vmodusstr"), 240, 1560, 1575, 315);
-    rlstr_ = box<QComboBox>(frame2_, QStringLiteral("rlstr"), 240, 2520, 2055, 315);
+    lblcurr_[0] = label(frame2_, QStringLiteral("lblcurr(0)"), QStringLiteral("€"), 5500, 740, 300);
+    lblcurr_[1] = label(frame2_, QStringLiteral("lblcurr(1)"), QStringLiteral("€"), 6820, 740, 280);
+    label(frame2_, QStringLiteral("Label2(0)"), QStringLiteral(" /"), 7100, 740, 240);
+    vmodusstr_ = box<QComboBox>(frame2_, QStringLiteral("vmodusstr"), 240, 1560, 2055, 315);
+    rlstr_ = box<QComboBox>(frame2_, QStringLiteral("rlstr"), 240, 2520, 3000, 315);
     option2lbl_ = label(frame2_, QStringLiteral("option2lbl"), QStringLiteral("Vorgabe"), 2400, 1320, 800);
     option2_ = box<QRadioButton>(frame2_, QStringLiteral("Option2"), 2640, 1560, 255, 255);
     vereinlbl_ = label(frame2_, QStringLiteral("vereinlbl"), QStringLiteral("Verein"), 3240, 1320, 700);
@@ -579,6 +582,9 @@ void PokalaneWindow::newRoundClicked()
     HighlightRoundSheet();
     frame2_->show();
     DisableListButtons();
+    // The number fields keep what they hold; typing replaces it.
+    for (QLineEdit* f : txtfld1_)
+        f->selectAll();
     txtfld1_[6]->setFocus();
 }
 
@@ -706,12 +712,25 @@ void PokalaneWindow::HighlightRoundSheet()
 
 QWidget* PokalaneWindow::control(const QString& name) const { return findChild<QWidget*>(name); }
 
+void PokalaneWindow::setMarkColour(QWidget* w, const std::optional<QColor>& c)
+{
+    // The back colour goes through the palette: a style sheet set or cleared
+    // here would replace the widget's style, and a combo box whose popup is
+    // opening (which moves the focus away) would go on with the style freed.
+    if (!c) {
+        w->setPalette(QPalette());
+        return;
+    }
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, *c);
+    p.setColor(QPalette::Button, *c);
+    w->setPalette(p);
+}
+
 void PokalaneWindow::markField(QWidget* w, const QString& message, bool selectTen)
 {
-    if (w) {
-        const QColor c = kordavin::colorFromBgr(state().FieldColorError);
-        w->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
-    }
+    if (w)
+        setMarkColour(w, kordavin::colorFromBgr(state().FieldColorError));
     Prompt::message(this, message, PromptIcon::Warning);
     if (auto* edit = qobject_cast<QLineEdit*>(w); edit && selectTen)
         edit->setSelection(edit->cursorPosition(), 10);
@@ -775,10 +794,28 @@ bool PokalaneWindow::eventFilter(QObject* watched, QEvent* e)
             b->setFont(f);
         }
         break;
+    case QEvent::FocusIn:
+        // A field entered by Tab or by a click has its text selected, so
+        // that typing replaces it. The click places the cursor after the
+        // focus has come: the selection follows once it has.
+        if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason)
+                edit->selectAll();
+            else if (why == Qt::MouseFocusReason)
+                QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+        }
+        break;
     case QEvent::FocusOut:
+        // A message box about the field takes the window's focus, and a combo
+        // box's own list takes it while open: the mark stays. Otherwise a
+        // field turns white again when the focus leaves it.
+        if (const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
+            break;
         if (watched == txtfld0_ || watched == vmodusstr_ ||
             std::find(std::begin(txtfld1_), std::end(txtfld1_), watched) != std::end(txtfld1_)) {
-            static_cast<QWidget*>(watched)->setStyleSheet(QString());
+            setMarkColour(static_cast<QWidget*>(watched), std::nullopt);
             if (watched == vmodusstr_)
                 HighlightRoundSheet();
         }

@@ -7,7 +7,9 @@
 
 #include "foundation/window_registry.h"
 
+#include <QColor>
 #include <QVector>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -64,6 +66,8 @@ private:
     void FillSchemeCombo();
     void fillRoundSheetForChange(qint32 roundId);
     void markField(QWidget* control, const QString& message, bool selectTen = false);
+    // A field's error colour, or back to its own colour (nothing).
+    static void setMarkColour(QWidget* w, const std::optional<QColor>& c);
     QWidget* control(const QString& name) const;
     QString selectedModeCode() const;
     QString cell(int row, int col) const;

@@ -3,6 +3,7 @@
 #include "control_desk.h"
 #include "setup_data.h"
 
+#include "foundation/module1.h"
 #include "foundation/mod_language.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
@@ -59,7 +60,7 @@ RoundStartWindow::RoundStartWindow(QWidget* parent) : KWindow(QStringLiteral("fr
     QFont bf(QStringLiteral("MS Sans Serif"));
     bf.setPointSizeF(9.75);
     start_->setFont(bf);
-    start_->setStyleSheet(QStringLiteral("QPushButton { color: #FF0000; }"));
+    start_->setStyleSheet(kordavin::redButtonStyle());
     start_->installEventFilter(this);
     connect(start_, &QPushButton::clicked, this, &RoundStartWindow::startClicked);
 

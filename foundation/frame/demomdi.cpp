@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -183,6 +184,7 @@ DemoMDI::DemoMDI(QWidget* parent) : QMainWindow(parent)
     connect(bar_, &WindowBar::entryClicked, this, [this](QWidget* w) { activateWindow(w); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         bar_->setActive(sub ? sub->widget() : nullptr);
+        refreshTitle();
     });
     WindowRegistry::setHost(this);
 }
@@ -304,7 +306,11 @@ void DemoMDI::buildMenus()
     open(QStringLiteral("pdfhilfe"), QStringLiteral("frmPDF"));
     open(QStringLiteral("supportanfrage"), QStringLiteral("frmSupport"));
 
-    connect(ende, &QAction::triggered, this, [] { frame::quitProgram(); });
+    connect(ende, &QAction::triggered, this, [] {
+        // Windows that hold typed input are asked before the program ends.
+        if (WindowRegistry::mayCloseAll())
+            frame::quitProgram();
+    });
     connect(chm, &QAction::triggered, this, [this] { htmlhelp::ShowHelp(1, this); });
     connect(home, &QAction::triggered, this, [this] { mod_website::OpenUrl(this, mod_website::kHomePage); });
     connect(items_.value(QStringLiteral("spieler1verw")), &QAction::triggered, this, [this] { playerSwap(1); });
@@ -334,8 +340,10 @@ void DemoMDI::load()
     // 1, 2: no title and no menus while loading
     setWindowTitle(QString());
     setMenusVisible(false);
-    // 3: the background picture (follows the size, see eventFilter)
-    mdi_->setBackground(frame::SharedBackground(mdi_->viewport()->size()));
+    // 3: the background picture (follows the size, see eventFilter). The
+    // product's name is the start page's: behind the desks, which stand at
+    // the left edge, the work area shows the board alone.
+    mdi_->setBackground(frame::SharedBackground(mdi_->viewport()->size(), false));
     // 4, 5: a fresh connection and the shared texts
     Module1::OpenDatabase();
     mod_language::LoadGlobalTexts();
@@ -355,7 +363,7 @@ void DemoMDI::load()
     // 6, 7: a missing help file disables its item; the note follows the
     // translated caption so that it is seen in every language
     checkHelpFile(QStringLiteral("pokalan.chm"), QStringLiteral("htmlhilfe"));
-    checkHelpFile(QStringLiteral("pokalan.pdf"), QStringLiteral("pdfhilfe"));
+    checkHelpFile(QFileInfo(frame::pdfHelpPath()).fileName(), QStringLiteral("pdfhilfe"));
     // 10, 11, 12: window bar, menus, the window
     bar_->setFixedHeight(24);
     bar_->show();
@@ -382,16 +390,48 @@ void DemoMDI::closeEvent(QCloseEvent* e)
         return;
     }
     // The close box ends the program, as "Programm beenden" does; the child
-    // windows close with the main window.
+    // windows close with the main window, once those that hold typed input
+    // have agreed.
+    if (!WindowRegistry::mayCloseAll()) {
+        e->ignore();
+        return;
+    }
     unload();
     e->accept();
     frame::quitProgram();
 }
 
+void DemoMDI::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    // A maximised child window puts its caption into the title and takes it
+    // out again as it goes, but not when the window inside it closes first:
+    // the title is set from what is open, once the change has run its course.
+    if (e->type() == QEvent::WindowTitleChange && !titlePending_ && !unloading_ && !state().MainTitle.isEmpty()) {
+        titlePending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            titlePending_ = false;
+            refreshTitle();
+        });
+    }
+}
+
+void DemoMDI::refreshTitle()
+{
+    if (unloading_ || windowTitle().isEmpty())
+        return;  // still loading: the load sets the title
+    QString t = state().MainTitle;
+    QMdiSubWindow* active = mdi_->activeSubWindow();
+    if (active && active->isMaximized() && active->widget() && !active->widget()->windowTitle().isEmpty())
+        t += QStringLiteral(" - [") + active->widget()->windowTitle() + QLatin1Char(']');
+    if (windowTitle() != t)
+        setWindowTitle(t);
+}
+
 bool DemoMDI::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == mdi_->viewport() && e->type() == QEvent::Resize)
-        mdi_->setBackground(frame::SharedBackground(mdi_->viewport()->size()));
+        mdi_->setBackground(frame::SharedBackground(mdi_->viewport()->size(), false));
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -431,6 +471,25 @@ void DemoMDI::hostWindow(QWidget* w)
         sub->show();
     }
     w->show();
+    keepInside(sub);
+}
+
+void DemoMDI::keepInside(QMdiSubWindow* sub)
+{
+    // Wherever the work area's own placement or the window put it, it opens
+    // whole inside the work area. A window larger than the area starts at
+    // its top left corner; the area's scroll bars reach the rest (made
+    // smaller, its controls would be out of reach).
+    if (!sub || sub->isMaximized())
+        return;
+    const QRect area(QPoint(0, 0), mdi_->viewport()->size());
+    if (area.isEmpty())
+        return;
+    QRect g = sub->geometry();
+    g.moveLeft(qBound(0, g.left(), qMax(0, area.width() - g.width())));
+    g.moveTop(qBound(0, g.top(), qMax(0, area.height() - g.height())));
+    if (g != sub->geometry())
+        sub->move(g.topLeft());
 }
 
 void DemoMDI::activateWindow(QWidget* w)

@@ -88,6 +88,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -98,6 +99,11 @@ private:
     void addSeparator(QMenu* parent, const QString& name);
     void checkHelpFile(const QString& file, const QString& itemName);
     void setMenusVisible(bool on);
+    void keepInside(QMdiSubWindow* sub);
+    // The title: the program's, with the caption of a maximised active
+    // window in brackets. Set again after the work area has changed it.
+    void refreshTitle();
+    bool titlePending_ = false;
 
     QMdiArea* mdi_;
     WindowBar* bar_;

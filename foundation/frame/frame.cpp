@@ -66,8 +66,12 @@ void ReloadMainWindow(QWidget* caller)
     loadMainWindow();
 }
 
+bool mayReloadMainWindow() { return WindowRegistry::mayCloseAll(); }
+
 bool SwitchLanguage(int languageIndex, QWidget* caller)
 {
+    if (!mayReloadMainWindow())
+        return false;
     if (!kdb::Db::exec(QStringLiteral("Update a_system set sy_lgidx = ? WHERE sy_id = 1"),
                        {languageIndex}))
         return false;
@@ -172,11 +176,18 @@ void paintDartboard(QPainter& p, const QPointF& c, double r)
 
 QPixmap SharedBackground(const QSize& size, bool withName)
 {
-    // Painting the board takes a while: the last picture of each kind is kept.
+    // Painting the board takes a while: the last picture of each kind is kept
+    // (the named one for its tagline, which follows the language).
     static QPixmap lastNamed, lastPlain;
+    static QString lastTagline;
+    const QString tagline =
+        withName ? mod_language::text(QStringLiteral("frmLanguagezeile"), QStringLiteral("E-Dart · Pokal · Rangliste"))
+                 : QString();
     QPixmap& last = withName ? lastNamed : lastPlain;
-    if (!last.isNull() && last.size() == size)
+    if (!last.isNull() && last.size() == size && (!withName || tagline == lastTagline))
         return last;
+    if (withName)
+        lastTagline = tagline;
     QPixmap pm(size.isValid() && !size.isEmpty() ? size : QSize(800, 600));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -217,7 +228,7 @@ QPixmap SharedBackground(const QSize& size, bool withName)
     p.setFont(f2);
     p.setPen(QColor(0xc9, 0xd6, 0xe3));
     p.drawText(QRectF(nameBox.left(), y + 8, r.width() * 0.5, r.height() * 0.06),
-               Qt::AlignLeft | Qt::AlignTop, QStringLiteral("E-Dart · Pokal · Rangliste"));
+               Qt::AlignLeft | Qt::AlignTop, tagline);
     p.end();
     last = pm;
     return pm;

@@ -27,6 +27,9 @@ DemoMDI* loadMainWindow();
 // window loads (in the stored language) and is shown. The application keeps
 // running throughout.
 void ReloadMainWindow(QWidget* caller);
+// Whether every window may go for the reload: those that hold typed input
+// ask their user. Callers ask before they store anything.
+bool mayReloadMainWindow();
 
 // Stores the language of the user interface (1 German, 2 English) in a_system
 // and runs the reload: the start page's flags.

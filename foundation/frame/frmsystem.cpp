@@ -301,6 +301,9 @@ bool frmSystem::but_save_Click()
     languagex_->setText(languageoption_[1]->isChecked() ? QStringLiteral("2") : QStringLiteral("1"));
     v.erglenx = erglenx_->text();
     v.languagex = languagex_->text();
+    // The reload closes every window: those with typed input ask first.
+    if (!frame::mayReloadMainWindow())
+        return false;
     if (!settings::store(v))
         return false;  // the user has been told; nothing changed
     state().ResultDigits = v.erglenx.toInt();

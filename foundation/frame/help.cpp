@@ -3,6 +3,7 @@
 #include "frame.h"
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
+#include "foundation/shared_state.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,6 +60,9 @@ QString pdfHelpPath()
     QString folder = programFolder();
     if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QDir::separator()))
         folder += QLatin1Char('/');
+    // The English edition where the program runs in English and it is there.
+    if (state().LanguageIndex == 2 && QFileInfo::exists(folder + QStringLiteral("pokalan_en.pdf")))
+        return folder + QStringLiteral("pokalan_en.pdf");
     return folder + QStringLiteral("pokalan.pdf");
 }
 

@@ -24,6 +24,7 @@ bool OpenUrl(QWidget* owner, const QString& target);
 
 namespace kordavin::frame {
 // The PDF manual's path: the program folder, a separator where it has none
-// at its end, and "pokalan.pdf".
+// at its end, and "pokalan.pdf" – or, while the program runs in English,
+// its English edition "pokalan_en.pdf" where that file exists.
 QString pdfHelpPath();
 }  // namespace kordavin::frame

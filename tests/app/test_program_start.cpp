@@ -128,3 +128,58 @@ TEST(Program, FirstStartCreatesTheDatabaseAndASecondStartChangesNothing)
     ASSERT_TRUE(runOnce(program, dir.path(), db));
     EXPECT_EQ(fileHash(db), first);
 }
+
+// A double click too many on the icon: the second copy of the program on the
+// same folder is refused and the first goes on with an unchanged file. A copy
+// that ended without closing (killed, as a crash ends it) locks nobody out.
+TEST(Program, ASecondCopyOnTheSameFolderIsRefusedAndACrashedOneLocksNobodyOut)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = copyProgram(dir);
+    ASSERT_FALSE(program.isEmpty());
+    const QString db = dir.filePath(QStringLiteral("pokalan_ml.db"));
+    auto start = [&](QProcess& p) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(program, {});
+        return p.waitForStarted(10000);
+    };
+    QProcess first;
+    ASSERT_TRUE(start(first));
+    QElapsedTimer t;
+    t.start();
+    while ((!QFileInfo::exists(db) || QFileInfo::exists(db + QStringLiteral("-journal"))) && t.elapsed() < 30000)
+        QThread::msleep(50);
+    QThread::msleep(500);
+    ASSERT_EQ(first.state(), QProcess::Running);
+    const QByteArray settled = fileHash(db);
+
+    QProcess second;
+    ASSERT_TRUE(start(second));
+    QByteArray said;
+    t.restart();
+    while (!said.contains("in use by another copy") && t.elapsed() < 30000) {
+        second.waitForReadyRead(200);
+        said += second.readAllStandardError();
+    }
+    EXPECT_TRUE(said.contains("in use by another copy")) << said.toStdString();
+    // It waits for its message to be read; the first copy is still there.
+    EXPECT_EQ(first.state(), QProcess::Running);
+    second.kill();
+    second.waitForFinished(5000);
+    EXPECT_EQ(fileHash(db), settled);
+
+    first.kill();  // ends like a crash: no closing of any kind
+    first.waitForFinished(5000);
+    QProcess third;
+    ASSERT_TRUE(start(third));
+    QThread::msleep(2500);
+    const QByteArray thirdSaid = third.readAllStandardError();
+    EXPECT_EQ(third.state(), QProcess::Running);
+    EXPECT_FALSE(thirdSaid.contains("in use by another copy")) << thirdSaid.toStdString();
+    third.kill();
+    third.waitForFinished(5000);
+}

@@ -1,11 +1,20 @@
 // Every menu item and the Control Desk, opened in the whole program with a few
 // tournaments of every mode, in German and in English, on a new database and
-// on one an older program made: each opens its window, and in English no
-// control still shows a German text; buttons and labels of the windows of
-// master data, tournaments and registration show their text whole.
+// on one an older program made, and on an event under way (drawn and played
+// rounds of every mode): each opens its window whole inside the work area, in
+// English no control still shows a German text, buttons and labels of the
+// windows of master data, tournaments and registration show their text whole,
+// and in every window the line edits and grid cells show the stored data
+// whole (names of up to 30 characters, amounts up to 9999,99).
 #include "test_support.h"
 
 #include "app/register_windows.h"
+#include "demo_event.h"
+#include "foundation/flexgrid.h"
+#include "foundation/numbers.h"
+#include "foundation/twips.h"
+#include "masterdata/master_data_form.h"
+#include "setup/frm_pokalane.h"
 #include "foundation/db.h"
 #include "foundation/frame/demomdi.h"
 #include "foundation/frame/frame.h"
@@ -22,10 +31,12 @@
 #include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -97,11 +108,47 @@ bool clipped(QWidget* w)
     return need > room + 1;
 }
 
+// A line edit whose text is wider than the room it has for it.
+bool clippedEdit(QLineEdit* e)
+{
+    if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal)
+        return false;
+    QStyleOptionFrame o;
+    o.initFrom(e);
+    o.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
+    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e);
+    const QMargins m = e->textMargins();
+    const int room = r.width() - m.left() - m.right() - 4;  // the edit's own side margins
+    return e->fontMetrics().horizontalAdvance(e->text()) > room;
+}
+
+// The grid cells (header and data, visible columns) whose text is wider than
+// the column, read through the grid's own interface.
+QStringList clippedCells(FlexGrid* g)
+{
+    QStringList out;
+    for (int c = 0; c < g->Cols(); ++c) {
+        if (g->isColumnHidden(c))
+            continue;
+        const int room = twipsToPx(g->ColWidth(c)) - 6;  // the cell's side padding
+        for (int r = 0; r < g->Rows(); ++r) {
+            // A cell of several lines shows each of them whole.
+            for (const QString& line : g->TextMatrix(r, c).split(QLatin1Char('\n'))) {
+                const QString t = line.trimmed();
+                if (!t.isEmpty() && QFontMetrics(g->CellFont(r, c)).horizontalAdvance(line.trimmed()) > room)
+                    out << QStringLiteral("\"%1\" (row %2, column %3)").arg(t).arg(r).arg(c);
+            }
+        }
+    }
+    return out;
+}
+
 // A text with German letters that are not part of the names the test set up
 // (a German text shipped without an English row).
 bool germanWithoutData(QString t)
 {
-    for (const char* name : {"Frühjahrspokal", "Ärger", "Söhne", "Öztürk", "Groß", "Müller-Lüdenscheidt"})
+    for (const char* name : {"Frühjahrspokal", "Ärger", "Söhne", "Öztürk", "Groß", "Müller-Lüdenscheidt", "Krüger",
+                             "Jürgen", "Schröder", "Meier-Lüdenscheidt", "Süd", "SÜD"})
         t.remove(QString::fromUtf8(name));
     static const QRegularExpression german(QString::fromUtf8("[äöüÄÖÜß]"));
     return t.contains(german);
@@ -165,6 +212,51 @@ protected:
         mod_language::LoadGlobalTexts();
     }
 
+    // Opens the data sheet of the windows that have one on the record with
+    // the longest texts of the list.
+    static void showSheet(QWidget* w)
+    {
+        auto longestRow = [](FlexGrid* g, const std::function<bool(int)>& eligible) {
+            int best = 0, length = -1;
+            for (int r = 1; r < g->Rows(); ++r) {
+                int n = 0;
+                for (int c = 0; c < g->Cols(); ++c)
+                    n += int(g->TextMatrix(r, c).size());
+                if (eligible(r) && n > length) {
+                    best = r;
+                    length = n;
+                }
+            }
+            return best;
+        };
+        if (auto* list = qobject_cast<MasterDataForm*>(w)) {
+            if (const int r = longestRow(list->grid(), [](int) { return true; })) {
+                list->grid()->setRow(r);
+                list->Change();
+                settle();
+            }
+        } else if (auto* admin = qobject_cast<PokalaneWindow*>(w)) {
+            // A round: the sheet with the most fields.
+            const int r = longestRow(admin->grid(), [admin](int row) {
+                return admin->grid()->TextMatrix(row, 1) == QStringLiteral("1");
+            });
+            if (r) {
+                admin->selectRow(r);
+                admin->changeClicked();
+                settle();
+                // A new round of that tournament: the numbers stay, the mode
+                // asks to be chosen.
+                admin->cancelRoundClicked();
+                int t = r;
+                while (t > 1 && admin->grid()->TextMatrix(t, 1) != QStringLiteral("0"))
+                    --t;
+                admin->selectRow(t);
+                admin->newRoundClicked();
+                settle();
+            }
+        }
+    }
+
     // German texts that are not also English ones.
     QSet<QString> germanOnlyTexts()
     {
@@ -183,7 +275,9 @@ protected:
 
     // Opens every window of the menus and the desk, pictures them, and
     // returns what a user would see wrong.
-    QStringList tour(const QString& picturePrefix, bool english)
+    // `everySheet`: a step window once for each round and group or sheet
+    // (their data differ), else once in all; no pictures without a prefix.
+    QStringList tour(const QString& picturePrefix, bool english, bool everySheet = false)
     {
         QStringList faults;
         const QSet<QString> germanOnly = english ? germanOnlyTexts() : QSet<QString>();
@@ -204,7 +298,28 @@ protected:
                     faults << QStringLiteral("%1 (%2): German text \"%3\"").arg(form, c->objectName(), t);
                 if (c != w && kCheckedLayouts.contains(form) && clipped(c))
                     faults << QStringLiteral("%1 (%2): cut text \"%3\"").arg(form, c->objectName(), t);
+                if (auto* e = qobject_cast<QLineEdit*>(c); e && clippedEdit(e))
+                    faults << QStringLiteral("%1 (%2): cut data \"%3\"").arg(form, c->objectName(), e->text());
+                if (auto* g = qobject_cast<FlexGrid*>(c))
+                    for (const QString& cell : clippedCells(g))
+                        faults << QStringLiteral("%1 (%2): cut data %3").arg(form, c->objectName(), cell);
             }
+            // Whole inside the work area, wherever it was put.
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+                const QRect area(QPoint(0, 0), m->mdiArea()->viewport()->size());
+                const QRect g = sub->geometry();
+                const bool fits = g.width() <= area.width() && g.height() <= area.height();
+                if (!sub->isMaximized() && (fits ? !area.contains(g) : g.topLeft() != QPoint(0, 0)))
+                    faults << QStringLiteral("%1: opens outside the work area").arg(form);
+            }
+            // Data sheets show a stored record in their fields.
+            showSheet(w);
+            for (QLineEdit* e : w->findChildren<QLineEdit*>())
+                if (e->isVisibleTo(w) && clippedEdit(e))
+                    faults << QStringLiteral("%1 (%2): cut data \"%3\"").arg(form, e->objectName(), e->text());
+            for (QComboBox* c : w->findChildren<QComboBox*>())
+                if (c->isVisibleTo(w) && clipped(c))
+                    faults << QStringLiteral("%1 (%2): cut text \"%3\"").arg(form, c->objectName(), c->currentText());
         };
         QStringList items;
         for (QMenu* menu : m->menuBarMenus())
@@ -220,11 +335,13 @@ protected:
                 faults << QStringLiteral("%1: no window").arg(name);
                 continue;
             }
+            inspect(w);
+            if (picturePrefix.isEmpty())
+                continue;
             if (auto* s = frame::mainWindow()->mdiArea()->activeSubWindow())
                 s->showMaximized();
             settle();
             grabToPng(frame::mainWindow(), picturePrefix + QLatin1Char('_') + name);
-            inspect(w);
         }
         // Every step window the desk offers, once per window and mode.
         frame::mainWindow()->mdiArea()->closeAllSubWindows();
@@ -235,18 +352,42 @@ protected:
             const QVector<desk::DeskNode> nodes = d->tree().nodes;
             QSet<QString> seen;
             for (const desk::DeskNode& n : nodes) {
-                if (n.window.isEmpty() || seen.contains(n.window))
+                const QString once = everySheet ? QStringLiteral("%1/%2/%3/%4")
+                                                      .arg(n.window)
+                                                      .arg(n.Pokalanid)
+                                                      .arg(n.Rundenid)
+                                                      .arg(n.Gruppe)
+                                                : n.window;
+                if (n.window.isEmpty() || seen.contains(once))
                     continue;
-                seen.insert(n.window);
+                seen.insert(once);
                 d = ControlDesk::instance();
                 if (!d)
                     break;
                 d->clickNode(n.key);
                 settle();
                 if (QWidget* step = findStepWindow(n.window)) {
+                    if (!picturePrefix.isEmpty())
+                        grabToPng(step->isWindow() ? step : static_cast<QWidget*>(frame::mainWindow()),
+                              picturePrefix + QStringLiteral("_desk_%1_%2_%3").arg(n.window).arg(n.Rundenid).arg(n.Gruppe));
                     inspect(step);
-                    grabToPng(frame::mainWindow(), picturePrefix + QStringLiteral("_desk_") + n.window);
                 }
+            }
+            // The late entry into a bracket slot, as the bracket opens it.
+            if (everySheet && (d = ControlDesk::instance())) {
+                for (const desk::DeskNode& n : nodes)
+                    if (n.window == QStringLiteral("frmKORaster16")) {
+                        d->clickNode(n.key);
+                        break;
+                    }
+                settle();
+                state().lateEntry.CurrentGame = QStringLiteral("1");
+                frame::mainWindow()->item(QStringLiteral("spieler1verw"))->trigger();
+                settle();
+                if (QWidget* late = WindowRegistry::find(QStringLiteral("frmSpielernachm_T")))
+                    inspect(late);
+                else
+                    faults << QStringLiteral("frmSpielernachm_T: no window");
             }
         } else {
             faults << QStringLiteral("frmControlDesk: not open");
@@ -273,7 +414,8 @@ void expectNoFaults(const QStringList& faults)
     for (const QString& f : faults) {
         const QString form = f.section(QLatin1Char(' '), 0, 0);
         if (kCheckedLayouts.contains(form) || f.contains(QStringLiteral("German text")) ||
-            f.contains(QStringLiteral("no window")))
+            f.contains(QStringLiteral("no window")) || f.contains(QStringLiteral("cut data")) ||
+            f.contains(QStringLiteral("outside the work area")))
             held << f;
         else
             std::cout << "note: " << f.toStdString() << "\n";
@@ -302,4 +444,24 @@ TEST_F(WindowTour, EveryWindowOnAnUpgradedOldDatabaseInEnglish)
     fillTournaments();
     useLanguage(2);
     expectNoFaults(tour(QStringLiteral("tour_old_en"), true));
+}
+
+TEST_F(WindowTour, EveryWindowOfAnEventUnderWayShowsItsDataWholeInBothLanguages)
+{
+    manual::DemoEvent event;
+    QString error;
+    ASSERT_TRUE(manual::buildDemoEvent(&event, &error)) << error.toStdString();
+    // Amounts as large as they come: an entry fee of 9999,99 and coin money
+    // that adds up to 9999,99 and more for a player.
+    sql(QStringLiteral("update Pokalanrunden set startgeld = 9999.99, ewbetrag = 999.99 where Pokalanid = ? and "
+                       "Rundenid = ?"),
+        {event.cup, event.dkoRound});
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        // No pictures: the manual shows these windows.
+        expectNoFaults(tour(QString(), language == 2, true));
+        WindowRegistry::closeAll();
+        settle();
+    }
 }

@@ -215,29 +215,36 @@ TEST_F(Dko, ByeSweepTravelsBothLinksOnceAndLeavesTheSecondFinal)
 TEST_F(Dko, PopupOffersLateEntryOnlyInTheFirstRound)
 {
     const KoRound r = makeRound({.modus = "DKO", .entrants = 15});
-    ASSERT_TRUE(sweepByes(r.sheet(1), settings(r), dko()).ok);
-    ASSERT_TRUE(play(r, 3, "3", "1").ok);
-    ASSERT_TRUE(play(r, 4, "3", "1").ok);
-    const SheetView v = view(r);
-    const auto actions = [&](qint32 game) {
+    using A = GamePopupAction;
+    const auto actionsOf = [&](const SheetView& v, qint32 game) {
         QVector<GamePopupAction> out;
         for (const PopupItem& it : popupItems(*v.box(game), settings(r), dko()))
             out.append(it.action);
         return out;
     };
-    using A = GamePopupAction;
-    EXPECT_EQ(actions(5), (QVector<A>{A::StartGame, A::ManageGame, A::ChangePlayer1, A::ChangePlayer2}));
-    EXPECT_EQ(actions(10), (QVector<A>{A::StartGame, A::ManageGame}));
-    EXPECT_TRUE(actions(12).isEmpty());  // one player not known yet
-    // The bye of the 15-entrant draw is offered to be filled.
-    for (const GameBox& b : v.boxes) {
-        if (b.game.spielid > 8 || !(b.game.player1.isBye() || b.game.player2.isBye()))
-            continue;
-        const QVector<PopupItem> items = popupItems(b, settings(r), dko());
-        ASSERT_EQ(items.size(), 4);
-        const int byeSlot = b.game.player1.isBye() ? 0 : 1;
-        EXPECT_TRUE(items[2 + byeSlot].caption.endsWith(QStringLiteral("(%1)").arg(byeSlot + 1)));
-    }
+    // The bye of the 15-entrant draw can be filled until the sweep settles it:
+    // then its opponent stands in the next game already.
+    qint32 byeGame = 0;
+    int byeSlot = 0;
+    for (const GameBox& b : view(r).boxes)
+        if (b.game.spielid <= 8 && (b.game.player1.isBye() || b.game.player2.isBye())) {
+            byeGame = b.game.spielid;
+            byeSlot = b.game.player1.isBye() ? 1 : 2;
+        }
+    ASSERT_GT(byeGame, 0);
+    const QVector<PopupItem> before = popupItems(*view(r).box(byeGame), settings(r), dko());
+    ASSERT_EQ(before.size(), 4);
+    EXPECT_TRUE(before[1 + byeSlot].caption.endsWith(QStringLiteral("(%1)").arg(byeSlot)));
+    ASSERT_TRUE(sweepByes(r.sheet(1), settings(r), dko()).ok);
+    EXPECT_EQ(actionsOf(view(r), byeGame),
+              (QVector<A>{A::StartGame, A::ManageGame, byeSlot == 1 ? A::ChangePlayer2 : A::ChangePlayer1}));
+
+    ASSERT_TRUE(play(r, 3, "3", "1").ok);
+    ASSERT_TRUE(play(r, 4, "3", "1").ok);
+    const SheetView v = view(r);
+    EXPECT_EQ(actionsOf(v, 5), (QVector<A>{A::StartGame, A::ManageGame, A::ChangePlayer1, A::ChangePlayer2}));
+    EXPECT_EQ(actionsOf(v, 10), (QVector<A>{A::StartGame, A::ManageGame}));
+    EXPECT_TRUE(actionsOf(v, 12).isEmpty());  // one player not known yet
 }
 
 TEST_F(Dko, RefereeLockLineNamesGameAndRoundButNoSheet)

@@ -2,7 +2,7 @@
 // top, captions and labels from the sheet table, the loser-entry panel, the
 // coin list with settling and printing, the sheet kept while the desk moves
 // on, the printout on one landscape page, and pictures in both languages.
-#include "ko_fixture.h"
+#include "dko_window_fixture.h"
 
 #include "doubleko/frm_dkoraster16.h"
 #include "doubleko/register.h"
@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QScreen>
@@ -36,33 +37,8 @@ using namespace knockout;
 using namespace doubleko;
 using kdb::Db;
 
-void flush()
-{
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-class DkoWindow : public KoFixture {
+class DkoWindow : public DkoWindowFixture {
 protected:
-    void SetUp() override
-    {
-        KoFixture::SetUp();
-        register_registration_windows();
-        register_knockout_windows();
-        register_doubleko_windows();
-        BracketWindow::setShowReferees(false);
-        state().PrintGameSlip = false;
-        state().ResultDigits = 1;
-        Clock::setNow([] { return QDateTime(QDate(2026, 5, 9), QTime(14, 30, 0)); });
-    }
-    void TearDown() override
-    {
-        WindowRegistry::closeAll();
-        flush();
-        Clock::setNow({});
-        PrinterSeam::setPdfOutput({});
-        KoFixture::TearDown();
-    }
     frmDKORaster16_fs* open(const KoRound& r, qint32 gruppe = 1)
     {
         auto& d = state().desk;
@@ -226,6 +202,29 @@ TEST_F(DkoWindow, CoinListFollowsEveryRefreshSettlesAndPrints)
     EXPECT_EQ(count("T_Spieler", "Pokalanid = ? and ewbezahlt <> 0", {r.pokalanId}), 1);
 }
 
+// Planned starts past midnight ("24:10:00") show as the time of day in the
+// window and in its print version.
+TEST_F(DkoWindow, PlannedStartsAfterMidnightShowAsTheTimeOfDay)
+{
+    const KoRound r = makeRound({.modus = "DKO", .entrants = 16, .zeitmgm = true});
+    sql("update T_KOSchema set gameseq = Spielid, schedule = case Spielid when 1 then '23:50:00' when 2 then "
+        "'24:10:00' else '25:45:00' end where Pokalanid = ? and Spielid <= 3",
+        {r.pokalanId});
+    auto* w = open(r);
+    ASSERT_TRUE(w);
+    w->OpenPrintVersion();
+    auto* p = qobject_cast<frmDKORaster16_print*>(WindowRegistry::find("frmDKORaster16_print"));
+    ASSERT_TRUE(p);
+    const char* shown[] = {"23:50", "00:10", "01:45"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        for (knockout::GameBoxWidget* b : {w->box(i), p->box(i)})
+            EXPECT_TRUE(b->playedTime()->text().endsWith(QString::fromLatin1(shown[i])))
+                << b->playedTime()->text().toStdString();
+        EXPECT_EQ(p->box(i)->playedTime()->text(), w->box(i)->playedTime()->text());  // one word for "about"
+    }
+}
+
 TEST_F(DkoWindow, PrintVersionShowsTheSecondFinalOnOneLandscapePage)
 {
     const KoRound r = makeRound({.modus = "DKO", .entrants = 16});
@@ -257,6 +256,9 @@ TEST_F(DkoWindow, PrintVersionShowsTheSecondFinalOnOneLandscapePage)
     ASSERT_EQ(doc.pageCount(), 1);
     const QSizeF page = doc.pagePointSize(0);
     EXPECT_GT(page.width(), page.height());
+    // Drawn, not photographed: the names are text and the file is small.
+    EXPECT_TRUE(doc.getAllText(0).text().contains("Finale 1")) << doc.getAllText(0).text().toStdString();
+    EXPECT_LT(QFileInfo(pdf).size(), 300 * 1024);
     doc.render(0, (page * 1.5).toSize()).save(QDir::current().filePath("screenshots/dko_print_pdf.png"));
 }
 
@@ -302,26 +304,7 @@ TEST_F(DkoWindow, GroupSheetOfEightShowsItsOwnGamesLabelsAndLines)
 
 class DkoScreenshots : public DkoWindow, public ::testing::WithParamInterface<int> {
 protected:
-    void realNames()
-    {
-        const QStringList last{"Becker", "Schäfer", "Wagner", "Hoffmann", "Krüger", "Lehmann", "Brandt", "Vogel",
-                               "Roth", "Frank", "Busch", "Jung", "Graf", "Haas", "Sommer", "Kuhn"};
-        const QStringList first{"Jonas", "Lea", "Tim", "Mia", "Paul", "Emma", "Max", "Lina",
-                                "Ben", "Sara", "Lukas", "Nele", "Finn", "Ida", "Jan", "Ella"};
-        for (int i = 0; i < last.size(); ++i) {
-            const QString from = QStringLiteral("Spieler%1").arg(i + 1, 3, 10, QLatin1Char('0'));
-            for (const char* s : {"1", "2"})
-                Db::exec(QStringLiteral("update T_KOSchema set Nachname%1 = ?, Vorname%1 = ? where Nachname%1 = ?")
-                             .arg(QLatin1String(s)),
-                         {last[i], first[i], from});
-            Db::exec("update T_Spieler set Nachname = ?, Vorname = ? where Nachname = ?", {last[i], first[i], from});
-        }
-    }
-    void language()
-    {
-        Db::exec("update a_system set sy_lgidx = ?", {GetParam()});
-        mod_language::LoadGlobalTexts();
-    }
+    void language() { useLanguage(GetParam()); }
     QString suffix() const { return GetParam() == 1 ? "_de" : "_en"; }
     void shoot(frmDKORaster16_fs* w, const QString& name)
     {
@@ -333,7 +316,6 @@ protected:
 TEST_P(DkoScreenshots, RoundInProgressFinishedAndEleven)
 {
     language();
-    setUserLocale(QLocale(GetParam() == 1 ? QLocale::German : QLocale::English));
     const KoRound r = makeRound({.modus = "DKO", .entrants = 14, .referee = true, .startgeld = 5, .ewspiele = 3,
                                  .ewbetrag = 1.5, .zeitmgm = true});
     realNames();
@@ -381,7 +363,6 @@ TEST_P(DkoScreenshots, RoundInProgressFinishedAndEleven)
     ASSERT_TRUE(e);
     e->SweepByes();
     shoot(e, "dko_eleven");
-    setUserLocale(std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DkoScreenshots, ::testing::Values(1, 2));

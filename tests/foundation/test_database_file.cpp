@@ -7,12 +7,21 @@
 #include "foundation/module1.h"
 #include "foundation/shared_state.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <sqlite3.h>
 #include <stdexcept>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+#include <QThread>
 
 using namespace kordavin;
 using namespace kordavin::test;
@@ -292,4 +301,161 @@ TEST_F(DatabaseFile, FailingStatementIsLoggedWithItsValues)
     EXPECT_TRUE(logged[0].contains(QStringLiteral("NoSuchTable")));
     EXPECT_TRUE(logged[0].contains(QStringLiteral("'O'Neill'")));
     EXPECT_EQ(prompts_->count(), 1);
+}
+
+// ---------------------------------------------------------------- two programs on one file
+
+// Fault: two copies of the program on one file overwrote each other without
+// a word. A second copy is refused before it touches the file; the lock is an
+// operating-system lock that goes with its program, so one that crashed locks
+// nobody out.
+TEST_F(DatabaseFile, ASecondCopyOnTheSameFileIsRefusedBeforeItTouchesIt)
+{
+    // This program holds its file: another copy's attempt on the lock fails.
+    const QByteArray ours = QFile::encodeName(Db::lockFile(dbPath()));
+    const int probe = ::open(ours.constData(), O_RDWR);
+    ASSERT_GE(probe, 0) << "the lock file lies beside the database";
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    ::close(probe);
+
+    // Another copy holds a second folder's file: opening that is refused,
+    // and the file is not even created.
+    QTemporaryDir otherFolder;
+    const QString file = otherFolder.filePath(QStringLiteral("pokalan_ml.db"));
+    const QByteArray theirs = QFile::encodeName(Db::lockFile(file));
+    const int held = ::open(theirs.constData(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    Db::close();
+    Db::setDatabaseFile(file);
+    prompts_->clear();
+    EXPECT_FALSE(Module1::OpenDatabase());
+    ASSERT_EQ(prompts_->count(), 1);
+    EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8("läuft bereits"))) << prompts_->lastText().toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+
+    // That copy ends (however it ends, its lock goes with it): the file opens.
+    ::close(held);
+    EXPECT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+    EXPECT_EQ(count(QStringLiteral("a_system")), 1);
+}
+
+// Fault: with two writers some saves failed at once with "database is
+// locked" although a busy time-out was set: the transaction read first and,
+// meeting the other writer, could not wait.
+TEST_F(DatabaseFile, ATransactionWaitsForAnotherWriterInsteadOfFailingAtOnce)
+{
+    std::atomic<bool> holding{false};
+    std::thread other([this, &holding] {
+        sqlite3* h = nullptr;
+        sqlite3_open(QFile::encodeName(dbPath()).constData(), &h);
+        sqlite3_busy_timeout(h, 5000);
+        sqlite3_exec(h, "BEGIN; insert into Vereine (v_name) values ('Andere')", nullptr, nullptr, nullptr);
+        holding = true;
+        QThread::msleep(250);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);  // waits for readers to finish
+        sqlite3_close(h);
+    });
+    while (!holding)
+        QThread::msleep(2);
+    const bool saved = Db::transaction([] {
+        Db::scalar(QStringLiteral("select count(*) from Vereine"));
+        QThread::msleep(400);  // the other program wants to commit meanwhile
+        return Db::exec(QStringLiteral("insert into Vereine (v_name) values ('Unsere')"));
+    });
+    other.join();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+    EXPECT_EQ(count(QStringLiteral("Vereine")), 2);
+}
+
+// Fault: a damaged file, one held by another program and one whose
+// interrupted write needs write access to be finished were all reported as
+// "not a database of this program". Each says what it is; none is changed.
+TEST_F(DatabaseFile, DamagedBusyAndInterruptedFilesEachSayWhatTheyAreAndStayUntouched)
+{
+    // A file that a write was cut off in: the database changed half-way and
+    // the journal that undoes it, as a power cut leaves them.
+    const QString sourceFolder = dir_->filePath(QStringLiteral("source"));
+    QDir().mkpath(sourceFolder);
+    const QString half = sourceFolder + QStringLiteral("/pokalan_ml.db");
+    QFile::copy(dbPath(), half);
+    {
+        OtherProgram writer(half);
+        ASSERT_TRUE(writer.run(QStringLiteral("PRAGMA cache_size = 1")));
+        ASSERT_TRUE(writer.run(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(writer.run(QStringLiteral("update a_language set lg_text = lg_text || ' (neu)'")));
+        QFile::copy(half, half + QStringLiteral(".cut"));
+        QFile::copy(half + QStringLiteral("-journal"), half + QStringLiteral(".cut-journal"));
+        writer.run(QStringLiteral("ROLLBACK"));
+    }
+    ASSERT_TRUE(QFile::exists(half + QStringLiteral(".cut-journal")));
+
+    struct Case {
+        const char* what;
+        std::function<void(const QString& file)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"truncated",
+         [](const QString& f) {
+             QFile file(f);
+             file.resize(file.size() / 3);
+         },
+         "beschädigt"},
+        {"bytes flipped in the header",
+         [](const QString& f) {
+             QFile file(f);
+             file.open(QIODevice::ReadWrite);
+             file.seek(0);
+             file.write("NOT SQLITE FORMAT");
+         },
+         "beschädigt"},
+        {"interrupted write, read-only file",
+         [&half](const QString& f) {
+             QFile::remove(f);
+             QFile::copy(half + QStringLiteral(".cut"), f);
+             QFile::copy(half + QStringLiteral(".cut-journal"), f + QStringLiteral("-journal"));
+             QFile::setPermissions(f, QFile::ReadOwner);
+         },
+         "Schreibrecht"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Db::close();
+        QFile::remove(dbPath() + QStringLiteral("-journal"));
+        QFile::remove(dbPath());
+        ASSERT_TRUE(QFile::copy(half, dbPath()));
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+        c.make(dbPath());
+        const QByteArray before = fileHash(dbPath());
+        prompts_->clear();
+        EXPECT_FALSE(Module1::OpenDatabase());
+        ASSERT_EQ(prompts_->count(), 1);
+        EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8(c.says))) << prompts_->lastText().toStdString();
+        EXPECT_FALSE(prompts_->lastText().contains(QStringLiteral("keine Datenbank dieses Programms")));
+        EXPECT_EQ(fileHash(dbPath()), before);
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    // The journal of the interrupted write is still there for a program with
+    // write access, which then finishes the write back to the state before.
+    EXPECT_TRUE(QFile::exists(dbPath() + QStringLiteral("-journal")));
+    prompts_->clear();
+    EXPECT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+    EXPECT_EQ(count(QStringLiteral("a_language"), QStringLiteral("lg_text LIKE '% (neu)'")), 0);
+
+    // Held by another program: "try again", and the file as it was.
+    Db::setBusyTimeout(100);
+    Db::close();
+    {
+        OtherProgram other(dbPath());
+        ASSERT_TRUE(other.run(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")));
+        ASSERT_TRUE(other.run(QStringLiteral("BEGIN EXCLUSIVE")));
+        prompts_->clear();
+        EXPECT_FALSE(Module1::OpenDatabase());
+        ASSERT_EQ(prompts_->count(), 1);
+        EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("noch einmal versuchen")))
+            << prompts_->lastText().toStdString();
+        other.run(QStringLiteral("ROLLBACK"));
+    }
+    EXPECT_TRUE(Module1::OpenDatabase());
 }

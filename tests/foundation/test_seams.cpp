@@ -4,7 +4,9 @@
 
 #include "foundation/seams.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -101,4 +103,46 @@ TEST(Seams, PrinterGoesToAPdfInTestsAndCancelGivesNoPrinter)
     script.answer(false);
     EXPECT_FALSE(PrinterSeam::choose(nullptr, QStringLiteral("Liste")));
     EXPECT_EQ(script.log().last().kind, PromptRequest::Kind::Print);
+}
+
+TEST(Seams, EveryProposedFileNameIsAValidFileName)
+{
+    const struct {
+        const char* title;
+        const char* file;
+    } cases[] = {
+        {"Sommercup 2025 / alle Runden", "Sommercup 2025 - alle Runden"},
+        {"A\\B:C*D?E\"F<G>H|I", "A-B-C-D-E-F-G-H-I"},
+        {"..versteckt.", "versteckt"},
+        {"  Zeile\nzwei\t2 ", "Zeile-zwei-2"},
+        {"", "Kordavin"},
+        {"///", "---"},
+        {"Müller & Söhne", "Müller & Söhne"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(safeFileName(QString::fromUtf8(c.title)), QString::fromUtf8(c.file)) << c.title;
+    EXPECT_LE(safeFileName(QString(500, QLatin1Char('x'))).size(), 120);
+}
+
+TEST(Seams, ThePrintDialogProposesAFileNamedAfterTheDocument)
+{
+    // With or without a printer set up on this computer: the printer carries
+    // a valid name, and where no printer exists the dialog starts on a PDF
+    // file of that name in an existing folder.
+    PromptScript script;
+    auto printer = PrinterSeam::choose(nullptr, QStringLiteral("Sommercup 2025 / alle Runden"));
+    ASSERT_TRUE(printer);
+    ASSERT_EQ(script.log().last().kind, PromptRequest::Kind::Print);
+    EXPECT_EQ(printer->docName(), QStringLiteral("Sommercup 2025 - alle Runden"));
+    for (const QString& proposed : script.proposedFiles()) {
+        EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("Sommercup 2025 - alle Runden.pdf"));
+        EXPECT_TRUE(QFileInfo(proposed).dir().exists()) << proposed.toStdString();
+    }
+    if (!script.printedFiles().isEmpty()) {
+        // Printing to the proposed file works (in the script's own folder).
+        QPainter p(printer.get());
+        p.drawText(100, 100, QStringLiteral("Kordavin"));
+        p.end();
+        EXPECT_TRUE(QFile::exists(script.printedFiles().last()));
+    }
 }

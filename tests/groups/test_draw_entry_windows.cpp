@@ -123,6 +123,74 @@ TEST_F(GroupWindows, ScheduleWindowBuildsAndWarnsAboutGroupsWithoutMatches)
     EXPECT_EQ(pauses_, QVector<int>{2000});
 }
 
+// A new draw or schedule of a round whose groups hold results asks first,
+// naming how many it throws away.
+TEST_F(GroupWindows, DrawAndScheduleAskBeforeDeletingEnteredResults)
+{
+    struct Case {
+        const char* window;
+        bool played;
+        int answer;  // 1 Yes, 2 No
+        bool done;
+    };
+    const Case cases[] = {
+        {"frmGruppenauslosung", true, 2, false}, {"frmGruppenauslosung", true, 1, true},
+        {"frmGruppenauslosung", false, 0, true}, {"frmRRErstellung", true, 2, false},
+        {"frmRRErstellung", true, 1, true},      {"frmRRErstellung", false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + (c.played ? " with results, answer " + std::to_string(c.answer) : ""));
+        sql("delete from T_Spieler");
+        sql("delete from T_Gruppen");
+        sql("delete from T_RRSchema");
+        sql("delete from T_Tabelle");
+        drawnRound({4, 3});
+        if (c.played) {
+            playGroup(1);
+            playGroup(2);
+        }
+        const int results = count("T_RRSchema", "games1 <> 0 OR games2 <> 0");
+        const QString members = scalar("select group_concat(Spielerid || '/' || Gruppe) from "
+                                       "(select * from T_Gruppen ORDER BY id)").toString();
+        QPushButton* start = nullptr;
+        if (QString::fromLatin1(c.window) == QLatin1String("frmGruppenauslosung")) {
+            auto* w = openWindow<frmGruppenauslosung>(c.window);
+            ASSERT_TRUE(w);
+            w->gruppen()->setText("2");
+            w->CalculateGroupSizes();
+            start = w->startButton();
+        } else {
+            auto* w = openWindow<frmRRErstellung>(c.window);
+            ASSERT_TRUE(w);
+            start = w->startButton();
+        }
+        prompts_->clear();
+        if (c.answer)
+            prompts_->answer(c.answer);
+        leftClick(start);
+        flush();
+        if (c.played) {
+            ASSERT_GE(prompts_->count(), 1);
+            EXPECT_EQ(prompts_->log().first().kind, PromptRequest::Kind::Question);
+            EXPECT_TRUE(prompts_->log().first().text.contains(QString::number(results)))
+                << prompts_->log().first().text.toStdString();
+        } else {
+            EXPECT_EQ(prompts_->count(), 0);
+        }
+        EXPECT_EQ(count("T_RRSchema", "games1 <> 0 OR games2 <> 0"), c.done ? 0 : results);
+        EXPECT_EQ(count("T_Tabelle"), c.done ? 0 : 7);
+        if (!c.done) {
+            EXPECT_EQ(scalar("select group_concat(Spielerid || '/' || Gruppe) from (select * from T_Gruppen ORDER BY id)")
+                          .toString(),
+                      members);
+        }
+        EXPECT_EQ(pauses_.size(), c.done ? 1 : 0);
+        pauses_.clear();
+        WindowRegistry::closeAll();
+        flush();
+    }
+}
+
 // ---------------------------------------------------------------- result entry
 
 TEST_F(GroupWindows, ResultEntryOfEightPlayersFillsTwoColumnsAndSavesTheStandings)
@@ -223,6 +291,8 @@ TEST_F(GroupWindows, ResultEntryRefusesASaveOntoAScheduleRebuiltMeanwhile)
     prompts_->clear();
     w->SaveResults();
     EXPECT_EQ(prompts_->count(), 1) << "the organiser is told the matches are gone";
+    EXPECT_EQ(prompts_->lastText(),
+              scalar("select lg_text from a_language WHERE lg_form = 'msgboxspielplangeaendert' AND lg_lgidx = 1"));
     EXPECT_EQ(count("T_RRSchema", "games1 <> 0 OR games2 <> 0"), 0) << "no result lands on another pairing";
     EXPECT_EQ(count("T_Tabelle"), 0);
 }
@@ -275,6 +345,20 @@ TEST_F(GroupWindows, PlacingChangeTakesWholeNumbersOfTheTableOnly)
     EXPECT_EQ(scalar("select Platz || kzdv from T_Tabelle WHERE Nachname || ' ' || Vorname = ?", {name}).toString(), "3*");
     EXPECT_FALSE(w->legendDirect()->isHidden());
     EXPECT_EQ(w->grid()->TextMatrix(w->grid()->Row(), 1), name) << "the changed player is selected again";
+
+    // Saving the unchanged results keeps the decision; a changed result
+    // rebuilds the table, and the organiser is told.
+    prompts_->clear();
+    w->SaveResults();
+    EXPECT_EQ(prompts_->count(), 0);
+    EXPECT_EQ(scalar("select Platz || kzdv from T_Tabelle WHERE Nachname || ' ' || Vorname = ?", {name}).toString(), "3*");
+    w->games1(1)->setText("0");
+    w->games2(1)->setText("3");
+    w->SaveResults();
+    ASSERT_EQ(prompts_->count(), 1);
+    EXPECT_EQ(prompts_->lastText(),
+              scalar("select lg_text from a_language WHERE lg_form = 'msgboxplatzneu' AND lg_lgidx = 1"));
+    EXPECT_EQ(count("T_Tabelle", "platzhand <> 0"), 0);
 }
 
 TEST_F(GroupWindows, ResultEntryScreenshots)

@@ -277,21 +277,56 @@ TEST_F(SaveResultsTest, AMatchThatIsGoneRefusesTheWholeSave)
     EXPECT_EQ(count("T_Tabelle"), 0);
 }
 
-TEST_F(SaveResultsTest, HandSetPlacingIsMarkedAndReplacedByTheNextSave)
+TEST_F(SaveResultsTest, HandSetPlacingStaysUntilTheResultsChange)
 {
     ASSERT_TRUE(saveGroupResults(round(), 1, allResults(3, 1), rules(), "R"));
-    const auto rows = readStandings(round(), 1);
-    ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(parsePlacing("3", 3), 3);
     for (const char* bad : {"0", "4", "x", "", "1.5", "-2"})
         EXPECT_FALSE(parsePlacing(bad, 3)) << bad;
-    ASSERT_EQ(setPlacing(rows[0].id, 3), EditOutcome::Done);
-    EXPECT_EQ(scalar("select Platz || kzdv from T_Tabelle WHERE id = ?", {rows[0].id}).toString(), "3*");
-    EXPECT_EQ(count("T_Tabelle", "kzdv = '*'"), 1);
-    EXPECT_EQ(setPlacing(rows[0].id + 1000, 2), EditOutcome::NoRecord);
+    EXPECT_EQ(setPlacing(readStandings(round(), 1)[0].id + 1000, 2), EditOutcome::NoRecord);
+    const auto table = [this] {
+        return scalar("select group_concat(Spielerid || ':' || Platz || kzdv, ' ') from "
+                      "(select * from T_Tabelle ORDER BY Spielerid)").toString();
+    };
+    // The organiser puts the first on 3 and the third on 1.
+    const auto decide = [this] {
+        const auto rows = readStandings(round(), 1);
+        ASSERT_EQ(rows.size(), 3);
+        ASSERT_EQ(setPlacing(rows[0].id, 3), EditOutcome::Done);
+        ASSERT_EQ(setPlacing(rows[2].id, 1), EditOutcome::Done);
+    };
+    const auto save = [this](const QVector<TypedResult>& results, PointRules points) {
+        StandingsRules r = rules();
+        r.points = points;
+        bool recomputed = false, missing = true;
+        EXPECT_TRUE(saveGroupResults(round(), 1, results, r, "R", &missing, &recomputed));
+        EXPECT_FALSE(missing);
+        return recomputed;
+    };
+    const QString computed = table();
+    decide();
+    const QString byHand = table();
+    EXPECT_NE(byHand, computed);
+    EXPECT_EQ(count("T_Tabelle", "kzdv = '*' AND platzhand <> 0"), 2);
 
-    ASSERT_TRUE(saveGroupResults(round(), 1, allResults(3, 1), rules(), "R"));
+    // Saves that change nothing keep the decision and the whole table.
+    EXPECT_FALSE(save(allResults(3, 1), {2, 1}));
+    EXPECT_FALSE(save(allResults(3, 1), {2, 1}));
+    EXPECT_EQ(table(), byHand);
+
+    // Other points give another table: rebuilt, and the caller is told.
+    EXPECT_TRUE(save(allResults(3, 1), {3, 1}));
+    EXPECT_EQ(count("T_Tabelle", "platzhand <> 0"), 0);
+
+    // A changed result likewise.
+    EXPECT_FALSE(save(allResults(3, 1), {2, 1}));
+    decide();
+    QVector<TypedResult> changed = allResults(3, 1);
+    changed[1] = {changed[1].spielid, 1, 3};
+    EXPECT_TRUE(save(changed, {2, 1}));
+    EXPECT_EQ(count("T_Tabelle", "platzhand <> 0"), 0);
     EXPECT_EQ(count("T_Tabelle", "kzdv = '*'"), 0);
+    EXPECT_FALSE(save(changed, {2, 1})) << "nothing set by hand any more";
 }
 
 TEST_F(SaveResultsTest, WithdrawnMemberLeavesHisMatchesForHisOpponents)

@@ -132,21 +132,25 @@ TEST_F(GroupWindows, PageButtonsGiveWayToALongHeader)
     EXPECT_FALSE(w->printButton()->geometry().intersects(w->closeButton()->geometry()));
 }
 
-TEST_F(GroupWindows, PrintedPageWithoutAPrinterSaysSoAndStaysOpen)
+TEST_F(GroupWindows, PrintedPageWithoutAPrinterOffersThePrintDialogWithAPdfFile)
 {
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "this machine has a printer";
     drawnRound({3});
-    desk(1);
+    desk(1, "Ergebnisse - Herbstcup / Vorrunde 2");
     auto* p = openWindow<frmRRTabellen_print>("frmRRTabellen_print");
     ASSERT_TRUE(p);
     prompts_->clear();
-    EXPECT_FALSE(p->PrintPage());
+    EXPECT_TRUE(p->PrintPage());
     ASSERT_EQ(prompts_->count(), 1);
-    EXPECT_EQ(prompts_->log().first().kind, PromptRequest::Kind::Message);
+    EXPECT_EQ(prompts_->log().first().kind, PromptRequest::Kind::Print);
+    ASSERT_EQ(prompts_->printedFiles().size(), 1);
+    // "<tournament> / <round>" in the title gives a valid file name.
+    EXPECT_EQ(QFileInfo(prompts_->proposedFiles().first()).fileName(),
+              "Ergebnisse Ergebnisse - Herbstcup - Vorrunde 2.pdf");
+    EXPECT_GT(QFileInfo(prompts_->printedFiles().first()).size(), 1000);
     flush();
-    EXPECT_TRUE(WindowRegistry::isOpen("frmRRTabellen_print"));
-    EXPECT_TRUE(p->printButton()->isVisibleTo(p));
+    EXPECT_FALSE(WindowRegistry::isOpen("frmRRTabellen_print"));
 }
 
 TEST_F(GroupWindows, ScoreSheetListsTheScheduleWithAnEmptyResultColumn)

@@ -2,6 +2,10 @@
 // and the reading of the result boxes.
 #include "groups_fixture.h"
 
+#include <QFile>
+#include <QHash>
+#include <tuple>
+
 using namespace kordavin::groups;
 using kordavin::test::match;
 using kordavin::test::member;
@@ -188,4 +192,198 @@ TEST(ResultBox, DigitsAreReadIgnoringThePromptCharacter)
     EXPECT_EQ(padResult(5, 3), "__5");
     EXPECT_EQ(padResult(0, 1), "0");
     EXPECT_EQ(padResult(12, 2), "12");
+}
+
+// ---------------------------------------------------------------- points first
+
+namespace {
+
+// A group of the fixture and the standings recorded for it.
+struct FixtureGroup {
+    int number = 0;
+    QVector<Member> members;
+    QVector<Match> matches;
+    QHash<QString, QStringList> recorded;  // criteria "pgw" -> players in placing order with marks
+};
+
+QVector<FixtureGroup> readFixtureGroups()
+{
+    QVector<FixtureGroup> out;
+    QFile f(QStringLiteral(KORDAVIN_SOURCE_DIR "/tests/groups/fixtures/standings_two_one.txt"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        ADD_FAILURE() << "fixture missing";
+        return out;
+    }
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1String("group "))) {
+            FixtureGroup g;
+            const int colon = int(line.indexOf(QLatin1Char(':')));
+            g.number = line.mid(6, colon - 6).toInt();
+            const QStringList parts = line.mid(colon + 1).split(QLatin1Char('|'));
+            for (const QString& id : parts.value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                g.members << member(id.toInt());
+            const QStringList m = parts.value(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (int i = 0; i + 1 < m.size(); i += 2) {
+                const QStringList players = m[i].split(QLatin1Char('-')), legs = m[i + 1].split(QLatin1Char(':'));
+                g.matches << match(int(g.matches.size()) + 1, players.value(0).toInt(), players.value(1).toInt(),
+                                   legs.value(0).toInt(), legs.value(1).toInt());
+            }
+            out << g;
+            continue;
+        }
+        const int colon = int(line.indexOf(QLatin1Char(':')));
+        const QStringList head = line.left(colon).split(QLatin1Char(' '));
+        if (out.isEmpty() || head.value(0).toInt() != out.last().number) {
+            ADD_FAILURE() << "stray fixture line " << line.toStdString();
+            continue;
+        }
+        out.last().recorded.insert(head.value(1), line.mid(colon + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    }
+    return out;
+}
+
+QStringList placingList(const QVector<StandingRow>& rows)
+{
+    QStringList out;
+    for (const StandingRow& r : rows)
+        out << QString::number(r.copy.Spielerid) + r.kzdv;
+    return out;
+}
+
+// What every table must satisfy, whatever the points: rows in placing order,
+// nobody with more points below somebody with fewer, a "*" pair only of two
+// neighbours level on points and on the round's criteria, "**" only among
+// players level on points and both differences, and where nothing is marked
+// the order of the keys.
+void expectSoundTable(const QVector<StandingRow>& rows, const StandingsRules& rules)
+{
+    const auto level = [&](const StandingRow& a, const StandingRow& b) {
+        return a.pointsp == b.pointsp && (!rules.dvdifp || a.pointsd() == b.pointsd()) &&
+               (!rules.dvdifg || a.gamesd() == b.gamesd()) && (!rules.dvwong || a.gamesp == b.gamesp);
+    };
+    const auto key = [](const StandingRow& r) {
+        return std::make_tuple(r.pointsp, r.pointsd(), r.gamesd(), r.gamesp, -r.pointsm, -r.gamesm);
+    };
+    // Pairs are the "*" rows two by two, in placing order.
+    QVector<bool> pairedWithNext(rows.size(), false);
+    for (int i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].platz, i + 1);
+        if (rows[i].kzdv != QLatin1String("*"))
+            continue;
+        EXPECT_TRUE(i + 1 < rows.size() && rows[i + 1].kzdv == QLatin1String("*")) << "a \"*\" without its pair";
+        if (i + 1 < rows.size()) {
+            EXPECT_TRUE(level(rows[i], rows[i + 1])) << "pair of players who are not level at place " << i + 1;
+            pairedWithNext[i] = true;
+        }
+        ++i;
+    }
+    for (int i = 1; i < rows.size(); ++i) {
+        const StandingRow &a = rows[i - 1], &b = rows[i];
+        EXPECT_GE(a.pointsp, b.pointsp) << "more points below fewer at place " << i + 1;
+        if (!pairedWithNext[i - 1]) {
+            EXPECT_GE(key(a), key(b)) << "keys out of order at place " << i + 1;
+        }
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].kzdv != QLatin1String("**"))
+            continue;
+        bool withLevelNeighbour = false;
+        for (int j : {i - 1, i + 1})
+            if (j >= 0 && j < rows.size())
+                withLevelNeighbour = withLevelNeighbour ||
+                                     (rows[j].kzdv == QLatin1String("**") && rows[j].pointsp == rows[i].pointsp &&
+                                      rows[j].pointsd() == rows[i].pointsd() && rows[j].gamesd() == rows[i].gamesd());
+        EXPECT_TRUE(withLevelNeighbour) << "\"**\" without a level neighbour at place " << i + 1;
+    }
+}
+
+}  // namespace
+
+// Every group of the fixture under 2/1, 3/1, 2/0 and 1/0 points, with each of
+// the eight combinations of the three criteria.
+TEST(Standings, PointsWonDecideFirstUnderEveryPointsRule)
+{
+    const QVector<FixtureGroup> groups = readFixtureGroups();
+    ASSERT_FALSE(groups.isEmpty());
+    QHash<QString, int> keptExactly;  // per criteria: 2/1 tables compared with the recorded ones
+    for (const FixtureGroup& g : groups) {
+        for (const PointRules points : {PointRules{2, 1}, PointRules{3, 1}, PointRules{2, 0}, PointRules{1, 0}}) {
+            for (int c = 0; c < 8; ++c) {
+                StandingsRules rules = rulesOf(c & 4, c & 2, c & 1);
+                rules.points = points;
+                const QString criteria = QStringLiteral("%1%2%3").arg(c >> 2).arg((c >> 1) & 1).arg(c & 1);
+                SCOPED_TRACE(QStringLiteral("group %1, %2/%3 points, criteria %4")
+                                 .arg(g.number).arg(points.win).arg(points.draw).arg(criteria)
+                                 .toStdString());
+                const QVector<StandingRow> rows = computeStandings(g.members, g.matches, rules);
+                ASSERT_EQ(rows.size(), g.members.size());
+                expectSoundTable(rows, rules);
+                if (points.win != 2 || points.draw != 1)
+                    continue;
+                // The recorded 2/1 table stays as it was unless it treated two
+                // neighbours of different points as level, or had them in the
+                // wrong order: exactly what points first corrects.
+                const QStringList recorded = g.recorded.value(criteria);
+                ASSERT_EQ(recorded.size(), rows.size());
+                QVector<StandingRow> before;
+                for (const QString& cell : recorded) {
+                    const qint32 id = QString(cell).remove(QLatin1Char('*')).toInt();
+                    for (const StandingRow& r : rows)
+                        if (r.copy.Spielerid == id)
+                            before << r;
+                }
+                ASSERT_EQ(before.size(), rows.size());
+                bool corrected = false;
+                for (int i = 1; i < before.size(); ++i) {
+                    const StandingRow &a = before[i - 1], &b = before[i];
+                    if (a.pointsp == b.pointsp)
+                        continue;
+                    const bool levelOnCriteria = (c != 0) && (!rules.dvdifp || a.pointsd() == b.pointsd()) &&
+                                                 (!rules.dvdifg || a.gamesd() == b.gamesd()) &&
+                                                 (!rules.dvwong || a.gamesp == b.gamesp);
+                    const bool levelOnDifferences = a.pointsd() == b.pointsd() && a.gamesd() == b.gamesd() &&
+                                                    (!rules.dvwong || a.gamesp == b.gamesp);
+                    corrected = corrected || a.pointsp < b.pointsp || levelOnCriteria || levelOnDifferences;
+                }
+                if (corrected)
+                    continue;
+                EXPECT_EQ(placingList(rows), recorded);
+                ++keptExactly[criteria];
+            }
+        }
+    }
+    for (int c = 0; c < 8; ++c) {
+        const QString criteria = QStringLiteral("%1%2%3").arg(c >> 2).arg((c >> 1) & 1).arg(c & 1);
+        EXPECT_GT(keptExactly.value(criteria), 10) << "too few recorded tables to compare for " << criteria.toStdString();
+    }
+}
+
+// Two tables from practice. Legs won ticked alone, 2/1 points: player 4
+// (3:3 points) has won as many legs as player 1 (4:2) and beat him, yet stays
+// below him, unmarked. 3 points for a win: player 1 on 6:3 points stands
+// above player 4 on 5:2.
+TEST(Standings, PlayersOfDifferentPointsAreNeverLevel)
+{
+    const QVector<Member> m{member(1), member(2), member(3), member(4)};
+    const QVector<Match> pairAcross{match(1, 1, 2, 2, 0), match(2, 1, 3, 2, 0), match(3, 1, 4, 0, 2),
+                                    match(4, 2, 3, 2, 0), match(5, 2, 4, 1, 1), match(6, 3, 4, 2, 1)};
+    const auto judged = computeStandings(m, pairAcross, rulesOf(false, false, true));
+    EXPECT_EQ(placingList(judged), (QStringList{"1", "4", "2", "3"}));
+    EXPECT_EQ(rowOf(judged, 1).pointsp, 4);
+    EXPECT_EQ(rowOf(judged, 4).pointsp, 3);
+    EXPECT_EQ(rowOf(judged, 1).gamesp, rowOf(judged, 4).gamesp);
+
+    const QVector<Match> threeForAWin{match(1, 1, 2, 2, 0), match(2, 1, 3, 2, 1), match(3, 1, 4, 0, 2),
+                                      match(4, 2, 3, 2, 0), match(5, 2, 4, 1, 1), match(6, 3, 4, 1, 1)};
+    StandingsRules rules = rulesOf(true, true, false);
+    rules.points = {3, 1};
+    const auto rows = computeStandings(m, threeForAWin, rules);
+    EXPECT_EQ(placingList(rows), (QStringList{"1", "4", "2", "3"}));
+    EXPECT_EQ(rows[0].pointsp, 6);
+    EXPECT_EQ(rows[0].pointsm, 3);
+    EXPECT_EQ(rows[1].pointsp, 5);
+    EXPECT_EQ(rows[1].pointsm, 2);
 }

@@ -7,10 +7,18 @@
 #include "knockout/engine.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QString>
 #include <QVector>
 
 namespace kordavin::kotest {
+
+// Lets the event loop run and deletes the windows that were closed.
+inline void flush()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 struct RoundSpec {
     QString modus = QStringLiteral("KO");  // "KO", "DKO" or "RR"

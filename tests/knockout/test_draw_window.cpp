@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 
@@ -60,6 +61,18 @@ protected:
     }
     QLabel* label(QWidget* w, int i) { return w->findChild<QLabel*>(QStringLiteral("ml_label(%1)").arg(i)); }
     QPushButton* button(QWidget* w) { return w->findChild<QPushButton*>(QStringLiteral("check_auslosung")); }
+    // The pixels of the button's caption drawn in its red.
+    static int redPixels(QWidget* b)
+    {
+        const QImage img = b->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            }
+        return n;
+    }
     ProgressBox* bar(QWidget* w) { return w->findChild<ProgressBox*>(QStringLiteral("picProgress")); }
     // Every text fits its control, and no two visible controls overlap, in
     // the width of a common screen beside the desk and in a narrow one.
@@ -116,6 +129,7 @@ TEST_F(DrawWindow, LooksRightBeforeDuringAndAfterInBothLanguages)
         EXPECT_EQ(button(w)->y(), twipsToPx(360 + 435 + 400));  // moved up under the header
         EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("header"))->text(), state().desk.DeskCaption);
         EXPECT_EQ(button(w)->text(), language == 1 ? QStringLiteral("Auslosung starten") : QStringLiteral("Start draw"));
+        EXPECT_GT(redPixels(button(w)), 20);
         grabToPng(w, QStringLiteral("draw_window_before_") + suffix);
         WindowRegistry::close(QStringLiteral("frmKOAuslosung"));
         settle();
@@ -151,6 +165,7 @@ TEST_F(DrawWindow, LooksRightBeforeDuringAndAfterInBothLanguages)
         EXPECT_TRUE(label(w, 4)->isVisible());
         EXPECT_FALSE(label(w, 3)->isVisible());
         EXPECT_FALSE(button(w)->isEnabled());
+        EXPECT_EQ(redPixels(button(w)), 0) << "a disabled button is grey, not red";
         EXPECT_EQ(bar(w)->percent(), 100);
         expectNoClipping(w);
         grabToPng(w, QStringLiteral("draw_window_after_") + suffix);

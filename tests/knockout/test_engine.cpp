@@ -3,6 +3,7 @@
 #include "ko_fixture.h"
 
 #include "foundation/db.h"
+#include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "knockout/engine.h"
@@ -142,6 +143,25 @@ TEST_F(Engine, RunningSaveOccupiesMachineRefereeAndPlayersAndTheEndReleasesThem)
     EXPECT_EQ(scalar("select frei from T_Automaten where Automatenid = ?", {running.automatenid}).toInt(), -1);
     EXPECT_EQ(count("T_Spieler", "playing <> 0 or refing <> 0"), 0);
     EXPECT_EQ(row(r, 1, 10).ende, QStringLiteral("15:20:00"));
+}
+
+TEST_F(Engine, AGameWithoutMachineOrRefereeStoresNoNameInAnyLanguage)
+{
+    const KoRound r = koRound();
+    sql("update a_system set sy_lgidx = 2");
+    mod_language::LoadGlobalTexts();
+    at("15:00:00");
+    ASSERT_TRUE(save(r, 10, "0", "0", [](GameEntry& e, const GameDialogModel& m) {
+                    e.beginn = QStringLiteral("15:00:00");
+                    ASSERT_EQ(m.machines[0].text, QStringLiteral("not specified"));
+                    e.machineIndex = 0;
+                    e.refereeIndex = 0;
+                }).ok);
+    EXPECT_EQ(scalar("select Automatenid || '/' || Automat || '/' || refid || '/' || refname from T_KOSchema "
+                     "where Pokalanid = ? and Rundenid = ? and Gruppe = 1 and Spielid = 10",
+                     {r.pokalanId, r.rundenId})
+                  .toString(),
+              QStringLiteral("0//0/"));
 }
 
 TEST_F(Engine, ResavingAnEndedGameLeavesItsOldMachineAndRefereeToTheirNewGames)
@@ -467,6 +487,9 @@ TEST_F(Engine, ResultEntryTimesAndLinks)
 
     EXPECT_EQ(bestOfText(1, 5), QStringLiteral("( Best of 5 Legs )"));
     EXPECT_EQ(bestOfText(3, 5), QStringLiteral("( Best of 3 Games of 5 of Legs )"));
+    // No number of legs set: no line rather than "( Best of 0 Legs )".
+    EXPECT_EQ(bestOfText(1, 0), QString());
+    EXPECT_EQ(bestOfText(3, 0), QString());
 }
 
 TEST_F(Engine, FeederSearchMatchesTheWholeLink)

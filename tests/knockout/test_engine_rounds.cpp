@@ -112,6 +112,33 @@ TEST_F(PlayedRounds, RoundRobinRoundsPlayEveryMatchOfEveryGroup)
     }
 }
 
+TEST_F(PlayedRounds, RoundRobinWithThreePointsForAWinPutsPointsFirst)
+{
+    sql("update a_system set sy_ptswin = 3, sy_ptsdraw = 1");
+    for (quint32 seed : {5u, 6u, 7u}) {
+        PlayRoundOptions o;
+        o.mode = QStringLiteral("RR");
+        o.entrants = 40;
+        o.groups = 8;
+        o.seed = seed;
+        const PlayRoundResult r = playround::playRound(o);
+        ASSERT_TRUE(r.ok) << r.message.toStdString() << "\n" << r.problems.join(QLatin1Char('\n')).toStdString();
+        // The settings' points were booked: 3 per decided match, 1 to each
+        // side of a drawn one.
+        const QVariantList round{r.pokalanId, r.rundenId};
+        const qint64 booked =
+            scalar("select sum(pointsp) from T_Tabelle where Pokalanid = ? and Rundenid = ?", round).toLongLong();
+        const qint64 expected = scalar("select sum(case when games1 = games2 then 2 else 3 end) from T_RRSchema "
+                                       "where Pokalanid = ? and Rundenid = ?",
+                                       round)
+                                    .toLongLong();
+        EXPECT_EQ(booked, expected);
+        EXPECT_GT(count(QStringLiteral("T_RRSchema"), QStringLiteral("Pokalanid = ? AND Rundenid = ? AND games1 = games2"),
+                        round),
+                  0);
+    }
+}
+
 TEST(PlayRoundOptions, CommandLineIsCheckedWhole)
 {
     QString error;
@@ -194,9 +221,16 @@ TEST(PlayRoundProcess, KilledAtRandomMomentsLeavesNoHalfSave)
         ASSERT_TRUE(p.waitForStarted(10000));
         QThread::msleep(static_cast<unsigned long>(runMs / 10 + rng() % runMs));
         p.kill();  // SIGKILL
-        p.waitForFinished(10000);
+        ASSERT_TRUE(p.waitForFinished(10000)) << "kill " << kill;
         kdb::Db::setDatabaseFile(db);
-        ASSERT_TRUE(kdb::Db::open()) << "kill " << kill << ": " << kdb::Db::lastError().toStdString();
+        // The killed run's lock goes with it; on a loaded machine the system
+        // may take a moment to let go of it, never longer than a few seconds.
+        bool opened = kdb::Db::open();
+        for (int wait = 0; !opened && wait < 50 && QFile::exists(kdb::Db::lockFile(db)); ++wait) {
+            QThread::msleep(100);
+            opened = kdb::Db::open();
+        }
+        ASSERT_TRUE(opened) << "kill " << kill << ": " << kdb::Db::lastError().toStdString();
         EXPECT_EQ(kdb::Db::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"))
             << "kill " << kill;
         auto g = kdb::Db::query(QStringLiteral(

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QFileInfo>
 #include <QPdfDocument>
 #include <QPushButton>
 
@@ -34,12 +35,6 @@ namespace {
 
 using namespace knockout;
 using kdb::Db;
-
-void flush()
-{
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // ---------------------------------------------------------------- layout
 
@@ -189,6 +184,40 @@ TEST_F(KoWindow, LoadShowsTheSheetsGamesAndClosesUpWithoutReferees)
     EXPECT_EQ(w->dialog()->height(), twipsToPx(6495 - 1320));
     EXPECT_EQ(w->dialog()->y(), twipsToPx(1680 + 660));
     EXPECT_TRUE(w->dialog()->referees()->isHidden());
+}
+
+// A plan that passes midnight stores "24:10:00": the box and the list of
+// next games show the time of day.
+TEST_F(KoWindow, PlannedStartsAfterMidnightShowAsTheTimeOfDay)
+{
+    const KoRound r = makeRound({.entrants = 16, .zeitmgm = true});
+    const struct {
+        int spielid;
+        const char* stored;
+        const char* shown;
+    } cases[] = {{1, "23:50:00", "23:50"}, {2, "24:10:00", "00:10"}, {3, "25:45:00", "01:45"}};
+    for (const auto& c : cases)
+        sql("update T_KOSchema set gameseq = ?, schedule = ? where Pokalanid = ? and Gruppe = 1 and Spielid = ?",
+            {c.spielid, c.stored, r.pokalanId, c.spielid});
+    auto* w = open(r, 1);
+    ASSERT_TRUE(w);
+    ASSERT_GE(w->nextGamesList()->dataRows(), 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_TRUE(w->box(c.spielid - 1)->playedTime()->text().endsWith(QString::fromLatin1(c.shown)))
+            << w->box(c.spielid - 1)->playedTime()->text().toStdString();
+        bool listed = false;
+        for (int row = 1; row <= w->nextGamesList()->dataRows(); ++row)
+            for (int col = 0; col < w->nextGamesList()->Cols(); ++col) {
+                const QString cell = w->nextGamesList()->TextMatrix(row, col);
+                if (cell.contains(QStringLiteral("Spiel %1 ").arg(c.spielid))) {
+                    listed = true;
+                    EXPECT_TRUE(cell.endsWith(QStringLiteral("ca. ") + QString::fromLatin1(c.shown)))
+                        << cell.toStdString();
+                }
+            }
+        EXPECT_TRUE(listed);
+    }
 }
 
 TEST_F(KoWindow, SmallSheetCountsCaptionsFromOneAndThreeDigitsNarrowTheNames)
@@ -556,6 +585,9 @@ TEST_F(KoWindow, PrintVersionPutsTheWholeSheetOnOneLandscapePage)
     ASSERT_EQ(doc.pageCount(), 1);
     const QSizeF page = doc.pagePointSize(0);
     EXPECT_GT(page.width(), page.height());
+    // Drawn, not photographed: the names are text and the file is small.
+    EXPECT_TRUE(doc.getAllText(0).text().contains(g1.player1.nachname + " " + g1.player1.vorname)) << doc.getAllText(0).text().toStdString();
+    EXPECT_LT(QFileInfo(pdf).size(), 300 * 1024);
     const QImage img = doc.render(0, (page * 1.5).toSize());
     img.save(QDir::current().filePath("screenshots/ko_print_pdf.png"));
 }

@@ -170,23 +170,29 @@ public:
     Holder() : KWindow(QStringLiteral("frmRREingabe")) { setWindowTitle(QStringLiteral("Ergebnisse Gruppe 1")); }
 };
 
-TEST_F(ReorgGuard, RefusedWhileAWindowKeepsRowKeys)
+TEST_F(ReorgGuard, AWindowKeepingRowKeysIsNamedAndClosedWhenTheUserAgrees)
 {
     sql("INSERT INTO T_Tabelle (id, Pokalanid, Platz) VALUES (9, 2, 1), (3, 1, 1)");
     WindowRegistry::registerFactory(QStringLiteral("frmRREingabe"), [] { return new Holder; });
     ASSERT_NE(WindowRegistry::show(QStringLiteral("frmRREingabe")), nullptr);
     ReorgWindow w;
+    // No: nothing closes, nothing changes.
+    prompts_->answer(2);
     w.startClicked();
     ASSERT_EQ(prompts_->count(), 1);
+    EXPECT_EQ(prompts_->log().last().kind, PromptRequest::Kind::Question);
     EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("Ergebnisse Gruppe 1")));
+    EXPECT_TRUE(WindowRegistry::isOpen(QStringLiteral("frmRREingabe")));
     EXPECT_TRUE(w.doneLabel()->isHidden());
     EXPECT_EQ(scalar("SELECT group_concat(id) FROM (SELECT id FROM T_Tabelle ORDER BY id)").toString(), QStringLiteral("3,9"));
 
-    WindowRegistry::close(QStringLiteral("frmRREingabe"));
-    QApplication::processEvents();
+    // Yes: the window closes and the reorganisation runs.
     w.startClicked();
+    EXPECT_EQ(prompts_->count(), 2);
+    EXPECT_FALSE(WindowRegistry::isOpen(QStringLiteral("frmRREingabe")));
     EXPECT_FALSE(w.doneLabel()->isHidden());
     EXPECT_EQ(scalar("SELECT group_concat(id) FROM (SELECT id FROM T_Tabelle ORDER BY id)").toString(), QStringLiteral("1,2"));
+    QApplication::processEvents();
 }
 
 }  // namespace

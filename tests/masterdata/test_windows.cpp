@@ -1,5 +1,6 @@
 // The player, team and machine windows where they differ from the pattern,
 // the window registration, and the screenshots of the player window.
+#include "foundation/twips.h"
 #include "foundation/db.h"
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
@@ -58,7 +59,7 @@ TEST_F(PlayerWindow, ListsPlayersByNameWithTheDesignedColumns)
     EXPECT_EQ(column(grid(), 1), (QStringList{"Adam Eike", "Maier Klaus", "Müller Anna", "Weber Heinz", "Zorn Peter"}));
     EXPECT_EQ(grid()->Cols(), 8);
     EXPECT_EQ(grid()->ColWidth(4), 0);
-    EXPECT_EQ(grid()->ColWidth(1), 2500);
+    EXPECT_EQ(grid()->ColWidth(1), kNameColumnTwips);  // a name of 30 characters
     EXPECT_EQ(grid()->ColAlignment(2), Qt::AlignRight | Qt::AlignTop);
     EXPECT_EQ(w_->sortState().orderText(), QStringLiteral("m_nname ASC, m_vname ASC"));
 }
@@ -145,6 +146,14 @@ TEST_F(PlayerWindow, SurnameIsRequiredAndDeleteAsksWithTheListedName)
     w_->Save();
     EXPECT_EQ(prompts_->lastText(), state().texts.MsgInputRequired);
     EXPECT_EQ(fieldColor(sheet()->field(0)), QColor(255, 255, 0));
+    // The message box takes the focus from the window: the mark stays until
+    // the user leaves the field for another.
+    QFocusEvent toMessage(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(sheet()->field(0), &toMessage);
+    EXPECT_EQ(fieldColor(sheet()->field(0)), QColor(255, 255, 0));
+    QFocusEvent tabbedAway(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(sheet()->field(0), &tabbedAway);
+    EXPECT_EQ(fieldColor(sheet()->field(0)), QColor(255, 255, 255));
     EXPECT_EQ(count(QStringLiteral("Spieler")), 5);
     w_->Cancel();
 

@@ -86,6 +86,22 @@ TEST_F(Rounds, AGameOverMidnightCountsItsRealLength)
     EXPECT_EQ(meanGameSeconds(kTour).value(1), 25 * 60);
 }
 
+// Fault: a start stamped after the end (16:52 after 16:32) counted as a
+// game of 23:40 and moved the mean from 00:01 to 02:10.
+TEST_F(Rounds, AnImpossibleDurationStaysOutOfTheMean)
+{
+    addRound(1, QStringLiteral("KO"), QStringLiteral("KOSchema1"), 1);
+    const char* times[][2] = {{"16:30:00", "16:31:00"}, {"16:52:00", "16:32:00"}, {"16:40:00", "16:41:00"}};
+    for (int i = 0; i < 3; ++i) {
+        const qint32 id = game(1, 1, i + 1);
+        players(id, i + 1, i + 21);
+        setGame(id, QStringLiteral("Beginn"), QString::fromUtf8(times[i][0]));
+        setGame(id, QStringLiteral("Ende"), QString::fromUtf8(times[i][1]));
+    }
+    EXPECT_EQ(meanGameSeconds(kTour).value(1), 60);
+    EXPECT_EQ(averageGameTimeText(listedRounds(scope()).value(0), meanGameSeconds(kTour)), QStringLiteral("00:01"));
+}
+
 TEST_F(Rounds, ListsKnockOutRoundsOfTheScopeByNumber)
 {
     addRound(4, QStringLiteral("DKO"), {}, 0);

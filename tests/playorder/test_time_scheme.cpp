@@ -17,6 +17,8 @@ protected:
         roundRow = addRound(1, QStringLiteral("KO"), QStringLiteral("KOSchema1"), 1);
         for (int s = 1; s <= 8; ++s)
             players(game(1, 1, s), 2 * s - 1, 2 * s);
+        // Games that began or ended did so before the plan is made.
+        fixClock(QStringLiteral("10:30"));
     }
     QString sched(qint32 id) { return gameValue(id, QStringLiteral("schedule")).toString(); }
     QStringList scheds(const QVector<qint32>& ids)
@@ -143,12 +145,49 @@ TEST_F(Scheme, APlanAfterMidnightTakesTheEveningsGamesAsTheyAre)
     const qint32 running = game(1, 1, 8);
     setGame(running, QStringLiteral("Beginn"), QStringLiteral("23:50:00"));
     setGame(running, QStringLiteral("Automatenid"), 1);
+    fixClock(QStringLiteral("00:04"));
     const QVector<qint32> g{game(1, 1, 1), game(1, 1, 2), game(1, 1, 3), game(1, 1, 4)};
     ASSERT_EQ(run(g, QStringLiteral("00:05")).outcome, SchemeOutcome::Planned);
     EXPECT_EQ(scheds(g), (QStringList{"00:05:00", "00:10:00", "00:25:00", "00:30:00"}));
     EXPECT_EQ(machineFree(m1), QStringLiteral("00:50:00"));
     EXPECT_EQ(machineFree(m2), QStringLiteral("00:45:00"));
     EXPECT_EQ(machineFree(m3), QStringLiteral("00:30:00"));
+}
+
+// The plan made at 21:30 with the round's begin (09:00) still in the start
+// box: the game running since 21:20 holds its machine until 21:40 and the
+// game it feeds waits for it, as does the game fed by one that ended; games
+// count from when they began or ended, whatever the start box says.
+TEST_F(Scheme, RunningAndEndedGamesCountFromTheMomentOfThePlan)
+{
+    const struct {
+        const char* now;
+        const char* start;
+        const char* began;  // the running game 1, on machine 1
+        const char* ended;  // game 2
+        const char* other;  // game 3, first in the order: the free machine at the start
+        const char* fed;    // game 9, fed by games 1 and 2
+    } cases[] = {
+        {"21:30", "09:00", "21:20:00", "21:25:00", "09:00:00", "21:40:00"},
+        {"21:30", "09:00", "21:00:00", "21:25:00", "09:00:00", "21:25:00"},
+        {"21:30", "21:30", "21:20:00", "21:25:00", "21:30:00", "21:40:00"},
+        {"00:20", "20:00", "00:15:00", "23:55:00", "20:00:00", "24:35:00"},
+        {"08:50", "09:00", "08:45:00", "08:40:00", "09:00:00", "09:05:00"},
+    };
+    addMachine(1, 0, false);
+    addMachine(2);
+    const qint32 running = game(1, 1, 1), ended = game(1, 1, 2), fed = game(1, 1, 9), other = game(1, 1, 3);
+    setGame(running, QStringLiteral("Automatenid"), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.now) + ", start " + c.start);
+        fixClock(QString::fromLatin1(c.now));
+        setGame(running, QStringLiteral("Beginn"), QString::fromLatin1(c.began));
+        setGame(ended, QStringLiteral("Ende"), QString::fromLatin1(c.ended));
+        sql("update T_Automaten set uhrzeitfrei = '00:00:00'");
+        ASSERT_EQ(run({other, fed}, QString::fromLatin1(c.start)).outcome, SchemeOutcome::Planned);
+        EXPECT_EQ(sched(other), QString::fromLatin1(c.other));
+        EXPECT_EQ(sched(fed), QString::fromLatin1(c.fed));
+    }
 }
 
 TEST_F(Scheme, APlayerWhoRefereesStartsAfterThatGame)

@@ -168,7 +168,8 @@ TEST_F(Windows, QueueDragAndCloseStoreTheOrderShown)
     EXPECT_EQ(rowOf(w->grid1(), 4, QString::number(a)), 0);
 
     w->MoveQueuedRow(3, 1);  // c dragged to the top
-    EXPECT_EQ(column(w->grid2(), 0), (QStringList{"3", "1", "2"}));
+    EXPECT_EQ(column(w->grid2(), 0), (QStringList{"1", "2", "3"})) << "numbered in the order shown";
+    EXPECT_EQ(column(w->grid2(), 3), (QStringList{"3", "1", "2"}));
     EXPECT_EQ(w->shownOrder(), (QVector<qint32>{c, a, b}));
     w->close();
     flush();
@@ -201,6 +202,7 @@ TEST_F(Windows, DraggingWithTheLeftButtonMovesARow)
     send(QEvent::MouseMove, at(1), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, at(1), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(w->shownOrder(), (QVector<qint32>{c, a, b}));
+    EXPECT_EQ(column(g, 0), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(g->Row(), 1);
     EXPECT_EQ(gameValue(c, QStringLiteral("gameseq")).toInt(), 3);  // stored when the window closes
 }

@@ -85,4 +85,40 @@ TEST_F(RankingsInFrame, MenuOpensTheDeskAndARankingStandsBesideIt)
     EXPECT_TRUE(WindowRegistry::isOpen(QStringLiteral("frmLanguage")));
 }
 
+TEST_F(RankingsInFrame, TheTwoDesksStandSideBySideAndTheStartPageWaitsForBoth)
+{
+    const qint64 l = twoTournamentList();
+    DemoMDI* m = frame::loadMainWindow();
+    m->resize(1280, 800);
+    settleEvents();
+    QWidget* control = m->openFromMenu(m->item(QStringLiteral("controldesk")), QStringLiteral("frmControlDesk"));
+    settleEvents();
+    QWidget* rankings = m->openFromMenu(m->item(QStringLiteral("rlanzeige")), kRankingDeskName);
+    settleEvents();
+    ASSERT_TRUE(control && rankings);
+    EXPECT_FALSE(outer(control)->geometry().intersects(outer(rankings)->geometry()));
+    EXPECT_EQ(outer(rankings)->x(), outer(control)->geometry().right() + 1);
+    // A ranking opens beside both desks.
+    auto* desk = qobject_cast<RankingsDesk*>(rankings);
+    desk->orgTree()->expandAll();
+    desk->clickNode(QStringLiteral("A-%1-0-0-1-Liga-Liga").arg(l));
+    settleEvents();
+    QWidget* r = WindowRegistry::find(kSingleRankingWindow);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(outer(r)->x(), outer(rankings)->geometry().right() + 1);
+
+    // One desk closed: the other stays without the start page behind it.
+    WindowRegistry::close(QStringLiteral("frmControlDesk"));
+    settleEvents();
+    EXPECT_FALSE(WindowRegistry::isOpen(QStringLiteral("frmLanguage")));
+    // The Control Desk opened again takes the free place at the left.
+    control = m->openFromMenu(m->item(QStringLiteral("controldesk")), QStringLiteral("frmControlDesk"));
+    settleEvents();
+    EXPECT_EQ(outer(control)->x(), 0);
+    WindowRegistry::close(QStringLiteral("frmControlDesk"));
+    WindowRegistry::close(kRankingDeskName);
+    settleEvents();
+    EXPECT_TRUE(WindowRegistry::isOpen(QStringLiteral("frmLanguage")));
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include "foundation/numbers.h"
 #include "rankings/rankings_data.h"
 
+#include <tuple>
+
 using namespace kordavin;
 using namespace kordavin::rankings;
 
@@ -50,6 +52,35 @@ TEST_F(SchemeDataTest, DeletingASchemeTakesItsRowsAlongAndNoOtherRows)
     const qint64 row = scalar(QStringLiteral("select spid from RLSchemapos")).toLongLong();
     ASSERT_EQ(deleteSchemeRow(row), WriteResult::Ok);
     EXPECT_EQ(count(QStringLiteral("RLSchemahdr")), 1);
+    EXPECT_EQ(count(QStringLiteral("RLSchemapos")), 0);
+}
+
+// Every rebuild of a round's placings reads its scheme's points: a scheme a
+// round uses stays, and the refusal names the rounds.
+TEST_F(SchemeDataTest, ASchemeThatRoundsUseIsNotDeleted)
+{
+    const qint64 used = *addScheme(QStringLiteral("Saison"));
+    const qint64 free = *addScheme(QStringLiteral("Frei"));
+    ASSERT_EQ(addFourEntrantRows(used), WriteResult::Ok);
+    const qint64 herbst = tournament(QStringLiteral("Herbst-Cup"));
+    const qint64 adler = tournament(QStringLiteral("Adler-Pokal"));
+    for (const auto& [p, r, name] : {std::tuple{herbst, 2, "Finale"}, std::tuple{herbst, 1, "Vorrunde"},
+                                     std::tuple{adler, 1, "KO-Runde"}})
+        sql(QStringLiteral("insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Modus, rlschemaid) "
+                           "values(?, ?, ?, 'KO', ?)"),
+            {p, r, name, used});
+    EXPECT_EQ(roundsUsingScheme(used),
+              QStringList({"Adler-Pokal / KO-Runde", "Herbst-Cup / Vorrunde", "Herbst-Cup / Finale"}));
+    EXPECT_TRUE(roundsUsingScheme(free).isEmpty());
+
+    EXPECT_EQ(deleteScheme(used), WriteResult::InUse);
+    EXPECT_EQ(count(QStringLiteral("RLSchemahdr"), QStringLiteral("shid = ?"), {used}), 1);
+    EXPECT_EQ(count(QStringLiteral("RLSchemapos"), QStringLiteral("spshid = ?"), {used}), 4);
+    EXPECT_EQ(deleteScheme(free), WriteResult::Ok);
+
+    // Once no round uses it any more, it goes.
+    sql(QStringLiteral("update Pokalanrunden set rlschemaid = 0"));
+    EXPECT_EQ(deleteScheme(used), WriteResult::Ok);
     EXPECT_EQ(count(QStringLiteral("RLSchemapos")), 0);
 }
 

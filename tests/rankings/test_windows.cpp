@@ -16,6 +16,7 @@
 #include "setup/register.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPainter>
@@ -182,6 +183,72 @@ TEST_F(RankingWindows, FourEntrantRowsAndCascadingDelete)
     ASSERT_EQ(w->grid()->dataRows(), 2);
     EXPECT_EQ(w->grid()->TextMatrix(1, 0), QString::number(b));
     EXPECT_EQ(w->grid()->TextMatrix(2, 5), QStringLiteral("5"));
+}
+
+// A scheme in use: deleting it is refused before the question, naming the
+// rounds; a change of its points says which rounds get them at their next
+// rebuild. A scheme nobody uses is changed without a word.
+TEST_F(RankingWindows, SchemesInUseAreKeptAndTheirChangesNameTheRounds)
+{
+    const qint64 used = *addScheme(QStringLiteral("A Saison"));
+    const qint64 free = *addScheme(QStringLiteral("B Frei"));
+    addSchemeRow(used, 1, 0, 50);
+    addSchemeRow(free, 1, 0, 10);
+    const qint64 p = tournament(QStringLiteral("Herbst-Cup"));
+    sql(QStringLiteral("insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Modus, rlschemaid) "
+                       "values(?, 1, 'Finale', 'KO', ?)"),
+        {p, used});
+    const QString inUse =
+        scalar(QStringLiteral("select lg_text from a_language where lg_form = 'msgboxschemabelegt' and lg_lgidx = 1"))
+            .toString();
+    const QString changed =
+        scalar(QStringLiteral("select lg_text from a_language where lg_form = 'msgboxschemageaendert' and lg_lgidx = 1"))
+            .toString();
+    auto* w = open<PointsSchemeWindow>(QStringLiteral("frmRanglistenPunkte"));
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->grid()->dataRows(), 4);  // A, its row, B, its row
+    const auto key = [](QWidget* target, int k, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent e(QEvent::KeyPress, k, m, text);
+        QApplication::sendEvent(target, &e);
+    };
+
+    selectRow(w->grid(), 1);
+    prompts_->clear();
+    key(w->grid(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(prompts_->count(), 1) << "refused before the question";
+    EXPECT_EQ(prompts_->log().first().kind, PromptRequest::Kind::Message);
+    EXPECT_EQ(lastPrompt(), inUse + QStringLiteral("\nHerbst-Cup / Finale"));
+    EXPECT_EQ(count(QStringLiteral("RLSchemahdr")), 2);
+
+    struct Change {
+        int row;
+        qint64 scheme;
+    };
+    for (const Change& c : {Change{2, used}, Change{4, free}}) {
+        SCOPED_TRACE(c.row);
+        selectRow(w->grid(), c.row);
+        key(w->grid(), Qt::Key_Return);  // change
+        ASSERT_FALSE(w->sheet2()->isHidden());
+        w->pointsField()->selectAll();
+        key(w->pointsField(), Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+        key(w->pointsField(), Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+        prompts_->clear();
+        key(w->pointsField(), Qt::Key_Return);  // save
+        EXPECT_EQ(count(QStringLiteral("RLSchemapos"), QStringLiteral("spshid = ? and punkte = 77"), {c.scheme}), 1);
+        if (c.scheme == used) {
+            ASSERT_EQ(prompts_->count(), 1);
+            EXPECT_EQ(lastPrompt(), changed + QStringLiteral("\nHerbst-Cup / Finale"));
+        } else {
+            EXPECT_EQ(prompts_->count(), 0);
+        }
+    }
+
+    // Deleting a row of the scheme in use changes its points too.
+    selectRow(w->grid(), 2);
+    prompts_->clear();
+    key(w->grid(), Qt::Key_D, Qt::ControlModifier);  // Yes to the question
+    EXPECT_EQ(count(QStringLiteral("RLSchemapos"), QStringLiteral("spshid = ?"), {used}), 0);
+    EXPECT_EQ(lastPrompt(), changed + QStringLiteral("\nHerbst-Cup / Finale"));
 }
 
 TEST_F(RankingWindows, SavingARowOfASchemeDeletedMeanwhileWritesNothing)

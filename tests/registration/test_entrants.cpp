@@ -211,17 +211,30 @@ TEST_F(Entrants, EntrantSheetRewritesSeedClubTeamAndFlagsOfOneRow)
     addEntrant(1, 2);
     const qint64 id = scalar("select id from T_Spieler WHERE Spielerid = 1").toLongLong();
 
-    EXPECT_TRUE(saveEntrant({id, 5, 3, "DCN", 5, "Die Pfeile", true, false}));
+    // The club combo shows short names, the team combo's first item the
+    // short name the row holds: the name fields still get the full names.
+    EXPECT_TRUE(saveEntrant({id, 5, 3, "DCN", 5, "DPF", true, false}));
     auto r = kdb::Db::query("select * from T_Spieler WHERE id = ?", {id});
     ASSERT_TRUE(r && r->next());
     EXPECT_EQ(r->value("Setzung").toInt(), 5);
     EXPECT_EQ(r->value("Vereinsid").toInt(), 3);
-    EXPECT_EQ(r->value("Verein").toString(), "DCN");
+    EXPECT_EQ(r->value("Verein").toString(), "Dartclub Nord");
     EXPECT_EQ(r->value("Vereink").toString(), "DCN");
+    EXPECT_EQ(r->value("Teamid").toInt(), 5);
     EXPECT_EQ(r->value("Team").toString(), "Die Pfeile");
     EXPECT_EQ(r->value("Teamk").toString(), "DPF");
     EXPECT_TRUE(kdb::isTrue(r->value("neumeldung")));
     EXPECT_FALSE(kdb::isTrue(r->value("sgbezahlt")));
+
+    // A club gone from the master data: the row keeps its names while the
+    // club stays; another club that is gone too gets the item's text.
+    sql("delete from Vereine WHERE v_id = 3");
+    EXPECT_TRUE(saveEntrant({id, 5, 3, "DCN", 5, "DPF", true, false}));
+    EXPECT_EQ(scalar("select Verein || '|' || Vereink from T_Spieler WHERE id = ?", {id}).toString(),
+              "Dartclub Nord|DCN");
+    EXPECT_TRUE(saveEntrant({id, 5, 4, "ALT", 5, "DPF", true, false}));
+    EXPECT_EQ(scalar("select Vereinsid || '|' || Verein || '|' || Vereink from T_Spieler WHERE id = ?", {id}).toString(),
+              "4|ALT|");
 
     // The "none" item (id 0) and a blank item both end without a club.
     EXPECT_TRUE(saveEntrant({id, 99, 0, "- keine Angabe -", 5, " ", false, true}));

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(SlotEntry, FillingAByeEntersThePlayerAndWritesTheSlotsTenColumns)
 {
-    sql("update T_KOSchema set Beginn = '10:00:00', Ende = '10:20:00' WHERE Spielid = 3");  // settled bye
+    sql("update T_KOSchema set Beginn = '10:00:00' WHERE Spielid = 3");  // begun, not settled
     const auto r = lateEntryIntoSlot(target(3, 2, kByeId), {neu, "Neu Nils"}, "Freilos");
     ASSERT_EQ(r.outcome, Outcome::Entered);
     EXPECT_EQ(slot(3, 2), QStringLiteral("%1|Neu|Nils|8|NEU e.V.|NEU|0|||99|00:00:00|00:00:00").arg(neu));
@@ -48,6 +48,19 @@ TEST_F(SlotEntry, FillingAByeEntersThePlayerAndWritesTheSlotsTenColumns)
     EXPECT_EQ(scalar("select Gruppe || '|' || Setzung || '|' || sgbezahlt from T_Spieler WHERE Spielerid = ?", {neu})
                   .toString(),
               "0|99|0");
+}
+
+TEST_F(SlotEntry, AByeTheSweepSettledIsRefusedWithItsGame)
+{
+    // The sweep stamped game 3 and sent Alt on: the bye cannot take anyone now.
+    sql("update T_KOSchema set Beginn = '10:00:00', Ende = '10:00:00' WHERE Spielid = 3");
+    const auto r = lateEntryIntoSlot(target(3, 2, kByeId), {neu, "Neu Nils"}, "Freilos");
+    EXPECT_EQ(r.outcome, Outcome::ByeSettled);
+    EXPECT_EQ(outcomeMessage(r),
+              "Neu Nils kann nicht mehr in Spiel 3: das Freilos dort ist schon vergeben, der Gegner steht bereits im "
+              "nächsten Spiel.");
+    EXPECT_EQ(slot(3, 2).left(2), "-1");
+    EXPECT_EQ(entrantRows(1, neu), 0);
 }
 
 TEST_F(SlotEntry, SwapReplacesTheOldOccupantsEntrantRow)

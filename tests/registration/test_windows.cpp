@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <tuple>
 
 using namespace kordavin;
 using namespace kordavin::registration;
@@ -93,12 +94,13 @@ TEST_P(RegistrationColumns, FollowTarvolinAndSeeding)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, RegistrationColumns,
-                         ::testing::Values(ColumnCase{false, false, false, {2500, 0, 0, 0}, {2500, 0, 0, 0, 0}},
-                                           ColumnCase{false, true, false, {2500, 0, 800, 0}, {2500, 800, 0, 0, 0}},
+                         ::testing::Values(ColumnCase{false, false, false, {3100, 0, 0, 0}, {3100, 0, 0, 0, 0}},
+                                           ColumnCase{false, true, false, {3100, 0, 800, 0}, {3100, 800, 0, 0, 0}},
                                            // Tarvolin: the pass column 300 wider, the name column
                                            // (master list) or "Neu" (entrants) 300 narrower.
-                                           ColumnCase{true, false, false, {2200, 1100, 0, 0}, {2500, 0, 0, 1100, 500}},
-                                           ColumnCase{true, true, true, {1700, 1100, 800, 800}, {1500, 800, 0, 1100, 500}}),
+                                           ColumnCase{true, false, false, {2800, 1100, 0, 0}, {3100, 0, 0, 1100, 500}},
+                                           // Both seed columns: names 300 narrower.
+                                           ColumnCase{true, true, true, {2500, 1100, 800, 800}, {2800, 800, 0, 1100, 500}}),
                          [](const auto& i) { return "case" + std::to_string(i.index); });
 
 TEST_F(Windows, RegistrationWindowRegistersDeregistersAndRefusesAnEmptySelection)
@@ -451,6 +453,46 @@ TEST_F(LateEntryWindows, GroupLateEntryAppendsToTheGroupOfItsLoadAndReloadsTheOv
     EXPECT_EQ(SenderStandIn::loads, 2);
 }
 
+// A late entrant of a group whose schedule exists is not in its matches: the
+// organiser is told to build the group's schedule anew; without a schedule
+// there is nothing to say.
+TEST_F(LateEntryWindows, GroupLateEntrySaysWhenTheGroupsScheduleMustBeRebuilt)
+{
+    addRound(1, "RR", "Gruppenphase");
+    addMember(1, 2, 1, 900);
+    addMember(1, 2, 2, 901);
+    addMember(1, 3, 1, 902);
+    sql("insert into T_RRSchema(Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Spielerid2) "
+        "values(?, 1, 2, 1, 900, 901)",
+        {kTour});
+    const QString message =
+        scalar("select lg_text from a_language WHERE lg_form = 'msgboxspielplannachmeldung' AND lg_lgidx = 1")
+            .toString();
+    ASSERT_TRUE(message.contains("%1"));
+    for (const auto& [gruppe, name, told] : {std::tuple{2, "Gast", true}, std::tuple{3, "Neu", false}}) {
+        SCOPED_TRACE(gruppe);
+        addPlayer(name, "Max");
+        desk(1, gruppe);
+        WindowRegistry::show("frmGruppen");
+        auto* w = openWindow<frmSpielernachm_RR>("frmSpielernachm_RR");
+        ASSERT_TRUE(w);
+        const int r = row(w->grid1(), QString::fromUtf8(name) + " Max");
+        select(w->grid1(), r, r);
+        prompts_->clear();
+        w->Register();
+        flush();
+        EXPECT_EQ(count("T_Gruppen", "Gruppe = ?", {gruppe}), gruppe == 2 ? 3 : 2);
+        if (told) {
+            ASSERT_EQ(prompts_->count(), 1);
+            EXPECT_EQ(prompts_->lastText(), message.arg(gruppe));
+        } else {
+            EXPECT_EQ(prompts_->count(), 0);
+        }
+        WindowRegistry::closeAll();
+        flush();
+    }
+}
+
 // ---------------------------------------------------------------- machines
 
 TEST_F(Windows, MachineWindowAssignsReleasesAndReleasesAll)
@@ -712,9 +754,9 @@ TEST_P(TakeOverLists, ShowTheColumnsOfTheEarlierRoundAndTheSeeding)
 
 INSTANTIATE_TEST_SUITE_P(
     Rounds, TakeOverLists,
-    ::testing::Values(TakeOverColumns{"RR", false, false, {2200, 0, 0, 600, 600, 650, 650}, {2200, 0, 0}},
-                      TakeOverColumns{"KO", true, false, {2200, 600, 0, 0, 600, 0, 0}, {2200, 600, 0}},
-                      TakeOverColumns{"DKO", true, true, {2200, 600, 650, 0, 600, 0, 0}, {2200, 0, 0}}),
+    ::testing::Values(TakeOverColumns{"RR", false, false, {3100, 0, 0, 600, 600, 650, 650}, {3100, 0, 0}},
+                      TakeOverColumns{"KO", true, false, {3100, 600, 0, 0, 600, 0, 0}, {3100, 600, 0}},
+                      TakeOverColumns{"DKO", true, true, {3100, 600, 650, 0, 600, 0, 0}, {3100, 0, 0}}),
     [](const auto& i) { return std::string(i.param.earlierModus); });
 
 }  // namespace

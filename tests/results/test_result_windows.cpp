@@ -149,6 +149,13 @@ TEST(FeeSummary, GermanAmountsAndTotal)
         {"", "", "Gesamt:", "57,00 €  "},
     };
     EXPECT_EQ(rows, expected);
+
+    // Four-digit amounts with the digit grouping of the regional format.
+    setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    const QVector<QStringList> large = feeSummaryRows(500, 0, {2.5, 1, 5});
+    setUserLocale(std::nullopt);
+    EXPECT_EQ(large.value(2).value(3), "1.250,00 €  ");
+    EXPECT_EQ(large.value(6).value(3), "1.750,00 €  ");
 }
 
 TEST_F(ResultWindows, ResultListCountsRegisteredAndNewPlayersOfThisRound)

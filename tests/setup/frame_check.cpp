@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
 
 using namespace kordavin;
 
@@ -49,6 +50,35 @@ protected:
         DemoMDI* m = frame::loadMainWindow();
         settle();
         m->openFromMenu(m->item(QStringLiteral("controldesk")), kControlDeskName);
+        settle();
+        return m;
+    }
+    // A drawn knock-out round of 8 whose start the desk offers.
+    qint32 drawnTournament(const QString& name)
+    {
+        const qint32 t = tournament(name);
+        round(t, 1, QStringLiteral("Finale"), QStringLiteral("KO"));
+        players(t, 1, 8);
+        bracket(t, 1, 1);
+        return t;
+    }
+    // The tournament administration filling the work area, the desk over it,
+    // and the round start of tournament t opened from the desk.
+    DemoMDI* loadAdministrationDeskAndRoundStart(qint32 t)
+    {
+        DemoMDI* m = frame::loadMainWindow();
+        m->resize(1280, 800);
+        settle();
+        m->openFromMenu(m->item(QStringLiteral("pokalane")), QStringLiteral("frmPokalane"));
+        settle();
+        m->openFromMenu(m->item(QStringLiteral("controldesk")), kControlDeskName);
+        settle();
+        if (ControlDesk* d = ControlDesk::instance())
+            for (const auto& n : d->tree().nodes)
+                if (n.window == QStringLiteral("frmRundenstart") && n.Pokalanid == t) {
+                    d->clickNode(n.key);
+                    break;
+                }
         settle();
         return m;
     }
@@ -171,6 +201,54 @@ TEST_F(DeskInFrameTest, DeskAndStepWindowSitSideBySide)
         delete m;
         settle();
     }
+}
+
+TEST_F(DeskInFrameTest, ARebuiltDeskComesToTheFrontWithItsBranchesOpen)
+{
+    const qint32 t = drawnTournament(QStringLiteral("Sommer-Cup"));
+    const qint32 u = tournament(QStringLiteral("Herbst-Cup"));
+    round(u, 1, QStringLiteral("Vorrunde"), QStringLiteral("RR"));
+    const QString other = QStringLiteral("T-%1-0-0-x-x-x").arg(u);
+    DemoMDI* m = loadAdministrationDeskAndRoundStart(t);
+    ControlDesk* d = ControlDesk::instance();
+    ASSERT_TRUE(d && d->item(other));
+    d->item(other)->setExpanded(true);
+    auto* start = qobject_cast<RoundStartWindow*>(WindowRegistry::find(QStringLiteral("frmRundenstart")));
+    ASSERT_TRUE(start);
+    start->startClicked();
+    settle();
+
+    ControlDesk* fresh = ControlDesk::instance();
+    ASSERT_TRUE(fresh);
+    auto* sub = qobject_cast<QMdiSubWindow*>(fresh->parentWidget());
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(m->mdiArea()->activeSubWindow(), sub);
+    EXPECT_EQ(m->mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), sub) << "the desk is on top";
+    EXPECT_TRUE(fresh->item(other)->isExpanded()) << "the branch the user opened stays open";
+    QTreeWidgetItem* roundNode = fresh->item(QStringLiteral("R-%1-1-0-x-x-x").arg(t));
+    ASSERT_TRUE(roundNode);
+    EXPECT_TRUE(roundNode->isExpanded());
+    EXPECT_TRUE(fresh->orgTree()->visualItemRect(roundNode).intersects(fresh->orgTree()->viewport()->rect()));
+    delete m;
+    settle();
+}
+
+TEST_F(DeskInFrameTest, ClosingAStepWindowGivesTheFocusBackToTheDesk)
+{
+    DemoMDI* m = loadAdministrationDeskAndRoundStart(drawnTournament(QStringLiteral("Sommer-Cup")));
+    ControlDesk* d = ControlDesk::instance();
+    ASSERT_TRUE(d);
+    QWidget* step = WindowRegistry::find(QStringLiteral("frmRundenstart"));
+    ASSERT_TRUE(step);
+    EXPECT_EQ(m->mdiArea()->activeSubWindow()->widget(), step);
+    // The window closes itself (as its own close button does).
+    step->close();
+    settle();
+    ASSERT_TRUE(m->mdiArea()->activeSubWindow());
+    EXPECT_EQ(m->mdiArea()->activeSubWindow()->widget(), d);
+    EXPECT_EQ(m->mdiArea()->subWindowList(QMdiArea::StackingOrder).last()->widget(), d);
+    delete m;
+    settle();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "setup/frm_pokalane.h"
 #include "setup/register.h"
 
+#include "foundation/module1.h"
 #include "foundation/twips.h"
 
 #include <QApplication>
@@ -20,7 +21,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
+#include <QAbstractItemView>
+#include <QTest>
 
 using namespace kordavin;
 
@@ -111,7 +115,7 @@ TEST_F(PokalaneWindowTest, NewRoundThroughTheSheetAndAFailedCheckMarksTheField)
     w.saveRoundClicked();
     EXPECT_TRUE(w.roundSheetOpen());
     EXPECT_EQ(prompts_->lastText(), state().texts.MsgInputFalse);
-    EXPECT_TRUE(number->styleSheet().contains(QStringLiteral("background")));
+    EXPECT_EQ(number->palette().color(QPalette::Base), colorFromBgr(state().FieldColorError));
     EXPECT_EQ(child<QLineEdit>(&w, "txtfld1(8)")->text(), QStringLiteral("0"));
 
     number->setText(QStringLiteral("3"));
@@ -125,6 +129,40 @@ TEST_F(PokalaneWindowTest, NewRoundThroughTheSheetAndAFailedCheckMarksTheField)
     // The new round appears under its tournament, which is selected again.
     EXPECT_EQ(w.grid()->TextMatrix(w.grid()->RowSel(), 2), QStringLiteral("Beta Open"));
     EXPECT_EQ(w.grid()->TextMatrix(w.grid()->RowSel() + 1, 2), QStringLiteral(" - 3 Hauptrunde"));
+}
+
+TEST_F(PokalaneWindowTest, ANewRoundFieldEnteredByClickOrTabHasItsTextSelected)
+{
+    sql(QStringLiteral("update Pokalanrunden set startgeld = 5, ewbetrag = 1, ewspiele = 2 where Rundenid = 2"));
+    PokalaneWindow w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // The sheet of round 2 seen and left: a new round keeps its numbers.
+    w.selectRow(rowOf(w, QStringLiteral(" - 2 Finale")));
+    w.changeClicked();
+    w.cancelRoundClicked();
+    w.selectRow(rowOf(w, QStringLiteral("Alpha Cup")));
+    w.newRoundClicked();
+    auto* number = child<QLineEdit>(&w, "txtfld1(6)");
+    auto* fee = child<QLineEdit>(&w, "txtfld1(9)");
+    auto* coins = child<QLineEdit>(&w, "txtfld1(7)");
+    auto* games = child<QLineEdit>(&w, "txtfld1(8)");
+    ASSERT_EQ(number->text(), QStringLiteral("2"));
+    ASSERT_EQ(fee->text(), QStringLiteral("5,00"));
+    // Typed into the opened sheet, a click into a field, and Tab on.
+    QTest::keyClick(number, Qt::Key_3);
+    EXPECT_EQ(number->text(), QStringLiteral("3"));
+    QTest::mouseClick(fee, Qt::LeftButton, {}, QPoint(fee->width() - 4, fee->height() / 2));
+    test::settle();
+    QTest::keyClicks(fee, QStringLiteral("10"));
+    EXPECT_EQ(fee->text(), QStringLiteral("10"));
+    QTest::mouseClick(coins, Qt::LeftButton, {}, QPoint(3, coins->height() / 2));
+    test::settle();
+    QTest::keyClick(coins, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), games);
+    QTest::keyClick(games, Qt::Key_4);
+    EXPECT_EQ(games->text(), QStringLiteral("4"));
 }
 
 TEST_F(PokalaneWindowTest, DeleteAsksAndRemovesTheRound)
@@ -276,6 +314,77 @@ TEST_F(ScreenshotTest, AdministrationAndDeskBesideAStandIn)
         test::grabToPng(&holder, QStringLiteral("setup_desk_") + suffix);
         WindowRegistry::close(kControlDeskName);
         test::settle();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Fault: after a dozen refused saves that marked fields yellow, a click on
+// the play-mode list crashed in QComboBox::showPopup: the focus leaving the
+// list for its popup cleared the list's style sheet, and with it the style
+// the popup was being opened with.
+TEST_F(PokalaneWindowTest, RefusedSavesMarkFieldsAndThePlayModeListStillOpens)
+{
+    PokalaneWindow w;
+    w.resize(1400, 900);
+    test::activate(&w);
+    w.selectRow(rowOf(w, QStringLiteral("Beta Open")));
+    w.newRoundClicked();
+    ASSERT_TRUE(w.roundSheetOpen());
+    auto* mode = child<QComboBox>(&w, "vmodusstr");
+    auto* number = child<QLineEdit>(&w, "txtfld1(6)");
+    child<QLineEdit>(&w, "txtfld1(0)")->setText(QStringLiteral("Hauptrunde"));
+    const QColor error = colorFromBgr(state().FieldColorError);
+    for (int i = 0; i < 12; ++i) {
+        mode->setCurrentIndex(i % 2 ? 2 : 0);             // no play mode chosen,
+        number->setText(i % 2 ? QStringLiteral("x") : QStringLiteral("3"));  // or a wrong number
+        test::click(child<QPushButton>(&w, "but_save1"));
+        ASSERT_TRUE(w.roundSheetOpen());
+        EXPECT_EQ((i % 2 ? static_cast<QWidget*>(number) : mode)->palette().color(QPalette::Base), error) << i;
+        test::click(i % 2 ? static_cast<QWidget*>(mode) : number);  // the mark goes with the focus
+        if (i % 2 == 0) {
+            EXPECT_NE(mode->palette().color(QPalette::Base), error) << i;
+        }
+        if (mode->view()->isVisible())
+            QTest::keyClick(mode->view(), Qt::Key_Escape);
+    }
+    mode->setCurrentIndex(0);
+    number->setText(QStringLiteral("3"));
+    test::click(child<QPushButton>(&w, "but_save1"));
+    ASSERT_EQ(test::focused(), mode);
+    test::click(mode);  // opens its list
+    EXPECT_TRUE(mode->view()->isVisible());
+    EXPECT_EQ(mode->palette().color(QPalette::Base), error) << "the mark stays while the list is open";
+    QTest::keyClick(mode->view(), Qt::Key_Down);
+    QTest::keyClick(mode->view(), Qt::Key_Return);
+    EXPECT_FALSE(mode->view()->isVisible());
+    EXPECT_EQ(mode->currentIndex(), 1);
+}
+
+// The marks as they look, a wrong number and then the missing play mode.
+TEST_F(PokalaneWindowTest, MarkedFieldsScreenshots)
+{
+    for (int lang : {1, 2}) {
+        sql(QStringLiteral("Update a_system set sy_lgidx = ?"), {lang});
+        mod_language::LoadGlobalTexts();
+        PokalaneWindow w;
+        w.setWindowState(Qt::WindowNoState);
+        w.resize(900, 560);
+        test::activate(&w);
+        w.selectRow(rowOf(w, QStringLiteral("Beta Open")));
+        w.newRoundClicked();
+        child<QLineEdit>(&w, "txtfld1(0)")->setText(QStringLiteral("Hauptrunde"));
+        child<QComboBox>(&w, "vmodusstr")->setCurrentIndex(2);
+        child<QLineEdit>(&w, "txtfld1(6)")->setText(QStringLiteral("x"));
+        w.saveRoundClicked();
+        const QString suffix = lang == 1 ? QStringLiteral("de") : QStringLiteral("en");
+        EXPECT_FALSE(test::grabToPng(&w, QStringLiteral("setup_pokalane_marked_number_") + suffix).isEmpty());
+        child<QLineEdit>(&w, "txtfld1(6)")->setText(QStringLiteral("3"));
+        child<QComboBox>(&w, "vmodusstr")->setCurrentIndex(0);
+        w.saveRoundClicked();
+        EXPECT_FALSE(test::grabToPng(&w, QStringLiteral("setup_pokalane_marked_mode_") + suffix).isEmpty());
     }
 }
 

@@ -10,7 +10,11 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QDir>
+#include <QFileInfo>
 #include <QPixmap>
+#include <QPrinter>
+#include <QTest>
+#include <QWindow>
 #include <QWidget>
 
 namespace kordavin::test {
@@ -19,6 +23,14 @@ PromptScript::PromptScript()
 {
     Prompt::setHandler([this](const PromptRequest& r) -> QVariant {
         log_.append(r);
+        if (r.kind == PromptRequest::Kind::Print && r.printer &&
+            r.printer->outputFormat() == QPrinter::PdfFormat && !r.printer->outputFileName().isEmpty()) {
+            if (!printDir_)
+                printDir_ = std::make_unique<QTemporaryDir>();
+            proposed_ << r.printer->outputFileName();
+            r.printer->setOutputFileName(printDir_->filePath(QFileInfo(r.printer->outputFileName()).fileName()));
+            printed_ << r.printer->outputFileName();
+        }
         if (!replies_.isEmpty())
             return replies_.takeFirst();
         switch (r.kind) {
@@ -106,6 +118,69 @@ QString grabToPng(QWidget* w, const QString& name)
     const QString path = dir.filePath(name + QStringLiteral(".png"));
     w->grab().save(path);
     return path;
+}
+
+void activate(QWidget* window)
+{
+    QWidget* top = window->window();
+    top->show();
+    top->raise();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    QApplication::processEvents();
+}
+
+namespace {
+
+// Mouse input goes to the window, which hands it to whatever widget lies on
+// top at that point, as the window system's input does.
+QWindow* windowOf(QWidget* w, QPoint at, QPoint* inWindow)
+{
+    QWidget* top = w->window();
+    *inWindow = w->mapTo(top, at.isNull() ? w->rect().center() : at);
+    return top->windowHandle();
+}
+
+}  // namespace
+
+void click(QWidget* w, QPoint at, Qt::MouseButton button)
+{
+    QPoint p;
+    QWindow* win = windowOf(w, at, &p);
+    ASSERT_TRUE(win) << "no window shown for " << w->objectName().toStdString();
+    QTest::mouseClick(win, button, Qt::NoModifier, p);
+}
+
+void doubleClick(QWidget* w, QPoint at)
+{
+    QPoint p;
+    QWindow* win = windowOf(w, at, &p);
+    ASSERT_TRUE(win) << "no window shown for " << w->objectName().toStdString();
+    QTest::mouseDClick(win, Qt::LeftButton, Qt::NoModifier, p);
+}
+
+QWidget* focused() { return QApplication::focusWidget(); }
+
+void typeKeys(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* w = focused();
+        if (!w) {
+            ADD_FAILURE() << "nothing has the focus for " << QString(c).toStdString();
+            return;
+        }
+        QTest::keyClick(w, c.toLatin1());
+    }
+}
+
+void hitKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* w = focused();
+    if (!w) {
+        ADD_FAILURE() << "nothing has the focus for key " << key;
+        return;
+    }
+    QTest::keyClick(w, Qt::Key(key), modifiers);
 }
 
 QByteArray fileHash(const QString& path)

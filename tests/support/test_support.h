@@ -4,6 +4,7 @@
 
 #include "foundation/seams.h"
 
+#include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -16,7 +17,8 @@ namespace kordavin::test {
 // Records every prompt and answers from a queue; with the queue empty a
 // message is acknowledged, a question answered Yes, a caption box with its
 // first button, a popup with no choice, a file dialog cancelled and a print
-// dialog accepted.
+// dialog accepted. A print dialog that proposes a PDF file (no printer set up)
+// writes it into a temporary folder of the script, never into the user's.
 class PromptScript {
 public:
     PromptScript();
@@ -26,10 +28,15 @@ public:
     int count() const { return int(log_.size()); }
     QString lastText() const { return log_.isEmpty() ? QString() : log_.last().text; }
     void clear() { log_.clear(); replies_.clear(); }
+    // The PDF files the print dialogs proposed, as proposed, and where they went.
+    const QStringList& proposedFiles() const { return proposed_; }
+    const QStringList& printedFiles() const { return printed_; }
 
 private:
     QVector<PromptRequest> log_;
     QVector<QVariant> replies_;
+    QStringList proposed_, printed_;
+    std::unique_ptr<QTemporaryDir> printDir_;
 };
 
 // A new database, created from the shipped schema and rows, opened as the
@@ -60,5 +67,16 @@ QByteArray fileHash(const QString& path);
 
 // Saves a window's picture to <build>/screenshots/<name>.png and returns the path.
 QString grabToPng(class QWidget* w, const QString& name);
+
+// Real input, as a person gives it: the window made the active one, a left
+// click (or double click) of the mouse through the window at the place of the
+// widget (its middle, or `at`), reaching whatever lies on top there; keys
+// typed into whatever widget has the focus.
+void activate(QWidget* window);
+void click(QWidget* w, QPoint at = {}, Qt::MouseButton button = Qt::LeftButton);
+void doubleClick(QWidget* w, QPoint at = {});
+void typeKeys(const QString& text);
+void hitKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+QWidget* focused();
 
 }  // namespace kordavin::test

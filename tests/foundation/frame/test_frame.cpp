@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,6 +47,7 @@
 #include <QFrame>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
 
 using namespace kordavin;
 
@@ -282,6 +285,101 @@ frmSystem* openSettings(DemoMDI* m)
 }
 }  // namespace
 
+namespace {
+
+// A window that holds typed input until it is told otherwise; it asks
+// whether the input may go, as a result entry does.
+class TypedWindow : public KWindow {
+public:
+    TypedWindow() : KWindow(QStringLiteral("frmSpieler")) { resize(300, 200); }
+    bool mayClose() override
+    {
+        ++asked;
+        return !typed || Prompt::question(this, QStringLiteral("Eingaben verwerfen?"));
+    }
+    bool typed = true;
+    int asked = 0;
+};
+
+}  // namespace
+
+// Every way the main window lets a window go asks a window that holds typed
+// input first, once; "No" keeps the window and stops the action; windows
+// without typed input go as before.
+TEST_F(FrameTest, AWindowWithTypedInputIsAskedOnEveryWayItCanGo)
+{
+    WindowRegistry::registerFactory("frmSpieler", [] { return new TypedWindow(); });
+    struct Path {
+        const char* name;
+        std::function<void(DemoMDI*)> go;
+        std::function<bool()> done;  // the action went through
+    };
+    int quitsBefore = 0;
+    const Path paths[] = {
+        {"its close box", [](DemoMDI*) { WindowRegistry::find("frmSpieler")->parentWidget()->close(); },
+         [] { return !WindowRegistry::isOpen("frmSpieler"); }},
+        {"the desk's swap (registry close)", [](DemoMDI*) { WindowRegistry::close("frmSpieler"); },
+         [] { return !WindowRegistry::isOpen("frmSpieler"); }},
+        {"the language switch",
+         [](DemoMDI*) { qobject_cast<frmLanguage*>(WindowRegistry::find("frmLanguage"))->Image2_Click(); },
+         [this] { return scalar("select sy_lgidx from a_system").toInt() == 2; }},
+        {"saving the settings",
+         [](DemoMDI* m) {
+             m->item("system")->trigger();
+             auto* s = qobject_cast<frmSystem*>(WindowRegistry::find("frmSystem"));
+             s->curr()->setText("CHF");
+             pressKey(s, Qt::Key_Return);
+         },
+         [this] { return scalar("select sy_curr from a_system").toString() == QStringLiteral("CHF"); }},
+        {"Programm beenden", [](DemoMDI* m) { m->item("ende")->trigger(); },
+         [this, &quitsBefore] { return quits_ > quitsBefore; }},
+        {"the main window's close box", [](DemoMDI* m) { m->close(); },
+         [this, &quitsBefore] { return quits_ > quitsBefore; }},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        sql("update a_system set sy_lgidx = 1, sy_curr = 'EUR'");
+        state().LanguageIndex = 1;
+        DemoMDI* m = load();
+        QPointer<DemoMDI> main = m;
+        m->item("spieler")->trigger();
+        QPointer<TypedWindow> w = dynamic_cast<TypedWindow*>(WindowRegistry::find("frmSpieler"));
+        ASSERT_FALSE(w.isNull());
+        quitsBefore = quits_;
+        prompts_->clear();
+        prompts_->answer(2);  // No: keep what was typed
+        p.go(m);
+        settle();
+        EXPECT_EQ(w ? w->asked : -1, 1);
+        ASSERT_FALSE(w.isNull()) << "the window went";
+        EXPECT_FALSE(p.done());
+        EXPECT_EQ(frame::mainWindow(), main.data());
+        EXPECT_EQ(m->windowBar()->entryFor(w) != nullptr, true);
+
+        w->asked = 0;
+        prompts_->answer(1);  // Yes: let it go
+        p.go(frame::mainWindow());
+        settle();
+        EXPECT_EQ(prompts_->count(), 2) << "asked once per attempt";
+        EXPECT_TRUE(p.done());
+        if (w) {
+            EXPECT_EQ(w->asked, 1);
+        }
+        delete frame::mainWindow();
+        settle();
+        WindowRegistry::closeAll();
+        settle();
+    }
+
+    // Without typed input nothing is asked.
+    DemoMDI* m = load();
+    m->item("spieler")->trigger();
+    dynamic_cast<TypedWindow*>(WindowRegistry::find("frmSpieler"))->typed = false;
+    prompts_->clear();
+    m->item("ende")->trigger();
+    EXPECT_EQ(prompts_->count(), 0);
+}
+
 TEST_F(FrameTest, SettingsShowTheStoredRow)
 {
     sql("Update a_system set sy_erglen = 3, sy_ptswin = 4, sy_ptsdraw = 2, sy_curr = 'CHF' WHERE sy_id = 1");
@@ -429,6 +527,27 @@ TEST_F(FrameTest, CancelAfterAPreviewRestoresTheStoredLanguage)
     EXPECT_EQ(m->windowBar()->count(), 0);
 }
 
+TEST_F(FrameTest, TheMainTitleLosesTheSettingsNameWhenTheyClose)
+{
+    DemoMDI* m = load();
+    m->resize(1280, 800);
+    settle();
+    const QString title = m->windowTitle();
+    ASSERT_FALSE(title.isEmpty());
+    for (int i = 0; i < 2; ++i) {
+        frmSystem* s = openSettings(m);
+        ASSERT_TRUE(s);
+        pressKey(s, Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(WindowRegistry::isOpen("frmSystem"));
+        EXPECT_EQ(m->windowTitle(), title) << m->windowTitle().toStdString();
+    }
+    // A window opened later is not named after the settings.
+    m->item("supportanfrage")->trigger();
+    settle();
+    EXPECT_FALSE(m->windowTitle().contains(m->item("system")->text())) << m->windowTitle().toStdString();
+}
+
 TEST_F(FrameTest, CloseBoxAfterAPreviewActsAsCancel)
 {
     DemoMDI* m = load();
@@ -526,6 +645,28 @@ TEST_F(FrameTest, MenuItemsOfLaterWindowsOpenTheirStandInUntilTheWindowExists)
     m->item("supportanfrage")->trigger();
     EXPECT_TRUE(WindowRegistry::find(QStringLiteral("frmSupport")));
     EXPECT_FALSE(WindowRegistry::find(standInWindowName(QStringLiteral("frmSupport"))));
+}
+
+TEST_F(FrameTest, ThePdfItemOpensTheManualOfTheLanguageShown)
+{
+    writePdf(QDir(helpDir_->path()).filePath("pokalan.pdf"), "Handbuch");
+    writePdf(QDir(helpDir_->path()).filePath("pokalan_en.pdf"), "Manual");
+    for (int language : {1, 2}) {
+        sql("Update a_system set sy_lgidx = ?", {language});
+        DemoMDI* m = load();
+        ASSERT_TRUE(m->item("pdfhilfe")->isEnabled());
+        m->item("pdfhilfe")->trigger();
+        auto* pdf = qobject_cast<frmPDF*>(WindowRegistry::find("frmPDF"));
+        ASSERT_NE(pdf, nullptr);
+        EXPECT_EQ(QFileInfo(pdf->path()).fileName(), language == 1 ? "pokalan.pdf" : "pokalan_en.pdf");
+        EXPECT_EQ(pdf->document()->getAllText(0).text().trimmed(), language == 1 ? "Handbuch" : "Manual");
+        pdf->close();
+        delete m;
+        settle();
+    }
+    // Without the English edition the English program shows the German one.
+    QFile::remove(QDir(helpDir_->path()).filePath("pokalan_en.pdf"));
+    EXPECT_EQ(QFileInfo(frame::pdfHelpPath()).fileName(), "pokalan.pdf");
 }
 
 TEST_F(FrameTest, PdfPathGetsOneSeparator)

@@ -1,0 +1,117 @@
+// The two sheets of a double knock-out round of 64 places: the refresh of
+// the winners' sheet (81 games) and of the losers' sheet (48 games, with the
+// placings and the coin list), and saving a game of the winners' sheet whose
+// loser goes across to the losers' sheet; once on an otherwise empty
+// database and once on one that holds 1,000 played 64-place tournaments.
+#include "bench_support.h"
+
+#include "foundation/db.h"
+#include "foundation/shared_state.h"
+#include "knockout/engine.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+using namespace kordavin;
+using namespace kordavin::knockout;
+using kdb::Db;
+
+namespace {
+
+// The games of both sheets copied from the templates, the first round of
+// the winners' sheet filled with the round's players `first` + 1 .. 64.
+void copySheets(const QString& pokalane, const QString& first, const QString& played)
+{
+    for (const char* sheet : {"61", "60"})
+        Db::exec(QStringLiteral("insert into T_KOSchema(Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Nachname1, "
+                                "Spielerid2, Nachname2, Games1, Games2, Beginn, Ende, Spielid_Gewinner, "
+                                "Spielid_Verlierer, Tabelle_Gewinner, Tabelle_Verlierer, gameseq, schedule) "
+                                "select k.Pokalanid, 1, %1, d.Spielid, "
+                                "case when %1 = 61 and d.Spielid <= 32 then %2 + 2 * d.Spielid - 1 else 0 end, "
+                                "case when %1 = 61 and d.Spielid <= 32 then 'Name' || (2 * d.Spielid - 1) else '' end, "
+                                "case when %1 = 61 and d.Spielid <= 32 then %2 + 2 * d.Spielid else 0 end, "
+                                "case when %1 = 61 and d.Spielid <= 32 then 'Name' || (2 * d.Spielid) else '' end, "
+                                "%3, d.Spielid_Gewinner, d.Spielid_Verlierer, d.Tabelle_Gewinner, "
+                                "d.Tabelle_Verlierer, d.Spielid, '15:00:00' from %4 k, DKOSchema%1 d")
+                     .arg(QLatin1String(sheet), first, played, pokalane));
+}
+
+// 1,000 tournaments, each with one double knock-out round of 64 players
+// played to its end (the games' players stand for the real ones), and the
+// final table with points.
+void addHistory()
+{
+    Db::transaction([] {
+        bench::addPlayedDoubleKoTournaments(64, 60);
+        copySheets(QStringLiteral("(select * from Pokalane where aktiv = 0)"),
+                   QStringLiteral("100000 + k.Pokalanid * 64"), QStringLiteral("3, 1, '10:00:00', '10:20:00'"));
+        Db::exec("update T_KOSchema set Spielerid1 = 100000 + Pokalanid * 64 + 1 + Spielid % 64, Nachname1 = 'Spieler', "
+                 "Spielerid2 = 100000 + Pokalanid * 64 + 1 + (Spielid + 31) % 64, Nachname2 = 'Spieler' "
+                 "where Pokalanid in (select Pokalanid from Pokalane where aktiv = 0) and Spielerid1 = 0");
+        return true;
+    });
+}
+
+// The round that is measured: 64 entrants with referees, a start fee, coin
+// money and time management; the first round, half the first losers'
+// round and half the second round played, so that both sheets hold players
+// and eight of them a placing.
+qint32 addMeasuredRound()
+{
+    const qint32 pokalanId = bench::addDoubleKoRound(64, 8);
+    copySheets(QStringLiteral("(select %1 as Pokalanid)").arg(pokalanId), QStringLiteral("900000"),
+               QStringLiteral("0, 0, '00:00:00', '00:00:00'"));
+    const RoundSettings s = loadRoundSettings(pokalanId, 1);
+    const auto play = [&](qint32 first, qint32 last) {
+        for (qint32 game = first; game <= last; ++game)
+            bench::saveResult({{pokalanId, 1, 61}, game}, s, game % 3 != 0);
+    };
+    play(1, 32);
+    play(33, 40);
+    play(49, 56);
+    return pokalanId;
+}
+
+qint32 g_pokalan = 0;
+
+void prepare(bool history)
+{
+    if (bench::reopenFor(history, addHistory))
+        g_pokalan = addMeasuredRound();
+}
+
+void BM_Dko64SaveAcrossTheSheets(benchmark::State& st)
+{
+    prepare(st.range(0) != 0);
+    const RoundSettings s = loadRoundSettings(g_pokalan, 1);
+    bool slotOne = true;
+    for (auto _ : st) {
+        // Game 57 and its correction: its loser goes to game 73 of the
+        // losers' sheet, its winner to game 93; they change places each time.
+        benchmark::DoNotOptimize(bench::saveResult({{g_pokalan, 1, 61}, 57}, s, slotOne));
+        slotOne = !slotOne;
+    }
+}
+
+void BM_Dko64RefreshWinnersSheet(benchmark::State& st)
+{
+    prepare(st.range(0) != 0);
+    bench::measureBracketRefresh(st, g_pokalan, QStringLiteral("frmDKORaster641_fs"),
+                                 QStringLiteral("Raster Gewinnerseite - Stadtpokal / Doppel-KO"), 61);
+}
+
+void BM_Dko64RefreshLosersSheet(benchmark::State& st)
+{
+    prepare(st.range(0) != 0);
+    bench::measureBracketRefresh(st, g_pokalan, QStringLiteral("frmDKORaster642_fs"),
+                                 QStringLiteral("Raster Verliererseite - Stadtpokal / Doppel-KO"), 60);
+}
+
+}  // namespace
+
+// Argument 0: the empty database; 1: with 1,000 played tournaments.
+BENCHMARK(BM_Dko64SaveAcrossTheSheets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dko64RefreshWinnersSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dko64RefreshLosersSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

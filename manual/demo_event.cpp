@@ -1,0 +1,323 @@
+#include "demo_event.h"
+
+#include "foundation/db.h"
+#include "foundation/numbers.h"
+#include "foundation/seams.h"
+#include "groups/group_data.h"
+#include "knockout/draw.h"
+#include "knockout/engine.h"
+#include "knockout/sheet_kind.h"
+#include "playorder/play_order.h"
+#include "playorder/time_scheme.h"
+#include "masterdata/clubs.h"
+#include "masterdata/machines.h"
+#include "masterdata/players.h"
+#include "masterdata/teams.h"
+#include "rankings/rankings_data.h"
+#include "registration/entrants.h"
+#include "registration/machines.h"
+#include "setup/setup_data.h"
+
+#include <QLocale>
+
+namespace kordavin::manual {
+
+using kdb::Db;
+
+namespace {
+
+struct Failure {
+    QString why;
+};
+
+void need(bool ok, const QString& what)
+{
+    if (!ok)
+        throw Failure{what};
+}
+
+qint64 idOf(const QString& sql, const QString& name)
+{
+    const qint64 id = Db::scalar(sql, {name}, 0).toLongLong();
+    need(id > 0, QStringLiteral("no id for ") + name);
+    return id;
+}
+
+// Clubs, teams, machines and the players of a mid-sized club scene, names
+// of every length a real list holds.
+QVector<registration::Pick> masterData()
+{
+    const struct {
+        const char* name;
+        const char* shortName;
+    } clubs[] = {{"1. Dartclub Bullseye Neustadt", "DCB"},
+                 {"SV Triple 20 Bergheim", "T20"},
+                 {"Dartfreunde Altstadt", "DFA"},
+                 {"ESV Pfeil Rheinau", "ESV"}};
+    for (const auto& c : clubs)
+        need(clubs::insert({0, QString::fromUtf8(c.name), QString::fromUtf8(c.shortName)}), QStringLiteral("club"));
+    for (const auto& t : {std::pair{"Team Nord", "NORD"}, std::pair{"Team Süd", "SÜD"}})
+        need(teams::insert({0, QString::fromUtf8(t.first), QString::fromUtf8(t.second), 0, QString()}),
+             QStringLiteral("team"));
+    for (int i = 1; i <= 8; ++i)
+        need(machines::insert({0, QStringLiteral("Automat %1").arg(i), true}), QStringLiteral("machine"));
+
+    static const char* const names[][2] = {
+        {"Neumann", "Michael"},      {"Hoffmann", "Sabine"},       {"Hofmann", "Stefan"},
+        {"Schwarzenberger-Lindqvist", "Anna"}, {"Becker", "Thomas"},       {"Öztürk", "Kemal"},
+        {"Wagner", "Andreas"},       {"Krüger", "Jana"},           {"Schulz", "Markus"},
+        {"Lehmann", "Petra"},        {"Zimmermann", "Frank"},      {"Braun", "Claudia"},
+        {"Hartmann", "Jürgen"},      {"Lange", "Nicole"},          {"Schmitt", "Dominik"},
+        {"Werner", "Katrin"},        {"Krause", "Sebastian"},      {"Meier-Lüdenscheidt", "Christina"},
+        {"Fischer", "Oliver"},       {"Weber", "Anja"},            {"Schröder", "Daniel"},
+        {"Koch", "Melanie"},         {"Richter", "Patrick"},       {"Wolf", "Sandra"},
+    };
+    const qint64 clubIds[4] = {
+        idOf(QStringLiteral("select v_id from Vereine where v_name = ? ORDER BY v_id"), QStringLiteral("1. Dartclub Bullseye Neustadt")),
+        idOf(QStringLiteral("select v_id from Vereine where v_name = ? ORDER BY v_id"), QStringLiteral("SV Triple 20 Bergheim")),
+        idOf(QStringLiteral("select v_id from Vereine where v_name = ? ORDER BY v_id"), QStringLiteral("Dartfreunde Altstadt")),
+        idOf(QStringLiteral("select v_id from Vereine where v_name = ? ORDER BY v_id"), QStringLiteral("ESV Pfeil Rheinau"))};
+    const qint64 teamIds[2] = {
+        idOf(QStringLiteral("select t_id from Teams where t_name = ? ORDER BY t_id"), QStringLiteral("Team Nord")),
+        idOf(QStringLiteral("select t_id from Teams where t_name = ? ORDER BY t_id"), QString::fromUtf8("Team Süd"))};
+    QVector<registration::Pick> picks;
+    int i = 0;
+    for (const auto& n : names) {
+        players::PlayerRecord r;
+        r.nname = QString::fromUtf8(n[0]);
+        r.vname = QString::fromUtf8(n[1]);
+        r.female = i % 3 == 1;
+        r.male = !r.female;
+        r.passnr = QStringLiteral("%1").arg(4711 + i * 37);
+        r.evid = clubIds[i % 4];
+        r.evname = QString::fromUtf8(clubs[i % 4].name);
+        r.teamid = i % 5 == 0 ? teamIds[(i / 5) % 2] : 0;
+        r.ort = QStringLiteral("Neustadt");
+        const auto id = players::save(r);
+        need(id.has_value(), QStringLiteral("player"));
+        picks.append({*id, r.listName()});
+        ++i;
+    }
+    return picks;
+}
+
+qint32 addTournament(const QString& name, bool zeitmgm)
+{
+    setup::TournamentSheet t;
+    t.mode = QStringLiteral("A");
+    t.name = name;
+    t.machines = 1;  // for the whole tournament
+    t.zeitmgm = zeitmgm;
+    need(setup::saveTournament(t).ok, QStringLiteral("tournament"));
+    return qint32(idOf(QStringLiteral("select Pokalanid from Pokalane where Pokalanbezeichnung = ? ORDER BY Pokalanid"),
+                       name));
+}
+
+void addRound(qint32 pokalanId, int number, const QString& name, const char* mode, double fee, const QString& scheme,
+              bool referee, int seeding = 0)
+{
+    setup::RoundSheet r;
+    r.mode = QStringLiteral("A");
+    r.Pokalanid = pokalanId;
+    r.fields[setup::RoundSheet::Name] = name;
+    r.fields[setup::RoundSheet::Number] = QString::number(number);
+    r.fields[setup::RoundSheet::EntryFee] = formatDecimal(fee);
+    r.fields[setup::RoundSheet::CoinAmount] = formatDecimal(0.5);
+    r.fields[setup::RoundSheet::CoinGames] = QStringLiteral("1");
+    r.fields[setup::RoundSheet::Legs] = QStringLiteral("3");
+    r.modeCode = QLatin1String(mode);
+    r.schemeId = scheme;
+    r.schemeName = scheme == QLatin1String("0") ? QString() : QStringLiteral("Stadtrangliste");
+    r.referee = referee;
+    r.seeding = seeding;
+    r.dvdifp = r.dvdifg = QLatin1String(mode) == QLatin1String("RR");
+    const setup::SheetCheck check = setup::saveRound(r);
+    need(check.ok, QStringLiteral("round %1: %2").arg(name, check.message));
+}
+
+void assignMachines(qint32 pokalanId, int count)
+{
+    QVector<registration::MachinePick> picks;
+    for (const registration::MachineRow& m : registration::machines(QStringLiteral("a_desc")))
+        if (picks.size() < count)
+            picks.append({m.key, m.desc});
+    for (const auto& r : registration::assignMachines({pokalanId, 0}, 0, picks))
+        need(r.outcome == registration::AssignOutcome::Assigned, QStringLiteral("machine assignment"));
+}
+
+void enter(qint32 pokalanId, qint32 rundenId, const QString& mode, const QVector<registration::Pick>& picks)
+{
+    for (const auto& r : registration::registerPlayers({pokalanId, rundenId}, mode, picks))
+        need(r.outcome == registration::Outcome::Entered, QStringLiteral("registration"));
+}
+
+// Plays the games of a knock-out sheet that are ready, in game order: each
+// one started on a free machine (with a referee where the round has them)
+// and, while `finish` says so, given a result.
+void playSheet(const knockout::SheetRef& sheet, int limit, const std::function<bool(int)>& finish)
+{
+    using namespace knockout;
+    const RoundSettings settings = loadRoundSettings(sheet.pokalanId, sheet.rundenId);
+    const SheetKind& kind = sheetKindFor(settings.modus, sheet.gruppe);
+    int played = 0;
+    for (int pass = 0; pass < 64 && played < limit; ++pass) {
+        need(sweepByes(sheet, settings, kind).ok, QStringLiteral("bye sweep"));
+        bool any = false;
+        const SheetView view = readSheetView(sheet, settings, kind);
+        for (const GameBox& b : view.boxes) {
+            if (played >= limit)
+                break;
+            if (b.hidden || b.state != GameBoxState::Ready || b.locked)
+                continue;
+            const DialogOpen d = openGameDialog(b.game.ref(), settings, 2, false);
+            need(d.ok, QStringLiteral("game dialog"));
+            GameEntry e = entryOf(d.model);
+            e.beginn = Clock::timeText();
+            e.machineIndex = d.model.machines.size() > 1 ? 1 : 0;
+            e.refereeIndex = d.model.referees.size() > 1 ? 1 : 0;
+            const bool done = finish(played);
+            if (done) {
+                const bool first = (b.game.spielid * 7 + played) % 3 != 0;
+                e.result1 = QString::number(first ? 3 : played % 3);
+                e.result2 = QString::number(first ? played % 3 : 3);
+                e.ende = Clock::now().addSecs(15 * 60).time().toString(QStringLiteral("hh:mm:ss"));
+            }
+            need(saveGame(d.model, e, settings, kind).ok, QStringLiteral("saving a game"));
+            ++played;
+            any = true;
+            if (!done)
+                return;  // a running game occupies its players: the rest waits
+        }
+        if (!any)
+            break;
+    }
+}
+
+}  // namespace
+
+bool buildDemoEvent(DemoEvent* event, QString* error)
+{
+    // The same draws every time, so that the pictures and the checks on them
+    // see the same event.
+    Random::setFixedSeed(2025);
+    struct SeedBack {
+        ~SeedBack() { Random::setFixedSeed(std::nullopt); }
+    } seedBack;
+    try {
+        const QVector<registration::Pick> picks = masterData();
+
+        // A points scheme for the ranking list, from the generator.
+        const auto scheme = rankings::addScheme(QStringLiteral("Stadtrangliste"));
+        need(scheme.has_value(), QStringLiteral("points scheme"));
+        rankings::GeneratorInput in;
+        in.platzvon = QStringLiteral("1");
+        in.platzbis = QStringLiteral("16");
+        in.spielervon = QStringLiteral("4");
+        in.spielerbis = QStringLiteral("32");
+        in.bonus[0] = QStringLiteral("10");
+        in.bonus[1] = QStringLiteral("6");
+        in.bonus[2] = QStringLiteral("3");
+        const rankings::GeneratorCheck rows = rankings::checkGenerator(in);
+        need(rows.ok(), rows.message);
+        need(rankings::insertSchemeRows(*scheme, rows.rows) == rankings::WriteResult::Ok, QStringLiteral("scheme rows"));
+        const QString schemeId = QString::number(*scheme);
+
+        // An earlier tournament, played to its end.
+        event->winterCup = addTournament(QStringLiteral("Wintercup 2025"), false);
+        addRound(event->winterCup, 1, QStringLiteral("Finalrunde"), "KO", 5, schemeId, false);
+        assignMachines(event->winterCup, 4);
+        enter(event->winterCup, 1, QStringLiteral("KO"), picks.mid(0, 12));
+        need(knockout::drawRound(event->winterCup, 1).ok, QStringLiteral("draw"));
+        need(setup::startRound(event->winterCup, 1), QStringLiteral("round start"));
+        playSheet({event->winterCup, 1, 1}, 1000, [](int) { return true; });
+        need(knockout::rebuildPlacings({event->winterCup, 1, 1}, knockout::loadRoundSettings(event->winterCup, 1),
+                                       knockout::PlacingForm::ByeAware)
+                 .ok,
+             QStringLiteral("placings"));
+        // The machines of a finished tournament are free for the next one.
+        need(registration::releaseAllMachines(), QStringLiteral("machine release"));
+
+        // The tournament under way: groups, then a knock-out and a double knock-out.
+        event->cup = addTournament(QStringLiteral("Stadtpokal 2025"), true);
+        event->groupRound = 1;
+        event->koRound = 2;
+        event->dkoRound = 3;
+        addRound(event->cup, 1, QStringLiteral("Gruppenphase"), "RR", 10, QStringLiteral("0"), false);
+        addRound(event->cup, 2, QStringLiteral("Hauptrunde"), "KO", 0, schemeId, true, 1);  // clubs spread
+        addRound(event->cup, 3, QStringLiteral("Doppel-KO"), "DKO", 5, schemeId, false);
+        assignMachines(event->cup, 8);
+
+        const registration::RoundKey groupRound{event->cup, 1};
+        enter(event->cup, 1, QStringLiteral("RR"), picks.mid(0, 12));
+        need(groups::groupDraw(groupRound, 3).outcome == groups::DrawOutcome::Done, QStringLiteral("group draw"));
+        need(groups::buildSchedule(groupRound).ok, QStringLiteral("schedule"));
+        const groups::RoundSettings rs = groups::readRoundSettings(groupRound);
+        groups::StandingsRules rules;
+        rules.points = groups::readPointRules();
+        rules.dvdifp = rs.dvdifp;
+        rules.dvdifg = rs.dvdifg;
+        for (int g = 1; g <= 3; ++g) {
+            QVector<groups::TypedResult> results;
+            int n = 0;
+            for (const groups::Match& m : groups::readMatches(groupRound, g)) {
+                if (g == 3 && n >= 3)
+                    break;  // the last group is still playing
+                const bool first = (m.spielid + g) % 3 != 0;
+                results.append({m.spielid, first ? 3 : n % 3, first ? n % 3 : 3});
+                ++n;
+            }
+            need(groups::saveGroupResults(groupRound, g, results, rules, rs.rundenbezeichnung),
+                 QStringLiteral("group results"));
+        }
+
+        enter(event->cup, 2, QStringLiteral("KO"), picks.mid(0, 16));
+        need(knockout::drawRound(event->cup, 2).ok, QStringLiteral("draw"));
+        need(setup::startRound(event->cup, 2), QStringLiteral("round start"));
+        playSheet({event->cup, 2, 1}, 8, [](int played) { return played < 6; });
+
+        enter(event->cup, 3, QStringLiteral("DKO"), picks.mid(4, 16));
+        need(knockout::drawRound(event->cup, 3).ok, QStringLiteral("draw"));
+        need(setup::startRound(event->cup, 3), QStringLiteral("round start"));
+        playSheet({event->cup, 3, 1}, 12, [](int played) { return played < 10; });
+
+        // The final round: its entrants taken over from the groups, not drawn yet.
+        event->finalRound = 4;
+        addRound(event->cup, 4, QStringLiteral("Finalrunde"), "KO", 0, schemeId, false);
+        enter(event->cup, 4, QStringLiteral("KO"), picks.mid(0, 8));
+
+        // A play order over both knock-out rounds with its time scheme.
+        const playorder::Scope whole{event->cup, 0};
+        for (const playorder::RoundRow& r : playorder::listedRounds(whole)) {
+            need(playorder::writeTimeManagement(r.id, true) != playorder::WriteOutcome::Failed, QStringLiteral("time"));
+            playorder::writeRoundTime(r.id, playorder::TimeField::Begin, QStringLiteral("20:00"));
+            playorder::writeRoundTime(r.id, playorder::TimeField::GameTime, QStringLiteral("00:20"));
+        }
+        QVector<qint32> queue;
+        for (const QVector<playorder::GameRow>& block : playorder::waitingGames(event->cup, {2, 3}))
+            for (const playorder::GameRow& g : block)
+                if (queue.size() < 10 && !playorder::pairingText(g).isEmpty())
+                    queue << g.id;
+        need(playorder::queueGames(whole, {}, queue) == playorder::EditOutcome::Done, QStringLiteral("play order"));
+        QVector<qint32> shown;
+        for (const playorder::GameRow& g : playorder::queuedGames(whole))
+            shown << g.id;
+        need(playorder::runTimeScheme(whole, QStringLiteral("20:00"), shown).outcome ==
+                 playorder::SchemeOutcome::Planned,
+             QStringLiteral("time scheme"));
+
+        // The ranking list that counts the finished tournament.
+        const auto list = rankings::addRankingList(QStringLiteral("Stadtrangliste 2025"), rankings::kSingle);
+        need(list.has_value(), QStringLiteral("ranking list"));
+        event->rankingList = *list;
+        need(rankings::addCountedTournament(*list, event->winterCup) == rankings::WriteResult::Ok,
+             QStringLiteral("counted tournament"));
+        need(rankings::rebuildSingleRanking(*list), QStringLiteral("ranking"));
+    } catch (const Failure& f) {
+        if (error)
+            *error = f.why + QStringLiteral(": ") + Db::lastError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kordavin::manual

@@ -1,0 +1,73 @@
+// The organiser's manual, built with the program: both editions exist in the
+// program's folder, open as PDF documents and hold every chapter of their
+// source, with the pictures of the windows.
+#include <QDir>
+#include <QFile>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+// One language's source: its chapter titles ("# ..." lines) and its text.
+QStringList chapterTitles(const QString& language, QString* text = nullptr)
+{
+    QStringList titles;
+    const QDir dir(QStringLiteral(KORDAVIN_MANUAL_SOURCE "/") + language);
+    for (const QString& name : dir.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString content = QString::fromUtf8(f.readAll());
+        if (text)
+            *text += content;
+        for (const QString& line : content.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("# ")))
+                titles << line.mid(2).trimmed();
+    }
+    return titles;
+}
+
+int words(const QString& t)
+{
+    static const QRegularExpression word(QStringLiteral("\\w{3,}"));
+    return int(t.count(word));
+}
+
+QString simplified(QString t)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return t.replace(space, QStringLiteral(" "));
+}
+
+}  // namespace
+
+TEST(Manual, BothEditionsOpenAndHoldEveryChapter)
+{
+    for (const auto& [language, file] : {std::pair{"de", "pokalan.pdf"}, std::pair{"en", "pokalan_en.pdf"}}) {
+        SCOPED_TRACE(file);
+        const QString path = QDir(QStringLiteral(KORDAVIN_MANUAL_DIR)).filePath(QString::fromLatin1(file));
+        ASSERT_TRUE(QFile::exists(path));
+        QPdfDocument doc;
+        ASSERT_EQ(doc.load(path), QPdfDocument::Error::None);
+        EXPECT_GT(doc.pageCount(), 15);
+        QString text;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            text += doc.getAllText(p).text() + QLatin1Char('\n');
+        text = simplified(text);
+        QString source;
+        const QStringList titles = chapterTitles(QString::fromLatin1(language), &source);
+        EXPECT_GE(titles.size(), 15);
+        for (const QString& title : titles)
+            EXPECT_TRUE(text.contains(simplified(title))) << title.toStdString();
+        // No text lost on the way (as Markdown would drop what it takes for
+        // a tag): nearly every word of the source is in the document.
+        EXPECT_GT(words(text), words(source) * 9 / 10);
+        // The chapters on knock-out, double knock-out and round robin, and
+        // the pictures of the windows (a page of text alone is far smaller).
+        for (const char* mode : {"KO", "DKO", "RR"})
+            EXPECT_TRUE(text.contains(QString::fromLatin1(mode))) << mode;
+        EXPECT_GT(QFile(path).size(), 200 * 1024);
+    }
+}

@@ -1,0 +1,126 @@
+// What the tests of the double knock-out windows share: the knock-out
+// round fixture with the bracket, double knock-out and late-entry windows
+// registered, machines shown in the boxes, one result digit and the clock
+// at 14:30; afterwards every window closed and the seams reset.
+#pragma once
+
+#include "ko_fixture.h"
+
+#include "doubleko/register.h"
+#include "foundation/mod_language.h"
+#include "foundation/numbers.h"
+#include "foundation/seams.h"
+#include "foundation/shared_state.h"
+#include "foundation/twips.h"
+#include "foundation/window_registry.h"
+#include "knockout/bracket_window.h"
+#include "knockout/draw.h"
+#include "knockout/register.h"
+#include "registration/register.h"
+
+namespace kordavin::kotest {
+
+class DkoWindowFixture : public KoFixture {
+protected:
+    void SetUp() override
+    {
+        KoFixture::SetUp();
+        register_registration_windows();
+        register_knockout_windows();
+        register_doubleko_windows();
+        knockout::BracketWindow::setShowReferees(false);
+        state().PrintGameSlip = false;
+        state().ResultDigits = 1;
+        Clock::setNow([] { return QDateTime(QDate(2026, 5, 9), QTime(14, 30, 0)); });
+    }
+    void TearDown() override
+    {
+        WindowRegistry::closeAll();
+        flush();
+        Clock::setNow({});
+        PrinterSeam::setPdfOutput({});
+        setUserLocale(std::nullopt);
+        KoFixture::TearDown();
+    }
+    // A double knock-out round drawn as the program draws it (the entrants
+    // in draw group 1).
+    KoRound drawnRound(RoundSpec spec)
+    {
+        spec.modus = QStringLiteral("DKO");
+        spec.buildGames = false;
+        KoRound r = makeRound(spec);
+        const knockout::DrawResult d = knockout::drawRound(r.pokalanId, r.rundenId);
+        EXPECT_TRUE(d.ok) << d.message.toStdString();
+        return r;
+    }
+    // A result saved through the functions behind the game dialog, played
+    // from 14:00 to 14:20.
+    knockout::SaveResult saveThroughDialog(const KoRound& r, qint32 gruppe, qint32 game, const QString& a,
+                                           const QString& b)
+    {
+        const knockout::RoundSettings s = settings(r);
+        const knockout::DialogOpen o = knockout::openGameDialog(r.game(gruppe, game), s, 1, false);
+        EXPECT_TRUE(o.ok) << o.message.toStdString();
+        knockout::GameEntry e = knockout::entryOf(o.model);
+        e.result1 = a;
+        e.result2 = b;
+        e.beginn = QStringLiteral("14:00:00");
+        e.ende = QStringLiteral("14:20:00");
+        return knockout::saveGame(o.model, e, s, knockout::sheetKindFor(s.modus, gruppe));
+    }
+    // Opens a window on a sheet of the round as the desk does, at the
+    // designed size of the double knock-out sheets.
+    template <class W>
+    W* openOn(const KoRound& r, qint32 gruppe, const QString& window, int heightTwips = 10995)
+    {
+        auto& d = state().desk;
+        d.CurrentPokalanId = QString::number(r.pokalanId);
+        d.CurrentRundenId = QString::number(r.rundenId);
+        d.CurrentGruppe = QString::number(gruppe);
+        d.DeskCaption = QStringLiteral("Raster - Stadtpokal / Doppel-KO");
+        auto* w = qobject_cast<W*>(WindowRegistry::show(window));
+        if (w)
+            w->resize(twipsToPx(15360), twipsToPx(heightTwips));
+        flush();
+        return w;
+    }
+    // Names that read like names, for the pictures: the entrants SpielerNNN
+    // of the round fixture become Becker Jonas, Schäfer Lea, ...
+    void realNames()
+    {
+        static const char* const last[] = {"Becker", "Schäfer", "Wagner", "Hoffmann", "Krüger", "Lehmann", "Brandt",
+                                           "Vogel", "Roth", "Frank", "Busch", "Jung", "Graf", "Haas", "Sommer",
+                                           "Kuhn", "Albrecht", "Seidel", "Dietrich", "Engel", "Horn", "Kraus",
+                                           "Lange", "Winter", "Otto", "Pohl", "Ritter", "Stein", "Thiel", "Ulrich",
+                                           "Voigt", "Weber"};
+        static const char* const first[] = {"Jonas", "Lea", "Tim", "Mia", "Paul", "Emma", "Max", "Lina",
+                                            "Ben", "Sara", "Lukas", "Nele", "Finn", "Ida", "Jan", "Ella",
+                                            "Tom", "Anna", "Noah", "Lena", "Leon", "Marie", "Elias", "Hanna",
+                                            "Felix", "Clara", "Moritz", "Greta", "Emil", "Frieda", "Karl", "Luise"};
+        for (int i = 0; i < 32; ++i) {
+            const QString from = QStringLiteral("Spieler%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+            const QString n = QString::fromUtf8(last[i]), v = QString::fromUtf8(first[i]);
+            for (const char* slot : {"1", "2"})
+                sql(QStringLiteral("update T_KOSchema set Nachname%1 = ?, Vorname%1 = ? where Nachname%1 = ?")
+                        .arg(QLatin1String(slot)),
+                    {n, v, from});
+            sql(QStringLiteral("update T_Spieler set Nachname = ?, Vorname = ? where Nachname = ?"), {n, v, from});
+        }
+    }
+    // Puts a game into the play order with its planned start.
+    void planGame(const KoRound& r, qint32 gruppe, qint32 game, int seq, const char* at)
+    {
+        sql(QStringLiteral("update T_KOSchema set gameseq = ?, schedule = ? where Pokalanid = ? and Gruppe = ? and "
+                           "Spielid = ?"),
+            {seq, QString::fromLatin1(at), r.pokalanId, gruppe, game});
+    }
+    // The interface's language, with the user's number format to match.
+    void useLanguage(int index)
+    {
+        sql(QStringLiteral("update a_system set sy_lgidx = ?"), {index});
+        mod_language::LoadGlobalTexts();
+        setUserLocale(QLocale(index == 1 ? QLocale::German : QLocale::English));
+    }
+};
+
+}  // namespace kordavin::kotest
