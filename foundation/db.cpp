@@ -378,6 +378,10 @@ bool Db::open()
         return fail(openFailed(), QStringLiteral("collation"));
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // A page cache that holds what an event day's windows read (SQLite's
+    // own 2 MB would read a large history's rankings from the file at every
+    // opening); it takes memory only as pages are read.
+    pragma.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     pragma.finish();
     // Whether the file can be read at all: a damaged file, one held by
     // another program and one with an interrupted write that needs write

@@ -579,12 +579,21 @@ void FlexGrid::AddRow(const QStringList& cells)
 bool FlexGrid::AddRows(const QString& sql, const QVariantList& values, const QVector<int>& columns,
                        const std::function<void(const kdb::RowReader&)>& added)
 {
-    const bool ok = kdb::Db::readRows(sql, values, [&](const kdb::RowReader& row) {
-        const int available = row.count();
-        model_->appendRow(int(columns.size()), [&](int c) {
+    return AddRows(
+        sql, values, int(columns.size()),
+        [&](const kdb::RowReader& row, int c) {
             const int from = columns[c];
-            return from >= 0 && from < available ? row.text(from) : QString();
-        });
+            return from >= 0 && from < row.count() ? row.text(from) : QString();
+        },
+        added);
+}
+
+bool FlexGrid::AddRows(const QString& sql, const QVariantList& values, int cols,
+                       const std::function<QString(const kdb::RowReader&, int col)>& cell,
+                       const std::function<void(const kdb::RowReader&)>& added)
+{
+    const bool ok = kdb::Db::readRows(sql, values, [&](const kdb::RowReader& row) {
+        model_->appendRow(cols, [&](int c) { return cell(row, c); });
         if (added)
             added(row);
     });

@@ -62,6 +62,11 @@ public:
     // when the statement failed (the user was told).
     bool AddRows(const QString& sql, const QVariantList& values, const QVector<int>& columns,
                  const std::function<void(const kdb::RowReader&)>& added = {});
+    // The same with each of the first `cols` cells made by `cell` from the
+    // row, column by column from the left.
+    bool AddRows(const QString& sql, const QVariantList& values, int cols,
+                 const std::function<QString(const kdb::RowReader&, int col)>& cell,
+                 const std::function<void(const kdb::RowReader&)>& added = {});
     // Inserts a data row before `row` (dataRows() + 1: at the end).
     void InsertRow(int row, const QStringList& cells);
     void RemoveItem(int row);

@@ -508,82 +508,89 @@ qint64 countRankingResults(qint64 rlid, bool teams)
 // in it go, new ones are added and the others are updated only where a value
 // differs, so that opening an unchanged ranking writes nothing. What the
 // table holds afterwards is the same as after deleting and inserting anew.
+//
+// The sums are taken once, from the ranking index alone (it holds the
+// tournament, the player, the points, the team and the row's id), into a
+// temporary table keyed by player or team; the names then come from each
+// one's earliest result, the row with the smallest id.
 namespace {
 
-// The upsert of the new rows of a ranking table keyed by (Ranglistenid,
-// `key`): every column of `columns` takes the new value where one differs.
-QString keepChangesOnly(const QString& key, const QStringList& columns)
+struct RankingTable {
+    QString table;             // R_Einzelrangliste or R_Teamrangliste
+    QString key;               // Spielerid or Teamid, in T_Tabelle and in the ranking
+    bool teams;
+    QStringList nameColumns;   // taken from the earliest result
+};
+
+bool rebuildRanking(const RankingTable& r, qint64 rlid)
 {
-    QStringList set, differs;
-    for (const QString& c : columns) {
-        set << QStringLiteral("%1 = excluded.%1").arg(c);
-        differs << QStringLiteral("%1 IS NOT excluded.%1").arg(c);
+    QStringList set, differs, names;
+    for (const QString& c : r.nameColumns) {
+        set << QStringLiteral("%1 = t.%1").arg(c);
+        differs << QStringLiteral("r.%1 IS NOT t.%1").arg(c);
+        names << QStringLiteral("t.") + c;
     }
-    return QStringLiteral(" ON CONFLICT(Ranglistenid, %1) DO UPDATE SET %2 WHERE %3")
-        .arg(key, set.join(QStringLiteral(", ")), differs.join(QStringLiteral(" OR ")));
+    set << QStringLiteral("rlpoints = s.points") << QStringLiteral("teilnahmen = s.results");
+    differs << QStringLiteral("r.rlpoints IS NOT s.points") << QStringLiteral("r.teilnahmen IS NOT s.results");
+    const QString sums = QStringLiteral("temp.kordavin_ranking_sums");
+    const QString fresh = sums + QStringLiteral(" s JOIN T_Tabelle t ON t.id = s.first");
+    // Made by CREATE ... AS and dropped afterwards, so that the sums count as
+    // no change of the database.
+    return Db::transaction([&] {
+        return Db::exec(QStringLiteral("DROP TABLE IF EXISTS ") + sums) &&
+               Db::exec(QStringLiteral("CREATE TEMP TABLE kordavin_ranking_sums AS select t.%1 AS id, sum(t.rlpoints) "
+                                       "AS points, count(*) AS results, min(t.id) AS first ")
+                                .arg(r.key) +
+                            countedResults(r.teams) + QStringLiteral(" group by t.") + r.key,
+                        {rlid}) &&
+               Db::exec(QStringLiteral("DELETE FROM %1 WHERE Ranglistenid = ? AND %2 NOT IN (select id from %3)")
+                            .arg(r.table, r.key, sums),
+                        {rlid}) &&
+               Db::exec(QStringLiteral("UPDATE %1 AS r SET %2 FROM %3 WHERE r.Ranglistenid = ? AND r.%4 = s.id AND "
+                                       "(%5)")
+                            .arg(r.table, set.join(QStringLiteral(", ")), fresh, r.key,
+                                 differs.join(QStringLiteral(" OR "))),
+                        {rlid}) &&
+               Db::exec(QStringLiteral("INSERT INTO %1(Ranglistenid, %2, %3, rlpoints, teilnahmen) select ?, s.id, %4, "
+                                       "s.points, s.results FROM %5 WHERE NOT EXISTS (select 1 from %1 r where "
+                                       "r.Ranglistenid = ? AND r.%2 = s.id) ORDER BY s.id")
+                            .arg(r.table, r.key, r.nameColumns.join(QStringLiteral(", ")),
+                                 names.join(QStringLiteral(", ")), fresh),
+                        {rlid, rlid}) &&
+               Db::exec(QStringLiteral("DROP TABLE ") + sums);
+    });
 }
 
 }  // namespace
 
 bool rebuildSingleRanking(qint64 rlid)
 {
-    // The sums by player first, from the ranking index alone (it holds the
-    // tournament, the player, the points, the team and the row's id); the
-    // names then come from each player's earliest result, the row with the
-    // smallest id. The team ranking goes the same way.
-    static const QString upsert = keepChangesOnly(
-        QStringLiteral("Spielerid"),
+    static const RankingTable single{
+        QStringLiteral("R_Einzelrangliste"), QStringLiteral("Spielerid"), false,
         {QStringLiteral("Vorname"), QStringLiteral("Nachname"), QStringLiteral("Vereinsid"), QStringLiteral("Verein"),
-         QStringLiteral("Vereink"), QStringLiteral("Teamid"), QStringLiteral("Team"), QStringLiteral("Teamk"),
-         QStringLiteral("rlpoints"), QStringLiteral("teilnahmen")});
-    return Db::transaction([&] {
-        return Db::exec(QStringLiteral("delete from R_Einzelrangliste WHERE Ranglistenid = ? AND Spielerid NOT IN "
-                                       "(select t.Spielerid ") +
-                            countedResults(false) + QLatin1Char(')'),
-                        {rlid, rlid}) &&
-               Db::exec(QStringLiteral("Insert into R_Einzelrangliste(Ranglistenid, Spielerid, Vorname, Nachname, "
-                                       "Vereinsid, Verein, Vereink, Teamid, Team, Teamk, rlpoints, teilnahmen) "
-                                       "select ?, s.Spielerid, t.Vorname, t.Nachname, t.Vereinsid, t.Verein, "
-                                       "t.Vereink, t.Teamid, t.Team, t.Teamk, s.points, s.results from (select "
-                                       "t.Spielerid, sum(t.rlpoints) as points, count(*) as results, min(t.id) as "
-                                       "first ") +
-                            countedResults(false) +
-                            QStringLiteral(" group by t.Spielerid) s JOIN T_Tabelle t ON t.id = s.first WHERE true "
-                                           "ORDER BY s.Spielerid") +
-                            upsert,
-                        {rlid, rlid});
-    });
+         QStringLiteral("Vereink"), QStringLiteral("Teamid"), QStringLiteral("Team"), QStringLiteral("Teamk")}};
+    return rebuildRanking(single, rlid);
 }
 
 bool rebuildTeamRanking(qint64 rlid)
 {
-    static const QString upsert =
-        keepChangesOnly(QStringLiteral("Teamid"), {QStringLiteral("Team"), QStringLiteral("Teamk"),
-                                                   QStringLiteral("rlpoints"), QStringLiteral("teilnahmen")});
-    return Db::transaction([&] {
-        return Db::exec(QStringLiteral("delete from R_Teamrangliste WHERE Ranglistenid = ? AND Teamid NOT IN "
-                                       "(select t.Teamid ") +
-                            countedResults(true) + QLatin1Char(')'),
-                        {rlid, rlid}) &&
-               Db::exec(QStringLiteral("Insert into R_Teamrangliste(Ranglistenid, Teamid, Team, Teamk, rlpoints, "
-                                       "teilnahmen) select ?, s.Teamid, t.Team, t.Teamk, s.points, s.results from "
-                                       "(select t.Teamid, sum(t.rlpoints) as points, count(*) as results, min(t.id) "
-                                       "as first ") +
-                            countedResults(true) +
-                            QStringLiteral(" group by t.Teamid) s JOIN T_Tabelle t ON t.id = s.first WHERE true "
-                                           "ORDER BY s.Teamid") +
-                            upsert,
-                        {rlid, rlid});
-    });
+    static const RankingTable team{QStringLiteral("R_Teamrangliste"), QStringLiteral("Teamid"), true,
+                                   {QStringLiteral("Team"), QStringLiteral("Teamk")}};
+    return rebuildRanking(team, rlid);
+}
+
+const QString& singleRankingQuery()
+{
+    static const QString sql =
+        QStringLiteral("select Spielerid, Vorname, Nachname, Verein, Team, rlpoints, teilnahmen from R_Einzelrangliste "
+                       "WHERE Ranglistenid = ? ORDER BY rlpoints DESC, Nachname COLLATE GERMAN, Vorname COLLATE "
+                       "GERMAN, Spielerid");
+    return sql;
 }
 
 std::optional<QVector<SingleRankingRow>> loadSingleRanking(qint64 rlid)
 {
-    return kdb::readAll<SingleRankingRow>(
-        QStringLiteral("select Spielerid, Vorname, Nachname, Verein, Team, rlpoints, teilnahmen from R_Einzelrangliste "
-                       "WHERE Ranglistenid = ? ORDER BY rlpoints DESC, Nachname COLLATE GERMAN, Vorname COLLATE "
-                       "GERMAN, Spielerid"),
-        {rlid}, [](const kdb::RowReader& r) {
+    return kdb::readAll<SingleRankingRow>(singleRankingQuery(), {rlid}, [](const kdb::RowReader& r) {
             SingleRankingRow x;
             x.Spielerid = r.integer(0);
             x.Vorname = r.text(1);
