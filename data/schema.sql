@@ -123,6 +123,9 @@ CREATE TABLE Pokalane (
     spielgg            INTEGER NOT NULL DEFAULT 0,
     zeitmgm            INTEGER NOT NULL DEFAULT 0
 );
+-- The active tournaments, which the Control Desk shows, without reading the
+-- whole history.
+CREATE INDEX Pokalane_active ON Pokalane (Pokalanid) WHERE aktiv <> 0;
 
 -- The rounds of the tournaments with all their settings. (Pokalanid, Rundenid)
 -- names a round. Modus is RR, KO or DKO. The time columns belong to the play order.
@@ -1122,5 +1125,7 @@ CREATE TABLE T_Teamrangliste (
 );
 CREATE INDEX T_Teamrangliste_team ON T_Teamrangliste (Pokalanid, Teamid);
 
--- rankings: the placings with ranking points that the rankings add up, by tournament.
-CREATE INDEX IF NOT EXISTS T_Tabelle_ranking_points ON T_Tabelle (Pokalanid) WHERE rlpoints > 0;
+-- rankings: the placings with ranking points that the rankings add up, by
+-- tournament and player, with the points and the team: the sums per player
+-- and per team are taken from the index alone.
+CREATE INDEX IF NOT EXISTS T_Tabelle_ranking_points ON T_Tabelle (Pokalanid, Spielerid, rlpoints, Teamid) WHERE rlpoints > 0;

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -376,6 +378,10 @@ bool Db::open()
         return fail(openFailed(), QStringLiteral("collation"));
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // A page cache that holds what an event day's windows read (SQLite's
+    // own 2 MB would read a large history's rankings from the file at every
+    // opening); it takes memory only as pages are read.
+    pragma.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     pragma.finish();
     // Whether the file can be read at all: a damaged file, one held by
     // another program and one with an interrupted write that needs write
@@ -545,6 +551,83 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
 bool Db::exec(const QString& sql, const QVariantList& values)
 {
     return query(sql, values).has_value();
+}
+
+int RowReader::count() const { return sqlite3_column_count(st_); }
+bool RowReader::isNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+
+QString RowReader::text(int col) const
+{
+    switch (sqlite3_column_type(st_, col)) {
+    case SQLITE_NULL:
+        return QString(QLatin1String(""));
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(st_, col));
+    case SQLITE_FLOAT:
+        return QString::number(sqlite3_column_double(st_, col), 'g', QLocale::FloatingPointShortest);
+    default: {
+        // The stored UTF-8, converted once.
+        const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
+        return chars ? QString::fromUtf8(chars, sqlite3_column_bytes(st_, col)) : QString(QLatin1String(""));
+    }
+    }
+}
+
+qint64 RowReader::integer(int col) const { return sqlite3_column_int64(st_, col); }
+double RowReader::real(int col) const { return sqlite3_column_double(st_, col); }
+
+bool Db::readRows(const QString& sql, const QVariantList& values, const std::function<void(const RowReader&)>& row)
+{
+    QSqlDatabase db = connection();
+    if (!db.isOpen())
+        return fail(tr("msgboxdbnotopen", "Die Datenbank ist nicht geöffnet."), {});
+    sqlite3* handle = handleOf(db);
+    if (!handle)
+        return fail(statementFailed(), QStringLiteral("no SQLite connection"));
+    ++st().statements;
+    sqlite3_stmt* statement = nullptr;
+    // Finalized however the reading ends (a failure, an exception of `row`).
+    const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
+    const auto failed = [&] {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(handle));
+        qCWarning(lcDatabase).noquote() << "statement failed:" << sql << "| values:" << describeValues(values) << "|"
+                                        << why;
+        return fail(statementFailed(), why);
+    };
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+        return failed();
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        int rc = SQLITE_OK;
+        switch (v.isNull() && v.typeId() != QMetaType::QString ? QMetaType::UnknownType : v.typeId()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(statement, i + 1);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(statement, i + 1, v.toDouble());
+            break;
+        default: {
+            // A null text binds as an empty one, as in query().
+            const QString t = v.toString();
+            rc = sqlite3_bind_text16(statement, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        }
+        }
+        if (rc != SQLITE_OK)
+            return failed();
+    }
+    const RowReader reader(statement);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        row(reader);
+    return rc == SQLITE_DONE || failed();
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& values, const QVariant& fallback)

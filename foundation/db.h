@@ -13,12 +13,15 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVector>
 #include <QLoggingCategory>
 #include <functional>
 #include <optional>
 
 // Failing statements with their bound values, and database upgrades.
 Q_DECLARE_LOGGING_CATEGORY(lcDatabase)
+
+struct sqlite3_stmt;
 
 namespace kdb {
 
@@ -56,6 +59,24 @@ public:
     QSqlQuery& query() { return q_; }
 private:
     QSqlQuery q_;
+};
+
+// One row as Db::readRows hands it on: its columns by position, read
+// straight from SQLite while the row is current.
+class RowReader {
+public:
+    explicit RowReader(sqlite3_stmt* statement) : st_(statement) {}
+    int count() const;
+    bool isNull(int col) const;
+    // The value as a list shows it: numbers as QVariant writes them, Null "".
+    QString text(int col) const;
+    // The value as a whole number (Null 0) and as a Yes/No flag (Null false).
+    qint64 integer(int col) const;
+    bool flag(int col) const { return integer(col) != 0; }
+    double real(int col) const;
+
+private:
+    sqlite3_stmt* st_;
 };
 
 class Db {
@@ -99,6 +120,11 @@ public:
     // On failure the user is told, and nothing is returned.
     static std::optional<Rows> query(const QString& sql, const QVariantList& values = {});
     static bool exec(const QString& sql, const QVariantList& values = {});
+    // Runs a statement and hands every row to `row` as it is read, without
+    // the copy of every value that query() keeps: for the long lists. False
+    // when the statement failed (the user was told, as by query()).
+    static bool readRows(const QString& sql, const QVariantList& values,
+                         const std::function<void(const RowReader&)>& row);
     // The value of the first column of the last row returned, or `fallback`
     // when there is no row or the statement failed.
     static QVariant scalar(const QString& sql, const QVariantList& values = {},
@@ -124,5 +150,16 @@ private:
     static bool fail(const QString& what, const QString& detail);
     static bool failOpening(const QString& file, int trouble, const QString& detail);
 };
+
+// Every row of a statement as `from` turns it into a T (read with
+// Db::readRows); nothing when the statement failed (the user was told).
+template <typename T, typename From>
+std::optional<QVector<T>> readAll(const QString& sql, const QVariantList& values, From from)
+{
+    QVector<T> out;
+    if (!Db::readRows(sql, values, [&](const RowReader& r) { out.append(from(r)); }))
+        return std::nullopt;
+    return out;
+}
 
 }  // namespace kdb

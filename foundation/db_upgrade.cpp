@@ -221,6 +221,16 @@ bool rebuildTable(QSqlDatabase& db, const QString& table, const QVector<Column>&
     return true;
 }
 
+// A CREATE statement as far as its meaning goes: blanks and line breaks
+// collapsed, an IF NOT EXISTS left out.
+QString sameDefinition(QString sql)
+{
+    static const QRegularExpression ifNotExists(QStringLiteral("\\bIF\\s+NOT\\s+EXISTS\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    sql.replace(ifNotExists, QString());
+    return sql.simplified();
+}
+
 bool containsColumn(const QVector<Column>& cols, const QString& name)
 {
     for (const Column& c : cols)
@@ -306,9 +316,12 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
             if (!containsColumn(cols, c.name))
                 missingColumns.append({it.key(), c});
     }
+    // Indexes that are missing, belong to a rebuilt table or are declared
+    // otherwise than the shipped schema declares them are created anew.
     QStringList missingIndexes;
     for (auto it = ref.indexes.cbegin(); it != ref.indexes.cend(); ++it)
-        if (!have.indexes.contains(it.key()) || rebuild.contains(it.value().first))
+        if (!have.indexes.contains(it.key()) || rebuild.contains(it.value().first) ||
+            sameDefinition(have.indexes.value(it.key()).second) != sameDefinition(it.value().second))
             missingIndexes << it.key();
 
     const bool structural = !missingTables.isEmpty() || !missingColumns.isEmpty();

@@ -84,19 +84,9 @@ void FitGridRows(kordavin::FlexGrid* grid, QLabel* measuringLabel, int lastVisib
     lastRow = std::min(lastRow, grid->Rows() - 1);
 
     if (useSystemFont) {
-        // The cells take the label's font: the grid's own font serves every
-        // cell without one of its own; a cell with one keeps its boldness.
+        // The cells take the label's font: the grid's font serves every cell,
+        // and a cell made bold (or not bold) keeps that.
         grid->setGridFont(cellFont);
-        for (int r = firstRow; r <= lastRow; ++r) {
-            for (int c = 0; c < grid->Cols(); ++c) {
-                QTableWidgetItem* it = r == 0 ? grid->horizontalHeaderItem(c) : grid->item(r - 1, c);
-                if (it && it->data(Qt::FontRole).isValid()) {
-                    QFont f = cellFont;
-                    f.setBold(it->font().bold() || cellFont.bold());
-                    it->setFont(f);
-                }
-            }
-        }
     }
 
     // 7: every row gets the same height and the grid grows by each. The

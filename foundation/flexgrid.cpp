@@ -1,16 +1,463 @@
 #include "flexgrid.h"
 
+#include "db.h"
 #include "twips.h"
 
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHash>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionHeader>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace kordavin {
 
-FlexGrid::FlexGrid(QWidget* parent, const QString& name) : QTableWidget(parent)
+namespace {
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+
+Qt::Alignment withVertical(Qt::Alignment a)
+{
+    if (!(a & Qt::AlignVertical_Mask))
+        a |= Qt::AlignVCenter;
+    return a;
+}
+
+// What a row or a cell was given of its own; the flags say which parts hold.
+struct Look {
+    enum : quint8 { Back = 1, Fore = 2, BoldSet = 4, Bold = 8, Align = 16 };
+    QColor back;
+    QColor fore;
+    Qt::Alignment align;
+    quint8 flags = 0;
+};
+
+}  // namespace
+
+// ================================================================ model
+
+// The cells of a grid: per data row the texts of its cells in one string and
+// where each cell ends in it; the look of rows and, only where one was given,
+// of single cells; the header cells. Rows are 0-based here.
+class FlexGridModel : public QAbstractTableModel {
+public:
+    explicit FlexGridModel(FlexGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
+    Qt::ItemFlags flags(const QModelIndex& i) const override
+    {
+        return i.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const int r = index.row(), c = index.column();
+        if (!index.isValid() || r >= rows() || c >= cols_)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return text(r, c);
+        case Qt::TextAlignmentRole: {
+            const Look* l = cellLook(r, c);
+            return int(l && (l->flags & Look::Align) ? l->align : align_[c]);
+        }
+        case Qt::FontRole: {
+            const Look* l = lookWith(r, c, Look::BoldSet);
+            if (!l)
+                return {};
+            return QVariant::fromValue((l->flags & Look::Bold) ? grid_->boldCellFont_ : grid_->plainCellFont_);
+        }
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole: {
+            const bool back = role == Qt::BackgroundRole;
+            const Look* l = lookWith(r, c, back ? Look::Back : Look::Fore);
+            if (!l)
+                return {};
+            return QVariant::fromValue(QBrush(back ? l->back : l->fore));
+        }
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o != Qt::Horizontal || section < 0 || section >= cols_)
+            return {};
+        const HeaderCell& h = header_[section];
+        switch (role) {
+        case Qt::DisplayRole:
+            return h.text;
+        case Qt::DecorationRole:
+            return h.icon.isNull() ? QVariant() : QVariant::fromValue(h.icon);
+        case Qt::TextAlignmentRole:
+            return h.look.flags & Look::Align ? QVariant(int(h.look.align)) : QVariant();
+        case Qt::FontRole:
+            if (h.look.flags & Look::BoldSet) {
+                QFont f = grid_->horizontalHeader()->font();
+                f.setBold(h.look.flags & Look::Bold);
+                return QVariant::fromValue(f);
+            }
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    // ---- storage
+    int rows() const { return int(text_.size()); }
+    int cols() const { return cols_; }
+
+    QString text(int r, int c) const
+    {
+        const qsizetype base = qsizetype(r) * cols_;
+        const quint32 start = c == 0 ? 0 : ends_[base + c - 1];
+        return text_[r].mid(start, ends_[base + c] - start);
+    }
+
+    void setText(int r, int c, const QString& t)
+    {
+        const qsizetype base = qsizetype(r) * cols_;
+        const quint32 start = c == 0 ? 0 : ends_[base + c - 1];
+        const quint32 length = ends_[base + c] - start;
+        text_[r].replace(start, length, t);
+        const qint64 delta = qint64(t.size()) - qint64(length);
+        for (int k = c; k < cols_; ++k)
+            ends_[base + k] = quint32(qint64(ends_[base + k]) + delta);
+    }
+
+    // Appends a row whose cells `cell(c)` gives for c below `count`.
+    template <typename CellOf>
+    void appendRow(int count, CellOf cell)
+    {
+        QVarLengthArray<QString, 40> cells(qMin(count, cols_));
+        for (int c = 0; c < cells.size(); ++c)
+            cells[c] = cell(c);
+        appendRow(cells.size(), cells.constData());
+    }
+
+    // Appends a row of `count` cells (the rest of the columns empty).
+    void appendRow(qsizetype count, const QString* cells)
+    {
+        count = qMin(count, qsizetype(cols_));
+        qsizetype length = 0;
+        for (qsizetype c = 0; c < count; ++c)
+            length += cells[c].size();
+        QString row;
+        row.reserve(length);
+        for (qsizetype c = 0; c < count; ++c) {
+            row += cells[c];
+            ends_.append(quint32(row.size()));
+        }
+        for (qsizetype c = count; c < cols_; ++c)
+            ends_.append(quint32(row.size()));
+        text_.append(row);
+        rowLook_.append(Look());
+    }
+
+    // Inserts a row before row r (the rows from r on move down by one).
+    void insertRow(int r, const QStringList& cells)
+    {
+        syncRows();
+        beginInsertRows({}, r, r);
+        // Appended, then moved into place.
+        appendRow(cells.size(), cells.constData());
+        text_.move(rows() - 1, r);
+        rowLook_.move(rows() - 1, r);
+        std::rotate(ends_.begin() + qsizetype(r) * cols_, ends_.end() - cols_, ends_.end());
+        moveCellLooks(r, +1);
+        shown_ = rows();
+        endInsertRows();
+    }
+
+    void appendEmptyRows(int n)
+    {
+        ends_.resize(ends_.size() + qsizetype(n) * cols_, 0);
+        text_.resize(text_.size() + n);
+        rowLook_.resize(rowLook_.size() + n);
+    }
+
+    // Rows the view has not heard of yet reach it now.
+    void syncRows()
+    {
+        if (shown_ < rows()) {
+            beginInsertRows({}, shown_, rows() - 1);
+            shown_ = rows();
+            endInsertRows();
+        }
+    }
+
+    void setRowCount(int n)
+    {
+        n = qMax(0, n);
+        if (n > rows()) {
+            syncRows();
+            beginInsertRows({}, rows(), n - 1);
+            appendEmptyRows(n - rows());
+            shown_ = rows();
+            endInsertRows();
+        } else if (n < rows()) {
+            // Rows the view never heard of go without a word.
+            const bool notify = n < shown_;
+            if (notify)
+                beginRemoveRows({}, n, shown_ - 1);
+            text_.resize(n);
+            ends_.resize(qsizetype(n) * cols_);
+            rowLook_.resize(n);
+            if (n == 0) {
+                text_.squeeze();
+                ends_.squeeze();
+                rowLook_.squeeze();
+                cells_.clear();
+            } else {
+                for (auto it = cells_.begin(); it != cells_.end();)
+                    it = rowOf(it.key()) >= n ? cells_.erase(it) : std::next(it);
+            }
+            if (notify) {
+                shown_ = n;
+                endRemoveRows();
+            }
+        }
+    }
+
+    void removeRow(int r)
+    {
+        syncRows();
+        beginRemoveRows({}, r, r);
+        text_.removeAt(r);
+        ends_.remove(qsizetype(r) * cols_, cols_);
+        rowLook_.removeAt(r);
+        moveCellLooks(r, -1);
+        shown_ = rows();
+        endRemoveRows();
+    }
+
+    // The looks of single cells follow their rows when row r is inserted
+    // (by +1) or removed (by -1).
+    void moveCellLooks(int r, int by)
+    {
+        if (cells_.isEmpty())
+            return;
+        QHash<quint64, Look> moved;
+        for (auto it = cells_.cbegin(); it != cells_.cend(); ++it) {
+            const int row = rowOf(it.key());
+            if (by < 0 && row == r)
+                continue;
+            moved.insert(key(row >= r ? row + by : row, colOf(it.key())), it.value());
+        }
+        cells_.swap(moved);
+    }
+
+    void setColumnCount(int n)
+    {
+        n = qMax(0, n);
+        if (n == cols_)
+            return;
+        if (n > cols_)
+            beginInsertColumns({}, cols_, n - 1);
+        else
+            beginRemoveColumns({}, n, cols_ - 1);
+        QVector<quint32> ends(qsizetype(rows()) * n);
+        const int keep = qMin(n, cols_);
+        for (int r = 0; r < rows(); ++r) {
+            for (int c = 0; c < keep; ++c)
+                ends[qsizetype(r) * n + c] = ends_[qsizetype(r) * cols_ + c];
+            const quint32 last = keep > 0 ? ends_[qsizetype(r) * cols_ + keep - 1] : 0;
+            if (n < cols_)
+                text_[r].truncate(last);
+            for (int c = keep; c < n; ++c)
+                ends[qsizetype(r) * n + c] = last;
+        }
+        ends_.swap(ends);
+        if (n < cols_)
+            for (auto it = cells_.begin(); it != cells_.end();)
+                it = colOf(it.key()) >= n ? cells_.erase(it) : std::next(it);
+        header_.resize(n);
+        align_.resize(n);
+        for (int c = cols_; c < n; ++c)
+            align_[c] = kLeft;
+        const bool grew = n > cols_;
+        cols_ = n;
+        if (grew)
+            endInsertColumns();
+        else
+            endRemoveColumns();
+    }
+
+    // ---- looks
+    static quint64 key(int r, int c) { return (quint64(quint32(r)) << 32) | quint32(c); }
+    static int rowOf(quint64 k) { return int(k >> 32); }
+    static int colOf(quint64 k) { return int(k & 0xFFFFFFFFu); }
+
+    const Look* cellLook(int r, int c) const
+    {
+        if (cells_.isEmpty())
+            return nullptr;
+        auto it = cells_.constFind(key(r, c));
+        return it == cells_.cend() ? nullptr : &it.value();
+    }
+    Look& cellLookFor(int r, int c) { return cells_[key(r, c)]; }
+    // The look that decides `flag` for a cell: its own when it has that
+    // part, else its row's when that has it; null when neither has.
+    const Look* lookWith(int r, int c, quint8 flag) const
+    {
+        const Look* l = cellLook(r, c);
+        if (l && (l->flags & flag))
+            return l;
+        return rowLook_[r].flags & flag ? &rowLook_[r] : nullptr;
+    }
+    Look& rowLook(int r) { return rowLook_[r]; }
+    const Look& rowLook(int r) const { return rowLook_[r]; }
+
+    // Takes `flag` from the cells of row r (the row's own look replaces it).
+    void dropCellFlag(int r, quint8 flag)
+    {
+        if (cells_.isEmpty())
+            return;
+        for (int c = 0; c < cols_; ++c) {
+            auto it = cells_.find(key(r, c));
+            if (it != cells_.end() && (it->flags &= ~flag) == 0)
+                cells_.erase(it);
+        }
+    }
+
+    void clearBackColors()
+    {
+        for (Look& l : rowLook_)
+            l.flags &= ~Look::Back;
+        for (auto it = cells_.begin(); it != cells_.end();)
+            it = (it->flags &= ~Look::Back) == 0 ? cells_.erase(it) : std::next(it);
+    }
+
+    void setColumnAlignment(int c, Qt::Alignment a)
+    {
+        align_[c] = a;
+        for (auto it = cells_.begin(); it != cells_.end();) {
+            if (colOf(it.key()) == c && (it->flags &= ~Look::Align) == 0)
+                it = cells_.erase(it);
+            else
+                ++it;
+        }
+    }
+    Qt::Alignment columnAlignment(int c) const { return align_.value(c, kLeft); }
+
+    struct HeaderCell {
+        QString text;
+        QIcon icon;
+        Look look;
+    };
+    HeaderCell& header(int c) { return header_[c]; }
+    const HeaderCell& header(int c) const { return header_[c]; }
+    void headerChanged(int c) { emit headerDataChanged(Qt::Horizontal, c, c); }
+
+private:
+    FlexGrid* grid_;
+    int cols_ = 0;
+    int shown_ = 0;              // rows the view knows of
+    QVector<QString> text_;      // per row: its cells' texts, one after the other
+    QVector<quint32> ends_;      // per row and column: where the cell's text ends
+    QVector<Look> rowLook_;
+    QHash<quint64, Look> cells_;  // cells with a look of their own
+    QVector<Qt::Alignment> align_;
+    QVector<HeaderCell> header_;
+};
+
+// ================================================================ header
+
+// The header row: flat cells in the grid's fixed colours with a line round
+// each, the text (and the sort marker) a few pixels in from the edges.
+class FlexGridHeader : public QHeaderView {
+public:
+    explicit FlexGridHeader(FlexGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        painter->save();
+        painter->fillRect(rect, grid_->backFixed_);
+        painter->setPen(grid_->lines_);
+        painter->drawRect(rect.adjusted(0, 0, -1, -1));
+        QStyleOptionHeader opt;
+        initStyleOptionForIndex(&opt, logicalIndex);
+        opt.rect = rect.adjusted(4, 1, -4, -1);
+        opt.state &= ~QStyle::State_On;
+        opt.palette.setColor(QPalette::ButtonText, grid_->foreFixed_);
+        const QVariant font = model()->headerData(logicalIndex, orientation(), Qt::FontRole);
+        if (font.isValid())
+            painter->setFont(qvariant_cast<QFont>(font));
+        style()->drawControl(QStyle::CE_HeaderLabel, &opt, painter, this);
+        painter->restore();
+    }
+
+private:
+    FlexGrid* grid_;
+};
+
+// ================================================================ style
+
+namespace {
+
+// A palette with every colour its own, so that a widget given it takes none
+// of its parent's.
+QPalette ownPalette(QPalette p)
+{
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = QPalette::ColorGroup(g);
+            const auto role = QPalette::ColorRole(r);
+            p.setBrush(group, role, p.brush(group, role));
+        }
+    return p;
+}
+
+}  // namespace
+
+// The application's style, but the lines between a grid's cells in the
+// grid's own line colour. One for all grids.
+class FlexGridStyle : public QProxyStyle {
+public:
+    FlexGridStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Table_GridLineColor)
+            if (const auto* grid = qobject_cast<const FlexGrid*>(widget))
+                return int(grid->GridLineColor().rgba());
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    static QStyle* instance()
+    {
+        static QPointer<FlexGridStyle> style;
+        if (!style) {
+            style = new FlexGridStyle;
+            style->setParent(qApp);
+        }
+        return style;
+    }
+};
+
+// ================================================================ grid
+
+FlexGrid::FlexGrid(QWidget* parent, const QString& name) : QTableView(parent)
 {
     setObjectName(name);
+    model_ = new FlexGridModel(this);
+    setHorizontalHeader(new FlexGridHeader(this));
+    setModel(model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -24,79 +471,77 @@ FlexGrid::FlexGrid(QWidget* parent, const QString& name) : QTableWidget(parent)
     setMouseTracking(true);
     setAlternatingRowColors(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setStyle(FlexGridStyle::instance());
+    // The header (whose cells the grid paints in its own colours) and the
+    // scroll bars keep the program's colours, whatever the grid's are.
+    for (QWidget* w : {static_cast<QWidget*>(horizontalHeader()), static_cast<QWidget*>(verticalScrollBar()),
+                       static_cast<QWidget*>(horizontalScrollBar())})
+        w->setPalette(ownPalette(QApplication::palette(w)));
 
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int col) { emit headerClicked(col); });
-    connect(this, &QTableWidget::cellClicked, this,
-            [this](int r, int c) { emit cellClickedAt(r + 1, c); });
-    connect(this, &QTableWidget::cellDoubleClicked, this,
-            [this](int r, int c) { emit cellDoubleClickedAt(r + 1, c); });
-    connect(this, &QTableWidget::currentCellChanged, this,
-            [this](int r, int, int pr, int) {
-                if (r != pr)
-                    emit rowChanged(r + 1);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) { emit headerClicked(col); });
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& i) { emit cellClickedAt(i.row() + 1, i.column()); });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { emit cellDoubleClickedAt(i.row() + 1, i.column()); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (current.row() != previous.row())
+                    emit rowChanged(current.row() + 1);
             });
+    fontsChanged();
     applyColors();
 }
 
+FlexGrid::~FlexGrid() = default;
+
+void FlexGrid::syncRows() const
+{
+    model_->syncRows();
+}
+
+int FlexGrid::Cols() const { return model_->cols(); }
+int FlexGrid::dataRows() const { return model_->rows(); }
+
 void FlexGrid::setRows(int rows)
 {
-    setRowCount(qMax(0, rows - 1));
+    model_->setRowCount(qMax(0, rows - 1));
 }
 
 void FlexGrid::setCols(int cols)
 {
     cols = qMax(0, cols);
-    const int old = columnCount();
-    setColumnCount(cols);
-    align_.resize(cols);
+    const int old = model_->cols();
+    if (cols == old)
+        return;
+    model_->setColumnCount(cols);
     widths_.resize(cols);
-    for (int c = old; c < cols; ++c) {
-        align_[c] = Qt::AlignLeft | Qt::AlignVCenter;
+    for (int c = old; c < cols; ++c)
         widths_[c] = pxToTwips(horizontalHeader()->defaultSectionSize());
-        if (!horizontalHeaderItem(c))
-            setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
-    }
-}
-
-QTableWidgetItem* FlexGrid::ensureItem(int row, int col)
-{
-    if (col < 0 || col >= columnCount() || row < 0 || row > rowCount())
-        return nullptr;
-    if (row == 0) {
-        QTableWidgetItem* h = horizontalHeaderItem(col);
-        if (!h) {
-            h = new QTableWidgetItem(QString());
-            setHorizontalHeaderItem(col, h);
-        }
-        return h;
-    }
-    QTableWidgetItem* it = item(row - 1, col);
-    if (!it) {
-        it = new QTableWidgetItem(QString());
-        it->setTextAlignment(align_.value(col, Qt::AlignLeft | Qt::AlignVCenter));
-        setItem(row - 1, col, it);
-    }
-    return it;
 }
 
 QString FlexGrid::TextMatrix(int row, int col) const
 {
-    if (col < 0 || col >= columnCount() || row < 0 || row > rowCount())
+    if (col < 0 || col >= Cols() || row < 0 || row > dataRows())
         return {};
-    const QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
-    return it ? it->text() : QString();
+    return row == 0 ? model_->header(col).text : model_->text(row - 1, col);
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
-    if (QTableWidgetItem* it = ensureItem(row, col))
-        it->setText(text);
+    if (col < 0 || col >= Cols() || row < 0 || row > dataRows())
+        return;
+    if (row == 0) {
+        model_->header(col).text = text;
+        model_->headerChanged(col);
+        return;
+    }
+    model_->setText(row - 1, col, text);
+    viewport()->update();
 }
 
 void FlexGrid::setHeader(const QStringList& texts)
 {
-    if (texts.size() > columnCount())
+    if (texts.size() > Cols())
         setCols(int(texts.size()));
     for (int c = 0; c < texts.size(); ++c)
         setTextMatrix(0, c, texts[c]);
@@ -105,40 +550,87 @@ void FlexGrid::setHeader(const QStringList& texts)
 QStringList FlexGrid::headerTexts() const
 {
     QStringList out;
-    for (int c = 0; c < columnCount(); ++c)
+    for (int c = 0; c < Cols(); ++c)
         out << TextMatrix(0, c);
     return out;
 }
 
 void FlexGrid::AddItem(const QString& tabSeparated)
 {
-    const QStringList parts = tabSeparated.split(QLatin1Char('\t'));
-    const int r = rowCount();
-    insertRow(r);
-    for (int c = 0; c < columnCount(); ++c) {
-        auto* it = new QTableWidgetItem(c < parts.size() ? parts[c] : QString());
-        it->setTextAlignment(align_.value(c, Qt::AlignLeft | Qt::AlignVCenter));
-        setItem(r, c, it);
+    AddRow(tabSeparated.split(QLatin1Char('\t')));
+}
+
+void FlexGrid::AddRow(const QStringList& cells)
+{
+    model_->appendRow(cells.size(), cells.constData());
+    // The view hears of the new rows before it next lays out or paints.
+    if (!syncPosted_) {
+        syncPosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                syncPosted_ = false;
+                syncRows();
+            },
+            Qt::QueuedConnection);
     }
+}
+
+bool FlexGrid::AddRows(const QString& sql, const QVariantList& values, const QVector<int>& columns,
+                       const std::function<void(const kdb::RowReader&)>& added)
+{
+    return AddRows(
+        sql, values, int(columns.size()),
+        [&](const kdb::RowReader& row, int c) {
+            const int from = columns[c];
+            return from >= 0 && from < row.count() ? row.text(from) : QString();
+        },
+        added);
+}
+
+bool FlexGrid::AddRows(const QString& sql, const QVariantList& values, int cols,
+                       const std::function<QString(const kdb::RowReader&, int col)>& cell,
+                       const std::function<void(const kdb::RowReader&)>& added)
+{
+    const bool ok = kdb::Db::readRows(sql, values, [&](const kdb::RowReader& row) {
+        model_->appendRow(cols, [&](int c) { return cell(row, c); });
+        if (added)
+            added(row);
+    });
+    syncRows();
+    return ok;
+}
+
+void FlexGrid::InsertRow(int row, const QStringList& cells)
+{
+    if (row >= 1 && row <= dataRows() + 1)
+        model_->insertRow(row - 1, cells);
 }
 
 void FlexGrid::RemoveItem(int row)
 {
-    if (row >= 1 && row <= rowCount())
-        removeRow(row - 1);
+    if (row >= 1 && row <= dataRows())
+        model_->removeRow(row - 1);
 }
 
 void FlexGrid::clearData()
 {
     clearSelection();
-    setRowCount(0);
+    model_->setRowCount(0);
 }
 
 int FlexGrid::ColWidth(int col) const { return widths_.value(col, 0); }
 
+int FlexGrid::ColWidthPx(int col) const
+{
+    if (col < 0 || col >= Cols() || QTableView::isColumnHidden(col))
+        return 0;
+    return columnWidth(col);
+}
+
 void FlexGrid::setColWidth(int col, int twips)
 {
-    if (col < 0 || col >= columnCount())
+    if (col < 0 || col >= Cols())
         return;
     widths_[col] = qMax(0, twips);
     if (twips <= 0) {
@@ -149,18 +641,14 @@ void FlexGrid::setColWidth(int col, int twips)
     }
 }
 
-Qt::Alignment FlexGrid::ColAlignment(int col) const { return align_.value(col, Qt::AlignLeft); }
+Qt::Alignment FlexGrid::ColAlignment(int col) const { return model_->columnAlignment(col); }
 
 void FlexGrid::setColAlignment(int col, Qt::Alignment a)
 {
-    if (col < 0 || col >= columnCount())
+    if (col < 0 || col >= Cols())
         return;
-    if (!(a & Qt::AlignVertical_Mask))
-        a |= Qt::AlignVCenter;
-    align_[col] = a;
-    for (int r = 0; r < rowCount(); ++r)
-        if (QTableWidgetItem* it = item(r, col))
-            it->setTextAlignment(a);
+    model_->setColumnAlignment(col, withVertical(a));
+    viewport()->update();
 }
 
 int FlexGrid::RowHeight(int row) const
@@ -172,6 +660,7 @@ int FlexGrid::RowHeight(int row) const
             return pxToTwips(h->maximumHeight());
         return pxToTwips(h->height());
     }
+    syncRows();
     return pxToTwips(rowHeight(row - 1));
 }
 
@@ -181,12 +670,13 @@ void FlexGrid::setRowHeight(int row, int twips)
         horizontalHeader()->setFixedHeight(twipsToPx(twips));
         return;
     }
-    if (row >= 1 && row <= rowCount()) {
+    if (row >= 1 && row <= dataRows()) {
+        syncRows();
         const int px = qMax(1, twipsToPx(twips));
         // Rows may be lower than the style's default minimum.
         if (px < verticalHeader()->minimumSectionSize())
             verticalHeader()->setMinimumSectionSize(px);
-        QTableWidget::setRowHeight(row - 1, px);
+        QTableView::setRowHeight(row - 1, px);
     }
 }
 
@@ -200,53 +690,116 @@ void FlexGrid::setDataRowHeight(int twips)
     v->setDefaultSectionSize(px);
 }
 
-void FlexGrid::setCellBackColor(int row, int col, const QColor& c)
+// ---------------------------------------------------------------- looks
+
+void FlexGrid::setCellColor(int row, int col, const QColor& c, bool back)
 {
-    if (QTableWidgetItem* it = ensureItem(row, col))
-        it->setBackground(c);
+    if (row < 1 || row > dataRows() || col < 0 || col >= Cols())
+        return;
+    Look& l = model_->cellLookFor(row - 1, col);
+    (back ? l.back : l.fore) = c;
+    l.flags |= back ? Look::Back : Look::Fore;
+    viewport()->update();
 }
+
+void FlexGrid::setCellBackColor(int row, int col, const QColor& c) { setCellColor(row, col, c, true); }
+void FlexGrid::setCellForeColor(int row, int col, const QColor& c) { setCellColor(row, col, c, false); }
 
 QColor FlexGrid::CellBackColor(int row, int col) const
 {
-    if (row < 1 || row > rowCount())
+    if (row < 1 || row > dataRows())
         return backFixed_;
-    const QTableWidgetItem* it = item(row - 1, col);
-    if (!it || it->background().style() == Qt::NoBrush)
-        return stripeEven_.isValid() && row % 2 == 0 ? stripeEven_ : back_;
-    return it->background().color();
+    if (const Look* l = col >= 0 && col < Cols() ? model_->lookWith(row - 1, col, Look::Back) : nullptr)
+        return l->back;
+    return stripeEven_.isValid() && row % 2 == 0 ? stripeEven_ : back_;
 }
 
-void FlexGrid::setCellForeColor(int row, int col, const QColor& c)
+QColor FlexGrid::CellForeColor(int row, int col) const
 {
-    if (QTableWidgetItem* it = ensureItem(row, col))
-        it->setForeground(c);
+    if (row < 1 || row > dataRows() || col < 0 || col >= Cols())
+        return {};
+    const Look* l = model_->lookWith(row - 1, col, Look::Fore);
+    return l ? l->fore : QColor();
 }
 
 void FlexGrid::setCellFontBold(int row, int col, bool bold)
 {
-    if (QTableWidgetItem* it = ensureItem(row, col)) {
-        // A cell without a font of its own shows the grid's (or header's).
-        QFont f = CellFont(row, col);
-        f.setBold(bold);
-        it->setFont(f);
-    }
+    if (col < 0 || col >= Cols() || row < 0 || row > dataRows())
+        return;
+    Look& l = row == 0 ? model_->header(col).look : model_->cellLookFor(row - 1, col);
+    l.flags = quint8((l.flags & ~Look::Bold) | Look::BoldSet | (bold ? Look::Bold : 0));
+    if (row == 0)
+        model_->headerChanged(col);
+    else
+        viewport()->update();
 }
 
 bool FlexGrid::CellFontBold(int row, int col) const { return CellFont(row, col).bold(); }
 
 QFont FlexGrid::CellFont(int row, int col) const
 {
-    const QFont shared = row == 0 ? horizontalHeader()->font() : font();
-    if (col < 0 || col >= columnCount() || row < 0 || row > rowCount())
-        return shared;
-    const QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
-    return it && it->data(Qt::FontRole).isValid() ? it->font() : shared;
+    QFont f = row == 0 ? horizontalHeader()->font() : font();
+    if (col < 0 || col >= Cols() || row < 0 || row > dataRows())
+        return f;
+    const Look* l = row == 0 ? &model_->header(col).look : model_->lookWith(row - 1, col, Look::BoldSet);
+    if (l && (l->flags & Look::BoldSet))
+        f.setBold(l->flags & Look::Bold);
+    return f;
 }
 
-void FlexGrid::setRowBackColor(int row, const QColor& c)
+void FlexGrid::setCellAlignment(int row, int col, Qt::Alignment a)
 {
-    for (int col = 0; col < columnCount(); ++col)
-        setCellBackColor(row, col, c);
+    if (col < 0 || col >= Cols() || row < 0 || row > dataRows())
+        return;
+    Look& l = row == 0 ? model_->header(col).look : model_->cellLookFor(row - 1, col);
+    l.align = row == 0 ? a : withVertical(a);
+    l.flags |= Look::Align;
+    if (row == 0)
+        model_->headerChanged(col);
+    else
+        viewport()->update();
+}
+
+Qt::Alignment FlexGrid::CellAlignment(int row, int col) const
+{
+    if (col < 0 || col >= Cols() || row < 0 || row > dataRows())
+        return kLeft;
+    if (row == 0) {
+        const Look& l = model_->header(col).look;
+        return l.flags & Look::Align ? l.align : horizontalHeader()->defaultAlignment();
+    }
+    const Look* l = model_->cellLook(row - 1, col);
+    return l && (l->flags & Look::Align) ? l->align : ColAlignment(col);
+}
+
+void FlexGrid::setRowColor(int row, const QColor& c, bool back)
+{
+    if (row < 1 || row > dataRows())
+        return;
+    const quint8 part = back ? Look::Back : Look::Fore;
+    model_->dropCellFlag(row - 1, part);
+    Look& l = model_->rowLook(row - 1);
+    (back ? l.back : l.fore) = c;
+    l.flags |= part;
+    viewport()->update();
+}
+
+void FlexGrid::setRowBackColor(int row, const QColor& c) { setRowColor(row, c, true); }
+void FlexGrid::setRowForeColor(int row, const QColor& c) { setRowColor(row, c, false); }
+
+void FlexGrid::setRowFontBold(int row, bool bold)
+{
+    if (row == 0) {
+        for (int c = 0; c < Cols(); ++c)
+            setCellFontBold(0, c, bold);
+        return;
+    }
+    if (row < 1 || row > dataRows())
+        return;
+    model_->dropCellFlag(row - 1, Look::BoldSet | Look::Bold);
+    Look& l = model_->rowLook(row - 1);
+    l.flags = quint8((l.flags & ~Look::Bold) | Look::BoldSet | (bold ? Look::Bold : 0));
+    viewport()->update();
 }
 
 void FlexGrid::setStripeColors(const QColor& odd, const QColor& even)
@@ -259,17 +812,30 @@ void FlexGrid::setStripeColors(const QColor& odd, const QColor& even)
 
 void FlexGrid::clearCellBackColors()
 {
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            if (QTableWidgetItem* it = item(r, c); it && it->data(Qt::BackgroundRole).isValid())
-                it->setData(Qt::BackgroundRole, QVariant());
+    model_->clearBackColors();
+    viewport()->update();
+}
+
+void FlexGrid::setHeaderIcon(int col, const QIcon& icon)
+{
+    if (col < 0 || col >= Cols())
+        return;
+    model_->header(col).icon = icon;
+    model_->headerChanged(col);
+}
+
+QIcon FlexGrid::HeaderIcon(int col) const
+{
+    if (col < 0 || col >= Cols())
+        return {};
+    return model_->header(col).icon;
 }
 
 void FlexGrid::setFixedColors(const QColor& back, const QColor& fore)
 {
     backFixed_ = back;
     foreFixed_ = fore;
-    applyColors();
+    horizontalHeader()->viewport()->update();
 }
 
 void FlexGrid::setSelectionColors(const QColor& back, const QColor& fore)
@@ -279,50 +845,72 @@ void FlexGrid::setSelectionColors(const QColor& back, const QColor& fore)
     applyColors();
 }
 
-void FlexGrid::setBodyColors(const QColor& back, const QColor& fore, const QColor& behind,
-                             const QColor& lines)
+void FlexGrid::setBodyColors(const QColor& back, const QColor& fore, const QColor& behind, const QColor& lines)
 {
     back_ = back;
     fore_ = fore;
     backBkg_ = behind;
     lines_ = lines;
     applyColors();
+    horizontalHeader()->viewport()->update();
 }
 
 void FlexGrid::applyColors()
 {
-    setStyleSheet(QStringLiteral(
-                      "QTableWidget { background-color: %1; color: %2; gridline-color: %3;"
-                      " selection-background-color: %4; selection-color: %5;"
-                      " alternate-background-color: %8; }"
-                      "QTableWidget QTableCornerButton::section, QHeaderView::section {"
-                      " background-color: %6; color: %7; border: 1px solid %3; padding: 0 3px; }")
-                      .arg(back_.name(), fore_.name(), lines_.name(), backSel_.name(),
-                           foreSel_.name(), backFixed_.name(), foreFixed_.name(),
-                           (stripeEven_.isValid() ? stripeEven_ : back_).name()));
+    // The palette alone: a change costs the grid one palette event. The
+    // frame is drawn in the body's colour.
     QPalette p = palette();
+    const QPalette before = p;
     p.setColor(QPalette::Base, back_);
-    p.setColor(QPalette::Window, backBkg_);
-    setPalette(p);
+    p.setColor(QPalette::Text, fore_);
+    p.setColor(QPalette::Window, back_);
+    p.setColor(QPalette::Highlight, backSel_);
+    p.setColor(QPalette::HighlightedText, foreSel_);
+    p.setColor(QPalette::AlternateBase, stripeEven_.isValid() ? stripeEven_ : back_);
+    if (p != before || !testAttribute(Qt::WA_SetPalette))
+        setPalette(p);
+    viewport()->update();
 }
+
+void FlexGrid::fontsChanged()
+{
+    plainCellFont_ = font();
+    plainCellFont_.setBold(false);
+    boldCellFont_ = font();
+    boldCellFont_.setBold(true);
+}
+
+void FlexGrid::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::FontChange)
+        fontsChanged();
+    QTableView::changeEvent(e);
+}
+
+// ---------------------------------------------------------------- selection
 
 int FlexGrid::Row() const
 {
-    const int r = currentRow();
+    syncRows();
+    const int r = currentIndex().row();
     if (r < 0 || selectionModel() == nullptr || !selectionModel()->isRowSelected(r, QModelIndex()))
         return 0;
     return r + 1;
 }
 
+int FlexGrid::Col() const { return currentIndex().column(); }
+
 void FlexGrid::setRow(int row)
 {
-    if (row < 1 || row > rowCount()) {
+    syncRows();
+    if (row < 1 || row > dataRows()) {
         clearSelectionRows();
         return;
     }
-    const int col = qMax(0, currentColumn());
-    setCurrentCell(row - 1, col, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    scrollToItem(item(row - 1, col) ? item(row - 1, col) : nullptr);
+    const int col = qMax(0, currentIndex().column());
+    const QModelIndex index = model_->index(row - 1, col);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
 }
 
 int FlexGrid::RowSel() const
@@ -337,15 +925,16 @@ int FlexGrid::RowSel() const
 void FlexGrid::setRowSel(int row)
 {
     const int from = Row();
-    if (from < 1 || row < 1 || row > rowCount())
+    if (from < 1 || row < 1 || row > dataRows())
         return;
     const int lo = qMin(from, row), hi = qMax(from, row);
-    QItemSelection sel(model()->index(lo - 1, 0), model()->index(hi - 1, columnCount() - 1));
+    QItemSelection sel(model_->index(lo - 1, 0), model_->index(hi - 1, Cols() - 1));
     selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void FlexGrid::clearSelectionRows()
 {
+    syncRows();
     clearSelection();
     if (selectionModel())
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
@@ -353,6 +942,7 @@ void FlexGrid::clearSelectionRows()
 
 QVector<int> FlexGrid::selectedDataRows() const
 {
+    syncRows();
     QVector<int> out;
     if (!selectionModel())
         return out;
@@ -369,13 +959,15 @@ void FlexGrid::setMultiSelect(bool on)
 
 int FlexGrid::TopRow() const
 {
+    syncRows();
     const int r = rowAt(0);
     return r < 0 ? 0 : r + 1;
 }
 
 void FlexGrid::setTopRow(int row)
 {
-    if (row >= 1 && row <= rowCount())
+    syncRows();
+    if (row >= 1 && row <= dataRows())
         verticalScrollBar()->setValue(row - 1);
 }
 
@@ -383,12 +975,14 @@ void FlexGrid::setGridFont(const QFont& f)
 {
     setFont(f);
     horizontalHeader()->setFont(f);
+    fontsChanged();
 }
 
 int FlexGrid::visibleDataRows() const
 {
+    syncRows();
     const int h = viewport()->height();
-    const int rh = rowCount() > 0 ? rowHeight(0) : verticalHeader()->defaultSectionSize();
+    const int rh = dataRows() > 0 ? rowHeight(0) : verticalHeader()->defaultSectionSize();
     return rh > 0 ? h / rh : 0;
 }
 
@@ -414,17 +1008,38 @@ void FlexGrid::setHeight(int twips)
     setFixedHeight(px);
 }
 
+// ---------------------------------------------------------------- events
+
 void FlexGrid::mouseMoveEvent(QMouseEvent* e)
 {
+    syncRows();
     const int r = rowAt(int(e->position().y()));
     mouseRow_ = r < 0 ? -1 : r + 1;
-    QTableWidget::mouseMoveEvent(e);
+    QTableView::mouseMoveEvent(e);
 }
 
 void FlexGrid::leaveEvent(QEvent* e)
 {
     mouseRow_ = -1;
-    QTableWidget::leaveEvent(e);
+    QTableView::leaveEvent(e);
+}
+
+void FlexGrid::showEvent(QShowEvent* e)
+{
+    syncRows();
+    QTableView::showEvent(e);
+}
+
+void FlexGrid::paintEvent(QPaintEvent* e)
+{
+    syncRows();
+    QTableView::paintEvent(e);
+}
+
+QSize FlexGrid::viewportSizeHint() const
+{
+    syncRows();
+    return QTableView::viewportSizeHint();
 }
 
 }  // namespace kordavin

@@ -1,27 +1,48 @@
 // The list grid of every list window. Row 0 is the header (it stays in place
 // while the data scrolls); data rows are numbered from 1. Widths are in twips;
 // a width of 0 hides a column on screen and in print.
+//
+// The grid is a view over a model of its own that keeps the cells compactly:
+// the texts of a row in one string, colours and boldness per row, and per cell
+// only where a cell has a look of its own. Fonts and colours are answered
+// through the model's roles while the visible cells are painted, so a list of
+// tens of thousands of rows costs its texts and nothing per cell beyond them.
+// Rows added one by one reach the view together (before it next lays out,
+// paints or is asked about rows), so a fill costs the view one insertion.
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QIcon>
 #include <QString>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
+#include <QVariantList>
 #include <QVector>
+
+#include <functional>
+
+namespace kdb {
+class RowReader;
+}
 
 namespace kordavin {
 
-class FlexGrid : public QTableWidget {
+class FlexGridModel;
+class FlexGridHeader;
+
+class FlexGrid : public QTableView {
     Q_OBJECT
 public:
     explicit FlexGrid(QWidget* parent = nullptr, const QString& name = QStringLiteral("MSFlexGrid1"));
+    ~FlexGrid() override;
 
     // ---- size
-    int Rows() const { return rowCount() + 1; }   // header included
+    int Rows() const { return dataRows() + 1; }  // header included
     void setRows(int rows);                       // at least 1 (the header)
-    int Cols() const { return columnCount(); }
+    int Cols() const;
     void setCols(int cols);
-    int dataRows() const { return rowCount(); }
+    int dataRows() const;
 
     // ---- cells; row 0 is the header
     QString TextMatrix(int row, int col) const;
@@ -30,6 +51,24 @@ public:
     QStringList headerTexts() const;
     // Appends a data row from tab-separated text.
     void AddItem(const QString& tabSeparated);
+    // Appends a data row with these cells (a cell may hold a tab); cells
+    // beyond the column count are dropped, missing ones stay empty.
+    void AddRow(const QStringList& cells);
+    // Appends one data row per row the statement returns, read straight from
+    // the database: grid column c shows the statement's column columns[c]
+    // (by position; -1 or a column beyond the statement's leaves the cell
+    // empty; Null shows empty). `added`, when given, sees each row just added
+    // (dataRows() is its number), for columns the grid does not show. False
+    // when the statement failed (the user was told).
+    bool AddRows(const QString& sql, const QVariantList& values, const QVector<int>& columns,
+                 const std::function<void(const kdb::RowReader&)>& added = {});
+    // The same with each of the first `cols` cells made by `cell` from the
+    // row, column by column from the left.
+    bool AddRows(const QString& sql, const QVariantList& values, int cols,
+                 const std::function<QString(const kdb::RowReader&, int col)>& cell,
+                 const std::function<void(const kdb::RowReader&)>& added = {});
+    // Inserts a data row before `row` (dataRows() + 1: at the end).
+    void InsertRow(int row, const QStringList& cells);
     void RemoveItem(int row);
     // Removes every data row; the header stays.
     void clearData();
@@ -37,6 +76,8 @@ public:
     // ---- columns
     int ColWidth(int col) const;  // twips
     void setColWidth(int col, int twips);
+    // The width the column takes on screen, in pixels (0 when hidden).
+    int ColWidthPx(int col) const;
     bool isColumnHidden(int col) const { return ColWidth(col) == 0; }
     Qt::Alignment ColAlignment(int col) const;
     void setColAlignment(int col, Qt::Alignment a);
@@ -48,29 +89,47 @@ public:
     void setDataRowHeight(int twips);
 
     // ---- look of cells
+    // A cell's own look wins over its row's; setting a row's look replaces
+    // what its cells had of that kind.
     void setCellBackColor(int row, int col, const QColor& c);
     QColor CellBackColor(int row, int col) const;
     void setCellForeColor(int row, int col, const QColor& c);
+    // The text colour a data cell was given (its own, else its row's);
+    // invalid when it has none and shows the grid's text colour.
+    QColor CellForeColor(int row, int col) const;
     void setCellFontBold(int row, int col, bool bold);
     bool CellFontBold(int row, int col) const;
-    // The font a cell shows: its own, else the header's or the grid's.
+    // The font a cell shows: the header's or the grid's, bold where the cell
+    // or its row was made bold (or not bold where it was made so).
     QFont CellFont(int row, int col) const;
+    // Alignment of one cell (row 0: a header cell); the column's otherwise.
+    void setCellAlignment(int row, int col, Qt::Alignment a);
+    Qt::Alignment CellAlignment(int row, int col) const;
     void setRowBackColor(int row, const QColor& c);
+    void setRowForeColor(int row, const QColor& c);
+    void setRowFontBold(int row, bool bold);
     // Alternating back colours of the data rows, drawn by the grid itself:
     // odd rows (1, 3, ...) `odd` (it becomes the grid's body colour), even
     // rows `even`. A cell's own back colour is drawn over them. CellBackColor reports them for cells without one.
     void setStripeColors(const QColor& odd, const QColor& even);
-    // Removes the own back colour of every data cell that has one.
+    // Removes the own back colour of every data cell and row that has one.
     void clearCellBackColors();
 
+    // A picture in a header cell (the sort marker), left of its text.
+    void setHeaderIcon(int col, const QIcon& icon);
+    QIcon HeaderIcon(int col) const;
+
     // Colours of the header, the selection and the grid (the shared palette
-    // of the list windows sets them).
+    // of the list windows sets them). The area behind the cells shows the
+    // body's colour; the colour behind is kept for those who ask.
     void setFixedColors(const QColor& back, const QColor& fore);
     void setSelectionColors(const QColor& back, const QColor& fore);
     void setBodyColors(const QColor& back, const QColor& fore, const QColor& backgroundBehind,
                        const QColor& lines);
     QColor BackColorFixed() const { return backFixed_; }
+    QColor ForeColorFixed() const { return foreFixed_; }
     QColor BackColorSel() const { return backSel_; }
+    QColor GridLineColor() const { return lines_; }
 
     // ---- selection: current row and the end of a row range; 0 = none
     int Row() const;
@@ -86,9 +145,9 @@ public:
     int MouseRow() const { return mouseRow_; }  // row under the mouse, -1 none
 
     // The current cell's column (for windows that need it).
-    int Col() const { return currentColumn(); }
+    int Col() const;
 
-    // Font of the data cells.
+    // Font of the data cells (and of the header).
     void setGridFont(const QFont& f);
 
     // How many data rows fit into the visible height.
@@ -113,20 +172,32 @@ signals:
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    QSize viewportSizeHint() const override;
 
 private:
-    QTableWidgetItem* ensureItem(int row, int col);
+    friend class FlexGridModel;
+    friend class FlexGridHeader;
+    // Tells the view of the rows added since it last heard.
+    void syncRows() const;
+    void setCellColor(int row, int col, const QColor& c, bool back);
+    void setRowColor(int row, const QColor& c, bool back);
     void applyColors();
+    void fontsChanged();
 
-    QVector<Qt::Alignment> align_;
+    FlexGridModel* model_ = nullptr;
     QVector<int> widths_;
     QColor backFixed_{0xC0, 0xC0, 0xC0}, foreFixed_{Qt::black};
     QColor backSel_{0x00, 0x00, 0x80}, foreSel_{Qt::white};
     QColor back_{Qt::white}, fore_{Qt::black}, backBkg_{0x80, 0x80, 0x80}, lines_{0xC0, 0xC0, 0xC0};
     QColor stripeEven_;  // invalid: no stripes
+    QFont plainCellFont_, boldCellFont_;  // the grid font, not bold and bold
     int mouseRow_ = -1;
     int appearance_ = 1;
     int heightTwips_ = -1;
+    bool syncPosted_ = false;
 };
 
 }  // namespace kordavin

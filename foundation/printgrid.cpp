@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScopeGuard>
-#include <QTableWidgetItem>
 #include <cmath>
 
 namespace kordavin {
@@ -64,15 +63,10 @@ int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& rang
             if (c.x >= area.right())
                 break;
             const QRect cell(c.x, y, std::min(c.w, area.right() + 1 - c.x), h);
-            const QTableWidgetItem* it = r == 0 ? grid_->horizontalHeaderItem(c.col)
-                                                : grid_->item(r - 1, c.col);
             const QColor back = r == 0 ? grid_->BackColorFixed() : grid_->CellBackColor(r, c.col);
-            QColor fore(Qt::black);
-            if (it && it->foreground().style() != Qt::NoBrush)
-                fore = it->foreground().color();
-            Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-            if (r > 0)
-                align = it ? Qt::Alignment(it->textAlignment()) : grid_->ColAlignment(c.col);
+            const QColor own = grid_->CellForeColor(r, c.col);
+            const QColor fore = own.isValid() ? own : QColor(Qt::black);
+            Qt::Alignment align = r > 0 ? grid_->CellAlignment(r, c.col) : Qt::AlignLeft | Qt::AlignVCenter;
             if (!(align & Qt::AlignVertical_Mask))
                 align |= Qt::AlignVCenter;
             painter.fillRect(cell, back);
@@ -80,7 +74,7 @@ int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& rang
             painter.drawRect(cell.adjusted(0, 0, -1, -1));
             painter.setPen(fore);
             painter.setFont(grid_->CellFont(r, c.col));
-            const QString text = it ? it->text() : QString();
+            const QString text = grid_->TextMatrix(r, c.col);
             // A cell that holds a line break prints its lines as the grid shows them.
             const int lines = text.contains(QLatin1Char('\n')) ? 0 : int(Qt::TextSingleLine);
             painter.drawText(cell.adjusted(pad, 0, -pad, 0), int(align) | lines, text);

@@ -45,18 +45,17 @@ frmSpieler::frmSpieler(QWidget* parent) : MasterDataForm(playerSpec(), parent)
 
 PlayerSheet* frmSpieler::playerSheet() const { return static_cast<PlayerSheet*>(sheet()); }
 
-std::optional<QVector<QStringList>> frmSpieler::listRows()
+int frmSpieler::addListRows(FlexGrid* grid)
 {
-    auto rows = players::list(searchText(), sortState().orderText());
-    auto cells = cellsOf(rows, players::listCells);
-    rows_ = rows ? std::move(*rows) : QVector<players::PlayerListRow>();
-    return cells;
-}
-
-bool frmSpieler::matchesSheet(int index, const QStringList&) const
-{
-    const players::PlayerListRow& r = rows_.at(index);
-    return r.nname == playerSheet()->nname() && r.vname == playerSheet()->vname();
+    const players::Statement st = players::listCellsStatement(searchText(), sortState().orderText());
+    // The sheet's record by its two names, which the list shows joined.
+    const QString nname = playerSheet()->nname(), vname = playerSheet()->vname();
+    int found = 0;
+    const bool read = grid->AddRows(st.sql, st.values, {0, 1, 2, 3, 4, 5, 6, 7}, [&](const kdb::RowReader& r) {
+        if (r.text(8) == nname && r.text(9) == vname)
+            found = grid->dataRows();
+    });
+    return read ? found : -1;
 }
 
 void frmSpieler::prepareAdd() { playerSheet()->prepareAdd(); }

@@ -15,17 +15,13 @@ public:
     PlayerSheet* playerSheet() const;
 
 protected:
-    std::optional<QVector<QStringList>> listRows() override;
-    bool matchesSheet(int index, const QStringList& cells) const override;
+    int addListRows(FlexGrid* grid) override;
     void prepareAdd() override;
     bool prepareChange(int row) override;
     bool checkRequired() override;
     bool writeRecord() override;
     void prepareDelete(int row) override;
     bool deleteRecord(int row) override;
-
-private:
-    QVector<players::PlayerListRow> rows_;
 };
 
 }  // namespace kordavin

@@ -19,7 +19,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QTableWidgetItem>
 
 namespace kordavin {
 
@@ -147,20 +146,16 @@ void drawSortMarker(FlexGrid* grid, int sortColumn, bool ascending, MarkerBlanks
     if (!grid)
         return;
     for (int c = 0; c < grid->Cols(); ++c) {
-        if (QTableWidgetItem* h = grid->horizontalHeaderItem(c)) {
-            h->setIcon(QIcon());
-            h->setTextAlignment(Qt::AlignCenter);
-        }
+        grid->setHeaderIcon(c, QIcon());
+        grid->setCellAlignment(0, c, Qt::AlignCenter);
     }
     if (sortColumn < 0 || sortColumn >= grid->Cols())
         return;
     const QString text = grid->TextMatrix(0, sortColumn);
     const QString blanksText = QStringLiteral("    ");
     grid->setTextMatrix(0, sortColumn, blanks == MarkerBlanks::After ? text + blanksText : blanksText + text);
-    if (QTableWidgetItem* h = grid->horizontalHeaderItem(sortColumn)) {
-        h->setIcon(markerIcon(ascending));
-        h->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    }
+    grid->setHeaderIcon(sortColumn, markerIcon(ascending));
+    grid->setCellAlignment(0, sortColumn, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 // ================================================================ row fitting
@@ -660,35 +655,10 @@ void MasterDataForm::FillGrid()
         grid_->setTextMatrix(0, c, spec_.writeDesignedHeaders ? spec_.columns[c].header : QString());
     mod_language::TranslateGridHeader(spec_.windowName, grid_);
 
-    const std::optional<QVector<QStringList>> rows = listRows();
     const SheetMode mode = sheet_->mode();
-    if (rows) {
-        grid_->setRows(int(rows->size()) + 1);
-        QVector<Qt::Alignment> align(cols);
-        for (int c = 0; c < cols; ++c)
-            align[c] = grid_->ColAlignment(c) | (grid_->ColAlignment(c) & Qt::AlignVertical_Mask
-                                                     ? Qt::Alignment()
-                                                     : Qt::Alignment(Qt::AlignVCenter));
-        // Cells straight into the table (an empty cell needs no item); the
-        // view hears of the new cells once, not cell by cell.
-        QAbstractItemModel* model = grid_->model();
-        const bool blocked = model->blockSignals(true);
-        for (int r = 0; r < rows->size(); ++r) {
-            const QStringList& cells = rows->at(r);
-            for (int c = 0; c < cols && c < cells.size(); ++c) {
-                if (cells[c].isEmpty())
-                    continue;
-                auto* item = new QTableWidgetItem(cells[c]);
-                item->setTextAlignment(align[c]);
-                grid_->setItem(r, c, item);
-            }
-            if (mode != SheetMode::Delete && matchesSheet(r, cells))
-                reselect_ = r + 1;
-        }
-        model->blockSignals(blocked);
-        if (!rows->isEmpty() && cols > 0)
-            emit model->dataChanged(model->index(0, 0), model->index(int(rows->size()) - 1, cols - 1));
-    }
+    const int sheetRow = addListRows(grid_);
+    if (mode != SheetMode::Delete && sheetRow > 0)
+        reselect_ = sheetRow;
 
     const int fullTwips = fitListRows(grid_, spec_.lastVisibleRow, label1_);
     int heightTwips = fullTwips;
@@ -757,6 +727,20 @@ void MasterDataForm::HeaderSort(int col)
     sheet_->setMode(SheetMode::None);
     reselect_ = 0;
     FillGrid();
+}
+
+int MasterDataForm::addListRows(FlexGrid* grid)
+{
+    const std::optional<QVector<QStringList>> rows = listRows();
+    if (!rows)
+        return -1;
+    int found = 0;
+    for (int r = 0; r < rows->size(); ++r) {
+        grid->AddRow(rows->at(r));
+        if (matchesSheet(r, rows->at(r)))
+            found = grid->dataRows();
+    }
+    return found;
 }
 
 bool MasterDataForm::matchesSheet(int, const QStringList& cells) const

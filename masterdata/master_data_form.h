@@ -349,11 +349,18 @@ protected:
     // ---- hooks
     // The list rows in the order to show, each the cells in column order
     // (key first); nothing when the statement failed (the user was told).
-    virtual std::optional<QVector<QStringList>> listRows() = 0;
+    // A window that adds its rows itself (addListRows) gives none here.
+    virtual std::optional<QVector<QStringList>> listRows() { return QVector<QStringList>(); }
     // True when list row `index` (0-based, in the order listRows() gave)
     // is the record the sheet holds (for reselecting after a fill); by
     // default the name in column 1 equals txtfld1(0) exactly.
     virtual bool matchesSheet(int index, const QStringList& cells) const;
+    // Adds the list rows in the order to show to `grid` and returns the row
+    // of the record the sheet holds (the last one when several are, 0 when
+    // none is); -1 when the statement failed (the user was told). By default
+    // the rows of listRows() with matchesSheet(); long lists add theirs
+    // straight from their query.
+    virtual int addListRows(FlexGrid* grid);
     // Empties the sheet and sets the defaults of a new record.
     virtual void prepareAdd() = 0;
     // Fills the sheet with the record of list row `row`; false: it cannot

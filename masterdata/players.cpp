@@ -11,8 +11,6 @@ namespace {
 const QString kColumns = QStringLiteral(
     "m_id, m_nname, m_vname, m_plz, m_ort, m_str, m_passnr, m_evname, m_teamname");
 
-QString text(const kdb::Rows& r, const char* col) { return r.value(QString::fromLatin1(col)).toString(); }
-
 }  // namespace
 
 QString defaultOrder() { return QStringLiteral("m_nname ASC, m_vname ASC"); }
@@ -67,29 +65,59 @@ Statement searchOver(const QString& columns, const QString& searchText, const QS
             {searchText}};
 }
 
-PlayerRecord recordFrom(const kdb::Rows& row)
+// The columns of a player record and where each goes.
+struct Field {
+    const char* column;
+    void (*set)(PlayerRecord&, const QVariant&);
+};
+
+const QVector<Field>& fields()
 {
-    PlayerRecord p;
-    p.id = row.value(QStringLiteral("m_id")).toLongLong();
-    p.nname = text(row, "m_nname");
-    p.vname = text(row, "m_vname");
-    p.passnr = text(row, "m_passnr");
-    p.male = kdb::isTrue(row.value(QStringLiteral("m_male")));
-    p.female = kdb::isTrue(row.value(QStringLiteral("m_female")));
-    p.evid = row.value(QStringLiteral("m_evid")).toLongLong();  // a Null reads as 0
-    p.evname = text(row, "m_evname");
-    p.evnamek = text(row, "m_evnamek");
-    p.teamid = row.value(QStringLiteral("m_teamid")).toLongLong();
-    p.teamname = text(row, "m_teamname");
-    p.teamnamek = text(row, "m_teamnamek");
-    p.str = text(row, "m_str");
-    p.plz = text(row, "m_plz");
-    p.ort = text(row, "m_ort");
-    p.tel1 = text(row, "m_tel1");
-    p.tel2 = text(row, "m_tel2");
-    p.fax = text(row, "m_fax");
-    p.email = text(row, "m_email");
-    return p;
+    using P = PlayerRecord;
+    static const QVector<Field> all{
+        {"m_id", [](P& p, const QVariant& v) { p.id = v.toLongLong(); }},
+        {"m_nname", [](P& p, const QVariant& v) { p.nname = kdb::textOf(v); }},
+        {"m_vname", [](P& p, const QVariant& v) { p.vname = kdb::textOf(v); }},
+        {"m_passnr", [](P& p, const QVariant& v) { p.passnr = kdb::textOf(v); }},
+        {"m_male", [](P& p, const QVariant& v) { p.male = kdb::isTrue(v); }},
+        {"m_female", [](P& p, const QVariant& v) { p.female = kdb::isTrue(v); }},
+        {"m_evid", [](P& p, const QVariant& v) { p.evid = v.toLongLong(); }},  // a Null reads as 0
+        {"m_evname", [](P& p, const QVariant& v) { p.evname = kdb::textOf(v); }},
+        {"m_evnamek", [](P& p, const QVariant& v) { p.evnamek = kdb::textOf(v); }},
+        {"m_teamid", [](P& p, const QVariant& v) { p.teamid = v.toLongLong(); }},
+        {"m_teamname", [](P& p, const QVariant& v) { p.teamname = kdb::textOf(v); }},
+        {"m_teamnamek", [](P& p, const QVariant& v) { p.teamnamek = kdb::textOf(v); }},
+        {"m_str", [](P& p, const QVariant& v) { p.str = kdb::textOf(v); }},
+        {"m_plz", [](P& p, const QVariant& v) { p.plz = kdb::textOf(v); }},
+        {"m_ort", [](P& p, const QVariant& v) { p.ort = kdb::textOf(v); }},
+        {"m_tel1", [](P& p, const QVariant& v) { p.tel1 = kdb::textOf(v); }},
+        {"m_tel2", [](P& p, const QVariant& v) { p.tel2 = kdb::textOf(v); }},
+        {"m_fax", [](P& p, const QVariant& v) { p.fax = kdb::textOf(v); }},
+        {"m_email", [](P& p, const QVariant& v) { p.email = kdb::textOf(v); }},
+    };
+    return all;
+}
+
+QString columnList(const QVector<Field>& chosen)
+{
+    QStringList names;
+    for (const Field& f : chosen)
+        names << QLatin1String(f.column);
+    return names.join(QStringLiteral(", "));
+}
+
+// Every row of `rows` as a record, the fields by position.
+QVector<PlayerRecord> readRecords(kdb::Rows& rows, const QVector<Field>& chosen)
+{
+    QVector<PlayerRecord> out;
+    QSqlQuery& q = rows.query();
+    while (q.next()) {
+        PlayerRecord p;
+        for (int i = 0; i < chosen.size(); ++i)
+            chosen[i].set(p, q.value(i));
+        out.append(std::move(p));
+    }
+    return out;
 }
 }  // namespace
 
@@ -99,15 +127,18 @@ Statement searchStatement(const QString& searchText, const QString& orderText)
     return searchOver(kColumns, searchText, known.isKnownOrder(orderText) ? orderText : defaultOrder());
 }
 
+Statement searchStatement(const QString& searchText, const QString& orderText, const SortState& known,
+                          const QString& cells)
+{
+    return searchOver(cells, searchText, known.isKnownOrder(orderText) ? orderText : known.defaultOrder());
+}
+
 QVector<PlayerRecord> records(const QString& searchText, const QString& orderText, const SortState& known)
 {
-    const Statement st = searchOver(QStringLiteral("*"), searchText,
-                                    known.isKnownOrder(orderText) ? orderText : known.defaultOrder());
-    QVector<PlayerRecord> out;
+    const Statement st = searchStatement(searchText, orderText, known, columnList(fields()));
     if (auto rows = kdb::Db::query(st.sql, st.values))
-        while (rows->next())
-            out.append(recordFrom(*rows));
-    return out;
+        return readRecords(*rows, fields());
+    return {};
 }
 
 std::optional<QVector<PlayerListRow>> list(const QString& searchText, const QString& orderText)
@@ -121,17 +152,25 @@ std::optional<QVector<PlayerListRow>> list(const QString& searchText, const QStr
     while (q.next()) {
         PlayerListRow r;
         r.id = q.value(0).toLongLong();
-        r.nname = q.value(1).toString();
-        r.vname = q.value(2).toString();
-        r.plz = q.value(3).toString();
-        r.ort = q.value(4).toString();
-        r.str = q.value(5).toString();
-        r.passnr = q.value(6).toString();
-        r.evname = q.value(7).toString();
-        r.teamname = q.value(8).toString();
+        r.nname = kdb::textOf(q.value(1));
+        r.vname = kdb::textOf(q.value(2));
+        r.plz = kdb::textOf(q.value(3));
+        r.ort = kdb::textOf(q.value(4));
+        r.str = kdb::textOf(q.value(5));
+        r.passnr = kdb::textOf(q.value(6));
+        r.evname = kdb::textOf(q.value(7));
+        r.teamname = kdb::textOf(q.value(8));
         out.append(std::move(r));
     }
     return out;
+}
+
+Statement listCellsStatement(const QString& searchText, const QString& orderText)
+{
+    const SortState known(defaultOrder(), sortKeys());
+    return searchStatement(searchText, orderText, known,
+                           QStringLiteral("m_id, ") + kListNameColumn +
+                               QStringLiteral(", m_plz, m_ort, m_str, m_passnr, m_evname, m_teamname, m_nname, m_vname"));
 }
 
 QStringList listCells(const PlayerListRow& r)
@@ -142,10 +181,15 @@ QStringList listCells(const PlayerListRow& r)
 
 std::optional<PlayerRecord> load(qint64 id)
 {
-    auto rows = kdb::Db::query(QStringLiteral("select * from Spieler WHERE m_id = ?"), {id});
-    if (!rows || !rows->next())
+    const QVector<Field>& all = fields();
+    auto rows = kdb::Db::query(QStringLiteral("select ") + columnList(all) + QStringLiteral(" from Spieler WHERE m_id = ?"),
+                               {id});
+    if (!rows)
         return std::nullopt;
-    return recordFrom(*rows);
+    const QVector<PlayerRecord> found = readRecords(*rows, all);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
 }
 
 bool insert(const PlayerRecord& r)

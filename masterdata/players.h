@@ -4,6 +4,7 @@
 // bound; the order texts are fixed texts checked against the known ones.
 #pragma once
 
+#include "foundation/db.h"
 #include "masterdata/master_data_form.h"
 
 #include <QString>
@@ -27,6 +28,9 @@ struct PlayerRecord {
     // "surname first name", as the lists show a player.
     QString listName() const { return nname + QLatin1Char(' ') + vname; }
 };
+
+// The same name as a select-list expression over Spieler.
+inline const QString kListNameColumn = QStringLiteral("m_nname || ' ' || ifnull(m_vname, '')");
 
 // One row of the list.
 struct PlayerListRow {
@@ -61,9 +65,18 @@ Statement containsCondition(const QString& x);
 Statement searchStatement(const QString& searchText, const QString& orderText);
 
 std::optional<QVector<PlayerListRow>> list(const QString& searchText, const QString& orderText);
+// The statement of the same list whose rows are the list's cells
+// (listCells) by position, followed by the surname and the first name.
+Statement listCellsStatement(const QString& searchText, const QString& orderText);
 // The whole records the same search finds, in `orderText` when it is one of
-// `known`'s order texts (else in its default order): the registration lists.
+// `known`'s order texts (else in its default order).
 QVector<PlayerRecord> records(const QString& searchText, const QString& orderText, const SortState& known);
+// The statement of the same search with the select list `cells`
+// (expressions over the columns of Spieler that the program fixes, never
+// typed text), in the same order: the registration lists fill their grids
+// straight from it.
+Statement searchStatement(const QString& searchText, const QString& orderText, const SortState& known,
+                          const QString& cells);
 // The list row's cells in column order: id, "surname first name", PLZ,
 // town, street, pass number, club, team.
 QStringList listCells(const PlayerListRow& r);

@@ -402,12 +402,7 @@ void frmKOGames::MoveQueuedRow(int from, int to)
     for (int c = 0; c < grid2_->Cols(); ++c)
         cells << grid2_->TextMatrix(from, c);
     grid2_->RemoveItem(from);
-    grid2_->insertRow(to - 1);
-    for (int c = 0; c < grid2_->Cols(); ++c) {
-        auto* it = new QTableWidgetItem(cells[c]);
-        it->setTextAlignment(grid2_->ColAlignment(c));
-        grid2_->setItem(to - 1, c, it);
-    }
+    grid2_->InsertRow(to, cells);
     // The running number follows the rows' new order at once.
     for (int r = qMin(from, to); r <= qMax(from, to); ++r)
         grid2_->setTextMatrix(r, 0, QString::number(r));

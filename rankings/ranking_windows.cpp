@@ -1,5 +1,6 @@
 #include "ranking_windows.h"
 
+#include "foundation/db.h"
 #include "foundation/fitgrid.h"
 #include "foundation/mod_language.h"
 #include "foundation/module1.h"
@@ -165,14 +166,7 @@ void RankingWindow::fill(bool withRows)
         mod_language::TranslateGridHeader(design_.windowName, grid_);
     grid_->setBodyColors(Qt::white, Qt::black, QColor(0x80, 0x80, 0x80), QColor(0xC0, 0xC0, 0xC0));
 
-    const auto cells = withRows ? rows() : std::nullopt;
-    if (cells && !cells->isEmpty()) {
-        hasRows_ = true;
-        grid_->setRows(int(cells->size()) + 1);
-        for (int r = 0; r < cells->size(); ++r)
-            for (int c = 0; c < cols && c < cells->at(r).size(); ++c)
-                grid_->setTextMatrix(r + 1, c, cells->at(r).at(c));
-    }
+    hasRows_ = withRows && fillRows(grid_) && grid_->dataRows() > 0;
     Module1::FitGridRows(grid_, label1_, 25, -1, -1, true, false);
     const int frame = 2 * grid_->frameWidth();
     if (grid_->Height() > state().GridVisibleHeight && state().GridVisibleHeight > 0) {
@@ -197,6 +191,16 @@ void RankingWindow::fill(bool withRows)
         tableTitle_->show();
         grid_->show();
     }
+}
+
+bool RankingWindow::fillRows(FlexGrid* grid)
+{
+    const auto cells = rows();
+    if (!cells)
+        return false;
+    for (const QStringList& row : *cells)
+        grid->AddRow(row);
+    return true;
 }
 
 bool RankingWindow::Print()
@@ -261,23 +265,29 @@ QString SingleRankingWindow::headerText() const
            QStringLiteral(" -  ") + name_;
 }
 
-std::optional<QVector<QStringList>> SingleRankingWindow::rows()
+bool SingleRankingWindow::fillRows(FlexGrid* grid)
 {
-    const auto ranking = loadSingleRanking(id_);
-    if (!ranking)
-        return std::nullopt;
-    QVector<qint64> points;
-    for (const auto& r : *ranking)
-        points.append(r.rlpoints);
-    const QStringList places = RankNumbering(points);
-    QVector<QStringList> out;
-    for (int i = 0; i < ranking->size(); ++i) {
-        const SingleRankingRow& r = ranking->at(i);
-        out.append({places[i], QString::number(r.rlpoints), QString::number(r.teilnahmen),
-                    r.Nachname + QLatin1Char(' ') + r.Vorname, r.Team, r.Verein,
-                    QString::number(averagePoints(r.rlpoints, r.teilnahmen))});
-    }
-    return out;
+    // Ten thousand players and more: the cells come straight from the
+    // statement, the place only where the points drop (as RankNumbering).
+    int n = 0;
+    qint64 previous = 0;
+    return grid->AddRows(singleRankingQuery(), {id_}, 7, [&](const kdb::RowReader& r, int c) {
+        switch (c) {
+        case 0: {
+            const qint64 points = r.integer(5);
+            const bool first = n == 0 || points < previous;
+            ++n;
+            previous = points;
+            return first ? QString::number(n) : QString();
+        }
+        case 1: return r.text(5);
+        case 2: return r.text(6);
+        case 3: return r.text(2) + QLatin1Char(' ') + r.text(1);
+        case 4: return r.text(4);
+        case 5: return r.text(3);
+        default: return QString::number(averagePoints(r.integer(5), r.integer(6)));
+        }
+    });
 }
 
 // ================================================================ frmRLTeam

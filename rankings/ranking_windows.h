@@ -63,7 +63,10 @@ protected:
     // The number of results the rebuild works through (progress total).
     virtual qint64 workTotal() { return 0; }
     // The rows, each the cells of the columns; nothing when it failed.
-    virtual std::optional<QVector<QStringList>> rows() = 0;
+    virtual std::optional<QVector<QStringList>> rows() { return std::nullopt; }
+    // Fills the grid with the rows; false when reading them failed. A long
+    // list fills straight from its statement instead of through rows().
+    virtual bool fillRows(FlexGrid* grid);
     virtual QString headerText() const = 0;
 
     void closeEvent(QCloseEvent* e) override;
@@ -99,7 +102,7 @@ protected:
     QString readName() override;
     bool rebuild() override;
     qint64 workTotal() override;
-    std::optional<QVector<QStringList>> rows() override;
+    bool fillRows(FlexGrid* grid) override;
     QString headerText() const override;
 };
 

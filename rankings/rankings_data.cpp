@@ -504,78 +504,118 @@ qint64 countRankingResults(qint64 rlid, bool teams)
     return Db::scalar(QStringLiteral("select count(*) ") + countedResults(teams), {rlid}, 0).toLongLong();
 }
 
+// Rebuilding a ranking writes only what changed: the rows of those no longer
+// in it go, new ones are added and the others are updated only where a value
+// differs, so that opening an unchanged ranking writes nothing. What the
+// table holds afterwards is the same as after deleting and inserting anew.
+//
+// The sums are taken once, from the ranking index alone (it holds the
+// tournament, the player, the points, the team and the row's id), into a
+// temporary table keyed by player or team; the names then come from each
+// one's earliest result, the row with the smallest id.
+namespace {
+
+struct RankingTable {
+    QString table;             // R_Einzelrangliste or R_Teamrangliste
+    QString key;               // Spielerid or Teamid, in T_Tabelle and in the ranking
+    bool teams;
+    QStringList nameColumns;   // taken from the earliest result
+};
+
+bool rebuildRanking(const RankingTable& r, qint64 rlid)
+{
+    QStringList set, differs, names;
+    for (const QString& c : r.nameColumns) {
+        set << QStringLiteral("%1 = t.%1").arg(c);
+        differs << QStringLiteral("r.%1 IS NOT t.%1").arg(c);
+        names << QStringLiteral("t.") + c;
+    }
+    set << QStringLiteral("rlpoints = s.points") << QStringLiteral("teilnahmen = s.results");
+    differs << QStringLiteral("r.rlpoints IS NOT s.points") << QStringLiteral("r.teilnahmen IS NOT s.results");
+    const QString sums = QStringLiteral("temp.kordavin_ranking_sums");
+    const QString fresh = sums + QStringLiteral(" s JOIN T_Tabelle t ON t.id = s.first");
+    // Made by CREATE ... AS and dropped afterwards, so that the sums count as
+    // no change of the database.
+    return Db::transaction([&] {
+        return Db::exec(QStringLiteral("DROP TABLE IF EXISTS ") + sums) &&
+               Db::exec(QStringLiteral("CREATE TEMP TABLE kordavin_ranking_sums AS select t.%1 AS id, sum(t.rlpoints) "
+                                       "AS points, count(*) AS results, min(t.id) AS first ")
+                                .arg(r.key) +
+                            countedResults(r.teams) + QStringLiteral(" group by t.") + r.key,
+                        {rlid}) &&
+               Db::exec(QStringLiteral("DELETE FROM %1 WHERE Ranglistenid = ? AND %2 NOT IN (select id from %3)")
+                            .arg(r.table, r.key, sums),
+                        {rlid}) &&
+               Db::exec(QStringLiteral("UPDATE %1 AS r SET %2 FROM %3 WHERE r.Ranglistenid = ? AND r.%4 = s.id AND "
+                                       "(%5)")
+                            .arg(r.table, set.join(QStringLiteral(", ")), fresh, r.key,
+                                 differs.join(QStringLiteral(" OR "))),
+                        {rlid}) &&
+               Db::exec(QStringLiteral("INSERT INTO %1(Ranglistenid, %2, %3, rlpoints, teilnahmen) select ?, s.id, %4, "
+                                       "s.points, s.results FROM %5 WHERE NOT EXISTS (select 1 from %1 r where "
+                                       "r.Ranglistenid = ? AND r.%2 = s.id) ORDER BY s.id")
+                            .arg(r.table, r.key, r.nameColumns.join(QStringLiteral(", ")),
+                                 names.join(QStringLiteral(", ")), fresh),
+                        {rlid, rlid}) &&
+               Db::exec(QStringLiteral("DROP TABLE ") + sums);
+    });
+}
+
+}  // namespace
+
 bool rebuildSingleRanking(qint64 rlid)
 {
-    // One pass over the results: the sums by player; the names come from
-    // the player's earliest result (the row with the smallest id, which the
-    // single min() aggregate selects).
-    return Db::transaction([&] {
-        return Db::exec(QStringLiteral("delete from R_Einzelrangliste WHERE Ranglistenid = ?"), {rlid}) &&
-               Db::exec(QStringLiteral("Insert into R_Einzelrangliste(Ranglistenid, Spielerid, Vorname, Nachname, "
-                                       "Vereinsid, Verein, Vereink, Teamid, Team, Teamk, rlpoints, teilnahmen) "
-                                       "select ?, Spielerid, Vorname, Nachname, Vereinsid, Verein, Vereink, Teamid, "
-                                       "Team, Teamk, points, results from (select t.Spielerid, t.Vorname, "
-                                       "t.Nachname, t.Vereinsid, t.Verein, t.Vereink, t.Teamid, t.Team, t.Teamk, "
-                                       "sum(t.rlpoints) as points, count(*) as results, min(t.id) as first ") +
-                            countedResults(false) + QStringLiteral(" group by t.Spielerid)"),
-                        {rlid, rlid});
-    });
+    static const RankingTable single{
+        QStringLiteral("R_Einzelrangliste"), QStringLiteral("Spielerid"), false,
+        {QStringLiteral("Vorname"), QStringLiteral("Nachname"), QStringLiteral("Vereinsid"), QStringLiteral("Verein"),
+         QStringLiteral("Vereink"), QStringLiteral("Teamid"), QStringLiteral("Team"), QStringLiteral("Teamk")}};
+    return rebuildRanking(single, rlid);
 }
 
 bool rebuildTeamRanking(qint64 rlid)
 {
-    return Db::transaction([&] {
-        return Db::exec(QStringLiteral("delete from R_Teamrangliste WHERE Ranglistenid = ?"), {rlid}) &&
-               Db::exec(QStringLiteral("Insert into R_Teamrangliste(Ranglistenid, Teamid, Team, Teamk, rlpoints, "
-                                       "teilnahmen) select ?, Teamid, Team, Teamk, points, results from (select "
-                                       "t.Teamid, t.Team, t.Teamk, sum(t.rlpoints) as points, count(*) as results, "
-                                       "min(t.id) as first ") +
-                            countedResults(true) + QStringLiteral(" group by t.Teamid)"),
-                        {rlid, rlid});
-    });
+    static const RankingTable team{QStringLiteral("R_Teamrangliste"), QStringLiteral("Teamid"), true,
+                                   {QStringLiteral("Team"), QStringLiteral("Teamk")}};
+    return rebuildRanking(team, rlid);
+}
+
+const QString& singleRankingQuery()
+{
+    static const QString sql =
+        QStringLiteral("select Spielerid, Vorname, Nachname, Verein, Team, rlpoints, teilnahmen from R_Einzelrangliste "
+                       "WHERE Ranglistenid = ? ORDER BY rlpoints DESC, Nachname COLLATE GERMAN, Vorname COLLATE "
+                       "GERMAN, Spielerid");
+    return sql;
 }
 
 std::optional<QVector<SingleRankingRow>> loadSingleRanking(qint64 rlid)
 {
-    auto rows = Db::query(QStringLiteral("select Spielerid, Vorname, Nachname, Verein, Team, rlpoints, teilnahmen "
-                                         "from R_Einzelrangliste WHERE Ranglistenid = ? ORDER BY rlpoints DESC, "
-                                         "Nachname COLLATE GERMAN, Vorname COLLATE GERMAN, Spielerid"),
-                          {rlid});
-    if (!rows)
-        return std::nullopt;
-    QVector<SingleRankingRow> out;
-    while (rows->next()) {
-        SingleRankingRow r;
-        r.Spielerid = rows->value(0).toLongLong();
-        r.Vorname = rows->value(1).toString();
-        r.Nachname = rows->value(2).toString();
-        r.Verein = rows->value(3).toString();
-        r.Team = rows->value(4).toString();
-        r.rlpoints = rows->value(5).toLongLong();
-        r.teilnahmen = rows->value(6).toLongLong();
-        out.append(r);
-    }
-    return out;
+    return kdb::readAll<SingleRankingRow>(singleRankingQuery(), {rlid}, [](const kdb::RowReader& r) {
+            SingleRankingRow x;
+            x.Spielerid = r.integer(0);
+            x.Vorname = r.text(1);
+            x.Nachname = r.text(2);
+            x.Verein = r.text(3);
+            x.Team = r.text(4);
+            x.rlpoints = r.integer(5);
+            x.teilnahmen = r.integer(6);
+            return x;
+        });
 }
 
 namespace {
 
 std::optional<QVector<TeamRankingRow>> readTeams(const QString& sql, qint64 id)
 {
-    auto rows = Db::query(sql, {id});
-    if (!rows)
-        return std::nullopt;
-    QVector<TeamRankingRow> out;
-    while (rows->next()) {
-        TeamRankingRow r;
-        r.Teamid = rows->value(0).toLongLong();
-        r.Team = rows->value(1).toString();
-        r.Teamk = rows->value(2).toString();
-        r.rlpoints = rows->value(3).toLongLong();
-        r.teilnahmen = rows->value(4).toLongLong();
-        out.append(r);
-    }
-    return out;
+    return kdb::readAll<TeamRankingRow>(sql, {id}, [](const kdb::RowReader& r) {
+        TeamRankingRow x;
+        x.Teamid = r.integer(0);
+        x.Team = r.text(1);
+        x.Teamk = r.text(2);
+        x.rlpoints = r.integer(3);
+        x.teilnahmen = r.integer(4);
+        return x;
+    });
 }
 
 }  // namespace

@@ -154,6 +154,10 @@ QString tournamentName(qint64 pokalanId);
 // The place column of a ranking: the row number on the first row and
 // wherever the points fall below those of the row above; empty on a tie.
 QStringList RankNumbering(const QVector<qint64>& points);
+// The statement loadSingleRanking reads (its one value: the list's id), for
+// a window that fills its grid straight from it: Spielerid, Vorname,
+// Nachname, Verein, Team, rlpoints, teilnahmen, in the ranking's order.
+const QString& singleRankingQuery();
 // Points per result, rounded half to even; 0 without results.
 qint64 averagePoints(qint64 points, qint64 results);
 

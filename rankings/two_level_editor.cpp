@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QTableWidgetItem>
 
 namespace kordavin::rankings {
 
@@ -164,35 +163,25 @@ void TwoLevelEditor::FillGrid()
     mod_language::TranslateGridHeader(spec_.windowName, grid_);
 
     const auto rows = listRows();
-    QVector<int> headerRows;
     if (rows) {
-        grid_->setRows(int(rows->size()) + 1);
         for (int r = 0; r < rows->size(); ++r) {
             const EditorRow& row = rows->at(r);
-            for (int c = 0; c < cols && c < row.cells.size(); ++c) {
-                if (row.cells[c].isEmpty())
-                    continue;
-                auto* item = new QTableWidgetItem(row.cells[c]);
-                item->setTextAlignment(grid_->ColAlignment(c));
-                grid_->setItem(r, c, item);
-            }
-            if (row.header) {
-                headerRows.append(r + 1);
-                if (selectNew_ && isNewRecord(row.cells))
-                    rowToReselect_ = r + 1;
-            }
+            grid_->AddRow(row.cells);
+            if (row.header && selectNew_ && isNewRecord(row.cells))
+                rowToReselect_ = r + 1;
         }
     }
     const int fullTwips = fitListRows(grid_, spec_.lastVisibleRow, label1_);
     // Header rows bold on pale yellow, detail rows on the window colour.
     const QColor headerBack(255, 255, 204);
     const QColor detailBack = colorFromBgr(0x80000005);
-    for (int r = 1; r <= grid_->dataRows(); ++r) {
-        const bool header = headerRows.contains(r);
-        grid_->setRowBackColor(r, header ? headerBack : detailBack);
-        if (header)
-            for (int c = 0; c < cols; ++c)
-                grid_->setCellFontBold(r, c, true);
+    if (rows) {
+        for (int r = 0; r < rows->size(); ++r) {
+            const bool header = rows->at(r).header;
+            grid_->setRowBackColor(r + 1, header ? headerBack : detailBack);
+            if (header)
+                grid_->setRowFontBold(r + 1, true);
+        }
     }
     int heightTwips = fullTwips;
     if (fullTwips > state().GridVisibleHeight) {

@@ -162,10 +162,8 @@ void frmSpieler_T::FillGrid()
                {QStringLiteral("Index"), QStringLiteral("Spieler"), QStringLiteral("Pass  "), QStringLiteral("Ver."),
                 QStringLiteral("Team")});
     mod_language::TranslateGridHeaderNested(this, grid1_);
-    addPlayerRows([](const players::PlayerRecord& p) {
-        return QStringList{QString::number(p.id), p.listName(), p.passnr + QStringLiteral("  "), p.evnamek,
-                           p.teamnamek};
-    });
+    addPlayerRows({QStringLiteral("m_id"), players::kListNameColumn, QStringLiteral("ifnull(m_passnr, '') || '  '"),
+                   QStringLiteral("m_evnamek"), QStringLiteral("m_teamnamek")});
     endFill1();
 }
 

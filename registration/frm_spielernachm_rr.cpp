@@ -57,11 +57,13 @@ void frmSpielernachm_RR::FillGrid()
                {QStringLiteral("Index"), QStringLiteral("Spieler"), QStringLiteral("evid"), QStringLiteral("Verein"),
                 QStringLiteral("teamid"), QStringLiteral("Team")});
     // The hidden columns carry what the registration writes.
-    addPlayerRows([](const players::PlayerRecord& p) {
-        return QStringList{QString::number(p.id), p.listName(), QString::number(p.evid), p.evname,
-                           QString::number(p.teamid), p.teamname, p.str, p.plz, p.ort, p.tel1, p.tel2, p.fax,
-                           p.email, p.nname, p.vname, p.evnamek, p.teamnamek};
-    });
+    // The whole player: the late entry copies it from the list.
+    addPlayerRows({QStringLiteral("m_id"), players::kListNameColumn, QStringLiteral("ifnull(m_evid, 0)"),
+                   QStringLiteral("m_evname"), QStringLiteral("ifnull(m_teamid, 0)"), QStringLiteral("m_teamname"),
+                   QStringLiteral("m_str"), QStringLiteral("m_plz"), QStringLiteral("m_ort"), QStringLiteral("m_tel1"),
+                   QStringLiteral("m_tel2"), QStringLiteral("m_fax"), QStringLiteral("m_email"),
+                   QStringLiteral("m_nname"), QStringLiteral("m_vname"), QStringLiteral("m_evnamek"),
+                   QStringLiteral("m_teamnamek")});
     endLateFill();
 }
 

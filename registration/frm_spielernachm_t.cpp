@@ -75,10 +75,8 @@ void frmSpielernachm_T::FillGrid()
                 QStringLiteral("Team")});
     // The bye stays the first row under every search and sort.
     grid1_->AddItem(QStringLiteral("-1\t") + state().texts.TxtBye);
-    addPlayerRows([](const players::PlayerRecord& p) {
-        return QStringList{QString::number(p.id), p.listName(), p.passnr + QStringLiteral("  "), p.evname,
-                           p.teamname};
-    });
+    addPlayerRows({QStringLiteral("m_id"), players::kListNameColumn, QStringLiteral("ifnull(m_passnr, '') || '  '"),
+                   QStringLiteral("m_evname"), QStringLiteral("m_teamname")});
     endLateFill();
 }
 

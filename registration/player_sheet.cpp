@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <numeric>
 #include <QRadioButton>
 
 namespace kordavin::registration {
@@ -292,13 +294,20 @@ void PlayerListWindow::beginFill1(const QVector<int>& widths, const QVector<int>
         grid1_->setTextMatrix(0, c, headers.value(c));
 }
 
-void PlayerListWindow::addPlayerRows(const std::function<QStringList(const players::PlayerRecord&)>& cells)
+void PlayerListWindow::addPlayerRows(const QStringList& cells)
 {
-    for (const players::PlayerRecord& p : players::records(dspstart_->text(), sort1_.orderText(), sort1_)) {
-        grid1_->AddItem(cells(p).join(QLatin1Char('\t')));
-        if (matchesRemembered(p.nname, p.vname))
+    // The two names follow the shown cells: they find the row to select again.
+    const int n = int(cells.size());
+    const players::Statement st =
+        players::searchStatement(dspstart_->text(), sort1_.orderText(), sort1_,
+                                 (cells + QStringList{QStringLiteral("m_nname"), QStringLiteral("m_vname")})
+                                     .join(QStringLiteral(", ")));
+    QVector<int> columns(n);
+    std::iota(columns.begin(), columns.end(), 0);
+    grid1_->AddRows(st.sql, st.values, columns, [&](const kdb::RowReader& r) {
+        if (matchesRemembered(r.text(n), r.text(n + 1)))
             reselect1_ = grid1_->dataRows();
-    }
+    });
 }
 
 void PlayerListWindow::endFill1()

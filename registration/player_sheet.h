@@ -110,10 +110,11 @@ public:
     bool LateEntryKeys(int code);
 
 protected:
-    // One list row per player of the search box (in the list's order), with the cells `cells`
-    // gives; the last row of the remembered player is the one to select
-    // again.
-    void addPlayerRows(const std::function<QStringList(const players::PlayerRecord&)>& cells);
+    // One list row per player of the search box (in the list's order): the
+    // list's columns show `cells`, expressions over the columns of Spieler
+    // (a Null shows empty); the last row of the remembered player is the one
+    // to select again.
+    void addPlayerRows(const QStringList& cells);
     // Start and end of a master-list fill (the rows are added in between).
     void beginFill1(const QVector<int>& widths, const QVector<int>& alignments, const QStringList& headers);
     void endFill1();

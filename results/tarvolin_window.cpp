@@ -95,8 +95,7 @@ void TarvolinWindow::FillTableGrid()
     for (int row = placingRows_ + 1; row <= grid_->dataRows() && withFees_; ++row)
         for (int col = 0; col < grid_->Cols(); ++col) {
             grid_->setCellFontBold(row, col, true);
-            if (QTableWidgetItem* it = grid_->item(row - 1, col))
-                it->setTextAlignment(right);
+            grid_->setCellAlignment(row, col, right);
         }
     grid_->setVisible(placingRows_ > 0);
     buttonsRightOfGrid({cmdPrint_, cmdEnde_});

@@ -293,30 +293,27 @@ void PokalaneWindow::FillGrid()
     mod_language::TranslateGridHeader(this, grid_);
     grid_->hide();
 
-    // Cell by cell: a name may hold a tab.
-    const QVector<QStringList> rows = setup::pokalaneListRows();
-    const int n = int(rows.size());
-    grid_->setRows(n + 1);
-    for (int r = 1; r <= n; ++r) {
-        const QStringList& cells = rows[r - 1];
-        for (int c = 0; c < setup::kListColumns; ++c)
-            grid_->setTextMatrix(r, c, cells[c]);
-        if (cells[1] == setup::kKindTournament && NewPokalanPending && cells[2] == txtfld0_->text())
-            RowToReselect = r;
-    }
+    // Row by row as the list is read (a name may hold a tab); the rows of
+    // tournaments are remembered for their look.
+    QVector<bool> tournamentRow;
+    setup::forEachPokalaneListRow([&](const QStringList& cells) {
+        grid_->AddRow(cells);
+        const bool tournament = cells[1] == setup::kKindTournament;
+        tournamentRow.append(tournament);
+        if (tournament && NewPokalanPending && cells[2] == txtfld0_->text())
+            RowToReselect = int(tournamentRow.size());
+    });
+    const int n = int(tournamentRow.size());
 
     Module1::FitGridRows(grid_, measure_, 11, -1, -1, true, true);
 
     grid_->setSelectionColors(kordavin::colorFromBgr(0xFFFF), kordavin::colorFromBgr(0xFF));
     const QColor window = palette().color(QPalette::Base);
-    for (int c = 0; c < setup::kListColumns; ++c)
-        grid_->setCellFontBold(0, c, true);
+    grid_->setRowFontBold(0, true);
     for (int r = 1; r <= n; ++r) {
-        const bool tournament = rows[r - 1][1] == setup::kKindTournament;
-        for (int c = 0; c < setup::kListColumns; ++c) {
-            grid_->setCellFontBold(r, c, tournament);
-            grid_->setCellBackColor(r, c, tournament ? kordavin::colorFromBgr(0xCCFFFF) : window);
-        }
+        const bool tournament = tournamentRow[r - 1];
+        grid_->setRowFontBold(r, tournament);
+        grid_->setRowBackColor(r, tournament ? kordavin::colorFromBgr(0xCCFFFF) : window);
     }
     grid_->setRow(0);
 

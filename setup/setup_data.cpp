@@ -27,67 +27,62 @@ const QString kRoundColumns = QStringLiteral(
     "Gewinnspiele, Gewinnsaetze, Gruppen, Spieler, weiter, SetzVerein, SetzTeam, dvdifp, dvdifg, "
     "dvwong, referee, refall, startgeld, ewspiele, ewbetrag, gestartet");
 
-TournamentRow tournamentFrom(const kdb::Rows& r)
+TournamentRow tournamentFrom(const kdb::RowReader& r)
 {
     TournamentRow t;
-    t.Pokalanid = r.value(0).toInt();
-    t.Pokalanbezeichnung = r.value(1).toString();
-    t.aktiv = kdb::isTrue(r.value(2));
-    t.tarvolin = kdb::isTrue(r.value(3));
-    t.spielg = kdb::isTrue(r.value(4));
-    t.spielgr = kdb::isTrue(r.value(5));
-    t.spielgg = kdb::isTrue(r.value(6));
-    t.zeitmgm = kdb::isTrue(r.value(7));
+    t.Pokalanid = qint32(r.integer(0));
+    t.Pokalanbezeichnung = r.text(1);
+    t.aktiv = r.flag(2);
+    t.tarvolin = r.flag(3);
+    t.spielg = r.flag(4);
+    t.spielgr = r.flag(5);
+    t.spielgg = r.flag(6);
+    t.zeitmgm = r.flag(7);
     return t;
 }
 
-RoundRow roundFrom(const kdb::Rows& r)
+RoundRow roundFrom(const kdb::RowReader& r)
 {
     RoundRow x;
-    x.id = r.value(0).toInt();
-    x.Pokalanid = r.value(1).toInt();
-    x.Rundenid = r.value(2).toInt();
-    x.Rundenbezeichnung = r.value(3).toString();
-    x.Disziplin = r.value(4).toInt();
-    x.Modus = r.value(5).toString();
-    x.rlschemaid = r.value(6).toInt();
-    x.rlschemabez = r.value(7).toString();
-    x.Gewinnspiele = r.value(8).toInt();
-    x.Gewinnsaetze = r.value(9).toInt();
-    x.Gruppen = r.value(10).toInt();
-    x.Spieler = r.value(11).toInt();
-    x.weiter = r.value(12).toInt();
-    x.SetzVerein = kdb::isTrue(r.value(13));
-    x.SetzTeam = kdb::isTrue(r.value(14));
-    x.dvdifp = kdb::isTrue(r.value(15));
-    x.dvdifg = kdb::isTrue(r.value(16));
-    x.dvwong = kdb::isTrue(r.value(17));
-    x.referee = kdb::isTrue(r.value(18));
-    x.refall = kdb::isTrue(r.value(19));
-    x.startgeld = r.value(20).toDouble();
-    x.ewspiele = r.value(21).toInt();
-    x.ewbetrag = r.value(22).toDouble();
-    x.gestartet = kdb::isTrue(r.value(23));
+    x.id = qint32(r.integer(0));
+    x.Pokalanid = qint32(r.integer(1));
+    x.Rundenid = qint32(r.integer(2));
+    x.Rundenbezeichnung = r.text(3);
+    x.Disziplin = qint32(r.integer(4));
+    x.Modus = r.text(5);
+    x.rlschemaid = qint32(r.integer(6));
+    x.rlschemabez = r.text(7);
+    x.Gewinnspiele = qint32(r.integer(8));
+    x.Gewinnsaetze = qint32(r.integer(9));
+    x.Gruppen = qint32(r.integer(10));
+    x.Spieler = qint32(r.integer(11));
+    x.weiter = qint32(r.integer(12));
+    x.SetzVerein = r.flag(13);
+    x.SetzTeam = r.flag(14);
+    x.dvdifp = r.flag(15);
+    x.dvdifg = r.flag(16);
+    x.dvwong = r.flag(17);
+    x.referee = r.flag(18);
+    x.refall = r.flag(19);
+    x.startgeld = r.real(20);
+    x.ewspiele = qint32(r.integer(21));
+    x.ewbetrag = r.real(22);
+    x.gestartet = r.flag(23);
     return x;
 }
 
 QString numberText(double v) { return QString::number(v); }
 
-// Every row a statement returns, turned into a struct.
+// Every row a statement returns, turned into a struct as it is read.
 template <typename Row>
-QVector<Row> readRows(const QString& sql, const QVariantList& values, Row (*from)(const kdb::Rows&))
+QVector<Row> readRows(const QString& sql, const QVariantList& values, Row (*from)(const kdb::RowReader&))
 {
-    QVector<Row> out;
-    if (auto rows = Db::query(sql, values)) {
-        while (rows->next())
-            out.append(from(*rows));
-    }
-    return out;
+    return kdb::readAll<Row>(sql, values, from).value_or(QVector<Row>());
 }
 
 // The row a key names, or nothing.
 template <typename Row>
-std::optional<Row> readOne(const QString& sql, const QVariantList& values, Row (*from)(const kdb::Rows&))
+std::optional<Row> readOne(const QString& sql, const QVariantList& values, Row (*from)(const kdb::RowReader&))
 {
     const QVector<Row> rows = readRows(sql, values, from);
     return rows.isEmpty() ? std::nullopt : std::optional<Row>(rows.last());
@@ -178,21 +173,34 @@ QStringList roundListCells(const RoundRow& r)
     return c;
 }
 
+void forEachPokalaneListRow(const std::function<void(const QStringList&)>& row)
+{
+    const QVector<TournamentRow> tournaments = loadTournaments();
+    // All rounds in one read, by tournament; each tournament's rounds are
+    // one stretch of them.
+    const QVector<RoundRow> rounds = readRows(
+        QStringLiteral("select ") + kRoundColumns + QStringLiteral(" from Pokalanrunden ORDER BY Pokalanid, Rundenid, id"),
+        {}, roundFrom);
+    QHash<qint32, QPair<int, int>> stretch;  // tournament -> first round, count
+    for (int i = 0; i < rounds.size(); ++i) {
+        auto it = stretch.find(rounds[i].Pokalanid);
+        if (it == stretch.end())
+            stretch.insert(rounds[i].Pokalanid, {i, 1});
+        else
+            ++it->second;
+    }
+    for (const TournamentRow& t : tournaments) {
+        row(tournamentListCells(t));
+        const QPair<int, int> s = stretch.value(t.Pokalanid, {0, 0});
+        for (int i = s.first; i < s.first + s.second; ++i)
+            row(roundListCells(rounds[i]));
+    }
+}
+
 QVector<QStringList> pokalaneListRows()
 {
     QVector<QStringList> out;
-    const QVector<TournamentRow> tournaments = loadTournaments();
-    // All rounds in one read, grouped by tournament.
-    QHash<qint32, QVector<RoundRow>> rounds;
-    for (const RoundRow& r : readRows(QStringLiteral("select ") + kRoundColumns +
-                                          QStringLiteral(" from Pokalanrunden ORDER BY Pokalanid, Rundenid, id"),
-                                      {}, roundFrom))
-        rounds[r.Pokalanid].append(r);
-    for (const TournamentRow& t : tournaments) {
-        out.append(tournamentListCells(t));
-        for (const RoundRow& r : rounds.value(t.Pokalanid))
-            out.append(roundListCells(r));
-    }
+    forEachPokalaneListRow([&](const QStringList& cells) { out.append(cells); });
     return out;
 }
 

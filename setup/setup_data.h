@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace kordavin::setup {
@@ -73,7 +74,9 @@ bool flagFromText(const QString& t);
 // The 30 cells of a tournament row and of a round row.
 QStringList tournamentListCells(const TournamentRow& t);
 QStringList roundListCells(const RoundRow& r);
-// The whole list: every tournament followed by its rounds.
+// The whole list: every tournament followed by its rounds, row by row to
+// `row`, or all at once.
+void forEachPokalaneListRow(const std::function<void(const QStringList&)>& row);
 QVector<QStringList> pokalaneListRows();
 
 // ---------------------------------------------------------------- sheets

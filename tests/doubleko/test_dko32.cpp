@@ -573,7 +573,7 @@ TEST_F(DoubleKo32, FinishedRoundOfTwentySevenHasPlacesOneToEightOnceAndItsCoinMo
             << coins->TextMatrix(row, 3).toStdString();
     }
     // A double click settles a player.
-    const QRect cell = coins->visualItemRect(coins->item(0, 1));
+    const QRect cell = coins->visualRect(coins->model()->index(0, 1));
     QTest::mouseClick(coins->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(coins->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(coins->dataRows(), 26);

@@ -795,7 +795,7 @@ TEST_F(DoubleKo64, CoinListsSettleByDoubleClickAndPrint)
         } else {
             EXPECT_EQ(print->y() + print->height(), g->y());
         }
-        const QRect cell = g->visualItemRect(g->item(0, 1));
+        const QRect cell = g->visualRect(g->model()->index(0, 1));
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());
         EXPECT_EQ(g->dataRows(), rows - 1);

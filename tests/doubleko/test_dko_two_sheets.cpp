@@ -713,7 +713,7 @@ TEST_F(DemoSheets, NextGamesDoubleClickOpensTheGameAndClockAndListsStandAtLoad)
     FlexGrid* g = w->nextGamesList();
     ASSERT_GT(g->dataRows(), 1);
     EXPECT_TRUE(g->TextMatrix(1, 1).startsWith("Spiel 8 "));
-    const QRect cell = g->visualItemRect(g->item(0, 1));
+    const QRect cell = g->visualRect(g->model()->index(0, 1));
     // A double click: the first click, then the second one.
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());

@@ -170,6 +170,9 @@ TEST_F(DatabaseFile, MissingTablesColumnsIndexesAndChangedShippedRowsAreRepaired
     sql(QStringLiteral("DROP TABLE T_Teamrangliste"));
     sql(QStringLiteral("ALTER TABLE R_Einzelrangliste DROP COLUMN teilnahmen"));
     sql(QStringLiteral("DROP INDEX T_Spieler_player_in_round"));
+    // An index as an older program declared it is declared anew.
+    sql(QStringLiteral("DROP INDEX T_Tabelle_ranking_points"));
+    sql(QStringLiteral("CREATE INDEX T_Tabelle_ranking_points ON T_Tabelle (Pokalanid) WHERE rlpoints > 0"));
     const qint64 templates = count(QStringLiteral("KOSchema1"));
     sql(QStringLiteral("DELETE FROM KOSchema1"));
     sql(QStringLiteral("insert into a_language (lg_form, lg_lgidx, lg_text) values ('stale', 1, 'x')"));
@@ -181,6 +184,9 @@ TEST_F(DatabaseFile, MissingTablesColumnsIndexesAndChangedShippedRowsAreRepaired
     ASSERT_TRUE(reopen()) << Db::lastError().toStdString();
 
     EXPECT_EQ(count(QStringLiteral("sqlite_master"), QStringLiteral("name IN ('T_Teamrangliste', 'T_Spieler_player_in_round')")), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select sql from sqlite_master WHERE name = 'T_Tabelle_ranking_points'")).toString(),
+              QStringLiteral("CREATE INDEX T_Tabelle_ranking_points ON T_Tabelle (Pokalanid, Spielerid, rlpoints, Teamid) "
+                             "WHERE rlpoints > 0"));
     sql(QStringLiteral("insert into R_Einzelrangliste (Ranglistenid, Spielerid) values (1, 1)"));
     EXPECT_EQ(scalar(QStringLiteral("select teilnahmen from R_Einzelrangliste")).toInt(), 0);
     EXPECT_EQ(count(QStringLiteral("KOSchema1")), templates);

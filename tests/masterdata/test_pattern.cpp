@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTableWidgetItem>
 #include <memory>
 
 using namespace kordavin;
@@ -104,8 +103,8 @@ TEST_F(ClubWindow, OpensSortedWithNoRowSelectedAndHeaderMarked)
     EXPECT_EQ(grid()->RowSel(), 0);
     EXPECT_TRUE(w_->listMode());
     EXPECT_TRUE(grid()->TextMatrix(0, 1).endsWith(QStringLiteral("    ")));
-    EXPECT_FALSE(grid()->horizontalHeaderItem(1)->icon().isNull());
-    EXPECT_TRUE(grid()->horizontalHeaderItem(2)->icon().isNull());
+    EXPECT_FALSE(grid()->HeaderIcon(1).isNull());
+    EXPECT_TRUE(grid()->HeaderIcon(2).isNull());
     EXPECT_EQ(grid()->ColWidth(0), 0);
     // Change and delete without a selected row.
     w_->Change();

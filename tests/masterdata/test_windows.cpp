@@ -69,13 +69,13 @@ TEST_F(PlayerWindow, PostcodeHeaderSortsAndASecondClickReverses)
     w_->HeaderSort(2);
     EXPECT_EQ(w_->sortState().orderText(), QStringLiteral("m_plz, m_nname, m_vname"));
     EXPECT_EQ(column(grid(), 1), (QStringList{"Müller Anna", "Zorn Peter", "Adam Eike", "Maier Klaus", "Weber Heinz"}));
-    const qint64 ascendingMarker = grid()->horizontalHeaderItem(2)->icon().cacheKey();
+    const qint64 ascendingMarker = grid()->HeaderIcon(2).cacheKey();
     w_->HeaderSort(2);
-    EXPECT_NE(grid()->horizontalHeaderItem(2)->icon().cacheKey(), ascendingMarker);  // the triangle turns
+    EXPECT_NE(grid()->HeaderIcon(2).cacheKey(), ascendingMarker);  // the triangle turns
     EXPECT_EQ(w_->sortState().orderText(), QStringLiteral("m_plz DESC, m_nname ASC, m_vname ASC"));
     EXPECT_EQ(column(grid(), 1), (QStringList{"Maier Klaus", "Weber Heinz", "Adam Eike", "Müller Anna", "Zorn Peter"}));
-    EXPECT_FALSE(grid()->horizontalHeaderItem(2)->icon().isNull());
-    EXPECT_TRUE(grid()->horizontalHeaderItem(1)->icon().isNull());
+    EXPECT_FALSE(grid()->HeaderIcon(2).isNull());
+    EXPECT_TRUE(grid()->HeaderIcon(1).isNull());
 }
 
 TEST_F(PlayerWindow, SearchesByPrefixAndByStarAndRefreshSelectsNothing)
@@ -92,7 +92,7 @@ TEST_F(PlayerWindow, SearchesByPrefixAndByStarAndRefreshSelectsNothing)
     w_->HeaderSort(2);
     w_->HeaderSort(2);
     EXPECT_EQ(column(grid(), 1), (QStringList{"Adam Eike", "Weber Heinz"}));
-    EXPECT_FALSE(grid()->horizontalHeaderItem(2)->icon().isNull());
+    EXPECT_FALSE(grid()->HeaderIcon(2).isNull());
 }
 
 TEST_F(PlayerWindow, AddDefaultsToMaleWithoutClubAndStoresTheApostropheAsTyped)

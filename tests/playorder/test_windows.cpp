@@ -129,7 +129,7 @@ TEST_F(Windows, RowsOfThreeRoundsAndTheirWaitingGames)
     EXPECT_EQ(rounds.indexOf(QString()), 15);
     // A game reached through a bye is red.
     const int bye = rowOf(w->grid1(), 4, QString::number(game(1, 1, 2)));
-    EXPECT_EQ(w->grid1()->item(bye - 1, 3)->foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(w->grid1()->CellForeColor(bye, 3), QColor(255, 0, 0));
     EXPECT_EQ(w->grid1()->TextMatrix(1, 3), QStringLiteral("Becker A. / Schäfer B."));
 
     // Ticking round 2 stores it and offers its games; unticking takes them away.

@@ -4,6 +4,9 @@
 
 #include "rankings/rankings_data.h"
 
+#include <QMap>
+#include <QSet>
+
 using namespace kordavin;
 using namespace kordavin::rankings;
 
@@ -162,6 +165,133 @@ TEST_F(RankingDataTest, TournamentTeamRankingHasOneRowPerRealTeam)
     EXPECT_EQ(rows->at(0).rlpoints, 15);
     EXPECT_EQ(rows->at(1).Teamid, 8);
     EXPECT_EQ(rows->at(1).rlpoints, 0);
+}
+
+// ---------------------------------------------------------------- 1,000 tournaments
+
+class LargeRankingTest : public test::RankingsFixture {
+protected:
+    // 1,000 tournaments of 32 placings each over 700 players, set-based: a
+    // player's names differ from tournament to tournament, every fifth
+    // placing earns nothing, every seventh player has no team.
+    void SetUp() override
+    {
+        RankingsFixture::SetUp();
+        sql(QStringLiteral("with recursive t(i) as (select 1 union all select i + 1 from t where i < 1000) "
+                           "insert into Pokalane(Pokalanid, Pokalanbezeichnung) select i, 'Turnier ' || i from t "
+                           "ORDER BY i"));
+        sql(QStringLiteral(
+            "with recursive t(i) as (select 1 union all select i + 1 from t where i < 1000), "
+            "k(j) as (select 1 union all select j + 1 from k where j < 32), "
+            "p(i, j, s) as (select i, j, (i * 37 + j * 101) % 700 + 1 from t, k) "
+            "insert into T_Tabelle(Pokalanid, Rundenid, Platz, Spielerid, Vorname, Nachname, Teamid, Team, Teamk, "
+            "rlpoints) select i, 1 + j % 2, j, s, 'V' || s, 'Name ' || s || '/' || i, case when s % 7 = 0 then 0 "
+            "else s % 23 + 1 end, 'Team ' || (s % 23 + 1) || '/' || i, 'T', case when j % 5 = 0 then 0 else "
+            "33 - j end from p ORDER BY i, j"));
+        single_ = list(QStringLiteral("Liga"), 1);
+        team_ = list(QStringLiteral("Teams"), 3);
+        for (qint64 l : {single_, team_})
+            sql(QStringLiteral("Insert into R_Ranglistendet(rlid, Pokalanid, Pokalanbezeichnung) select ?, "
+                               "Pokalanid, Pokalanbezeichnung from Pokalane ORDER BY Pokalanid"),
+                {l});
+    }
+
+    // What a list must hold, summed here row by row from every counted result
+    // in the order of the rows: per key the names of its first result, the
+    // points and the number of results. Keyed by player or team.
+    QMap<qint64, QStringList> expected(qint64 rlid, bool teams)
+    {
+        QSet<qint64> counted;
+        auto d = kdb::Db::query(QStringLiteral("select Pokalanid from R_Ranglistendet WHERE rlid = ? ORDER BY id"),
+                                {rlid});
+        while (d->next())
+            counted.insert(d->value(0).toLongLong());
+        QMap<qint64, QStringList> out;
+        QMap<qint64, QPair<qint64, qint64>> sums;
+        auto r = kdb::Db::query(QStringLiteral("select Pokalanid, Spielerid, Vorname, Nachname, Teamid, Team, "
+                                               "rlpoints from T_Tabelle ORDER BY id"));
+        while (r->next()) {
+            const qint64 points = r->value(6).toLongLong();
+            const qint64 key = r->value(teams ? 4 : 1).toLongLong();
+            if (points <= 0 || !counted.contains(r->value(0).toLongLong()) || (teams && key == 0))
+                continue;
+            if (!out.contains(key))
+                out.insert(key, teams ? QStringList{r->value(5).toString()}
+                                      : QStringList{r->value(2).toString(), r->value(3).toString(),
+                                                    r->value(5).toString()});
+            sums[key].first += points;
+            sums[key].second += 1;
+        }
+        for (auto it = out.begin(); it != out.end(); ++it)
+            *it << QString::number(sums[it.key()].first) << QString::number(sums[it.key()].second);
+        return out;
+    }
+
+    QMap<qint64, QStringList> stored(qint64 rlid, bool teams)
+    {
+        QMap<qint64, QStringList> out;
+        auto r = kdb::Db::query(teams ? QStringLiteral("select Teamid, Team, rlpoints, teilnahmen from R_Teamrangliste "
+                                                       "WHERE Ranglistenid = ? ORDER BY Teamid")
+                                      : QStringLiteral("select Spielerid, Vorname, Nachname, Team, rlpoints, teilnahmen "
+                                                       "from R_Einzelrangliste WHERE Ranglistenid = ? ORDER BY Spielerid"),
+                                {rlid});
+        while (r->next()) {
+            QStringList cells;
+            for (int c = 1; c < r->record().count(); ++c)
+                cells << r->value(c).toString();
+            out.insert(r->value(0).toLongLong(), cells);
+        }
+        return out;
+    }
+
+    void expectBothListsRight(const char* state)
+    {
+        SCOPED_TRACE(state);
+        ASSERT_TRUE(rebuildSingleRanking(single_));
+        ASSERT_TRUE(rebuildTeamRanking(team_));
+        EXPECT_EQ(stored(single_, false), expected(single_, false));
+        EXPECT_EQ(stored(team_, true), expected(team_, true));
+    }
+
+    qint64 changes() { return scalar(QStringLiteral("select total_changes()")).toLongLong(); }
+
+    qint64 single_ = 0, team_ = 0;
+};
+
+TEST_F(LargeRankingTest, ListsOverAThousandTournamentsAreTheSameWithTheRankingIndexAndWithout)
+{
+    expectBothListsRight("the shipped index");
+    EXPECT_EQ(stored(single_, false).size(), 700);
+    const QString shipped = scalar(QStringLiteral("select sql from sqlite_master WHERE name = "
+                                                  "'T_Tabelle_ranking_points'")).toString();
+    EXPECT_TRUE(shipped.contains(QStringLiteral("(Pokalanid, Spielerid, rlpoints, Teamid) WHERE rlpoints > 0"))) << shipped.toStdString();
+    sql(QStringLiteral("DROP INDEX T_Tabelle_ranking_points"));
+    sql(QStringLiteral("CREATE INDEX T_Tabelle_ranking_points ON T_Tabelle (Pokalanid) WHERE rlpoints > 0"));
+    expectBothListsRight("the index by tournament alone");
+    sql(QStringLiteral("DROP INDEX T_Tabelle_ranking_points"));
+    expectBothListsRight("no index");
+}
+
+TEST_F(LargeRankingTest, ARebuildWritesOnlyWhatChanged)
+{
+    expectBothListsRight("first build");
+    // Nothing changed since: nothing is written.
+    const qint64 before = changes();
+    ASSERT_TRUE(rebuildSingleRanking(single_));
+    ASSERT_TRUE(rebuildTeamRanking(team_));
+    EXPECT_EQ(changes(), before);
+
+    // A result corrected, a tournament no longer counted, a newcomer: the
+    // lists follow, and only the rows concerned are written.
+    sql(QStringLiteral("update T_Tabelle set rlpoints = rlpoints + 5 WHERE Pokalanid = 3 AND Platz = 1"));
+    sql(QStringLiteral("delete from R_Ranglistendet WHERE Pokalanid = 7"));
+    sql(QStringLiteral("Insert into T_Tabelle(Pokalanid, Rundenid, Spielerid, Nachname, Teamid, Team, rlpoints) "
+                       "values(9, 1, 5000, 'Neu', 99, 'Neuteam', 3)"));
+    const qint64 edited = changes();
+    expectBothListsRight("after the changes");
+    EXPECT_GT(changes(), edited);
+    EXPECT_LT(changes() - edited, 200);
+    EXPECT_EQ(stored(single_, false).value(5000), (QStringList{"", "Neu", "Neuteam", "3", "1"}));
 }
 
 }  // namespace

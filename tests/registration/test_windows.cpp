@@ -435,6 +435,12 @@ TEST_F(LateEntryWindows, GroupLateEntryAppendsToTheGroupOfItsLoadAndReloadsTheOv
     flush();
     EXPECT_EQ(scalar("select Gruppe || '|' || Pos from T_Gruppen WHERE Spielerid = ?", {p}).toString(), "2|5");
     EXPECT_EQ(scalar("select Gruppe from T_Spieler WHERE Spielerid = ?", {p}).toInt(), 2);
+    // The player as the list carried him; a club he has none of stays empty.
+    EXPECT_EQ(scalar("select Nachname || '|' || Vorname || '|' || Vereinsid || '|' || Verein || '|' || Teamid || '|' || "
+                     "Team from T_Spieler WHERE Spielerid = ?",
+                     {p})
+                  .toString(),
+              "Gast|Gerd|0||0|");
     EXPECT_EQ(SenderStandIn::loads, 2);
     EXPECT_EQ(pauses_, QVector<int>({1000}));
 

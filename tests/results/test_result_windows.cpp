@@ -16,7 +16,6 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPushButton>
-#include <QTableWidgetItem>
 
 namespace kordavin::test {
 namespace {
@@ -57,8 +56,8 @@ protected:
     }
     static QColor fore(const FlexGrid* g, int r, int c)
     {
-        const QTableWidgetItem* it = g->item(r - 1, c);
-        return it && it->foreground().style() != Qt::NoBrush ? it->foreground().color() : QColor(Qt::black);
+        const QColor own = g->CellForeColor(r, c);
+        return own.isValid() ? own : QColor(Qt::black);
     }
 
     // Printouts go next to the screenshots, to be looked at.
@@ -198,7 +197,7 @@ TEST_F(ResultWindows, ResultListCountsRegisteredAndNewPlayersOfThisRound)
     // The summary rows, and only they, bold and right-aligned.
     EXPECT_FALSE(g->CellFontBold(12, 2));
     EXPECT_TRUE(g->CellFontBold(15, 2));
-    EXPECT_TRUE(g->item(18, 5)->textAlignment() & Qt::AlignRight);
+    EXPECT_TRUE(g->CellAlignment(19, 5) & Qt::AlignRight);
     EXPECT_EQ(w.heading(3)->text(), QStringLiteral("Datum: Hauptrunde"));
     EXPECT_EQ(prompts_->count(), 0);
 }

@@ -1,0 +1,414 @@
+// Opening and filling every list window of the program, as the menus and the
+// desks open them, on three databases: an empty history, 1,000 and 10,000
+// played tournaments; each with 10,000 players. Reported per window and
+// history size as `<window>/<tournaments>` (for example frmPokalane/10000):
+// the wall time of one opening (the window is created, loads, fills and is
+// painted once) and, in the counters, the peak memory the opening took
+// (`peak_MB`, the rise of the process's resident high-water mark) and what
+// stayed once the window was closed again (`kept_MB`).
+//
+// The databases are built once per run, only for the sizes the filter asks
+// for. The current work (the rounds the step windows show) is played through
+// the program's own functions; the history is one played tournament (a
+// round-robin round of 32 in 4 groups and a knock-out round of 32 with its
+// final placings) copied row by row, its players spread over the master data.
+#include "bench_support.h"
+
+#include "foundation/db.h"
+#include "foundation/shared_state.h"
+#include "foundation/window_registry.h"
+#include "app/register_windows.h"
+#include "play_round.h"
+#include "rankings/frm_rl_desk.h"
+#include "setup/control_desk.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSqlRecord>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace kordavin;
+using kdb::Db;
+
+namespace {
+
+constexpr int kPlayers = 10000;
+constexpr int kMachines = 24;
+
+// What the step windows are opened for.
+struct Current {
+    qint32 rr = 0;      // a round-robin round of 128 entrants in 16 groups, played
+    qint32 ko = 0;      // a knock-out round of 64, played, with coin money; round 2 open for entries
+    qint64 single = 0;  // ranking lists over the played tournaments
+    qint64 team = 0;
+};
+
+struct Built {
+    std::unique_ptr<QTemporaryDir> dir;
+    Current cur;
+};
+
+std::map<int, Built>& databases()
+{
+    static std::map<int, Built> m;
+    return m;
+}
+
+bool must(bool ok, const char* what)
+{
+    if (!ok)
+        std::fprintf(stderr, "bench_windows: %s failed: %s\n", what, qPrintable(Db::lastError()));
+    return ok;
+}
+
+qint32 play(const QString& mode, int entrants, int groups, quint32 seed)
+{
+    playround::PlayRoundOptions o;
+    o.mode = mode;
+    o.entrants = entrants;
+    o.groups = groups;
+    o.seed = seed;
+    const playround::PlayRoundResult r = playround::playRound(o);
+    if (!r.ok)
+        std::fprintf(stderr, "bench_windows: playing %s %d failed: %s\n", qPrintable(mode), entrants,
+                     qPrintable(r.message));
+    return r.pokalanId;
+}
+
+QStringList columnsOf(const QString& table)
+{
+    QStringList out;
+    auto rows = Db::query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+    while (rows && rows->next())
+        if (rows->value(5).toInt() == 0)  // the key is numbered anew
+            out << rows->value(1).toString();
+    return out;
+}
+
+// Copies every row of tournament `from` to the tournaments from + 1 .. from +
+// copies, their players moved over the master data (byes and empty slots stay).
+bool copyTournament(qint32 from, int copies)
+{
+    if (copies <= 0)
+        return true;
+    const QString k = QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < %1) ")
+                          .arg(copies);
+    const auto player = [](const QString& c) {
+        return QStringLiteral("case when %1 > 0 then (%1 + k.i * 211) % %2 + 1 else %1 end").arg(c).arg(kPlayers);
+    };
+    bool ok = Db::exec(QStringLiteral("insert into Pokalane(Pokalanid, Pokalanbezeichnung, aktiv, tarvolin, spielg, "
+                                      "spielgr, spielgg, zeitmgm) ") +
+                       k +
+                       QStringLiteral("select Pokalanid + k.i, 'Turnier ' || (Pokalanid + k.i), 0, 0, spielg, spielgr, "
+                                      "spielgg, zeitmgm from Pokalane, k where Pokalanid = ? ORDER BY k.i"),
+                       {from});
+    for (const char* t : {"Pokalanrunden", "T_Spieler", "T_Automaten", "T_Gruppen", "T_KOSchema", "T_RRSchema",
+                          "T_Tabelle"}) {
+        const QString table = QString::fromLatin1(t);
+        const QStringList cols = columnsOf(table);
+        QStringList exprs;
+        for (const QString& c : cols) {
+            if (c == QLatin1String("Pokalanid"))
+                exprs << QStringLiteral("Pokalanid + k.i");
+            else if (c == QLatin1String("Spielerid") || c == QLatin1String("Spielerid1") ||
+                     c == QLatin1String("Spielerid2"))
+                exprs << player(c);
+            else
+                exprs << c;
+        }
+        ok = ok && Db::exec(QStringLiteral("insert into %1(%2) ").arg(table, cols.join(QStringLiteral(", "))) + k +
+                                QStringLiteral("select %1 from %2, k where Pokalanid = ? ORDER BY k.i, %2.rowid")
+                                    .arg(exprs.join(QStringLiteral(", ")), table),
+                            {from});
+    }
+    return must(ok, "copying the history");
+}
+
+void addList(const QString& name, int discipline, const QVariantList& tournaments, Current& cur)
+{
+    Db::exec(QStringLiteral("insert into R_Ranglistenhdr(rlbez, rldisziplin) values(?, ?)"), {name, discipline});
+    const qint64 rlid = Db::lastInsertId().toLongLong();
+    for (const QVariant& p : tournaments)
+        Db::exec(QStringLiteral("insert into R_Ranglistendet(rlid, rlbez, rldisziplin, Pokalanid, Pokalanbezeichnung) "
+                                "select ?, ?, ?, Pokalanid, Pokalanbezeichnung from Pokalane where Pokalanid = ?"),
+                 {rlid, name, discipline, p});
+    (discipline == 1 ? cur.single : cur.team) = rlid;
+}
+
+Built build(int tournaments)
+{
+    Built b;
+    b.dir = bench::openFreshDatabase();
+    std::fprintf(stderr, "bench_windows: building the database with %d played tournaments...\n", tournaments);
+    Current& c = b.cur;
+    c.rr = play(QStringLiteral("RR"), 128, 16, 3);
+    c.ko = play(QStringLiteral("KO"), 64, 0, 5);
+    // The history's pattern: a played round robin and a played knock-out.
+    const qint32 pattern = play(QStringLiteral("KO"), 32, 0, 7);
+    const qint32 rrPattern = play(QStringLiteral("RR"), 32, 4, 11);
+    Db::transaction([&] {
+        for (const char* t : {"Pokalanrunden", "T_Spieler", "T_Automaten", "T_Gruppen", "T_KOSchema", "T_RRSchema",
+                              "T_Tabelle"})
+            if (!Db::exec(QStringLiteral("update %1 set Pokalanid = ?, Rundenid = Rundenid + 1 where Pokalanid = ?")
+                              .arg(QLatin1String(t)),
+                          {pattern, rrPattern}))
+                return false;
+        return Db::exec(QStringLiteral("delete from Pokalane where Pokalanid = ?"), {rrPattern});
+    });
+    // The knock-out of the current tournament charges coin money, keeps the
+    // time and takes entries into a second round.
+    Db::transaction([&] {
+        return Db::exec(QStringLiteral("update Pokalane set spielg = -1, spielgr = -1, zeitmgm = -1 where "
+                                       "Pokalanid = ?"),
+                        {c.ko}) &&
+               Db::exec(QStringLiteral("update Pokalanrunden set ewspiele = 2, ewbetrag = 1 where Pokalanid in (?, ?)"),
+                        {c.ko, c.rr}) &&
+               Db::exec(QStringLiteral("insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Modus, "
+                                       "Spieler, rlschemaid) select Pokalanid, 2, 'Finalrunde', 'KO', 32, rlschemaid "
+                                       "from Pokalanrunden where Pokalanid = ? and Rundenid = 1"),
+                        {c.ko});
+    });
+    // Master data: 10,000 players in 40 clubs and 120 teams, 24 machines.
+    Db::transaction([&] {
+        const int have = Db::scalar(QStringLiteral("select count(*) from Spieler")).toInt();
+        const QString k = QStringLiteral("with recursive k(i) as (select %1 union all select i + 1 from k where i < %2) ")
+                              .arg(have + 1)
+                              .arg(kPlayers);
+        return Db::exec(QStringLiteral("insert into Vereine(v_name, v_namek) ") +
+                        QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < 40) "
+                                       "select 'Dartclub ' || i, 'DC' || i from k ORDER BY i")) &&
+               Db::exec(QStringLiteral("insert into Teams(t_name, t_namek) ") +
+                        QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < 120) "
+                                       "select 'Team ' || i, 'T' || i from k ORDER BY i")) &&
+               Db::exec(QStringLiteral("insert into Spieler(m_nname, m_vname, m_passnr, m_evid, m_evname, m_teamid, "
+                                       "m_teamname, m_plz, m_ort) ") +
+                        k +
+                        QStringLiteral("select 'Spieler' || (i * 7919 % 9973), 'Vorname' || (i % 37), i * 13, "
+                                       "i % 40 + 1, 'Dartclub ' || (i % 40 + 1), i % 120 + 1, 'Team ' || (i % 120 + 1), "
+                                       "10000 + i * 7 % 89999, 'Ort ' || (i % 50) from k ORDER BY i")) &&
+               Db::exec(QStringLiteral("insert into Automaten(a_desc, a_available) ") +
+                        QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < %1) "
+                                       "select 'Automat ' || (i + 100), -1 from k ORDER BY i")
+                            .arg(kMachines));
+    });
+    // The history: the pattern and its copies; none of them active.
+    Db::transaction([&] {
+        if (tournaments == 0)
+            return Db::exec(QStringLiteral("delete from Pokalane where Pokalanid = ?"), {pattern}) &&
+                   [&] {
+                       for (const char* t : {"Pokalanrunden", "T_Spieler", "T_Automaten", "T_Gruppen", "T_KOSchema",
+                                             "T_RRSchema", "T_Tabelle"})
+                           if (!Db::exec(QStringLiteral("delete from %1 where Pokalanid = ?").arg(QLatin1String(t)),
+                                         {pattern}))
+                               return false;
+                       return true;
+                   }();
+        return Db::exec(QStringLiteral("update Pokalane set aktiv = 0 where Pokalanid = ?"), {pattern}) &&
+               copyTournament(pattern, tournaments - 1);
+    });
+    // Ranking lists over the current knock-out and up to 1,000 tournaments
+    // of the history.
+    Db::transaction([&] {
+        QVariantList counted{c.ko};
+        for (int i = 0; i < qMin(tournaments, 1000); ++i)
+            counted << pattern + i;
+        addList(QStringLiteral("Einzel-Rangliste"), 1, counted, c);
+        addList(QStringLiteral("Team-Rangliste"), 3, counted, c);
+        return true;
+    });
+    Db::exec(QStringLiteral("ANALYZE"));
+    std::fprintf(stderr, "bench_windows: %d tournaments, %lld placings, %lld players\n",
+                 Db::scalar(QStringLiteral("select count(*) from Pokalane")).toInt(),
+                 Db::scalar(QStringLiteral("select count(*) from T_Tabelle")).toLongLong(),
+                 Db::scalar(QStringLiteral("select count(*) from Spieler")).toLongLong());
+    return b;
+}
+
+const Current& useDatabase(int tournaments)
+{
+    static int open = -1;
+    auto& dbs = databases();
+    if (dbs.find(tournaments) == dbs.end())
+        dbs.emplace(tournaments, build(tournaments));
+    if (open != tournaments) {
+        Db::close();
+        Db::setDatabaseFile(dbs[tournaments].dir->filePath(QStringLiteral("pokalan_ml.db")));
+        Db::open();
+        open = tournaments;
+    }
+    return dbs[tournaments].cur;
+}
+
+// ---------------------------------------------------------------- memory
+
+qint64 statusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray want = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(want))
+            return line.mid(want.size()).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+void settle()
+{
+    for (int i = 0; i < 2; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// ---------------------------------------------------------------- windows
+
+enum class For { Nothing, RoundRobin, KnockOut, KnockOutEntries, SingleList, TeamList };
+
+struct WindowCase {
+    const char* name;
+    For what;
+    int gruppe;
+};
+
+const WindowCase kWindows[] = {
+    {"frmSpieler", For::Nothing, 0},
+    {"frmTeams", For::Nothing, 0},
+    {"frmVereine", For::Nothing, 0},
+    {"frmAutomaten", For::Nothing, 0},
+    {"frmPokalane", For::Nothing, 0},
+    {"frmControlDesk", For::Nothing, 0},
+    {"frmSpieler_T", For::KnockOutEntries, 0},
+    {"frmSpieleruebern_T", For::KnockOutEntries, 0},
+    {"frmAutomaten_T", For::KnockOutEntries, 0},
+    {"frmGruppen", For::RoundRobin, 0},
+    {"frmRRSpielplan", For::RoundRobin, 1},
+    {"frmRRSpieler", For::RoundRobin, 0},
+    {"frmRREingabe", For::RoundRobin, 1},
+    {"frmRRTabellen", For::RoundRobin, 1},
+    {"frmEinwurfRR", For::RoundRobin, 0},
+    {"frmKOGames", For::KnockOut, 1},
+    {"frmKOGamesList1", For::KnockOut, 2},
+    {"frmKOTabelle", For::KnockOut, 0},
+    {"frmEinwurf", For::KnockOut, 0},
+    {"frmRanglistenPunkte", For::Nothing, 0},
+    {"frmRanglisten", For::Nothing, 0},
+    {"frmRLDesk", For::Nothing, 0},
+    {"frmRLEinzel", For::SingleList, 0},
+    {"frmRLTeam", For::TeamList, 0},
+    {"frmEinzelrangliste", For::KnockOut, 0},
+    {"frmTeamrangliste", For::KnockOut, 0},
+};
+
+void select(const WindowCase& w, const Current& c)
+{
+    auto& d = state().desk;
+    d.CurrentPokalanId = QStringLiteral("0");
+    d.CurrentRundenId = QStringLiteral("0");
+    d.CurrentGruppe = QString::number(w.gruppe);
+    d.DeskSlot = QStringLiteral("1");
+    d.DeskCaption = QString::fromLatin1(w.name) + QStringLiteral(" - Bench / Runde");
+    switch (w.what) {
+    case For::Nothing:
+        break;
+    case For::RoundRobin:
+        d.CurrentPokalanId = QString::number(c.rr);
+        d.CurrentRundenId = QStringLiteral("1");
+        break;
+    case For::KnockOut:
+        d.CurrentPokalanId = QString::number(c.ko);
+        d.CurrentRundenId = QStringLiteral("1");
+        break;
+    case For::KnockOutEntries:
+        d.CurrentPokalanId = QString::number(c.ko);
+        d.CurrentRundenId = QStringLiteral("2");
+        break;
+    case For::SingleList:
+        d.CurrentPokalanId = QString::number(c.single);
+        break;
+    case For::TeamList:
+        d.CurrentPokalanId = QString::number(c.team);
+        break;
+    }
+}
+
+QWidget* openWindow(const QString& name)
+{
+    QWidget* w = WindowRegistry::show(name);
+    QApplication::processEvents();  // laid out and painted
+    return w;
+}
+
+void closeWindow(const QString& name)
+{
+    WindowRegistry::close(name);
+    WindowRegistry::closeAll();  // what a window opened along with it
+    settle();
+}
+
+void measureWindow(benchmark::State& st, const WindowCase& wc, int tournaments)
+{
+    const Current& c = useDatabase(tournaments);
+    const QString name = QString::fromLatin1(wc.name);
+    for (auto _ : st) {
+        select(wc, c);
+        QWidget* w = openWindow(name);
+        st.PauseTiming();
+        if (!w) {
+            st.SkipWithError("the window did not open");
+            break;
+        }
+        closeWindow(name);
+        st.ResumeTiming();
+    }
+    // One more opening for the memory it takes and keeps.
+    settle();
+    malloc_trim(0);
+    const qint64 before = statusKb("VmRSS");
+    resetPeak();
+    select(wc, c);
+    openWindow(name);
+    const qint64 peak = statusKb("VmHWM");
+    closeWindow(name);
+    malloc_trim(0);
+    const qint64 after = statusKb("VmRSS");
+    st.counters["peak_MB"] = double(peak - before) / 1024.0;
+    st.counters["kept_MB"] = double(after - before) / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The platform's notes on every window shown would drown the figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    bench::ensureApp();
+    registerAllWindows();
+    state().FieldCapacity = 64;
+    benchmark::Initialize(&argc, argv);
+    for (int tournaments : {0, 1000, 10000})
+        for (const WindowCase& w : kWindows)
+            benchmark::RegisterBenchmark(
+                (std::string(w.name) + "/" + std::to_string(tournaments)).c_str(),
+                [&w, tournaments](benchmark::State& st) { measureWindow(st, w, tournaments); })
+                ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Db::close();
+    return 0;
+}

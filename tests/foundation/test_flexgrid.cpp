@@ -1,0 +1,277 @@
+// The list grid: its cells, the look of rows and cells, the fill from a
+// query, and what the view shows of them.
+#include "foundation/db.h"
+#include "foundation/flexgrid.h"
+
+#include "test_support.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QStyle>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kordavin;
+
+namespace {
+
+QStringList rowOf(const FlexGrid& g, int r)
+{
+    QStringList out;
+    for (int c = 0; c < g.Cols(); ++c)
+        out << g.TextMatrix(r, c);
+    return out;
+}
+
+QList<QStringList> dataOf(const FlexGrid& g)
+{
+    QList<QStringList> out;
+    for (int r = 1; r <= g.dataRows(); ++r)
+        out << rowOf(g, r);
+    return out;
+}
+
+// A grid of three columns with the rows "a1 b1 c1" .. "a<n> b<n> c<n>".
+void fill(FlexGrid& g, int n)
+{
+    g.setCols(3);
+    g.setHeader({"A", "B", "C"});
+    for (int i = 1; i <= n; ++i)
+        g.AddItem(QStringLiteral("a%1\tb%1\tc%1").arg(i));
+}
+
+}  // namespace
+
+TEST(FlexGrid, CellsKeepTheirTextsThroughEveryEdit)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FlexGrid&)> edit;
+        QList<QStringList> rows;
+        QStringList header{"A", "B", "C"};
+    };
+    const QList<Case> cases{
+        {"a longer and a shorter text in one row",
+         [](FlexGrid& g) {
+             g.setTextMatrix(2, 1, "lang und länger");
+             g.setTextMatrix(2, 0, "");
+             g.setTextMatrix(2, 2, "x");
+         },
+         {{"a1", "b1", "c1"}, {"", "lang und länger", "x"}, {"a3", "b3", "c3"}}},
+        {"a tab kept inside a cell, extra cells dropped, missing ones empty",
+         [](FlexGrid& g) {
+             g.AddRow({"O'Brien\tCup", "d"});
+             g.AddItem("e\tf\tg\th");
+         },
+         {{"a1", "b1", "c1"}, {"a2", "b2", "c2"}, {"a3", "b3", "c3"}, {"O'Brien\tCup", "d", ""}, {"e", "f", "g"}}},
+        {"rows removed and put in between",
+         [](FlexGrid& g) {
+             g.RemoveItem(1);
+             g.InsertRow(2, {"neu", "", "z"});
+             g.InsertRow(4, {"ende"});
+         },
+         {{"a2", "b2", "c2"}, {"neu", "", "z"}, {"a3", "b3", "c3"}, {"ende", "", ""}}},
+        {"columns added keep the texts, columns taken drop theirs",
+         [](FlexGrid& g) {
+             g.setCols(4);
+             g.setTextMatrix(1, 3, "d1");
+             g.setCols(2);
+             g.setCols(3);
+         },
+         {{"a1", "b1", ""}, {"a2", "b2", ""}, {"a3", "b3", ""}},
+         {"A", "B", ""}},
+        {"rows added by count are empty; the header stays when the data goes",
+         [](FlexGrid& g) {
+             g.clearData();
+             g.setRows(3);
+             g.setTextMatrix(2, 2, "y");
+         },
+         {{"", "", ""}, {"", "", "y"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlexGrid g;
+        fill(g, 3);
+        c.edit(g);
+        EXPECT_EQ(dataOf(g), c.rows);
+        EXPECT_EQ(g.headerTexts(), c.header);
+        EXPECT_EQ(g.Rows(), int(c.rows.size()) + 1);
+        // out of range: nothing, and nothing changes
+        EXPECT_EQ(g.TextMatrix(g.Rows(), 0), QString());
+        g.setTextMatrix(g.Rows(), 0, "nie");
+        g.setTextMatrix(1, g.Cols(), "nie");
+        EXPECT_EQ(dataOf(g), c.rows);
+    }
+}
+
+TEST(FlexGrid, ACellsOwnLookWinsOverItsRowsUntilTheRowIsGivenOne)
+{
+    FlexGrid g;
+    fill(g, 4);
+    g.setStripeColors(Qt::white, QColor(0xF0, 0xF0, 0xF0));
+    // nothing given: the stripes, the grid's text colour, the grid's font
+    EXPECT_EQ(g.CellBackColor(1, 0), QColor(Qt::white));
+    EXPECT_EQ(g.CellBackColor(2, 0), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_FALSE(g.CellForeColor(1, 0).isValid());
+    EXPECT_FALSE(g.CellFontBold(1, 0));
+
+    g.setCellBackColor(2, 1, Qt::red);
+    g.setCellForeColor(2, 1, Qt::blue);
+    g.setCellFontBold(2, 2, false);
+    g.setRowFontBold(2, true);  // a row given a look replaces its cells' look of that kind
+    g.setRowForeColor(3, Qt::darkGreen);
+    g.setCellFontBold(3, 0, true);
+    EXPECT_EQ(g.CellBackColor(2, 1), QColor(Qt::red));
+    EXPECT_EQ(g.CellForeColor(2, 1), QColor(Qt::blue));
+    EXPECT_TRUE(g.CellFontBold(2, 2));
+    EXPECT_EQ(g.CellForeColor(3, 2), QColor(Qt::darkGreen));
+    EXPECT_TRUE(g.CellFontBold(3, 0));
+    EXPECT_FALSE(g.CellFontBold(3, 1));
+
+    g.setRowBackColor(2, Qt::yellow);
+    EXPECT_EQ(g.CellBackColor(2, 1), QColor(Qt::yellow));
+    g.setCellBackColor(2, 0, Qt::cyan);  // given afterwards: over the row's
+    EXPECT_EQ(g.CellBackColor(2, 0), QColor(Qt::cyan));
+    EXPECT_EQ(g.CellBackColor(2, 2), QColor(Qt::yellow));
+
+    // The view sees the same: fonts and colours through the model's roles,
+    // a font only for cells that were given a weight.
+    QApplication::processEvents();
+    const QAbstractItemModel* m = g.model();
+    EXPECT_TRUE(qvariant_cast<QFont>(m->data(m->index(1, 2), Qt::FontRole)).bold());
+    EXPECT_FALSE(m->data(m->index(0, 0), Qt::FontRole).isValid());
+    EXPECT_EQ(qvariant_cast<QBrush>(m->data(m->index(1, 0), Qt::BackgroundRole)).color(), QColor(Qt::cyan));
+    EXPECT_EQ(qvariant_cast<QBrush>(m->data(m->index(2, 1), Qt::ForegroundRole)).color(), QColor(Qt::darkGreen));
+    EXPECT_FALSE(m->data(m->index(3, 0), Qt::BackgroundRole).isValid());
+
+    // Rows removed or put in between take their looks along.
+    g.RemoveItem(1);
+    EXPECT_EQ(g.CellBackColor(1, 0), QColor(Qt::cyan));
+    g.InsertRow(1, {"neu"});
+    EXPECT_EQ(g.CellBackColor(2, 0), QColor(Qt::cyan));
+    EXPECT_EQ(g.CellForeColor(3, 1), QColor(Qt::darkGreen));
+    EXPECT_FALSE(g.CellForeColor(1, 1).isValid());
+
+    // Only back colours go: the stripes show again, the rest stays.
+    g.clearCellBackColors();
+    EXPECT_EQ(g.CellBackColor(2, 0), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(g.CellBackColor(3, 1), QColor(Qt::white));
+    EXPECT_TRUE(g.CellFontBold(2, 1));
+    EXPECT_EQ(g.CellForeColor(3, 1), QColor(Qt::darkGreen));
+
+    // Alignment: the column's, unless a cell has its own; a new column
+    // alignment replaces the cells' own.
+    g.setColAlignment(1, Qt::AlignRight);
+    g.setCellAlignment(2, 1, Qt::AlignHCenter);
+    EXPECT_EQ(g.CellAlignment(1, 1), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(g.CellAlignment(2, 1), Qt::AlignHCenter | Qt::AlignVCenter);
+    g.setColAlignment(1, Qt::AlignLeft);
+    EXPECT_EQ(g.CellAlignment(2, 1), Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+class FlexGridFill : public test::DbFixture {};
+
+TEST_F(FlexGridFill, BulkFillTakesTheStatementsColumnsByPosition)
+{
+    sql("create table t (id integer, name text, club text, points real)");
+    sql("insert into t values (1, 'Müller', NULL, 2.5), (2, 'O''Brien', 'DC Nord', 12), (3, 'Ärmel', '', -1)");
+    FlexGrid g;
+    g.setCols(5);
+    g.AddItem("schon da");
+    // grid columns: id, points, name, empty, club; a position past the end is empty
+    QStringList seen;
+    EXPECT_TRUE(g.AddRows("select id, name, club, points from t WHERE id < ? ORDER BY id", {3}, {0, 3, 1, -1, 2, 9},
+                          [&](const kdb::RowReader& r) {
+                              seen << QString::number(g.dataRows()) + ":" + r.text(1) + ":" +
+                                          (r.isNull(2) ? "null" : r.text(2));
+                          }));
+    EXPECT_EQ(dataOf(g), (QList<QStringList>{{"schon da", "", "", "", ""},
+                                             {"1", "2.5", "Müller", "", ""},
+                                             {"2", "12", "O'Brien", "", "DC Nord"}}));
+    EXPECT_EQ(seen, QStringList({"2:Müller:null", "3:O'Brien:DC Nord"}));
+    // the view knows every row at once
+    EXPECT_EQ(g.model()->rowCount(), 3);
+
+    // A statement that fails adds nothing and says so once.
+    EXPECT_FALSE(g.AddRows("select id from nowhere ORDER BY id", {}, {0}));
+    EXPECT_EQ(g.dataRows(), 3);
+    EXPECT_EQ(prompts_->count(), 1);
+}
+
+TEST(FlexGrid, RowsAddedOneByOneReachTheViewBeforeItIsAskedAboutRows)
+{
+    QWidget host;
+    FlexGrid g(&host);
+    fill(g, 0);
+    for (int i = 1; i <= 500; ++i)
+        g.AddItem(QStringLiteral("a%1\tb%1\tc%1").arg(i));
+    EXPECT_EQ(g.dataRows(), 500);
+    // selection and scrolling work at once, without waiting for events
+    g.setRow(450);
+    EXPECT_EQ(g.Row(), 450);
+    EXPECT_EQ(g.model()->rowCount(), 500);
+    EXPECT_EQ(g.model()->data(g.model()->index(449, 1)).toString(), QStringLiteral("b450"));
+
+    // rows added to a shown grid appear when events are processed
+    host.resize(400, 300);
+    g.resize(380, 280);
+    host.show();
+    QApplication::processEvents();
+    g.AddItem("a501\tb501\tc501");
+    QApplication::processEvents();
+    EXPECT_EQ(g.model()->rowCount(), 501);
+    EXPECT_EQ(g.RowSel(), 450);
+
+    // a list refilled while shown scrolls to the row it showed on top before
+    g.clearData();
+    for (int i = 1; i <= 400; ++i)
+        g.AddItem(QStringLiteral("a%1\tb%1\tc%1").arg(i));
+    g.setTopRow(300);
+    EXPECT_EQ(g.TopRow(), 300);
+
+    // a multi-row selection reads back in rows of the grid
+    g.setMultiSelect(true);
+    g.setRow(10);
+    g.setRowSel(12);
+    EXPECT_EQ(g.selectedDataRows(), (QVector<int>{10, 11, 12}));
+    g.clearData();
+    EXPECT_EQ(g.model()->rowCount(), 0);
+    EXPECT_EQ(g.Row(), 0);
+    EXPECT_TRUE(g.selectedDataRows().isEmpty());
+}
+
+TEST(FlexGrid, ColoursGoToThePaletteAndTheHeaderWithoutAStyleSheet)
+{
+    QWidget host;
+    FlexGrid g(&host);
+    fill(g, 6);
+    for (int c = 0; c < 3; ++c)
+        g.setColWidth(c, 1200);
+    g.setColWidth(1, 0);
+    g.setFixedColors(QColor(0xAE, 0x57, 0x00), Qt::white);
+    g.setBodyColors(QColor(0xFF, 0xFF, 0x80), Qt::black, Qt::gray, QColor(0x10, 0x20, 0x30));
+    g.setSelectionColors(QColor(0xFF, 0xA0, 0x42), Qt::red);
+    g.setHeaderIcon(2, QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
+    EXPECT_TRUE(g.styleSheet().isEmpty());
+    EXPECT_EQ(g.palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0x80));
+    EXPECT_EQ(g.palette().color(QPalette::Highlight), QColor(0xFF, 0xA0, 0x42));
+    EXPECT_EQ(g.palette().color(QPalette::HighlightedText), QColor(Qt::red));
+    EXPECT_EQ(QColor::fromRgba(QRgb(g.style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, &g))),
+              QColor(0x10, 0x20, 0x30));
+    EXPECT_FALSE(g.HeaderIcon(2).isNull());
+    EXPECT_TRUE(g.HeaderIcon(0).isNull());
+    // a hidden column takes no pixels; a shown one its width
+    EXPECT_EQ(g.ColWidthPx(1), 0);
+    EXPECT_GT(g.ColWidthPx(2), 0);
+
+    host.resize(400, 300);
+    g.setGeometry(0, 0, 380, 280);
+    host.show();
+    QApplication::processEvents();
+    const QImage shot = g.grab().toImage();
+    const QPoint header = g.horizontalHeader()->mapTo(&g, QPoint(g.ColWidthPx(0) / 2, 3));
+    EXPECT_EQ(shot.pixelColor(header), QColor(0xAE, 0x57, 0x00));
+    const QPoint cell = g.viewport()->mapTo(&g, QPoint(g.ColWidthPx(0) / 2, 3 * g.rowHeight(0) + 2));
+    EXPECT_EQ(shot.pixelColor(cell), QColor(0xFF, 0xFF, 0x80));
+}
