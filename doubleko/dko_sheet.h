@@ -142,10 +142,7 @@ struct DkoSheet {
     bool refereeButton = true;      // the sheet shows machines or referees in its boxes
     bool refreshOnCancel = false;   // cancelling the dialog redraws the sheet
     // The other sheet of the round (none: no switch button).
-    QString switchWindow;
-    qint32 switchGruppe = 0;
-    QString switchKey;              // "cmd_switch_32_1"
-    QString switchDesigned;         // "Sp.17 - Finale"
+    knockout::SheetSwitch switchTo;
     // The main buttons stand where the table says (by object name).
     struct Button {
         const char* name;

@@ -98,10 +98,8 @@ DkoSheet makeSheet321()
     d.sideColumnAt = QPoint(240, 720);
     d.sideColumn = {{SidePart::Clock, 105}, {SidePart::NextGames, 100}, {SidePart::FreeMachines, 100},
                     {SidePart::Referees, 0}};
-    d.switchWindow = QStringLiteral("frmDKORaster322_fs");
-    d.switchGruppe = 20;
-    d.switchKey = QStringLiteral("cmd_switch_32_1");
-    d.switchDesigned = QStringLiteral("Sp.17 - Finale");
+    d.switchTo = {QStringLiteral("frmDKORaster322_fs"), 20, QStringLiteral("cmd_switch_32_1"),
+                  QStringLiteral("Sp.17 - Finale")};
     d.buttons = {{"but_switch", 300, 10080},   {"but_freilose", 2220, 10080}, {"but_print", 4140, 10080},
                  {"but_refresh", 6060, 10080}, {"but_ende", 300, 10560},      {"but_referee", 2220, 10560}};
     d.print.plain = true;
@@ -240,10 +238,8 @@ DkoSheet makeSheet322()
     d.coinListHidesNextGames = true;
     d.referees = RefereePlace::LeftOfDialog;
     d.refreshOnCancel = true;
-    d.switchWindow = QStringLiteral("frmDKORaster321_fs");
-    d.switchGruppe = 21;
-    d.switchKey = QStringLiteral("cmd_switch_32_2");
-    d.switchDesigned = QStringLiteral("Sp.1 - 16");
+    d.switchTo = {QStringLiteral("frmDKORaster321_fs"), 21, QStringLiteral("cmd_switch_32_2"),
+                  QStringLiteral("Sp.1 - 16")};
     // Two rows under the games, left of the finals.
     d.buttons = {{"but_switch", 300, 10215}, {"but_freilose", 2220, 10215}, {"but_print", 4140, 10215},
                  {"but_ende", 300, 10605},   {"but_referee", 2220, 10605},  {"but_refresh", 4140, 10605}};

@@ -198,10 +198,8 @@ DkoSheet makeSheet641()
     d.coinList = QPoint(11300, 8640);  // whole on a screen of 1024 pixels, right of game 112
     d.coinListBottom = 10800;
     d.coinListRows = 6;
-    d.switchWindow = QStringLiteral("frmDKORaster642_fs");
-    d.switchGruppe = 60;
-    d.switchKey = QStringLiteral("cmd_switch_64_2");
-    d.switchDesigned = QStringLiteral("Verliererrunde");
+    d.switchTo = {QStringLiteral("frmDKORaster642_fs"), 60, QStringLiteral("cmd_switch_64_2"),
+                  QStringLiteral("Verliererrunde")};
     d.buttons = {{"but_switch", 360, 10920}, {"but_freilose", 7800, 10920}, {"but_refresh", 9600, 10920},
                  {"but_print", 11400, 10920}, {"but_ende", 13200, 10920}};
     d.print.header = QRect(120, 120, 9255, 435);
@@ -340,10 +338,8 @@ DkoSheet makeSheet642()
     // number of game 116.
     d.coinListRows = 4;
     d.coinNameWidth = 1700;
-    d.switchWindow = QStringLiteral("frmDKORaster641_fs");
-    d.switchGruppe = 61;
-    d.switchKey = QStringLiteral("cmd_switch_64_1");
-    d.switchDesigned = QStringLiteral("Siegerrunde");
+    d.switchTo = {QStringLiteral("frmDKORaster641_fs"), 61, QStringLiteral("cmd_switch_64_1"),
+                  QStringLiteral("Siegerrunde")};
     d.buttons = {{"but_switch", 480, 10920}, {"but_refresh", 2280, 10920}, {"but_freilose", 4080, 10920},
                  {"but_print", 5880, 10920}, {"but_ende", 7680, 10920}};
     d.print.header = QRect(240, 120, 9255, 435);

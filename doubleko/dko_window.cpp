@@ -110,8 +110,7 @@ DoubleKoWindow::DoubleKoWindow(const DkoSheet& sheet, QWidget* parent)
     : BracketWindow(sheet.window, sheet.kind, sheet.layout, sheet.printWindow, parent), sheet_(sheet)
 {
     setMouseTracking(true);
-    if (!sheet.switchWindow.isEmpty())
-        setSheetSwitch(sheet.switchWindow, sheet.switchGruppe, sheet.switchKey, sheet.switchDesigned);
+    setSheetSwitch(sheet.switchTo);
 }
 
 void DoubleKoWindow::layoutParts()

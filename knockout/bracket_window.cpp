@@ -540,14 +540,6 @@ void BracketWindow::setMainButtonsEnabled(bool on)
             b->setEnabled(on);
 }
 
-void BracketWindow::setSheetSwitch(const QString& window, qint32 gruppe, const QString& key, const QString& designed)
-{
-    switch_.window = window;
-    switch_.gruppe = gruppe;
-    switch_.key = key;
-    switch_.designed = designed;
-}
-
 void BracketWindow::SwitchSheet()
 {
     if (switch_.window.isEmpty() || dialogOpen_ || !WindowRegistry::hasFactory(switch_.window))

@@ -104,7 +104,7 @@ protected:
     // A window of a two-sheet round names its sibling before load(): the
     // main button `but_switch` then opens that window on the given sheet of
     // the same round and closes this one.
-    void setSheetSwitch(const QString& window, qint32 gruppe, const QString& key, const QString& designed);
+    void setSheetSwitch(const SheetSwitch& to) { switch_ = to; }
     // The game dialog has been shown (it stands where it will stay until it
     // closes) / has been closed by a save or a cancel.
     virtual void dialogOpened() {}
@@ -178,12 +178,7 @@ private:
     QPushButton* butRefresh_ = nullptr;
     QPushButton* butEnde_ = nullptr;
     QPushButton* butSwitch_ = nullptr;
-    struct {
-        QString window;
-        qint32 gruppe = 0;
-        QString key;
-        QString designed;
-    } switch_;
+    SheetSwitch switch_;
     QVector<NextGameRow> nextRows_;  // the next-games list's rows, for its double click
     QTimer* timer_ = nullptr;
     GameDialog* dialog_ = nullptr;

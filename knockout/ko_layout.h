@@ -10,6 +10,7 @@
 #include <QLine>
 #include <QPolygon>
 #include <QRect>
+#include <QString>
 #include <QVector>
 
 namespace kordavin::knockout {
@@ -67,6 +68,14 @@ QRect gameBoxArea(const BoxShape& shape = {}, const BoxPlace& place = {});
 
 // Width of the dialog's result entry fields.
 int dialogResultWidth(int resultDigits);
+
+// The other sheet of a two-sheet round, which the button `but_switch` opens.
+struct SheetSwitch {
+    QString window;    // none: no switch button
+    qint32 gruppe = 0;
+    QString key;       // the button's text key, "cmd_switch_32_1"
+    QString designed;  // and its designed text, "Sp.17 - Finale"
+};
 
 // The places of a bracket window's other parts.
 struct WindowPlaces {

@@ -268,18 +268,11 @@ QString SingleRankingWindow::headerText() const
 bool SingleRankingWindow::fillRows(FlexGrid* grid)
 {
     // Ten thousand players and more: the cells come straight from the
-    // statement, the place only where the points drop (as RankNumbering).
-    int n = 0;
-    qint64 previous = 0;
+    // statement.
+    RankPlaces places;
     return grid->AddRows(singleRankingQuery(), {id_}, 7, [&](const kdb::RowReader& r, int c) {
         switch (c) {
-        case 0: {
-            const qint64 points = r.integer(5);
-            const bool first = n == 0 || points < previous;
-            ++n;
-            previous = points;
-            return first ? QString::number(n) : QString();
-        }
+        case 0: return places.next(r.integer(5));
         case 1: return r.text(5);
         case 2: return r.text(6);
         case 3: return r.text(2) + QLatin1Char(' ') + r.text(1);

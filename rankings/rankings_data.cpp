@@ -466,16 +466,21 @@ QString tournamentName(qint64 pokalanId)
 
 // ================================================================ rankings
 
+QString RankPlaces::next(qint64 points)
+{
+    const bool placed = row_ == 0 || points < previous_;
+    ++row_;
+    previous_ = points;
+    return placed ? QString::number(row_) : QString();
+}
+
 QStringList RankNumbering(const QVector<qint64>& points)
 {
     QStringList out;
     out.reserve(points.size());
-    for (int i = 0; i < points.size(); ++i) {
-        if (i == 0 || points[i] < points[i - 1])
-            out.append(QString::number(i + 1));
-        else
-            out.append(QString());
-    }
+    RankPlaces places;
+    for (const qint64 p : points)
+        out.append(places.next(p));
     return out;
 }
 
@@ -591,16 +596,16 @@ const QString& singleRankingQuery()
 std::optional<QVector<SingleRankingRow>> loadSingleRanking(qint64 rlid)
 {
     return kdb::readAll<SingleRankingRow>(singleRankingQuery(), {rlid}, [](const kdb::RowReader& r) {
-            SingleRankingRow x;
-            x.Spielerid = r.integer(0);
-            x.Vorname = r.text(1);
-            x.Nachname = r.text(2);
-            x.Verein = r.text(3);
-            x.Team = r.text(4);
-            x.rlpoints = r.integer(5);
-            x.teilnahmen = r.integer(6);
-            return x;
-        });
+        SingleRankingRow x;
+        x.Spielerid = r.integer(0);
+        x.Vorname = r.text(1);
+        x.Nachname = r.text(2);
+        x.Verein = r.text(3);
+        x.Team = r.text(4);
+        x.rlpoints = r.integer(5);
+        x.teilnahmen = r.integer(6);
+        return x;
+    });
 }
 
 namespace {

@@ -154,6 +154,15 @@ QString tournamentName(qint64 pokalanId);
 // The place column of a ranking: the row number on the first row and
 // wherever the points fall below those of the row above; empty on a tie.
 QStringList RankNumbering(const QVector<qint64>& points);
+// The same, row by row, for a list read in its order.
+class RankPlaces {
+public:
+    QString next(qint64 points);
+
+private:
+    int row_ = 0;
+    qint64 previous_ = 0;
+};
 // The statement loadSingleRanking reads (its one value: the list's id), for
 // a window that fills its grid straight from it: Spielerid, Vorname,
 // Nachname, Verein, Team, rlpoints, teilnahmen, in the ranking's order.

@@ -6,7 +6,7 @@
 // next games of both sheets; the information and loser-entry panels; late
 // entries on the first round only; the bye sweeps; the switch between the
 // sheets; the coin list; the printouts on one landscape page.
-#include "ko_fixture.h"
+#include "dko_window_fixture.h"
 
 #include "doubleko/dko_sheet64.h"
 #include "doubleko/frm_dkoraster64.h"
@@ -51,31 +51,14 @@ using kdb::Db;
 
 const SheetKind& winners() { return sheetKind(SheetKindId::DoubleKO64Winners); }
 const SheetKind& losers() { return sheetKind(SheetKindId::DoubleKO64Losers); }
-const SheetKind& kindOf(qint32 gruppe) { return gruppe == 61 ? winners() : losers(); }
 
-class DoubleKo64 : public KoFixture {
+class DoubleKo64 : public DkoWindowFixture {
 protected:
     void SetUp() override
     {
-        KoFixture::SetUp();
-        register_registration_windows();
-        register_knockout_windows();
-        register_doubleko_windows();
-        BracketWindow::setShowReferees(false);
-        state().PrintGameSlip = false;
-        state().ResultDigits = 1;
-        Clock::setNow([] { return QDateTime(QDate(2026, 5, 9), QTime(14, 30, 0)); });
+        DkoWindowFixture::SetUp();
         // Whole rounds are played here: no commit needs to reach the disk.
         sql(QStringLiteral("PRAGMA synchronous = OFF"));
-    }
-    void TearDown() override
-    {
-        WindowRegistry::closeAll();
-        flush();
-        Clock::setNow({});
-        PrinterSeam::setPdfOutput({});
-        setUserLocale(std::nullopt);
-        KoFixture::TearDown();
     }
     KoRound round(RoundSpec spec)
     {
@@ -84,30 +67,14 @@ protected:
     }
     DoubleKoWindow* open(const KoRound& r, qint32 gruppe)
     {
-        auto& d = state().desk;
-        d.CurrentPokalanId = QString::number(r.pokalanId);
-        d.CurrentRundenId = QString::number(r.rundenId);
-        d.CurrentGruppe = QString::number(gruppe);
-        d.DeskCaption = QStringLiteral("Raster - Stadtpokal / Doppel-KO");
-        auto* w = qobject_cast<DoubleKoWindow*>(
-            WindowRegistry::show(gruppe == 61 ? QStringLiteral("frmDKORaster641_fs") : QStringLiteral("frmDKORaster642_fs")));
-        if (w)
-            w->resize(twipsToPx(15360), twipsToPx(11520));
-        flush();
-        return w;
+        return openOn<DoubleKoWindow>(
+            r, gruppe, gruppe == 61 ? QStringLiteral("frmDKORaster641_fs") : QStringLiteral("frmDKORaster642_fs"),
+            11520);
     }
     // A game saved through the engine, as the dialog of its sheet saves it.
     SaveResult play(const KoRound& r, qint32 gruppe, qint32 game, int a, int b)
     {
-        const RoundSettings s = settings(r);
-        const DialogOpen o = openGameDialog(r.game(gruppe, game), s, 1, false);
-        EXPECT_TRUE(o.ok) << o.message.toStdString();
-        GameEntry e = entryOf(o.model);
-        e.result1 = QString::number(a);
-        e.result2 = QString::number(b);
-        e.beginn = QStringLiteral("14:00:00");
-        e.ende = QStringLiteral("14:20:00");
-        return saveGame(o.model, e, s, kindOf(gruppe));
+        return saveThroughDialog(r, gruppe, game, QString::number(a), QString::number(b));
     }
     // A game saved in the window's dialog.
     void save(DoubleKoWindow* w, qint32 game, const QString& a, const QString& b)
@@ -968,7 +935,7 @@ protected:
     }
     DoubleKoWindow* switched(DoubleKoWindow* from)
     {
-        const QString other = from->dkoSheet().switchWindow;
+        const QString other = from->dkoSheet().switchTo.window;
         from->SwitchSheet();
         flush();
         auto* w = qobject_cast<DoubleKoWindow*>(WindowRegistry::find(other));

@@ -299,10 +299,8 @@ DkoSheet demoFirstSheet()
     placeWindowParts(d, QPoint(120, 720), QPoint(8160, 1740), 1815);
     d.sideColumn = {{SidePart::Clock, 0}, {SidePart::NextGames, 100}, {SidePart::FreeMachines, 100},
                     {SidePart::Referees, 0}};
-    d.switchWindow = QStringLiteral("frmDkoDemo2_fs");
-    d.switchGruppe = 20;
-    d.switchKey = QStringLiteral("cmd_switch_32_1");
-    d.switchDesigned = QStringLiteral("Sp.17 - Finale");
+    d.switchTo = {QStringLiteral("frmDkoDemo2_fs"), 20, QStringLiteral("cmd_switch_32_1"),
+                  QStringLiteral("Sp.17 - Finale")};
     d.buttons = {{"but_switch", 300, 10080}, {"but_freilose", 2220, 10080}, {"but_print", 4140, 10080},
                  {"but_refresh", 6060, 10080}, {"but_ende", 300, 10560}, {"but_referee", 2220, 10560}};
     return d;
@@ -365,10 +363,8 @@ DkoSheet demoSecondSheet()
     d.loserPanelMarksEntrant = true;
     d.labels.append({QStringLiteral("Label2"), QStringLiteral("txt_siegervrunde"), QStringLiteral("Sieger Verliererrunde"),
                      0, QRect(7300, 6500, 1600, 255)});
-    d.switchWindow = QStringLiteral("frmDkoDemo1_fs");
-    d.switchGruppe = 21;
-    d.switchKey = QStringLiteral("cmd_switch_32_2");
-    d.switchDesigned = QStringLiteral("Sp.1 - 16");
+    d.switchTo = {QStringLiteral("frmDkoDemo1_fs"), 21, QStringLiteral("cmd_switch_32_2"),
+                  QStringLiteral("Sp.1 - 16")};
     d.buttons = {{"but_switch", 360, 10920}, {"but_freilose", 7800, 10920}, {"but_refresh", 9600, 10920},
                  {"but_print", 11400, 10920}, {"but_ende", 13200, 10920}};
     return d;
