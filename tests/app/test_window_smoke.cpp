@@ -43,6 +43,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -113,6 +115,19 @@ QWidget* activeChild(DemoMDI* m)
 {
     QMdiSubWindow* sub = m->mdiArea()->activeSubWindow();
     return sub ? sub->widget() : nullptr;
+}
+
+// The middle of the close button in the title bar of a window's frame.
+QPoint closeButtonOf(QMdiSubWindow* sub)
+{
+    QStyleOptionTitleBar o;
+    o.initFrom(sub);
+    o.text = sub->windowTitle();
+    o.titleBarFlags = sub->windowFlags();
+    o.titleBarState = int(sub->windowState()) | Qt::WindowActive;
+    o.subControls = QStyle::SC_All;
+    o.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &o, sub));
+    return sub->style()->subControlRect(QStyle::CC_TitleBar, &o, QStyle::SC_TitleBarCloseButton, sub).center();
 }
 
 bool exposed(QWidget* w)
@@ -297,8 +312,10 @@ TEST_F(WindowSmoke, TheTitleSettlesAfterAMaximisedWindowAndThenTheDesk)
 
 // Every menu item that opens a window opens it by two clicks; from the
 // tournament administration on, each opens while that one is maximised. The
-// window bar brings a window back, and the maximised window closed by its
-// key gives the title back its own text.
+// window bar brings a window back, the maximised window closes by its key, a
+// real delete question is answered by its keys, and the two desks close by
+// the close buttons of their frames, the start page coming back. The title
+// settles after every step.
 TEST_F(WindowSmoke, EveryMenuWindowOpensByItsMenuItem)
 {
     sql(QStringLiteral("insert into Vereine (v_name, v_namek) values ('Dartclub Nord', 'DCN')"));
@@ -360,6 +377,23 @@ TEST_F(WindowSmoke, EveryMenuWindowOpensByItsMenuItem)
         EXPECT_EQ(count(QStringLiteral("Vereine")), key == Qt::Key_Escape ? 1 : 0) << answer.text.toStdString();
     }
     prompts_ = std::make_unique<PromptScript>();
+    expectTitleSettles(m);
+
+    // Both desks closed by the close buttons of their frames: once the
+    // second has gone, the start page comes back behind the windows still
+    // open.
+    for (const char* name : {"frmRLDesk", "frmControlDesk"}) {
+        SCOPED_TRACE(name);
+        QWidget* desk = WindowRegistry::find(QString::fromLatin1(name));
+        ASSERT_TRUE(desk);
+        click(m->windowBar()->entryFor(desk));
+        ASSERT_TRUE(waitFor([&] { return activeChild(m) == desk; }));
+        QPointer<QWidget> gone(desk);
+        click(frameOf(desk), closeButtonOf(frameOf(desk)));
+        ASSERT_TRUE(waitFor([&] { return gone.isNull(); })) << "the desk does not close";
+        expectTitleSettles(m);
+    }
+    EXPECT_TRUE(waitFor([&] { return WindowRegistry::isOpen(QStringLiteral("frmLanguage")); }));
     expectTitleSettles(m);
     expectMenuOpens(m);
 }
