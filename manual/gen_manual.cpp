@@ -35,12 +35,17 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageLayout>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <cstdio>
 #include <functional>
@@ -148,6 +153,7 @@ qint32 firstReadyGame(const knockout::SheetRef& sheet)
 struct Shot {
     const char* name;
     std::function<QImage(const manual::DemoEvent&)> take;
+    bool wholePage = false;  // a window that fills the screen: a page across of its own
 };
 
 // The pictures the chapters may name. A further window is one more line.
@@ -196,7 +202,7 @@ const QVector<Shot>& shots()
                  w->OpenPrintVersion();
              settle();
              return ownWindow(WindowRegistry::find(QStringLiteral("frmKORaster16_print")));
-         }},
+         }, true},
         {"late_entry", [](const E& e) {
              WindowRegistry::closeAll();
              settle();
@@ -205,11 +211,11 @@ const QVector<Shot>& shots()
              mainWin()->item(QStringLiteral("spieler1verw"))->trigger();
              return grabMain();
          }},
-        {"dko_sheet", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster16_fs"), e.cup, e.dkoRound, 1); }},
-        {"dko32_first", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster321_fs"), e.openCup, e.dko32Round); }},
-        {"dko32_second", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster322_fs"), e.openCup, e.dko32Round); }},
-        {"dko64_winners", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster641_fs"), e.openCup, e.dko64Round); }},
-        {"dko64_losers", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster642_fs"), e.openCup, e.dko64Round); }},
+        {"dko_sheet", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster16_fs"), e.cup, e.dkoRound, 1); }, true},
+        {"dko32_first", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster321_fs"), e.openCup, e.dko32Round); }, true},
+        {"dko32_second", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster322_fs"), e.openCup, e.dko32Round); }, true},
+        {"dko64_winners", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster641_fs"), e.openCup, e.dko64Round); }, true},
+        {"dko64_losers", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster642_fs"), e.openCup, e.dko64Round); }, true},
         {"dko_referees", [](const E& e) {
              WindowRegistry::closeAll();
              settle();
@@ -223,7 +229,7 @@ const QVector<Shot>& shots()
              // The picture shows the dialog with the referees beside it, or none.
              const bool shown = w->dialogGame() && w->refereeFrame() && w->refereeFrame()->isVisible();
              return shown ? w->grab().toImage() : QImage();
-         }},
+         }, true},
         {"group_draw", [](const E& e) { return deskPicture(QStringLiteral("frmGruppenauslosung"), e.cup, e.groupRound); }},
         {"schedule", [](const E& e) { return deskPicture(QStringLiteral("frmRRErstellung"), e.cup, e.groupRound); }},
         {"group_overview", [](const E& e) { return deskPicture(QStringLiteral("frmGruppen"), e.cup, e.groupRound); }},
@@ -268,24 +274,116 @@ QString chapters(const QString& folder)
     return text;
 }
 
-// The document: chapters on new pages, pictures the width of the text at
-// most, their resources taken from `pictures`.
-bool writePdf(const QString& markdown, const QHash<QString, QImage>& pictures, const QString& path,
-              const QString& title)
+// The pages, in millimetres: A4 upright for the text and the pictures in
+// it, A4 across for a window that fills the screen, which gets a page of its
+// own, so that every name on a 64-place sheet can be read on paper and on the
+// screen at 100 %. Pictures are kept lossless at their full size.
+constexpr double kSideMm = 20, kTopMm = 18, kBottomMm = 22;  // upright
+constexpr double kAcrossMm = 12;                              // across, every side
+constexpr int kDpi = 300;
+
+double dots(double mm) { return mm / 25.4 * kDpi; }
+
+QPageLayout a4(QPageLayout::Orientation o)
 {
+    return QPageLayout(QPageSize(QPageSize::A4), o, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// A picture on a page of its own, named in the text where the picture
+// stands, with the number of its page.
+struct WholePagePicture {
+    QString name;
+    QString caption;
+    QTextCursor number;  // the page number in the text
+};
+
+// Lays the whole text out anew on pages of `size` and gives their number.
+// (After a change the layout is brought up to date only in part.)
+int layOut(QTextDocument& doc, const QSizeF& size)
+{
+    doc.setPageSize(QSizeF());
+    doc.setPageSize(size);
+    return doc.pageCount();
+}
+
+// The page (from 0) on which a position of the laid-out text stands.
+int pageOf(QTextDocument& doc, int position)
+{
+    const QTextBlock b = doc.findBlock(position);
+    doc.documentLayout()->blockBoundingRect(b);  // lays the text out up to there
+    const QTextLine line = b.layout()->lineForTextPosition(position - b.position());
+    // A line moved to the top of a page stands there up to a rounding error.
+    const double y = b.layout()->position().y() + (line.isValid() ? line.y() : 0);
+    return int((y + 0.5) / doc.pageSize().height());
+}
+
+void drawPageNumber(QPainter& p, int number, const QSizeF& page)
+{
+    p.save();
+    QFont f = QApplication::font();
+    f.setPointSizeF(9);
+    p.setFont(f);
+    p.drawText(QRectF(0, page.height() - dots(14), page.width(), dots(6)), Qt::AlignHCenter | Qt::AlignVCenter,
+               QString::number(number));
+    p.restore();
+}
+
+// The document: chapters numbered, each on a new page; pictures the width of
+// the text at most, and those in `wholePage` each on a page across after the
+// page that names it. `onPage` words the reference ("%1" caption, "%2" page).
+bool writePdf(const QString& markdown, const QHash<QString, QImage>& pictures, const QSet<QString>& wholePage,
+              const QString& path, const QString& title, const QString& onPage)
+{
+    // A picture on a page of its own leaves a paragraph of its own in the text.
+    QVector<WholePagePicture> floats;
+    QString text = markdown;
+    static const QRegularExpression named(QStringLiteral(R"(!\[([^\]]*)\]\(shot:([A-Za-z0-9_]+)\))"));
+    for (qsizetype at = 0;;) {
+        const QRegularExpressionMatch m = named.match(text, at);
+        if (!m.hasMatch())
+            break;
+        if (!wholePage.contains(m.captured(2))) {
+            at = m.capturedEnd();
+            continue;
+        }
+        const QString token = QStringLiteral("KordavinWholePage%1").arg(floats.size());
+        floats.append({m.captured(2), m.captured(1), {}});
+        text.replace(m.capturedStart(), m.capturedLength(), token);
+        at = m.capturedStart() + token.size();
+    }
+
     QTextDocument doc;
     QFont font = QApplication::font();
     font.setPointSizeF(10);
     doc.setDefaultFont(font);
-    doc.setMarkdown(markdown);
-    // About 150 dots per inch on paper: sharp enough, and the file stays small.
-    for (auto it = pictures.begin(); it != pictures.end(); ++it) {
-        const QImage& img = it.value();
-        doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("shot:") + it.key()),
-                        img.width() > 1000 ? img.scaledToWidth(1000, Qt::SmoothTransformation) : img);
+    doc.setDocumentMargin(0);
+    doc.setMarkdown(text);
+    for (auto it = pictures.begin(); it != pictures.end(); ++it)
+        doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("shot:") + it.key()), it.value());
+
+    // The text is laid out in the screen's units, as the fonts measure there.
+    const double scale = double(kDpi) / qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+    const QSizeF a4mm = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    const QSizeF upright(dots(a4mm.width()), dots(a4mm.height()));
+    const QSizeF textSize((upright.width() - 2 * dots(kSideMm)) / scale,
+                          (upright.height() - dots(kTopMm) - dots(kBottomMm)) / scale);
+
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    for (int i = 0; i < floats.size(); ++i) {
+        QTextCursor c = doc.find(QStringLiteral("KordavinWholePage%1").arg(i));
+        if (c.isNull())
+            return false;
+        const QStringList parts = onPage.arg(floats[i].caption, QStringLiteral("\x01")).split(QChar(1));
+        c.insertText(parts.value(0), italic);
+        const int number = c.position();
+        c.insertText(QStringLiteral("00"), italic);
+        c.insertText(parts.value(1), italic);
+        floats[i].number = QTextCursor(&doc);
+        floats[i].number.setPosition(number);
+        floats[i].number.setPosition(number + 2, QTextCursor::KeepAnchor);
     }
 
-    constexpr double kTextWidth = 600.0;  // within the A4 margins, in 96-dpi pixels
     int chapter = -1;  // the first heading is the title
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         // Chapters numbered, each on a new page; air between paragraphs.
@@ -312,7 +410,7 @@ bool writePdf(const QString& markdown, const QHash<QString, QImage>& pictures, c
             const QImage img = pictures.value(f.name().mid(5));
             if (img.isNull())
                 continue;
-            const double w = qMin<double>(img.width(), kTextWidth);
+            const double w = qMin<double>(img.width(), textSize.width());
             f.setWidth(w);
             f.setHeight(img.height() * w / img.width());
             QTextCursor c(&doc);
@@ -321,14 +419,94 @@ bool writePdf(const QString& markdown, const QHash<QString, QImage>& pictures, c
             c.setCharFormat(f);
         }
     }
+    layOut(doc, textSize);
+
+    // A heading stays on the page of what follows it.
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().headingLevel() == 0 || !b.next().isValid())
+            continue;
+        if (pageOf(doc, b.next().position()) > pageOf(doc, b.position() + b.length() - 1)) {
+            QTextBlockFormat f = b.blockFormat();
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(b).setBlockFormat(f);
+            layOut(doc, textSize);
+        }
+    }
+
+    // The pages in their order: each upright page of text, then the pictures
+    // it names. Their numbers go into the text, which is laid out again until
+    // no reference moves to another page.
+    QVector<QVector<int>> after;
+    for (int round = 0; round < 4; ++round) {
+        after = QVector<QVector<int>>(layOut(doc, textSize));
+        for (int i = 0; i < floats.size(); ++i)
+            after[qBound(0, pageOf(doc, floats[i].number.position()), int(after.size()) - 1)].append(i);
+        bool moved = false;
+        int number = 0;
+        for (const QVector<int>& named : after) {
+            ++number;
+            for (int i : named) {
+                const QString shown = QString::number(++number);
+                QTextCursor& c = floats[i].number;
+                if (c.selectedText() == shown)
+                    continue;
+                const int at = c.selectionStart();
+                c.insertText(shown, italic);
+                c.setPosition(at);
+                c.setPosition(at + int(shown.size()), QTextCursor::KeepAnchor);
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
 
     QPdfWriter writer(path);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Kordavin"));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(18, 16, 18, 16), QPageLayout::Millimeter);
-    writer.setResolution(300);
-    doc.print(&writer);
+    writer.setResolution(kDpi);
+    writer.setPageLayout(a4(QPageLayout::Portrait));
+    QPainter p(&writer);
+    if (!p.isActive())
+        return false;
+    // Pictures of windows are kept as they are: lossless, not as JPEG.
+    p.setRenderHint(QPainter::LosslessImageRendering);
+    int number = 0;
+    auto nextPage = [&](QPageLayout::Orientation o) {
+        if (number > 0) {
+            writer.setPageLayout(a4(o));
+            writer.newPage();
+        }
+        ++number;
+    };
+    for (int page = 0; page < after.size(); ++page) {
+        nextPage(QPageLayout::Portrait);
+        p.save();
+        p.translate(dots(kSideMm), dots(kTopMm));
+        p.scale(scale, scale);
+        p.translate(0, -page * textSize.height());
+        // Clipped a hair above the page's end, where the next page begins.
+        doc.drawContents(&p, QRectF(0, page * textSize.height(), textSize.width(), textSize.height() - 1));
+        p.restore();
+        drawPageNumber(p, number, upright);
+        for (int i : after[page]) {
+            nextPage(QPageLayout::Landscape);
+            const QSizeF across(upright.height(), upright.width());
+            const QRectF area(dots(kAcrossMm), dots(kAcrossMm), across.width() - 2 * dots(kAcrossMm),
+                              across.height() - 2 * dots(kAcrossMm));
+            QFont f = font;
+            f.setItalic(true);
+            p.setFont(f);
+            QRectF captionRect;
+            p.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, floats[i].caption, &captionRect);
+            const QImage& img = pictures.value(floats[i].name);
+            const QRectF space = area.adjusted(0, captionRect.height() + dots(3), 0, 0);
+            const QSizeF size = QSizeF(img.size()).scaled(space.size(), Qt::KeepAspectRatio);
+            p.drawImage(QRectF(QPointF(space.left() + (space.width() - size.width()) / 2, space.top()), size), img);
+            drawPageNumber(p, number, across);
+        }
+    }
+    p.end();
     return QFile::exists(path);
 }
 
@@ -337,6 +515,7 @@ struct Edition {
     const char* folder; // manual/<folder>
     const char* file;   // in the program folder
     QLocale locale;
+    const char* onPage; // where the text names a picture on a page of its own
 };
 
 int run(const QString& source, const QString& out, const QString& pictureFolder)
@@ -351,7 +530,7 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
     mod_language::LoadGlobalTexts();
 
     // Nobody is there to answer: messages are read, questions answered yes,
-    // nothing printed; no pause and a fixed evening on the clock.
+    // nothing printed; no pause. The demo event sets the clock.
     Prompt::setHandler([](const PromptRequest& r) -> QVariant {
         switch (r.kind) {
         case PromptRequest::Kind::Popup: return -1;
@@ -362,8 +541,6 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
         }
     });
     wait::setPauseHandler([](int) {});
-    QDateTime now(QDate(2025, 6, 14), QTime(19, 30, 0));
-    Clock::setNow([&now] { return now; });
     Random::setFixedSeed(2025);
     frame::setProgramFolder(out);
     frame::setQuitHandler([] {});
@@ -377,10 +554,10 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
         std::fprintf(stderr, "kordavin_manual: the demo event failed: %s\n", qPrintable(error));
         return 4;
     }
-    now = now.addSecs(25 * 60);
 
-    const Edition editions[] = {{1, "de", "pokalan.pdf", QLocale(QLocale::German, QLocale::Germany)},
-                                {2, "en", "pokalan_en.pdf", QLocale(QLocale::English, QLocale::UnitedKingdom)}};
+    const Edition editions[] = {
+        {1, "de", "pokalan.pdf", QLocale(QLocale::German, QLocale::Germany), "%1 (Bild auf Seite %2)"},
+        {2, "en", "pokalan_en.pdf", QLocale(QLocale::English, QLocale::UnitedKingdom), "%1 (picture on page %2)"}};
     static const QRegularExpression named(QStringLiteral(R"(\(shot:([A-Za-z0-9_]+)\))"));
     for (const Edition& e : editions) {
         const QString text = chapters(QDir(source).filePath(QString::fromLatin1(e.folder)));
@@ -401,6 +578,7 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
         for (auto it = named.globalMatch(text); it.hasNext();)
             wanted.insert(it.next().captured(1));
         QHash<QString, QImage> pictures;
+        QSet<QString> wholePage;
         for (const Shot& s : shots()) {
             const QString name = QString::fromLatin1(s.name);
             if (!wanted.contains(name))
@@ -410,7 +588,10 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
                 std::fprintf(stderr, "kordavin_manual: no picture of %s\n", s.name);
                 return 6;
             }
-            pictures.insert(name, img);
+            // Screens are opaque: the document keeps no alpha channel.
+            pictures.insert(name, img.convertToFormat(QImage::Format_RGB32));
+            if (s.wholePage)
+                wholePage.insert(name);
             if (!pictureFolder.isEmpty()) {
                 QDir().mkpath(pictureFolder);
                 img.save(QDir(pictureFolder).filePath(QStringLiteral("%1_%2.png").arg(name, QLatin1String(e.folder))));
@@ -431,7 +612,7 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
         // Written beside the target and renamed, so a failed run leaves no half file.
         const QString partial = target + QStringLiteral(".part");
         QFile::remove(partial);
-        if (!writePdf(text, pictures, partial, title)) {
+        if (!writePdf(text, pictures, wholePage, partial, title, QString::fromUtf8(e.onPage))) {
             std::fprintf(stderr, "kordavin_manual: %s could not be written\n", qPrintable(partial));
             return 8;
         }
