@@ -89,6 +89,26 @@ TEST(Manual, BothEditionsOpenAndHoldEveryChapter)
     }
 }
 
+TEST(Manual, BothEditionsHaveTheSameChaptersListedOnTheTitlePageAndSayHowToInstallAndBackUp)
+{
+    static const QRegularExpression listed(QStringLiteral("^\\d+\\. (.+)$"), QRegularExpression::MultilineOption);
+    QString de, en;
+    EXPECT_EQ(chapterTitles(QStringLiteral("de"), &de).size(), chapterTitles(QStringLiteral("en"), &en).size());
+    for (const auto& [language, text] : {std::pair{"de", &de}, std::pair{"en", &en}}) {
+        SCOPED_TRACE(language);
+        // The title page lists the chapters in their order.
+        const QStringList titles = chapterTitles(QString::fromLatin1(language)).mid(1);
+        QStringList onTitlePage;
+        for (auto it = listed.globalMatch(text->section(QStringLiteral("\n# "), 0, 0)); it.hasNext();)
+            onTitlePage << it.next().captured(1).trimmed();
+        EXPECT_EQ(onTitlePage.join(QLatin1Char('|')).toLower().toStdString(),
+                  titles.join(QLatin1Char('|')).toLower().toStdString());
+        for (const char* needed : {"./scripts/run.sh", "./scripts/test.sh", "pokalan_ml.db", "pokalan_ml.lock",
+                                   ".backup"})
+            EXPECT_TRUE(text->contains(QLatin1String(needed))) << needed;
+    }
+}
+
 using DemoEvent = kordavin::test::DbFixture;
 
 // The windows show estimated starts ("ca. 20:00") beside a clock: no game
