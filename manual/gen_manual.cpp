@@ -41,6 +41,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QAbstractTextDocumentLayout>
@@ -289,9 +290,23 @@ QPageLayout a4(QPageLayout::Orientation o)
     return QPageLayout(QPageSize(QPageSize::A4), o, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
+// What one edition is written from: gathered on the program's thread, written
+// on a thread of its own (painting into a PDF may run there) while the next
+// edition is pictured.
+struct Document {
+    QString markdown;
+    QHash<QString, QImage> pictures;
+    QSet<QString> wholePage;  // pictures on a page across of their own
+    QString target;
+    QString title;
+    QString onPage;  // the text's reference to such a page: "%1" caption, "%2" page
+    QFont font;
+    int screenDpi = 96;  // the fonts measure the text in the screen's units
+};
+
 // A picture on a page of its own, named in the text where the picture
 // stands, with the number of its page.
-struct WholePagePicture {
+struct OwnPage {
     QString name;
     QString caption;
     QTextCursor number;  // the page number in the text
@@ -317,25 +332,10 @@ int pageOf(QTextDocument& doc, int position)
     return int((y + 0.5) / doc.pageSize().height());
 }
 
-void drawPageNumber(QPainter& p, int number, const QSizeF& page)
+// The text with each picture of `wholePage` replaced by a paragraph of its
+// own, a token for `ownPageReference` to fill in.
+QString withOwnPageTokens(const QString& markdown, const QSet<QString>& wholePage, QVector<OwnPage>* pages)
 {
-    p.save();
-    QFont f = QApplication::font();
-    f.setPointSizeF(9);
-    p.setFont(f);
-    p.drawText(QRectF(0, page.height() - dots(14), page.width(), dots(6)), Qt::AlignHCenter | Qt::AlignVCenter,
-               QString::number(number));
-    p.restore();
-}
-
-// The document: chapters numbered, each on a new page; pictures the width of
-// the text at most, and those in `wholePage` each on a page across after the
-// page that names it. `onPage` words the reference ("%1" caption, "%2" page).
-bool writePdf(const QString& markdown, const QHash<QString, QImage>& pictures, const QSet<QString>& wholePage,
-              const QString& path, const QString& title, const QString& onPage)
-{
-    // A picture on a page of its own leaves a paragraph of its own in the text.
-    QVector<WholePagePicture> floats;
     QString text = markdown;
     static const QRegularExpression named(QStringLiteral(R"(!\[([^\]]*)\]\(shot:([A-Za-z0-9_]+)\))"));
     for (qsizetype at = 0;;) {
@@ -346,47 +346,42 @@ bool writePdf(const QString& markdown, const QHash<QString, QImage>& pictures, c
             at = m.capturedEnd();
             continue;
         }
-        const QString token = QStringLiteral("KordavinWholePage%1").arg(floats.size());
-        floats.append({m.captured(2), m.captured(1), {}});
+        const QString token = QStringLiteral("KordavinOwnPage%1").arg(pages->size());
+        pages->append({m.captured(2), m.captured(1), {}});
         text.replace(m.capturedStart(), m.capturedLength(), token);
         at = m.capturedStart() + token.size();
     }
+    return text;
+}
 
-    QTextDocument doc;
-    QFont font = QApplication::font();
-    font.setPointSizeF(10);
-    doc.setDefaultFont(font);
-    doc.setDocumentMargin(0);
-    doc.setMarkdown(text);
-    for (auto it = pictures.begin(); it != pictures.end(); ++it)
-        doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("shot:") + it.key()), it.value());
-
-    // The text is laid out in the screen's units, as the fonts measure there.
-    const double scale = double(kDpi) / qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
-    const QSizeF a4mm = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
-    const QSizeF upright(dots(a4mm.width()), dots(a4mm.height()));
-    const QSizeF textSize((upright.width() - 2 * dots(kSideMm)) / scale,
-                          (upright.height() - dots(kTopMm) - dots(kBottomMm)) / scale);
-
+// Puts the reference in the place of each token: the caption and the number
+// of the picture's page, in italics. False when a token has gone missing.
+bool ownPageReferences(QTextDocument& doc, QVector<OwnPage>& pages, const QString& onPage)
+{
     QTextCharFormat italic;
     italic.setFontItalic(true);
-    for (int i = 0; i < floats.size(); ++i) {
-        QTextCursor c = doc.find(QStringLiteral("KordavinWholePage%1").arg(i));
+    for (int i = 0; i < pages.size(); ++i) {
+        QTextCursor c = doc.find(QStringLiteral("KordavinOwnPage%1").arg(i));
         if (c.isNull())
             return false;
-        const QStringList parts = onPage.arg(floats[i].caption, QStringLiteral("\x01")).split(QChar(1));
+        const QStringList parts = onPage.arg(pages[i].caption, QStringLiteral("\x01")).split(QChar(1));
         c.insertText(parts.value(0), italic);
         const int number = c.position();
         c.insertText(QStringLiteral("00"), italic);
         c.insertText(parts.value(1), italic);
-        floats[i].number = QTextCursor(&doc);
-        floats[i].number.setPosition(number);
-        floats[i].number.setPosition(number + 2, QTextCursor::KeepAnchor);
+        pages[i].number = QTextCursor(&doc);
+        pages[i].number.setPosition(number);
+        pages[i].number.setPosition(number + 2, QTextCursor::KeepAnchor);
     }
+    return true;
+}
 
+// Chapters numbered, each on a new page; air between paragraphs; pictures
+// the width of the text at most.
+void formatChapters(QTextDocument& doc, const QHash<QString, QImage>& pictures, double textWidth)
+{
     int chapter = -1;  // the first heading is the title
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        // Chapters numbered, each on a new page; air between paragraphs.
         QTextBlockFormat f = b.blockFormat();
         const int level = f.headingLevel();
         if (level == 1) {
@@ -410,7 +405,7 @@ bool writePdf(const QString& markdown, const QHash<QString, QImage>& pictures, c
             const QImage img = pictures.value(f.name().mid(5));
             if (img.isNull())
                 continue;
-            const double w = qMin<double>(img.width(), textSize.width());
+            const double w = qMin<double>(img.width(), textWidth);
             f.setWidth(w);
             f.setHeight(img.height() * w / img.width());
             QTextCursor c(&doc);
@@ -419,9 +414,12 @@ bool writePdf(const QString& markdown, const QHash<QString, QImage>& pictures, c
             c.setCharFormat(f);
         }
     }
-    layOut(doc, textSize);
+}
 
-    // A heading stays on the page of what follows it.
+// A heading stays on the page of what follows it.
+void keepHeadingsWithText(QTextDocument& doc, const QSizeF& page)
+{
+    layOut(doc, page);
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (b.blockFormat().headingLevel() == 0 || !b.next().isValid())
             continue;
@@ -429,25 +427,30 @@ bool writePdf(const QString& markdown, const QHash<QString, QImage>& pictures, c
             QTextBlockFormat f = b.blockFormat();
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             QTextCursor(b).setBlockFormat(f);
-            layOut(doc, textSize);
+            layOut(doc, page);
         }
     }
+}
 
-    // The pages in their order: each upright page of text, then the pictures
-    // it names. Their numbers go into the text, which is laid out again until
-    // no reference moves to another page.
+// The pages in their order: for each upright page of text, the pictures it
+// names, which follow it. Their numbers go into the text, which is laid out
+// again until no reference moves to another page.
+QVector<QVector<int>> numberOwnPages(QTextDocument& doc, const QSizeF& page, QVector<OwnPage>& pages)
+{
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
     QVector<QVector<int>> after;
     for (int round = 0; round < 4; ++round) {
-        after = QVector<QVector<int>>(layOut(doc, textSize));
-        for (int i = 0; i < floats.size(); ++i)
-            after[qBound(0, pageOf(doc, floats[i].number.position()), int(after.size()) - 1)].append(i);
+        after = QVector<QVector<int>>(layOut(doc, page));
+        for (int i = 0; i < pages.size(); ++i)
+            after[qBound(0, pageOf(doc, pages[i].number.position()), int(after.size()) - 1)].append(i);
         bool moved = false;
         int number = 0;
         for (const QVector<int>& named : after) {
             ++number;
             for (int i : named) {
                 const QString shown = QString::number(++number);
-                QTextCursor& c = floats[i].number;
+                QTextCursor& c = pages[i].number;
                 if (c.selectedText() == shown)
                     continue;
                 const int at = c.selectionStart();
@@ -460,9 +463,64 @@ bool writePdf(const QString& markdown, const QHash<QString, QImage>& pictures, c
         if (!moved)
             break;
     }
+    return after;
+}
+
+void drawPageNumber(QPainter& p, const QFont& font, int number, const QSizeF& page)
+{
+    p.save();
+    QFont f = font;
+    f.setPointSizeF(9);
+    p.setFont(f);
+    p.drawText(QRectF(0, page.height() - dots(14), page.width(), dots(6)), Qt::AlignHCenter | Qt::AlignVCenter,
+               QString::number(number));
+    p.restore();
+}
+
+// A picture on a page across, under its caption, as large as it fits.
+void drawOwnPage(QPainter& p, const QFont& font, const QString& caption, const QImage& img, const QSizeF& page)
+{
+    const QRectF area(dots(kAcrossMm), dots(kAcrossMm), page.width() - 2 * dots(kAcrossMm),
+                      page.height() - 2 * dots(kAcrossMm));
+    QFont f = font;
+    f.setItalic(true);
+    p.setFont(f);
+    QRectF captionRect;
+    p.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption, &captionRect);
+    const QRectF space = area.adjusted(0, captionRect.height() + dots(3), 0, 0);
+    const QSizeF size = QSizeF(img.size()).scaled(space.size(), Qt::KeepAspectRatio);
+    p.drawImage(QRectF(QPointF(space.left() + (space.width() - size.width()) / 2, space.top()), size), img);
+}
+
+// The document: chapters numbered, each on a new page; pictures the width of
+// the text at most, and those in `wholePage` each on a page across after the
+// page that names it; page numbers at the foot of every page.
+bool writePdf(const Document& d, const QString& path)
+{
+    QVector<OwnPage> ownPages;
+    QTextDocument doc;
+    QFont font = d.font;
+    font.setPointSizeF(10);
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
+    doc.setMarkdown(withOwnPageTokens(d.markdown, d.wholePage, &ownPages));
+    for (auto it = d.pictures.begin(); it != d.pictures.end(); ++it)
+        doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("shot:") + it.key()), it.value());
+    if (!ownPageReferences(doc, ownPages, d.onPage))
+        return false;
+
+    const double scale = double(kDpi) / d.screenDpi;
+    const QSizeF a4mm = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    const QSizeF upright(dots(a4mm.width()), dots(a4mm.height()));
+    const QSizeF across(upright.height(), upright.width());
+    const QSizeF textSize((upright.width() - 2 * dots(kSideMm)) / scale,
+                          (upright.height() - dots(kTopMm) - dots(kBottomMm)) / scale);
+    formatChapters(doc, d.pictures, textSize.width());
+    keepHeadingsWithText(doc, textSize);
+    const QVector<QVector<int>> after = numberOwnPages(doc, textSize, ownPages);
 
     QPdfWriter writer(path);
-    writer.setTitle(title);
+    writer.setTitle(d.title);
     writer.setCreator(QStringLiteral("Kordavin"));
     writer.setResolution(kDpi);
     writer.setPageLayout(a4(QPageLayout::Portrait));
@@ -488,26 +546,29 @@ bool writePdf(const QString& markdown, const QHash<QString, QImage>& pictures, c
         // Clipped a hair above the page's end, where the next page begins.
         doc.drawContents(&p, QRectF(0, page * textSize.height(), textSize.width(), textSize.height() - 1));
         p.restore();
-        drawPageNumber(p, number, upright);
+        drawPageNumber(p, d.font, number, upright);
         for (int i : after[page]) {
             nextPage(QPageLayout::Landscape);
-            const QSizeF across(upright.height(), upright.width());
-            const QRectF area(dots(kAcrossMm), dots(kAcrossMm), across.width() - 2 * dots(kAcrossMm),
-                              across.height() - 2 * dots(kAcrossMm));
-            QFont f = font;
-            f.setItalic(true);
-            p.setFont(f);
-            QRectF captionRect;
-            p.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, floats[i].caption, &captionRect);
-            const QImage& img = pictures.value(floats[i].name);
-            const QRectF space = area.adjusted(0, captionRect.height() + dots(3), 0, 0);
-            const QSizeF size = QSizeF(img.size()).scaled(space.size(), Qt::KeepAspectRatio);
-            p.drawImage(QRectF(QPointF(space.left() + (space.width() - size.width()) / 2, space.top()), size), img);
-            drawPageNumber(p, number, across);
+            drawOwnPage(p, font, ownPages[i].caption, d.pictures.value(ownPages[i].name), across);
+            drawPageNumber(p, d.font, number, across);
         }
     }
     p.end();
     return QFile::exists(path);
+}
+
+// Writes one edition beside its target and renames it, so that a failed run
+// leaves no half file. 0, or the program's exit code.
+int writeEdition(const Document& d)
+{
+    const QString partial = d.target + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!writePdf(d, partial)) {
+        std::fprintf(stderr, "kordavin_manual: %s could not be written\n", qPrintable(partial));
+        return 8;
+    }
+    QFile::remove(d.target);
+    return QFile::rename(partial, d.target) ? 0 : 9;
 }
 
 struct Edition {
@@ -555,6 +616,16 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
         return 4;
     }
 
+    // The edition before is written while the next one is pictured.
+    std::unique_ptr<QThread> writing;
+    int written = 0;
+    auto finishWriting = [&] {
+        if (writing) {
+            writing->wait();
+            writing.reset();
+        }
+        return written;
+    };
     const Edition editions[] = {
         {1, "de", "pokalan.pdf", QLocale(QLocale::German, QLocale::Germany), "%1 (Bild auf Seite %2)"},
         {2, "en", "pokalan_en.pdf", QLocale(QLocale::English, QLocale::UnitedKingdom), "%1 (picture on page %2)"}};
@@ -577,8 +648,8 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
         QSet<QString> wanted;
         for (auto it = named.globalMatch(text); it.hasNext();)
             wanted.insert(it.next().captured(1));
-        QHash<QString, QImage> pictures;
-        QSet<QString> wholePage;
+        Document doc;
+        doc.markdown = text;
         for (const Shot& s : shots()) {
             const QString name = QString::fromLatin1(s.name);
             if (!wanted.contains(name))
@@ -589,16 +660,16 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
                 return 6;
             }
             // Screens are opaque: the document keeps no alpha channel.
-            pictures.insert(name, img.convertToFormat(QImage::Format_RGB32));
+            doc.pictures.insert(name, img.convertToFormat(QImage::Format_RGB32));
             if (s.wholePage)
-                wholePage.insert(name);
+                doc.wholePage.insert(name);
             if (!pictureFolder.isEmpty()) {
                 QDir().mkpath(pictureFolder);
                 img.save(QDir(pictureFolder).filePath(QStringLiteral("%1_%2.png").arg(name, QLatin1String(e.folder))));
             }
         }
         for (const QString& name : wanted)
-            if (!pictures.contains(name)) {
+            if (!doc.pictures.contains(name)) {
                 std::fprintf(stderr, "kordavin_manual: the text names an unknown picture %s\n", qPrintable(name));
                 return 7;
             }
@@ -607,19 +678,18 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
         delete m;
         settle();
 
-        const QString title = e.language == 1 ? QStringLiteral("Kordavin – Handbuch") : QStringLiteral("Kordavin – Manual");
-        const QString target = QDir(out).filePath(QString::fromLatin1(e.file));
-        // Written beside the target and renamed, so a failed run leaves no half file.
-        const QString partial = target + QStringLiteral(".part");
-        QFile::remove(partial);
-        if (!writePdf(text, pictures, wholePage, partial, title, QString::fromUtf8(e.onPage))) {
-            std::fprintf(stderr, "kordavin_manual: %s could not be written\n", qPrintable(partial));
-            return 8;
-        }
-        QFile::remove(target);
-        if (!QFile::rename(partial, target))
-            return 9;
+        doc.title = e.language == 1 ? QStringLiteral("Kordavin – Handbuch") : QStringLiteral("Kordavin – Manual");
+        doc.target = QDir(out).filePath(QString::fromLatin1(e.file));
+        doc.onPage = QString::fromUtf8(e.onPage);
+        doc.font = QApplication::font();
+        doc.screenDpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+        if (const int failed = finishWriting())
+            return failed;
+        writing.reset(QThread::create([&written, doc] { written = writeEdition(doc); }));
+        writing->start();
     }
+    if (const int failed = finishWriting())
+        return failed;
     kdb::Db::close();
     return 0;
 }
