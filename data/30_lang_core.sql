@@ -20,8 +20,8 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_popu
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_popup_freilos', 0, 2, 'Fill bye');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_popup_spielerwechsel', 0, 1, 'Spieler wechseln');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_popup_spielerwechsel', 0, 2, 'Change player');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_popup_bezahlt', 0, 1, 'Startgeld bezahlt');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_popup_bezahlt', 0, 2, 'Entry fee paid');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_popup_bezahlt', 0, 1, ': Startgeld bezahlt');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_popup_bezahlt', 0, 2, ': Entry fee paid');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxnorec', 0, 1, 'Es ist kein Datensatz ausgewählt.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxnorec', 0, 2, 'No record is selected.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxrelease', 0, 1, 'Sollen alle Automaten freigegeben werden?');

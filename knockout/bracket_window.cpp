@@ -196,7 +196,9 @@ void BracketWindow::load()
     connect(dialog_, &GameDialog::saveRequested, this, &BracketWindow::SaveGame);
     connect(dialog_, &GameDialog::cancelRequested, this, &BracketWindow::CancelGame);
     connect(dialog_, &GameDialog::startNowRequested, this, [this] { StartFromDialog(false); });
-    connect(dialog_, &GameDialog::roundStartRequested, this, [this] { StartFromDialog(true); });
+    // "Rundenbeg" acts only where the sheet kind gives it the round's start.
+    if (kind_.roundStartButton)
+        connect(dialog_, &GameDialog::roundStartRequested, this, [this] { StartFromDialog(true); });
     keys_ = new KeyPreview(this, [this](int code, QKeyEvent*) { return dialogKeys(code); });
 
     timer_ = new QTimer(this);
@@ -809,7 +811,7 @@ void BracketWindow::StartFromDialog(bool atRoundStart)
 
 void BracketWindow::printSlip(const GameEntry& entry)
 {
-    const GameSlip slip = gameSlip(model_, entry, settings_);
+    const GameSlip slip = gameSlip(model_, entry, settings_, kind_);
     std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, QStringLiteral("Spielzettel"));
     if (!printer)
         return;
@@ -834,9 +836,9 @@ void BracketWindow::printSlip(const GameEntry& entry)
     print(slip.machine);
     y += line;
     print(slip.players);
-    if (!slip.writer.isEmpty()) {
+    if (!slip.referee.isEmpty()) {
         y += line;
-        print(slip.writer);
+        print(slip.referee);
     }
     if (!slip.bestOf.isEmpty()) {
         f.setBold(false);

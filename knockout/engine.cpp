@@ -183,6 +183,22 @@ bool beganBySweepOnly(const GameRow& g)
     return (g.player1.isBye() || g.player2.isBye()) && g.games1 == 0 && g.games2 == 0;
 }
 
+// A bye game that stands stamped while its other slot waits for a player:
+// only a sweep stamps such a game (it cannot be opened without both names).
+bool stampedWhileWaiting(const GameRow& g)
+{
+    return (g.begun() || g.ended()) && beganBySweepOnly(g) && (g.player1.spielerid == 0 || g.player2.spielerid == 0)
+           && g.automatenid == 0 && g.refid == 0;
+}
+
+// Sets a game back to not begun.
+bool reopenGame(const GameRef& game)
+{
+    return Db::exec("update T_KOSchema set Beginn = ?, Ende = ? where Pokalanid = ? and Rundenid = ? and Gruppe = ? "
+                    "and Spielid = ?",
+                    {kNoTime, kNoTime, game.sheet.pokalanId, game.sheet.rundenId, game.sheet.gruppe, game.spielid});
+}
+
 QString gameLabel(const LinkTarget& t, const SheetKind& kind)
 {
     return kind.gameNumbersShowSheet && t.gruppe > 1 ? QStringLiteral("%1/%2").arg(t.spielid).arg(t.gruppe)
@@ -192,6 +208,9 @@ QString gameLabel(const LinkTarget& t, const SheetKind& kind)
 struct SlotWrite {
     LinkTarget target;
     PlayerCopy record;
+    // The sweep settled the target game with the player now taken out of it:
+    // with nobody in his place it waits again.
+    bool reopen = false;
 };
 
 // The writes that put `record` into the target slot: the slot itself and,
@@ -213,6 +232,8 @@ std::optional<QString> followMove(const SheetRef& round, const LinkTarget& targe
     // The sweep moved the occupant on along the winner links while each game
     // he reached was a bye game; follow him as far as he went.
     for (int guard = 0; guard < 256 && beganBySweepOnly(*game); ++guard) {
+        if (record.spielerid == 0 && (game->begun() || game->ended()))
+            writes->last().reopen = true;
         const std::optional<LinkTarget> next = parseLink(game->winnerLink);
         if (!next)
             break;
@@ -468,12 +489,16 @@ SheetView readSheetView(const SheetRef& sheet, const RoundSettings& settings, co
                                                       ? bracketText + QLatin1Char(' ') + QString::number(p.refraster)
                                                             + QStringLiteral(" - ")
                                                       : QString();
+                        // A job on no machine is stored without a machine name
+                        // (saveGame); the line names the dialog's no-entry item.
                         const QString machine = p.refautomat.isEmpty() ? noEntryText() : p.refautomat;
                         const QString text = p.name + QStringLiteral(": ") + refText + QLatin1Char(' ') + machine
                                              + kCrLf + sheetPart + gameText() + QLatin1Char(' ')
                                              + QString::number(p.refgame) + QStringLiteral(" - ") + p.refround + kCrLf
                                              + kCrLf;
-                        b.lockText = (s == 0 && !b.slotLocked[0]) ? text : b.lockText + text;
+                        // Each job of player 1 replaces the text (his last one
+                        // stays); those of player 2 come after it.
+                        b.lockText = s == 0 ? text : b.lockText + text;
                         b.slotLocked[s] = true;
                         b.reason[s] = LockReason::Refereeing;
                         b.locked = true;
@@ -540,11 +565,9 @@ QVector<PopupItem> popupItems(const GameBox& box, const RoundSettings& settings,
     for (int s = 0; s < 2; ++s) {
         if (box.reason[s] != LockReason::FeeUnpaid)
             continue;
-        QString paid = globalOr(t.TxtPopupPaid, "Startgeld bezahlt");
-        if (!paid.startsWith(QLatin1Char(' ')))
-            paid.prepend(QStringLiteral(": "));
+        // The name and the text as they stand: the text brings its separator.
         items.append({s == 0 ? GamePopupAction::MarkFeePaid1 : GamePopupAction::MarkFeePaid2,
-                      (s == 0 ? box.name1 : box.name2) + paid});
+                      (s == 0 ? box.name1 : box.name2) + globalOr(t.TxtPopupPaid, ": Startgeld bezahlt")});
     }
     return items;
 }
@@ -945,9 +968,12 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
                 return false;
         }
 
-        for (const SlotWrite& w : writes)
+        for (const SlotWrite& w : writes) {
             if (!writeSlot(sheet, w.target, w.record, std::nullopt))
                 return false;
+            if (w.reopen && !reopenGame({{sheet.pokalanId, sheet.rundenId, w.target.gruppe}, w.target.spielid}))
+                return false;
+        }
         return true;
     });
     if (missing)
@@ -970,17 +996,21 @@ QString bestOfText(int gewinnspiele, int gewinnsaetze)
     return QStringLiteral("( Best of %1 Legs )").arg(gewinnsaetze);
 }
 
-GameSlip gameSlip(const GameDialogModel& model, const GameEntry& entry, const RoundSettings& settings)
+GameSlip gameSlip(const GameDialogModel& model, const GameEntry& entry, const RoundSettings& settings,
+                  const SheetKind& kind)
 {
     GameSlip s;
-    s.header = settings.rundenbezeichnung + QStringLiteral(" / Raster ") + QString::number(model.game.sheet.gruppe)
-               + QStringLiteral(" / Spiel ") + QString::number(model.game.spielid);
+    s.header = settings.rundenbezeichnung;
+    if (kind.slip.headerShowsSheet)
+        s.header += QStringLiteral(" / Raster ") + QString::number(model.game.sheet.gruppe);
+    s.header += QStringLiteral(" / Spiel ") + QString::number(model.game.spielid);
     if (entry.machineIndex >= 0 && entry.machineIndex < model.machines.size())
         s.machine = model.machines[entry.machineIndex].text;
     s.players = model.name1 + QStringLiteral("     :      ") + model.name2;
     if (settings.referee && entry.refereeIndex >= 0 && entry.refereeIndex < model.referees.size())
-        s.writer = QStringLiteral("Schreiber: ") + model.referees[entry.refereeIndex].text;
-    s.bestOf = bestOfText(settings.gewinnspiele, settings.gewinnsaetze);
+        s.referee = kind.slip.refereeLabel + model.referees[entry.refereeIndex].text;
+    if (kind.slip.bestOfLine)
+        s.bestOf = bestOfText(settings.gewinnspiele, settings.gewinnsaetze);
     return s;
 }
 
@@ -1006,6 +1036,18 @@ SweepResult sweepByes(const SheetRef& sheet, const RoundSettings& settings, cons
                 continue;
             if (!g.player1.isBye() && !g.player2.isBye())
                 continue;
+            // A bye beside a slot whose player is still to come: the game
+            // waits for him and moves nobody on; the sweep after his arrival
+            // settles it. One that a sweep stamped while it waited is open
+            // again.
+            if (g.player1.spielerid == 0 || g.player2.spielerid == 0) {
+                if (stampedWhileWaiting(g)) {
+                    if (!reopenGame({sheet, g.spielid}))
+                        return false;
+                    g.beginn = g.ende = kNoTime;
+                }
+                continue;
+            }
             if (!Db::exec("update T_KOSchema set Beginn = ?, Ende = ? where Pokalanid = ? and Rundenid = ? and "
                           "Gruppe = ? and Spielid = ?",
                           {start, end, sheet.pokalanId, sheet.rundenId, sheet.gruppe, g.spielid}))
@@ -1078,16 +1120,18 @@ std::optional<GameRow> feederOf(const GameRef& target, int slot, bool loserSide)
 ActionResult rebuildPlacings(const SheetRef& sheet, const RoundSettings& settings, PlacingForm form)
 {
     ActionResult res;
+    Q_UNUSED(settings);  // the rebuild reads the round afresh, in its transaction
 #ifdef KORDAVIN_HAVE_RESULTS
     results::PlacingScope scope;
     scope.pokalanId = sheet.pokalanId;
     scope.rundenId = sheet.rundenId;
-    scope.gruppe = settings.gruppen != 0 ? sheet.gruppe : 0;
+    // The rows carry the sheet that rebuilt them; the round's group count
+    // alone decides whether the rebuild keeps to that sheet.
+    scope.gruppe = sheet.gruppe;
     res.ok = results::writeFinalTable(scope, form == PlacingForm::ByeAware ? results::PlacingForm::ByeAware
                                                                           : results::PlacingForm::PlayedGames);
 #else
     Q_UNUSED(sheet);
-    Q_UNUSED(settings);
     Q_UNUSED(form);
 #endif
     return res;

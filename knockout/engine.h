@@ -338,14 +338,16 @@ std::optional<int> refereeEntryFor(const GameDialogModel& model, qint32 candidat
 // "( Best of 3 Games of 5 of Legs )" or "( Best of 5 Legs )"; empty when the
 // number of legs is not set (0).
 QString bestOfText(int gewinnspiele, int gewinnsaetze);
+// The lines of a game slip in the sheet kind's form (SlipForm).
 struct GameSlip {
-    QString header;    // "<round> / Raster <sheet> / Spiel <game>"
+    QString header;    // "<round> / Raster <sheet> / Spiel <game>" or "<round> / Spiel <game>"
     QString machine;
     QString players;   // "<name1>     :      <name2>"
-    QString writer;    // "Schreiber: <referee>", empty in rounds without referees
-    QString bestOf;
+    QString referee;   // "Schreiber: <referee>" or "Referee: <referee>"; empty in rounds without referees
+    QString bestOf;    // empty where the kind prints no such line
 };
-GameSlip gameSlip(const GameDialogModel& model, const GameEntry& entry, const RoundSettings& settings);
+GameSlip gameSlip(const GameDialogModel& model, const GameEntry& entry, const RoundSettings& settings,
+                  const SheetKind& kind);
 
 // ---------------------------------------------------------------- bye sweep
 
@@ -371,8 +373,9 @@ std::optional<GameRow> feederOf(const GameRef& target, int slot, bool loserSide)
 enum class PlacingForm { ByeAware, PlayedGames };
 
 // Rebuilds the final placings of the sheet's round (of the sheet alone when
-// the round has explicit groups) and awards the round's ranking points.
-// False with a message when it could not be written.
+// the round has explicit groups) and awards the round's ranking points. The
+// rows written carry the sheet's number as their Gruppe. False with a
+// message when it could not be written.
 ActionResult rebuildPlacings(const SheetRef& sheet, const RoundSettings& settings, PlacingForm form);
 
 // The engine's text of a key (German fallback when the table has none).

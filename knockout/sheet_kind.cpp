@@ -26,6 +26,14 @@ SheetKind make(SheetKindId id, const char* window, int first, int last, int swee
     k.caption = doubleKo ? CaptionRule::GameNumber : CaptionRule::Ordinal;
     k.lateEntryLast = doubleKo ? 0 : 8;
     k.lockLineShowsSheet = !doubleKo;
+    if (doubleKo) {
+        // A double knock-out slip names the round and the game, calls the
+        // referee so and has no line on the legs to win.
+        k.slip.headerShowsSheet = false;
+        k.slip.refereeLabel = QStringLiteral("Referee: ");
+        k.slip.bestOfLine = false;
+        k.roundStartButton = false;
+    }
     return k;
 }
 

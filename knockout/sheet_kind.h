@@ -26,6 +26,13 @@ enum class CaptionRule { Ordinal, GameNumber };
 // tournament, of the sheet alone, or of every sheet of the round.
 enum class NextGamesScope { Tournament, Sheet, Round };
 
+// The game slip that a sheet prints when a game is started from its dialog.
+struct SlipForm {
+    bool headerShowsSheet = true;  // "<round> / Raster <sheet> / Spiel <game>", else without the sheet
+    QString refereeLabel = QStringLiteral("Schreiber: ");  // before the referee's name
+    bool bestOfLine = true;        // the games and legs to win, in a last line
+};
+
 struct SheetKind {
     SheetKindId id = SheetKindId::KnockOut16;
     QString window;           // the operating window's registered name
@@ -58,6 +65,10 @@ struct SheetKind {
     int lateEntryLast = 0;           // the popup offers exchange / fill bye on games 1..this (0: none)
     bool lateEntryAnyRound = false;  // ... whatever the number of the round's entrants
     bool lockLineShowsSheet = true;  // the referee lock line names the sheet of the job
+    SlipForm slip;
+    // The dialog's button "Rundenbeg" sets the start to the round's planned
+    // start; where this is off, the button does nothing.
+    bool roundStartButton = true;
 };
 
 const SheetKind& sheetKind(SheetKindId id);

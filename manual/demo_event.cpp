@@ -46,6 +46,26 @@ qint64 idOf(const QString& sql, const QString& name)
 // The players of the open tournament besides those of the city cup.
 constexpr int kOpenField = 67;
 
+// The evening the pictures show: the first games run from 19:30 to 19:45,
+// the games under way began as those ended, the play order is planned from
+// 20:00 and the windows are seen at 19:55. The tournament played to its end
+// was played on a winter evening.
+const QDate kEvening(2025, 6, 14);
+const QDate kWinterEvening(2025, 1, 25);
+const QTime kFirstGames(19, 30);
+const QTime kShown(19, 55);
+const QString kPlanStart = QStringLiteral("20:00");
+constexpr int kPlayedMinutes = 15;
+
+// The event's own clock, read through the clock seam.
+QDateTime& eventClock()
+{
+    static QDateTime now;
+    return now;
+}
+
+void setClock(const QDateTime& t) { eventClock() = t; }
+
 // Clubs, teams, machines and the players of a mid-sized club scene, names
 // of every length a real list holds: 24 of the city cup, then the field of
 // the open tournament.
@@ -193,15 +213,20 @@ void enter(qint32 pokalanId, qint32 rundenId, const QString& mode, const QVector
 // Plays the games of a knock-out round's sheets that are ready, sheet by
 // sheet in game order, byes swept first: each one started on a free machine
 // (with a referee where the round has them) and, while `finish` says so,
-// given a result.
-void playSheets(const QVector<knockout::SheetRef>& sheets, int limit, const std::function<bool(int)>& finish)
+// given a result. A game with a result was played from `begin` for a quarter
+// of an hour; the one left running began when those ended.
+void playSheets(const QVector<knockout::SheetRef>& sheets, const QDateTime& begin, int limit,
+                const std::function<bool(int)>& finish)
 {
     using namespace knockout;
     if (sheets.isEmpty())
         return;
     const RoundSettings settings = loadRoundSettings(sheets.first().pokalanId, sheets.first().rundenId);
+    const QDateTime end = begin.addSecs(kPlayedMinutes * 60);
+    const QString hhmmss = QStringLiteral("hh:mm:ss");
     int played = 0;
     for (int pass = 0; pass < 64 && played < limit; ++pass) {
+        setClock(begin);
         for (const SheetRef& sheet : sheets)
             need(sweepByes(sheet, settings, sheetKindFor(settings.modus, sheet.gruppe)).ok, QStringLiteral("bye sweep"));
         bool any = false;
@@ -216,15 +241,16 @@ void playSheets(const QVector<knockout::SheetRef>& sheets, int limit, const std:
                 const DialogOpen d = openGameDialog(b.game.ref(), settings, 2, false);
                 need(d.ok, QStringLiteral("game dialog"));
                 GameEntry e = entryOf(d.model);
-                e.beginn = Clock::timeText();
                 e.machineIndex = d.model.machines.size() > 1 ? 1 : 0;
                 e.refereeIndex = d.model.referees.size() > 1 ? 1 : 0;
                 const bool done = finish(played);
+                setClock(end);  // saved as the game ends, or as it begins after the others
+                e.beginn = (done ? begin : end).time().toString(hhmmss);
                 if (done) {
                     const bool first = (b.game.spielid * 7 + played) % 3 != 0;
                     e.result1 = QString::number(first ? 3 : played % 3);
                     e.result2 = QString::number(first ? played % 3 : 3);
-                    e.ende = Clock::now().addSecs(15 * 60).time().toString(QStringLiteral("hh:mm:ss"));
+                    e.ende = end.time().toString(hhmmss);
                 }
                 need(saveGame(d.model, e, settings, kind).ok, QStringLiteral("saving a game"));
                 ++played;
@@ -240,13 +266,13 @@ void playSheets(const QVector<knockout::SheetRef>& sheets, int limit, const std:
 
 // A play order over the waiting games of the rounds that have a player
 // (up to `count`, `perRound` of each round) with its time scheme from 20:00,
-// 20 minutes a game.
+// 20 minutes a game, computed at the time the clock shows.
 void planPlayOrder(qint32 pokalanId, const QVector<qint32>& rounds, int count, int perRound)
 {
     const playorder::Scope whole{pokalanId, 0};
     for (const playorder::RoundRow& r : playorder::listedRounds(whole)) {
         need(playorder::writeTimeManagement(r.id, true) != playorder::WriteOutcome::Failed, QStringLiteral("time"));
-        playorder::writeRoundTime(r.id, playorder::TimeField::Begin, QStringLiteral("20:00"));
+        playorder::writeRoundTime(r.id, playorder::TimeField::Begin, kPlanStart);
         playorder::writeRoundTime(r.id, playorder::TimeField::GameTime, QStringLiteral("00:20"));
     }
     QVector<qint32> queue;
@@ -262,7 +288,7 @@ void planPlayOrder(qint32 pokalanId, const QVector<qint32>& rounds, int count, i
     QVector<qint32> shown;
     for (const playorder::GameRow& g : playorder::queuedGames(whole))
         shown << g.id;
-    need(playorder::runTimeScheme(whole, QStringLiteral("20:00"), shown).outcome == playorder::SchemeOutcome::Planned,
+    need(playorder::runTimeScheme(whole, kPlanStart, shown).outcome == playorder::SchemeOutcome::Planned,
          QStringLiteral("time scheme"));
 }
 
@@ -276,6 +302,10 @@ bool buildDemoEvent(DemoEvent* event, QString* error)
     struct SeedBack {
         ~SeedBack() { Random::setFixedSeed(std::nullopt); }
     } seedBack;
+    const QDateTime evening(kEvening, kFirstGames);
+    event->shownAt = QDateTime(kEvening, kShown);
+    setClock(QDateTime(kWinterEvening, kFirstGames).addSecs(-3600));
+    Clock::setNow([] { return eventClock(); });
     try {
         const QVector<registration::Pick> picks = masterData();
 
@@ -302,13 +332,14 @@ bool buildDemoEvent(DemoEvent* event, QString* error)
         enter(event->winterCup, 1, QStringLiteral("KO"), picks.mid(0, 12));
         need(knockout::drawRound(event->winterCup, 1).ok, QStringLiteral("draw"));
         need(setup::startRound(event->winterCup, 1), QStringLiteral("round start"));
-        playSheets({{event->winterCup, 1, 1}}, 1000, [](int) { return true; });
+        playSheets({{event->winterCup, 1, 1}}, QDateTime(kWinterEvening, kFirstGames), 1000, [](int) { return true; });
         need(knockout::rebuildPlacings({event->winterCup, 1, 1}, knockout::loadRoundSettings(event->winterCup, 1),
                                        knockout::PlacingForm::ByeAware)
                  .ok,
              QStringLiteral("placings"));
         // The machines of a finished tournament are free for the next one.
         need(registration::releaseAllMachines(), QStringLiteral("machine release"));
+        setClock(evening.addSecs(-3600));  // this evening: registration and draws
 
         // The tournament under way: groups, then a knock-out and a double knock-out.
         event->cup = addTournament(QStringLiteral("Stadtpokal 2025"), true);
@@ -346,20 +377,17 @@ bool buildDemoEvent(DemoEvent* event, QString* error)
         enter(event->cup, 2, QStringLiteral("KO"), picks.mid(0, 16));
         need(knockout::drawRound(event->cup, 2).ok, QStringLiteral("draw"));
         need(setup::startRound(event->cup, 2), QStringLiteral("round start"));
-        playSheets({{event->cup, 2, 1}}, 8, [](int played) { return played < 6; });
+        playSheets({{event->cup, 2, 1}}, evening, 8, [](int played) { return played < 6; });
 
         enter(event->cup, 3, QStringLiteral("DKO"), picks.mid(4, 16));
         need(knockout::drawRound(event->cup, 3).ok, QStringLiteral("draw"));
         need(setup::startRound(event->cup, 3), QStringLiteral("round start"));
-        playSheets({{event->cup, 3, 1}}, 12, [](int played) { return played < 10; });
+        playSheets({{event->cup, 3, 1}}, evening, 12, [](int played) { return played < 10; });
 
         // The final round: its entrants taken over from the groups, not drawn yet.
         event->finalRound = 4;
         addRound(event->cup, 4, QStringLiteral("Finalrunde"), "KO", 0, schemeId, false);
         enter(event->cup, 4, QStringLiteral("KO"), picks.mid(0, 8));
-
-        // A play order over both knock-out rounds with its time scheme.
-        planPlayOrder(event->cup, {2, 3}, 10, 10);
 
         // The open tournament on the same evening, on machines of its own:
         // two double knock-out rounds, each on two sheets, the first round
@@ -379,8 +407,15 @@ bool buildDemoEvent(DemoEvent* event, QString* error)
             need(knockout::drawRound(event->openCup, round).ok, QStringLiteral("draw"));
             need(setup::startRound(event->openCup, round), QStringLiteral("round start"));
         }
-        playSheets({{event->openCup, 1, 61}, {event->openCup, 1, 60}}, 31, [](int played) { return played < 30; });
-        playSheets({{event->openCup, 2, 21}, {event->openCup, 2, 20}}, 25, [](int played) { return played < 24; });
+        playSheets({{event->openCup, 1, 61}, {event->openCup, 1, 60}}, evening, 31,
+                   [](int played) { return played < 30; });
+        playSheets({{event->openCup, 2, 21}, {event->openCup, 2, 20}}, evening, 25,
+                   [](int played) { return played < 24; });
+
+        // The play orders of both tournaments with their time schemes, made
+        // at the moment the pictures show.
+        setClock(event->shownAt);
+        planPlayOrder(event->cup, {2, 3}, 10, 10);
         planPlayOrder(event->openCup, {1, 2}, 16, 8);
 
         // The ranking list that counts the finished tournament.

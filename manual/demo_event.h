@@ -7,6 +7,7 @@
 // Anna", 30 characters; a club of 29), so its windows show whether they fit.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace kordavin::manual {
@@ -22,9 +23,15 @@ struct DemoEvent {
     qint32 dko32Round = 0;  // its double knock-out round of 17 to 32 entrants
     qint32 winterCup = 0;   // the tournament played to its end
     qint64 rankingList = 0;
+    QDateTime shownAt;      // the moment the pictures show (the clock stays there)
 };
 
 // Fills the open (new) database. False, with the reason, when a step failed.
+// The event keeps its own clock: every game begins and ends at the time of
+// the evening it stands for, and the clock is left at `shownAt`, the moment
+// at which the windows show the event. The estimated starts of the games
+// still to come lie from that moment on, as the time scheme computes them
+// then.
 bool buildDemoEvent(DemoEvent* event, QString* error);
 
 }  // namespace kordavin::manual

@@ -35,12 +35,18 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageLayout>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <cstdio>
 #include <functional>
@@ -148,6 +154,7 @@ qint32 firstReadyGame(const knockout::SheetRef& sheet)
 struct Shot {
     const char* name;
     std::function<QImage(const manual::DemoEvent&)> take;
+    bool wholePage = false;  // a window that fills the screen: a page across of its own
 };
 
 // The pictures the chapters may name. A further window is one more line.
@@ -196,7 +203,7 @@ const QVector<Shot>& shots()
                  w->OpenPrintVersion();
              settle();
              return ownWindow(WindowRegistry::find(QStringLiteral("frmKORaster16_print")));
-         }},
+         }, true},
         {"late_entry", [](const E& e) {
              WindowRegistry::closeAll();
              settle();
@@ -205,11 +212,11 @@ const QVector<Shot>& shots()
              mainWin()->item(QStringLiteral("spieler1verw"))->trigger();
              return grabMain();
          }},
-        {"dko_sheet", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster16_fs"), e.cup, e.dkoRound, 1); }},
-        {"dko32_first", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster321_fs"), e.openCup, e.dko32Round); }},
-        {"dko32_second", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster322_fs"), e.openCup, e.dko32Round); }},
-        {"dko64_winners", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster641_fs"), e.openCup, e.dko64Round); }},
-        {"dko64_losers", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster642_fs"), e.openCup, e.dko64Round); }},
+        {"dko_sheet", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster16_fs"), e.cup, e.dkoRound, 1); }, true},
+        {"dko32_first", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster321_fs"), e.openCup, e.dko32Round); }, true},
+        {"dko32_second", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster322_fs"), e.openCup, e.dko32Round); }, true},
+        {"dko64_winners", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster641_fs"), e.openCup, e.dko64Round); }, true},
+        {"dko64_losers", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster642_fs"), e.openCup, e.dko64Round); }, true},
         {"dko_referees", [](const E& e) {
              WindowRegistry::closeAll();
              settle();
@@ -223,7 +230,7 @@ const QVector<Shot>& shots()
              // The picture shows the dialog with the referees beside it, or none.
              const bool shown = w->dialogGame() && w->refereeFrame() && w->refereeFrame()->isVisible();
              return shown ? w->grab().toImage() : QImage();
-         }},
+         }, true},
         {"group_draw", [](const E& e) { return deskPicture(QStringLiteral("frmGruppenauslosung"), e.cup, e.groupRound); }},
         {"schedule", [](const E& e) { return deskPicture(QStringLiteral("frmRRErstellung"), e.cup, e.groupRound); }},
         {"group_overview", [](const E& e) { return deskPicture(QStringLiteral("frmGruppen"), e.cup, e.groupRound); }},
@@ -268,27 +275,113 @@ QString chapters(const QString& folder)
     return text;
 }
 
-// The document: chapters on new pages, pictures the width of the text at
-// most, their resources taken from `pictures`.
-bool writePdf(const QString& markdown, const QHash<QString, QImage>& pictures, const QString& path,
-              const QString& title)
-{
-    QTextDocument doc;
-    QFont font = QApplication::font();
-    font.setPointSizeF(10);
-    doc.setDefaultFont(font);
-    doc.setMarkdown(markdown);
-    // About 150 dots per inch on paper: sharp enough, and the file stays small.
-    for (auto it = pictures.begin(); it != pictures.end(); ++it) {
-        const QImage& img = it.value();
-        doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("shot:") + it.key()),
-                        img.width() > 1000 ? img.scaledToWidth(1000, Qt::SmoothTransformation) : img);
-    }
+// The pages, in millimetres: A4 upright for the text and the pictures in
+// it, A4 across for a window that fills the screen, which gets a page of its
+// own, so that every name on a 64-place sheet can be read on paper and on the
+// screen at 100 %. Pictures are kept lossless at their full size.
+constexpr double kSideMm = 20, kTopMm = 18, kBottomMm = 22;  // upright
+constexpr double kAcrossMm = 12;                              // across, every side
+constexpr int kDpi = 300;
 
-    constexpr double kTextWidth = 600.0;  // within the A4 margins, in 96-dpi pixels
+double dots(double mm) { return mm / 25.4 * kDpi; }
+
+QPageLayout a4(QPageLayout::Orientation o)
+{
+    return QPageLayout(QPageSize(QPageSize::A4), o, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// What one edition is written from: gathered on the program's thread, written
+// on a thread of its own (painting into a PDF may run there) while the next
+// edition is pictured.
+struct Document {
+    QString markdown;
+    QHash<QString, QImage> pictures;
+    QSet<QString> wholePage;  // pictures on a page across of their own
+    QString target;
+    QString title;
+    QString onPage;  // the text's reference to such a page: "%1" caption, "%2" page
+    QFont font;
+    int screenDpi = 96;  // the fonts measure the text in the screen's units
+};
+
+// A picture on a page of its own, named in the text where the picture
+// stands, with the number of its page.
+struct OwnPage {
+    QString name;
+    QString caption;
+    QTextCursor number;  // the page number in the text
+};
+
+// Lays the whole text out anew on pages of `size` and gives their number.
+// (After a change the layout is brought up to date only in part.)
+int layOut(QTextDocument& doc, const QSizeF& size)
+{
+    doc.setPageSize(QSizeF());
+    doc.setPageSize(size);
+    return doc.pageCount();
+}
+
+// The page (from 0) on which a position of the laid-out text stands.
+int pageOf(QTextDocument& doc, int position)
+{
+    const QTextBlock b = doc.findBlock(position);
+    doc.documentLayout()->blockBoundingRect(b);  // lays the text out up to there
+    const QTextLine line = b.layout()->lineForTextPosition(position - b.position());
+    // A line moved to the top of a page stands there up to a rounding error.
+    const double y = b.layout()->position().y() + (line.isValid() ? line.y() : 0);
+    return int((y + 0.5) / doc.pageSize().height());
+}
+
+// The text with each picture of `wholePage` replaced by a paragraph of its
+// own, a token for `ownPageReference` to fill in.
+QString withOwnPageTokens(const QString& markdown, const QSet<QString>& wholePage, QVector<OwnPage>* pages)
+{
+    QString text = markdown;
+    static const QRegularExpression named(QStringLiteral(R"(!\[([^\]]*)\]\(shot:([A-Za-z0-9_]+)\))"));
+    for (qsizetype at = 0;;) {
+        const QRegularExpressionMatch m = named.match(text, at);
+        if (!m.hasMatch())
+            break;
+        if (!wholePage.contains(m.captured(2))) {
+            at = m.capturedEnd();
+            continue;
+        }
+        const QString token = QStringLiteral("KordavinOwnPage%1").arg(pages->size());
+        pages->append({m.captured(2), m.captured(1), {}});
+        text.replace(m.capturedStart(), m.capturedLength(), token);
+        at = m.capturedStart() + token.size();
+    }
+    return text;
+}
+
+// Puts the reference in the place of each token: the caption and the number
+// of the picture's page, in italics. False when a token has gone missing.
+bool ownPageReferences(QTextDocument& doc, QVector<OwnPage>& pages, const QString& onPage)
+{
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    for (int i = 0; i < pages.size(); ++i) {
+        QTextCursor c = doc.find(QStringLiteral("KordavinOwnPage%1").arg(i));
+        if (c.isNull())
+            return false;
+        const QStringList parts = onPage.arg(pages[i].caption, QStringLiteral("\x01")).split(QChar(1));
+        c.insertText(parts.value(0), italic);
+        const int number = c.position();
+        c.insertText(QStringLiteral("00"), italic);
+        c.insertText(parts.value(1), italic);
+        pages[i].number = QTextCursor(&doc);
+        pages[i].number.setPosition(number);
+        pages[i].number.setPosition(number + 2, QTextCursor::KeepAnchor);
+    }
+    return true;
+}
+
+// Chapters numbered, each on a new page; air between paragraphs; pictures
+// the width of the text at most.
+void formatChapters(QTextDocument& doc, const QHash<QString, QImage>& pictures, double textWidth)
+{
     int chapter = -1;  // the first heading is the title
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        // Chapters numbered, each on a new page; air between paragraphs.
         QTextBlockFormat f = b.blockFormat();
         const int level = f.headingLevel();
         if (level == 1) {
@@ -312,7 +405,7 @@ bool writePdf(const QString& markdown, const QHash<QString, QImage>& pictures, c
             const QImage img = pictures.value(f.name().mid(5));
             if (img.isNull())
                 continue;
-            const double w = qMin<double>(img.width(), kTextWidth);
+            const double w = qMin<double>(img.width(), textWidth);
             f.setWidth(w);
             f.setHeight(img.height() * w / img.width());
             QTextCursor c(&doc);
@@ -321,15 +414,161 @@ bool writePdf(const QString& markdown, const QHash<QString, QImage>& pictures, c
             c.setCharFormat(f);
         }
     }
+}
+
+// A heading stays on the page of what follows it.
+void keepHeadingsWithText(QTextDocument& doc, const QSizeF& page)
+{
+    layOut(doc, page);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().headingLevel() == 0 || !b.next().isValid())
+            continue;
+        if (pageOf(doc, b.next().position()) > pageOf(doc, b.position() + b.length() - 1)) {
+            QTextBlockFormat f = b.blockFormat();
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(b).setBlockFormat(f);
+            layOut(doc, page);
+        }
+    }
+}
+
+// The pages in their order: for each upright page of text, the pictures it
+// names, which follow it. Their numbers go into the text, which is laid out
+// again until no reference moves to another page.
+QVector<QVector<int>> numberOwnPages(QTextDocument& doc, const QSizeF& page, QVector<OwnPage>& pages)
+{
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    QVector<QVector<int>> after;
+    for (int round = 0; round < 4; ++round) {
+        after = QVector<QVector<int>>(layOut(doc, page));
+        for (int i = 0; i < pages.size(); ++i)
+            after[qBound(0, pageOf(doc, pages[i].number.position()), int(after.size()) - 1)].append(i);
+        bool moved = false;
+        int number = 0;
+        for (const QVector<int>& named : after) {
+            ++number;
+            for (int i : named) {
+                const QString shown = QString::number(++number);
+                QTextCursor& c = pages[i].number;
+                if (c.selectedText() == shown)
+                    continue;
+                const int at = c.selectionStart();
+                c.insertText(shown, italic);
+                c.setPosition(at);
+                c.setPosition(at + int(shown.size()), QTextCursor::KeepAnchor);
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
+    return after;
+}
+
+void drawPageNumber(QPainter& p, const QFont& font, int number, const QSizeF& page)
+{
+    p.save();
+    QFont f = font;
+    f.setPointSizeF(9);
+    p.setFont(f);
+    p.drawText(QRectF(0, page.height() - dots(14), page.width(), dots(6)), Qt::AlignHCenter | Qt::AlignVCenter,
+               QString::number(number));
+    p.restore();
+}
+
+// A picture on a page across, under its caption, as large as it fits.
+void drawOwnPage(QPainter& p, const QFont& font, const QString& caption, const QImage& img, const QSizeF& page)
+{
+    const QRectF area(dots(kAcrossMm), dots(kAcrossMm), page.width() - 2 * dots(kAcrossMm),
+                      page.height() - 2 * dots(kAcrossMm));
+    QFont f = font;
+    f.setItalic(true);
+    p.setFont(f);
+    QRectF captionRect;
+    p.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption, &captionRect);
+    const QRectF space = area.adjusted(0, captionRect.height() + dots(3), 0, 0);
+    const QSizeF size = QSizeF(img.size()).scaled(space.size(), Qt::KeepAspectRatio);
+    p.drawImage(QRectF(QPointF(space.left() + (space.width() - size.width()) / 2, space.top()), size), img);
+}
+
+// The document: chapters numbered, each on a new page; pictures the width of
+// the text at most, and those in `wholePage` each on a page across after the
+// page that names it; page numbers at the foot of every page.
+bool writePdf(const Document& d, const QString& path)
+{
+    QVector<OwnPage> ownPages;
+    QTextDocument doc;
+    QFont font = d.font;
+    font.setPointSizeF(10);
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
+    doc.setMarkdown(withOwnPageTokens(d.markdown, d.wholePage, &ownPages));
+    for (auto it = d.pictures.begin(); it != d.pictures.end(); ++it)
+        doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("shot:") + it.key()), it.value());
+    if (!ownPageReferences(doc, ownPages, d.onPage))
+        return false;
+
+    const double scale = double(kDpi) / d.screenDpi;
+    const QSizeF a4mm = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    const QSizeF upright(dots(a4mm.width()), dots(a4mm.height()));
+    const QSizeF across(upright.height(), upright.width());
+    const QSizeF textSize((upright.width() - 2 * dots(kSideMm)) / scale,
+                          (upright.height() - dots(kTopMm) - dots(kBottomMm)) / scale);
+    formatChapters(doc, d.pictures, textSize.width());
+    keepHeadingsWithText(doc, textSize);
+    const QVector<QVector<int>> after = numberOwnPages(doc, textSize, ownPages);
 
     QPdfWriter writer(path);
-    writer.setTitle(title);
+    writer.setTitle(d.title);
     writer.setCreator(QStringLiteral("Kordavin"));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(18, 16, 18, 16), QPageLayout::Millimeter);
-    writer.setResolution(300);
-    doc.print(&writer);
+    writer.setResolution(kDpi);
+    writer.setPageLayout(a4(QPageLayout::Portrait));
+    QPainter p(&writer);
+    if (!p.isActive())
+        return false;
+    // Pictures of windows are kept as they are: lossless, not as JPEG.
+    p.setRenderHint(QPainter::LosslessImageRendering);
+    int number = 0;
+    auto nextPage = [&](QPageLayout::Orientation o) {
+        if (number > 0) {
+            writer.setPageLayout(a4(o));
+            writer.newPage();
+        }
+        ++number;
+    };
+    for (int page = 0; page < after.size(); ++page) {
+        nextPage(QPageLayout::Portrait);
+        p.save();
+        p.translate(dots(kSideMm), dots(kTopMm));
+        p.scale(scale, scale);
+        p.translate(0, -page * textSize.height());
+        // Clipped a hair above the page's end, where the next page begins.
+        doc.drawContents(&p, QRectF(0, page * textSize.height(), textSize.width(), textSize.height() - 1));
+        p.restore();
+        drawPageNumber(p, d.font, number, upright);
+        for (int i : after[page]) {
+            nextPage(QPageLayout::Landscape);
+            drawOwnPage(p, font, ownPages[i].caption, d.pictures.value(ownPages[i].name), across);
+            drawPageNumber(p, d.font, number, across);
+        }
+    }
+    p.end();
     return QFile::exists(path);
+}
+
+// Writes one edition beside its target and renames it, so that a failed run
+// leaves no half file. 0, or the program's exit code.
+int writeEdition(const Document& d)
+{
+    const QString partial = d.target + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!writePdf(d, partial)) {
+        std::fprintf(stderr, "kordavin_manual: %s could not be written\n", qPrintable(partial));
+        return 8;
+    }
+    QFile::remove(d.target);
+    return QFile::rename(partial, d.target) ? 0 : 9;
 }
 
 struct Edition {
@@ -337,6 +576,7 @@ struct Edition {
     const char* folder; // manual/<folder>
     const char* file;   // in the program folder
     QLocale locale;
+    const char* onPage; // where the text names a picture on a page of its own
 };
 
 int run(const QString& source, const QString& out, const QString& pictureFolder)
@@ -351,7 +591,7 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
     mod_language::LoadGlobalTexts();
 
     // Nobody is there to answer: messages are read, questions answered yes,
-    // nothing printed; no pause and a fixed evening on the clock.
+    // nothing printed; no pause. The demo event sets the clock.
     Prompt::setHandler([](const PromptRequest& r) -> QVariant {
         switch (r.kind) {
         case PromptRequest::Kind::Popup: return -1;
@@ -362,8 +602,6 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
         }
     });
     wait::setPauseHandler([](int) {});
-    QDateTime now(QDate(2025, 6, 14), QTime(19, 30, 0));
-    Clock::setNow([&now] { return now; });
     Random::setFixedSeed(2025);
     frame::setProgramFolder(out);
     frame::setQuitHandler([] {});
@@ -377,10 +615,20 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
         std::fprintf(stderr, "kordavin_manual: the demo event failed: %s\n", qPrintable(error));
         return 4;
     }
-    now = now.addSecs(25 * 60);
 
-    const Edition editions[] = {{1, "de", "pokalan.pdf", QLocale(QLocale::German, QLocale::Germany)},
-                                {2, "en", "pokalan_en.pdf", QLocale(QLocale::English, QLocale::UnitedKingdom)}};
+    // The edition before is written while the next one is pictured.
+    std::unique_ptr<QThread> writing;
+    int written = 0;
+    auto finishWriting = [&] {
+        if (writing) {
+            writing->wait();
+            writing.reset();
+        }
+        return written;
+    };
+    const Edition editions[] = {
+        {1, "de", "pokalan.pdf", QLocale(QLocale::German, QLocale::Germany), "%1 (Bild auf Seite %2)"},
+        {2, "en", "pokalan_en.pdf", QLocale(QLocale::English, QLocale::UnitedKingdom), "%1 (picture on page %2)"}};
     static const QRegularExpression named(QStringLiteral(R"(\(shot:([A-Za-z0-9_]+)\))"));
     for (const Edition& e : editions) {
         const QString text = chapters(QDir(source).filePath(QString::fromLatin1(e.folder)));
@@ -400,7 +648,8 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
         QSet<QString> wanted;
         for (auto it = named.globalMatch(text); it.hasNext();)
             wanted.insert(it.next().captured(1));
-        QHash<QString, QImage> pictures;
+        Document doc;
+        doc.markdown = text;
         for (const Shot& s : shots()) {
             const QString name = QString::fromLatin1(s.name);
             if (!wanted.contains(name))
@@ -410,14 +659,17 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
                 std::fprintf(stderr, "kordavin_manual: no picture of %s\n", s.name);
                 return 6;
             }
-            pictures.insert(name, img);
+            // Screens are opaque: the document keeps no alpha channel.
+            doc.pictures.insert(name, img.convertToFormat(QImage::Format_RGB32));
+            if (s.wholePage)
+                doc.wholePage.insert(name);
             if (!pictureFolder.isEmpty()) {
                 QDir().mkpath(pictureFolder);
                 img.save(QDir(pictureFolder).filePath(QStringLiteral("%1_%2.png").arg(name, QLatin1String(e.folder))));
             }
         }
         for (const QString& name : wanted)
-            if (!pictures.contains(name)) {
+            if (!doc.pictures.contains(name)) {
                 std::fprintf(stderr, "kordavin_manual: the text names an unknown picture %s\n", qPrintable(name));
                 return 7;
             }
@@ -426,19 +678,18 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
         delete m;
         settle();
 
-        const QString title = e.language == 1 ? QStringLiteral("Kordavin – Handbuch") : QStringLiteral("Kordavin – Manual");
-        const QString target = QDir(out).filePath(QString::fromLatin1(e.file));
-        // Written beside the target and renamed, so a failed run leaves no half file.
-        const QString partial = target + QStringLiteral(".part");
-        QFile::remove(partial);
-        if (!writePdf(text, pictures, partial, title)) {
-            std::fprintf(stderr, "kordavin_manual: %s could not be written\n", qPrintable(partial));
-            return 8;
-        }
-        QFile::remove(target);
-        if (!QFile::rename(partial, target))
-            return 9;
+        doc.title = e.language == 1 ? QStringLiteral("Kordavin – Handbuch") : QStringLiteral("Kordavin – Manual");
+        doc.target = QDir(out).filePath(QString::fromLatin1(e.file));
+        doc.onPage = QString::fromUtf8(e.onPage);
+        doc.font = QApplication::font();
+        doc.screenDpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+        if (const int failed = finishWriting())
+            return failed;
+        writing.reset(QThread::create([&written, doc] { written = writeEdition(doc); }));
+        writing->start();
     }
+    if (const int failed = finishWriting())
+        return failed;
     kdb::Db::close();
     return 0;
 }

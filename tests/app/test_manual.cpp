@@ -1,6 +1,14 @@
 // The organiser's manual, built with the program: both editions exist in the
 // program's folder, open as PDF documents and hold every chapter of their
-// source, with the pictures of the windows.
+// source, with the pictures of the windows; and the event its pictures show
+// agrees with the clock shown beside it.
+#include "test_support.h"
+
+#include "demo_event.h"
+#include "foundation/db.h"
+#include "foundation/seams.h"
+#include "playorder/play_order.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPdfDocument>
@@ -69,5 +77,72 @@ TEST(Manual, BothEditionsOpenAndHoldEveryChapter)
         for (const char* mode : {"KO", "DKO", "RR"})
             EXPECT_TRUE(text.contains(QString::fromLatin1(mode))) << mode;
         EXPECT_GT(QFile(path).size(), 200 * 1024);
+        // Pictures are kept lossless, never as JPEG, and the windows that
+        // fill the screen have pages across of their own.
+        QFile raw(path);
+        ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(raw.readAll().contains("/DCTDecode"));
+        int across = 0;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            across += doc.pagePointSize(p).width() > doc.pagePointSize(p).height() ? 1 : 0;
+        EXPECT_GE(across, 5);
     }
+}
+
+TEST(Manual, BothEditionsHaveTheSameChaptersListedOnTheTitlePageAndSayHowToInstallAndBackUp)
+{
+    static const QRegularExpression listed(QStringLiteral("^\\d+\\. (.+)$"), QRegularExpression::MultilineOption);
+    QString de, en;
+    EXPECT_EQ(chapterTitles(QStringLiteral("de"), &de).size(), chapterTitles(QStringLiteral("en"), &en).size());
+    for (const auto& [language, text] : {std::pair{"de", &de}, std::pair{"en", &en}}) {
+        SCOPED_TRACE(language);
+        // The title page lists the chapters in their order.
+        const QStringList titles = chapterTitles(QString::fromLatin1(language)).mid(1);
+        QStringList onTitlePage;
+        for (auto it = listed.globalMatch(text->section(QStringLiteral("\n# "), 0, 0)); it.hasNext();)
+            onTitlePage << it.next().captured(1).trimmed();
+        EXPECT_EQ(onTitlePage.join(QLatin1Char('|')).toLower().toStdString(),
+                  titles.join(QLatin1Char('|')).toLower().toStdString());
+        for (const char* needed : {"./scripts/run.sh", "./scripts/test.sh", "pokalan_ml.db", "pokalan_ml.lock",
+                                   ".backup"})
+            EXPECT_TRUE(text->contains(QLatin1String(needed))) << needed;
+    }
+}
+
+using DemoEvent = kordavin::test::DbFixture;
+
+// The windows show estimated starts ("ca. 20:00") beside a clock: no game
+// that waits for its start is estimated before the clock the pictures show,
+// as the time scheme computes it at that moment; no game began or ended
+// after it.
+TEST_F(DemoEvent, EstimatedStartsDoNotLieBeforeTheClockThePicturesShow)
+{
+    using namespace kordavin;
+    manual::DemoEvent event;
+    QString error;
+    ASSERT_TRUE(manual::buildDemoEvent(&event, &error)) << error.toStdString();
+    EXPECT_EQ(Clock::now(), event.shownAt);
+    const qint64 shown = event.shownAt.time().msecsSinceStartOfDay() / 1000;
+    auto rows = kdb::Db::query(QStringLiteral("select Pokalanid, Rundenid, Gruppe, Spielid, Beginn, Ende, schedule "
+                                              "from T_KOSchema order by id"));
+    ASSERT_TRUE(rows);
+    int planned = 0;
+    while (rows->next()) {
+        const QString game = QStringList{rows->value(0).toString(), rows->value(1).toString(),
+                                         rows->value(2).toString(), rows->value(3).toString()}
+                                 .join(QLatin1Char('/'));
+        const QString beginn = rows->value(4).toString(), ende = rows->value(5).toString(),
+                      schedule = rows->value(6).toString();
+        if (playorder::isSetTime(beginn)) {
+            EXPECT_LE(playorder::timeSeconds(beginn), shown) << game.toStdString();
+        }
+        if (playorder::isSetTime(ende)) {
+            EXPECT_LE(playorder::timeSeconds(ende), shown) << game.toStdString();
+        }
+        if (!playorder::isSetTime(beginn) && playorder::isSetTime(schedule)) {
+            ++planned;
+            EXPECT_GE(playorder::timeSeconds(schedule), shown) << game.toStdString() << " " << schedule.toStdString();
+        }
+    }
+    EXPECT_GT(planned, 10);
 }

@@ -617,10 +617,14 @@ TEST_F(DoubleKo64, SweepsOfBothSheetsSettleTheirRangesInOneClick)
     ASSERT_TRUE(w);
     QTest::mouseClick(w->mainButton("but_freilose"), Qt::LeftButton);
     // Every game of 1 to 63 with a bye is settled, also the byes it moved
-    // into the losers' round in the same click; each player went on.
+    // into the losers' round in the same click; each player went on. A bye
+    // beside a slot whose player is still to come waits, not begun.
     const char* unsettled = "Pokalanid = ? and Gruppe = ? and Spielid <= ? and (Spielerid1 = -1 or Spielerid2 = -1) and "
-                       "Ende = '00:00:00'";
+                            "Spielerid1 <> 0 and Spielerid2 <> 0 and Ende = '00:00:00'";
+    const char* stampedWaiting = "Pokalanid = ? and Gruppe = ? and Spielid <= ? and (Spielerid1 = -1 or Spielerid2 = -1) "
+                                 "and (Spielerid1 = 0 or Spielerid2 = 0) and (Beginn <> '00:00:00' or Ende <> '00:00:00')";
     EXPECT_EQ(count("T_KOSchema", unsettled, {r.pokalanId, 61, 63}), 0);
+    EXPECT_EQ(count("T_KOSchema", stampedWaiting, {r.pokalanId, 61, 63}), 0);
     for (const auto& [game, player] : movedOn) {
         const LinkTarget to = *parseLink(row(r, 61, game).winnerLink);
         const GameRow next = row(r, to.gruppe, to.spielid);
@@ -638,6 +642,7 @@ TEST_F(DoubleKo64, SweepsOfBothSheetsSettleTheirRangesInOneClick)
     ASSERT_TRUE(l);
     QTest::mouseClick(l->mainButton("but_freilose"), Qt::LeftButton);
     EXPECT_EQ(count("T_KOSchema", unsettled, {r.pokalanId, 60, 125}), 0);
+    EXPECT_EQ(count("T_KOSchema", stampedWaiting, {r.pokalanId, 60, 125}), 0);
     EXPECT_FALSE(row(r, 60, 126).ended());
 }
 

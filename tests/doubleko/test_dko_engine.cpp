@@ -25,19 +25,8 @@ using kdb::Db;
 
 const SheetKind& dko() { return sheetKind(SheetKindId::DoubleKO16); }
 
-class Dko : public KoFixture {
+class Dko : public KoClockFixture {
 protected:
-    // The sweep stamps the time of day: a fixed clock keeps two sweeps alike.
-    void SetUp() override
-    {
-        KoFixture::SetUp();
-        Clock::setNow([] { return QDateTime(QDate(2026, 5, 9), QTime(14, 30, 0)); });
-    }
-    void TearDown() override
-    {
-        Clock::setNow({});
-        KoFixture::TearDown();
-    }
     // Saves a result through the game dialog's functions, as the window does.
     SaveResult play(const KoRound& r, qint32 game, const QString& a, const QString& b, bool nocharge = false,
                     int machineIndex = 0, int refereeIndex = 0, const QString& ende = QStringLiteral("14:20:00"))

@@ -191,14 +191,14 @@ TEST_F(TwoSheets, AResultCorrectedAfterTheOpeningSweepFollowsItsLoserThroughTheB
     const KoRound r = makeRound({.modus = "DKO", .entrants = 12});
     const SheetKind& dko = sheetKind(SheetKindId::DoubleKO16);
     ASSERT_TRUE(sweepByes(r.sheet(1), settings(r), dko).ok);
-    // Game 2 has two players; its loser goes to a losers' game the sweep
-    // stamped as begun because it holds a bye.
+    // Game 2 has two players; its loser goes to a losers' game that holds a
+    // bye and waits for him: the sweep left it open.
     const GameRow two = row(r, 1, 2);
     ASSERT_TRUE(two.bothPlayers());
     const LinkTarget to = *parseLink(two.loserLink);
     const GameRow byeGame = row(r, to.gruppe, to.spielid);
     ASSERT_TRUE(byeGame.player1.isBye() || byeGame.player2.isBye());
-    ASSERT_TRUE(byeGame.begun());
+    ASSERT_FALSE(byeGame.begun());
     const qint32 a = two.player1.spielerid, b = two.player2.spielerid;
 
     ASSERT_TRUE(play(r, 1, 2, "3", "1").ok);
@@ -207,6 +207,7 @@ TEST_F(TwoSheets, AResultCorrectedAfterTheOpeningSweepFollowsItsLoserThroughTheB
         return (t.slot == 1 ? g.player1 : g.player2).spielerid;
     };
     EXPECT_EQ(slotOf(to), b);
+    EXPECT_FALSE(row(r, to.gruppe, to.spielid).begun());
     // Corrected at once: allowed, the losers' game takes the new loser.
     SaveResult fixed = play(r, 1, 2, "1", "3");
     ASSERT_TRUE(fixed.ok) << fixed.message.toStdString();

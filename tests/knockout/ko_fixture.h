@@ -4,10 +4,12 @@
 // the round's games built from the bracket templates.
 #pragma once
 
+#include "foundation/seams.h"
 #include "knockout/engine.h"
 #include "test_support.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 
@@ -94,6 +96,22 @@ protected:
     knockout::GameRow row(const KoRound& r, qint32 gruppe, qint32 spielid)
     {
         return knockout::readGame(r.game(gruppe, spielid)).value_or(knockout::GameRow{});
+    }
+};
+
+// The same with the clock standing at 14:30: the sweep and the save stamp
+// the time of day, and two runs stamp alike.
+class KoClockFixture : public KoFixture {
+protected:
+    void SetUp() override
+    {
+        KoFixture::SetUp();
+        Clock::setNow([] { return QDateTime(QDate(2026, 5, 9), QTime(14, 30, 0)); });
+    }
+    void TearDown() override
+    {
+        Clock::setNow({});
+        KoFixture::TearDown();
     }
 };
 
