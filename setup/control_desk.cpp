@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +18,9 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScreen>
+#include <QStyleOptionViewItem>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -112,6 +115,38 @@ public:
 
 private:
     std::function<void(QWidget*)> place_;
+};
+
+// The desk's tree. A node whose text the desk's width cuts short shows its
+// whole text as a tooltip.
+class DeskTreeWidget : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+    // Whether the row of the item shows less than its whole text: what the
+    // row would need (picture, text and margins) against what it has.
+    bool textCut(QTreeWidgetItem* it) const
+    {
+        const QModelIndex index = indexFromItem(it);
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = visualRect(index);
+        return itemDelegateForIndex(index)->sizeHint(option, index).width() > option.rect.width();
+    }
+
+protected:
+    bool viewportEvent(QEvent* e) override
+    {
+        if (e->type() != QEvent::ToolTip)
+            return QTreeWidget::viewportEvent(e);
+        auto* help = static_cast<QHelpEvent*>(e);
+        QTreeWidgetItem* it = itemAt(help->pos());
+        if (it && textCut(it))
+            QToolTip::showText(help->globalPos(), it->text(0), viewport(), visualItemRect(it));
+        else
+            QToolTip::hideText();
+        return true;
+    }
 };
 
 // The six node pictures: tournament, round, step; and the same when selected.
@@ -342,7 +377,7 @@ ControlDesk::ControlDesk(const QString& name, const QString& title, QWidget* par
     title_->setCursor(Qt::PointingHandCursor);
     title_->installEventFilter(this);
 
-    tree_widget_ = new QTreeWidget(this);
+    tree_widget_ = new DeskTreeWidget(this);
     tree_widget_->setObjectName(QStringLiteral("OrgTree"));
     tree_widget_->setHeaderHidden(true);
     tree_widget_->setColumnCount(1);
@@ -485,6 +520,13 @@ void ControlDesk::FlowFormSwap(int slot)
         return;
     tree_.formTable[0] = tree_.formTable[slot];
     QWidget* step = openStepWindow(tree_.formTable[0]);
+    // The desk stays in view beside the window it opened: it comes up from
+    // under any other window of the work area (a maximised one behind it),
+    // and the new window, which lies beside it, stays in front.
+    if (step && outerOf(step) != step) {
+        outerOf(this)->raise();
+        outerOf(step)->raise();
+    }
     // When the step window closes by itself (its own close button), the desk
     // it was opened from comes to the front again, not whichever window the
     // work area would pick.

@@ -184,7 +184,7 @@ DemoMDI::DemoMDI(QWidget* parent) : QMainWindow(parent)
     connect(bar_, &WindowBar::entryClicked, this, [this](QWidget* w) { activateWindow(w); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         bar_->setActive(sub ? sub->widget() : nullptr);
-        refreshTitle();
+        scheduleTitle();
     });
     WindowRegistry::setHost(this);
 }
@@ -193,8 +193,13 @@ DemoMDI::~DemoMDI()
 {
     // The work area outlives this destructor (it is a child) and activates
     // its remaining windows while it closes them: nothing may reach the
-    // window bar any more.
+    // window bar or the title any more.
     disconnect(mdi_, nullptr, this, nullptr);
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        disconnect(sub, nullptr, this, nullptr);
+        if (QWidget* w = sub->widget())
+            w->removeEventFilter(this);
+    }
     if (WindowRegistry::host() == this)
         WindowRegistry::setHost(nullptr);
 }
@@ -401,29 +406,49 @@ void DemoMDI::closeEvent(QCloseEvent* e)
     frame::quitProgram();
 }
 
-void DemoMDI::changeEvent(QEvent* e)
+void DemoMDI::scheduleTitle()
 {
-    QMainWindow::changeEvent(e);
-    // A maximised child window puts its caption into the title and takes it
-    // out again as it goes, but not when the window inside it closes first:
-    // the title is set from what is open, once the change has run its course.
-    if (e->type() == QEvent::WindowTitleChange && !titlePending_ && !unloading_ && !state().MainTitle.isEmpty()) {
-        titlePending_ = true;
-        QTimer::singleShot(0, this, [this] {
-            titlePending_ = false;
-            refreshTitle();
-        });
-    }
+    // Set once the change under way has run its course: a window that closes
+    // is gone from the work area only then, and the work area has moved the
+    // system buttons of a maximised window into the menu bar or out of it.
+    if (titlePending_)
+        return;
+    titlePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        titlePending_ = false;
+        refreshTitle();
+    });
+}
+
+QMdiSubWindow* DemoMDI::titleWindow() const
+{
+    // The maximised window whose system buttons stand in the menu bar. The
+    // work area itself puts this window's caption into the title whenever
+    // the title changes, so the title names this window and no other: were
+    // it to name the active one (a desk beside the maximised window), each
+    // would undo what the other set.
+    QWidget* corner = menuBar()->cornerWidget(Qt::TopRightCorner);
+    if (!corner)
+        return nullptr;
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (sub->maximizedButtonsWidget() == corner)
+            return sub;
+    return nullptr;
+}
+
+QString DemoMDI::expectedTitle() const
+{
+    QString t = state().MainTitle;
+    if (QMdiSubWindow* sub = titleWindow(); sub && !sub->windowTitle().isEmpty())
+        t += QStringLiteral(" - [") + sub->windowTitle() + QLatin1Char(']');
+    return t;
 }
 
 void DemoMDI::refreshTitle()
 {
     if (unloading_ || windowTitle().isEmpty())
         return;  // still loading: the load sets the title
-    QString t = state().MainTitle;
-    QMdiSubWindow* active = mdi_->activeSubWindow();
-    if (active && active->isMaximized() && active->widget() && !active->widget()->windowTitle().isEmpty())
-        t += QStringLiteral(" - [") + active->widget()->windowTitle() + QLatin1Char(']');
+    const QString t = expectedTitle();
     if (windowTitle() != t)
         setWindowTitle(t);
 }
@@ -432,6 +457,8 @@ bool DemoMDI::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == mdi_->viewport() && e->type() == QEvent::Resize)
         mdi_->setBackground(frame::SharedBackground(mdi_->viewport()->size(), false));
+    else if (e->type() == QEvent::WindowTitleChange)
+        scheduleTitle();  // a child window was given another caption
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -458,6 +485,10 @@ void DemoMDI::hostWindow(QWidget* w)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(QIcon(frame::SharedBackground(QSize(32, 32))));
     connect(w, &QObject::destroyed, sub, [sub] { sub->close(); });
+    // The title follows the window: maximised, restored, retitled, closed.
+    w->installEventFilter(this);
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, &DemoMDI::scheduleTitle);
+    connect(sub, &QObject::destroyed, this, &DemoMDI::scheduleTitle);
     if (maximised) {
         sub->showMaximized();
     } else {

@@ -74,6 +74,9 @@ public:
 
     static bool FileExists(const QString& path);
 
+    // The title that what is open calls for.
+    QString expectedTitle() const;
+
     // WindowHost
     void hostWindow(QWidget* w) override;
     void activateWindow(QWidget* w) override;
@@ -88,7 +91,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -100,9 +102,13 @@ private:
     void checkHelpFile(const QString& file, const QString& itemName);
     void setMenusVisible(bool on);
     void keepInside(QMdiSubWindow* sub);
-    // The title: the program's, with the caption of a maximised active
-    // window in brackets. Set again after the work area has changed it.
+    // The title: the program's, with the caption of the maximised window
+    // whose system buttons the menu bar shows in brackets. It is set when
+    // what is open changes (a window activated, maximised, restored,
+    // retitled or closed), never in answer to a change of the title itself.
+    void scheduleTitle();
     void refreshTitle();
+    QMdiSubWindow* titleWindow() const;
     bool titlePending_ = false;
 
     QMdiArea* mdi_;

@@ -6,7 +6,7 @@
 // windows of master data, tournaments and registration show their text whole,
 // and in every window the line edits and grid cells show the stored data
 // whole (names of up to 30 characters, amounts up to 9999,99).
-#include "test_support.h"
+#include "program_fixture.h"
 
 #include "app/register_windows.h"
 #include "demo_event.h"
@@ -52,14 +52,6 @@ using namespace kordavin::test;
 using kdb::Db;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 // Menu items that leave the program or start something outside it.
 const QSet<QString> kNotWindows = {QStringLiteral("ende"), QStringLiteral("homepage"), QStringLiteral("htmlhilfe"),
@@ -154,25 +146,8 @@ bool germanWithoutData(QString t)
     return t.contains(german);
 }
 
-class WindowTour : public DbFixture {
+class WindowTour : public ProgramFixture {
 protected:
-    void SetUp() override
-    {
-        DbFixture::SetUp();
-        registerAllWindows();
-        programDir_ = std::make_unique<QTemporaryDir>();
-        frame::setProgramFolder(programDir_->path());
-        frame::setQuitHandler([] {});
-        frame::setExternalOpener([](const QUrl&) { return true; });
-    }
-    void TearDown() override
-    {
-        frame::setQuitHandler({});
-        frame::setExternalOpener({});
-        frame::setProgramFolder({});
-        DbFixture::TearDown();
-    }
-
     // Tournaments of every mode, set up as the windows do it.
     void fillTournaments()
     {
@@ -402,8 +377,6 @@ protected:
                 faults << QStringLiteral("DemoMDI (MCWBar1): German text \"%1\"").arg(caption);
         return faults;
     }
-
-    std::unique_ptr<QTemporaryDir> programDir_;
 };
 
 // Faults of the windows of other subsystems are listed in the output; the

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #ifdef KORDAVIN_LSAN_SUPPRESSIONS
@@ -12,6 +13,12 @@ extern "C" const char* __lsan_default_options() { return "suppressions=" KORDAVI
 
 int main(int argc, char** argv)
 {
+    // A window test that needs a real X server is skipped where there is none
+    // (the code ctest takes for a skip); Qt would end the program.
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qgetenv("DISPLAY").isEmpty()) {
+        std::fputs("No X display (DISPLAY is not set): skipped.\n", stderr);
+        return 77;
+    }
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

@@ -1,0 +1,150 @@
+// The Control Desk in the main window, on an event under way: whatever step
+// window a click on its tree opens, the desk stays in view beside it (no
+// window of the work area lies over it), also with the tournament
+// administration maximised behind it; a node whose text the desk's width
+// cuts shows its whole text as a tooltip.
+#include "program_fixture.h"
+
+#include "demo_event.h"
+#include "foundation/frame/demomdi.h"
+#include "foundation/mod_language.h"
+#include "foundation/window_registry.h"
+#include "setup/control_desk.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSet>
+#include <QToolTip>
+#include <QTreeWidget>
+
+using namespace kordavin;
+using namespace kordavin::test;
+
+namespace {
+
+
+class DeskInView : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        QString error;
+        ASSERT_TRUE(manual::buildDemoEvent(&event_, &error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        WindowRegistry::closeAll();
+        settle();
+        ProgramFixture::TearDown();
+    }
+    // The main window on a small screen, the tournament administration
+    // maximised in it (as its menu item opens it), the desk opened after it.
+    ControlDesk* openDesk()
+    {
+        DemoMDI* m = frame::loadMainWindow();
+        settle();
+        m->showNormal();
+        m->resize(1024, 700);
+        activate(m);
+        m->item(QStringLiteral("pokalane"))->trigger();
+        settle();
+        m->item(QStringLiteral("controldesk"))->trigger();
+        settle();
+        return ControlDesk::instance();
+    }
+    // A click on a node of the desk's tree, as a person makes it.
+    static void clickNode(ControlDesk* d, const QString& key)
+    {
+        QTreeWidgetItem* it = d->item(key);
+        ASSERT_TRUE(it) << key.toStdString();
+        for (QTreeWidgetItem* p = it->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        d->orgTree()->scrollToItem(it);
+        settle();
+        click(d->orgTree()->viewport(), d->orgTree()->visualItemRect(it).center());
+        settle();
+    }
+
+    manual::DemoEvent event_;
+};
+
+// Fault: a step window opened from the desk could leave the desk under
+// another window (the tournament administration), to be found again only
+// through the window bar.
+TEST_F(DeskInView, EveryStepWindowOpensBesideTheDeskAndLeavesItInView)
+{
+    ControlDesk* d = openDesk();
+    ASSERT_TRUE(d);
+    DemoMDI* m = frame::mainWindow();
+    ASSERT_TRUE(frameOf(WindowRegistry::find(QStringLiteral("frmPokalane")))->isMaximized());
+    const QVector<desk::DeskNode> nodes = d->tree().nodes;
+    QSet<QString> seen;
+    for (const desk::DeskNode& n : nodes) {
+        if (n.window.isEmpty() || seen.contains(n.window))
+            continue;
+        seen.insert(n.window);
+        SCOPED_TRACE(n.window.toStdString());
+        d = ControlDesk::instance();
+        ASSERT_TRUE(d);
+        clickNode(d, n.key);
+        QWidget* step = findStepWindow(n.window);
+        ASSERT_TRUE(step) << "no window";
+        d = ControlDesk::instance();
+        ASSERT_TRUE(d && d->isVisible());
+        QMdiSubWindow* over = coveringDesk(m, d);
+        EXPECT_FALSE(over) << "the desk lies under " << (over ? over->widget()->objectName().toStdString() : "");
+        // The desk whole inside the work area.
+        EXPECT_TRUE(QRect(QPoint(0, 0), m->mdiArea()->viewport()->size()).contains(frameOf(d)->geometry()));
+        // A step window of the work area is in front, beside the desk.
+        if (QMdiSubWindow* sub = frameOf(step)) {
+            EXPECT_EQ(m->mdiArea()->activeSubWindow(), sub);
+            EXPECT_FALSE(sub->geometry().intersects(frameOf(d)->geometry()));
+        }
+    }
+    EXPECT_GE(seen.size(), 20);
+}
+
+// Fault: a node cut by the desk's width ("Bracket winners' sh...") could not
+// be read whole anywhere.
+TEST_F(DeskInView, ANodeCutByTheDesksWidthShowsItsWholeTextAsATooltip)
+{
+    sql(QStringLiteral("update a_system set sy_lgidx = 2"));
+    mod_language::LoadGlobalTexts();
+    ControlDesk* d = openDesk();
+    ASSERT_TRUE(d);
+    QTreeWidget* tree = d->orgTree();
+    tree->expandAll();
+    settle();
+    // The tooltip a pause of the mouse over the node brings up.
+    auto tipAt = [&](QTreeWidgetItem* it) {
+        tree->scrollToItem(it);
+        settle();
+        const QPoint pos = tree->visualItemRect(it).center();
+        QHelpEvent e(QEvent::ToolTip, pos, tree->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(tree->viewport(), &e);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // Cut for sure: the text is wider than its row less the picture; whole
+    // for sure: the text and its picture leave room to spare.
+    QVector<QTreeWidgetItem*> cut, whole;
+    for (QTreeWidgetItemIterator i(tree); *i; ++i) {
+        const int row = tree->visualItemRect(*i).width() - 16;
+        const int text = tree->fontMetrics().horizontalAdvance((*i)->text(0));
+        if (text > row)
+            cut << *i;
+        else if (text + 40 < row)
+            whole << *i;
+    }
+    ASSERT_FALSE(cut.isEmpty()) << "no node of the demo event is cut";
+    ASSERT_FALSE(whole.isEmpty());
+    // The nodes shown whole first: no tooltip has been shown yet.
+    for (QTreeWidgetItem* it : whole)
+        EXPECT_EQ(tipAt(it).toStdString(), "") << "a tooltip on " << it->text(0).toStdString();
+    for (QTreeWidgetItem* it : cut)
+        EXPECT_EQ(tipAt(it).toStdString(), it->text(0).toStdString());
+    QToolTip::hideText();
+}
+
+}  // namespace

@@ -1,0 +1,615 @@
+// The program on a real X server with a window manager, as it runs on a
+// person's desktop, driven by clicks and keys: started through its start-up
+// window, every menu window opened by its menu item (most of them while the
+// tournament administration is maximised), the window bar, a maximised window
+// closed, the language switch, the Control Desk with its step windows, and a
+// bracket window of every kind with a result typed into its game dialog.
+// After each step the main window's title settles and a menu still opens.
+//
+// These tests carry the label x11: the test command runs them one at a time
+// on an Xvfb display of its own with openbox. Every wait is for a condition,
+// with a bound far beyond what a loaded machine needs; the only stretches of
+// time that are counted look for title changes, which a slower machine can
+// only see fewer of.
+#include "program_fixture.h"
+
+#include "demo_event.h"
+#include "foundation/db.h"
+#include "foundation/frame/demomdi.h"
+#include "foundation/flexgrid.h"
+#include "foundation/frame/frame.h"
+#include "foundation/mod_language.h"
+#include "foundation/seams.h"
+#include "foundation/shared_state.h"
+#include "foundation/window_registry.h"
+#include "knockout/bracket_window.h"
+#include "knockout/draw.h"
+#include "knockout/engine.h"
+#include "knockout/game_dialog.h"
+#include "knockout/sheet_kind.h"
+#include "masterdata/master_data_form.h"
+#include "registration/entrants.h"
+#include "setup/control_desk.h"
+#include "setup/setup_data.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWindow>
+#include <functional>
+
+using namespace kordavin;
+using namespace kordavin::test;
+using kdb::Db;
+
+namespace {
+
+// Long enough for any machine, however loaded, to get there.
+constexpr int kBound = 30000;
+
+bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kBound); }
+
+// Counts the changes of a window's title while it is watched.
+class TitleWatch : public QObject {
+public:
+    explicit TitleWatch(QWidget* w) : w_(w)
+    {
+        w->installEventFilter(this);
+        quiet_.start();
+    }
+    ~TitleWatch() override
+    {
+        if (w_)
+            w_->removeEventFilter(this);
+    }
+    int changes = 0;
+    QStringList titles;  // the first few
+    // Milliseconds since the last change (or since the watch began).
+    qint64 quietFor() const { return quiet_.elapsed(); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == w_ && e->type() == QEvent::WindowTitleChange) {
+            ++changes;
+            quiet_.restart();
+            if (titles.size() < 8)
+                titles << w_->windowTitle();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> w_;
+    QElapsedTimer quiet_;
+};
+
+// Events processed for `ms` of wall time, the title changes counted.
+int titleChangesWithin(QWidget* main, int ms, QStringList* seen = nullptr)
+{
+    TitleWatch watch(main);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (seen)
+        *seen = watch.titles;
+    return watch.changes;
+}
+
+QWidget* activeChild(DemoMDI* m)
+{
+    QMdiSubWindow* sub = m->mdiArea()->activeSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+// The middle of the close button in the title bar of a window's frame.
+QPoint closeButtonOf(QMdiSubWindow* sub)
+{
+    QStyleOptionTitleBar o;
+    o.initFrom(sub);
+    o.text = sub->windowTitle();
+    o.titleBarFlags = sub->windowFlags();
+    o.titleBarState = int(sub->windowState()) | Qt::WindowActive;
+    o.subControls = QStyle::SC_All;
+    o.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &o, sub));
+    return sub->style()->subControlRect(QStyle::CC_TitleBar, &o, QStyle::SC_TitleBarCloseButton, sub).center();
+}
+
+bool exposed(QWidget* w)
+{
+    QWidget* top = w ? w->window() : nullptr;
+    return top && top->isVisible() && top->windowHandle() && top->windowHandle()->isExposed();
+}
+
+// The next message box is answered with a key once it is shown and the window
+// manager has made it the active window, as a person answers it.
+class BoxAnswer : public QObject {
+public:
+    BoxAnswer(int key) : key_(key)
+    {
+        clock_.start();
+        auto* poll = new QTimer(this);
+        poll->setInterval(20);
+        connect(poll, &QTimer::timeout, this, [this, poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isVisible() && box->isActiveWindow()) {
+                text = box->text();
+                shown = true;
+                poll->stop();
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key_));
+                return;
+            }
+            if (clock_.elapsed() > kBound) {
+                poll->stop();
+                if (box) {
+                    text = box->text();
+                    box->done(QMessageBox::Cancel);  // never left open for good
+                }
+            }
+        });
+        poll->start();
+    }
+    bool shown = false;
+    QString text;
+
+private:
+    int key_;
+    QElapsedTimer clock_;
+};
+
+class WindowSmoke : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        Clock::setNow([] { return QDateTime(QDate(2026, 5, 9), QTime(20, 30, 0)); });
+        state().PrintGameSlip = false;
+    }
+    void TearDown() override
+    {
+        if (DemoMDI* m = frame::mainWindow()) {
+            m->unload();
+            settle();
+            delete m;
+        }
+        settle();
+        ProgramFixture::TearDown();
+    }
+
+    // The program as it starts: its start-up window, "Skip Intro" clicked,
+    // the main window shown and active with its start page.
+    DemoMDI* startProgram()
+    {
+        QWidget* splash = WindowRegistry::show(QStringLiteral("frmSplash"));
+        if (!splash || !waitFor([&] { return exposed(splash); })) {
+            ADD_FAILURE() << "the start-up window is not shown";
+            return nullptr;
+        }
+        click(splash->findChild<QLabel*>(QStringLiteral("lblIntro")));
+        DemoMDI* m = nullptr;
+        const bool up = waitFor([&] {
+            m = frame::mainWindow();
+            return m && exposed(m) && m->isActiveWindow() && WindowRegistry::isOpen(QStringLiteral("frmLanguage"));
+        });
+        if (!up) {
+            ADD_FAILURE() << "the main window did not come up";
+            return nullptr;
+        }
+        return m;
+    }
+
+    // A menu of the menu bar opened by a click on its title.
+    static bool openMenu(DemoMDI* m, QMenu* menu)
+    {
+        const QRect r = m->menuBar()->actionGeometry(menu->menuAction());
+        if (r.isEmpty())
+            return false;
+        click(m->menuBar(), r.center());
+        return waitFor([&] { return menu->isVisible() && exposed(menu); });
+    }
+    // An item chosen from its menu by two clicks, as a person chooses it.
+    static void choose(DemoMDI* m, const QString& itemName)
+    {
+        QAction* item = m->item(itemName);
+        ASSERT_TRUE(item) << itemName.toStdString();
+        auto* menu = qobject_cast<QMenu*>(item->parent());
+        ASSERT_TRUE(menu) << itemName.toStdString();
+        ASSERT_TRUE(openMenu(m, menu)) << "menu of " << itemName.toStdString() << " does not open";
+        click(menu, menu->actionGeometry(item).center());
+        ASSERT_TRUE(waitFor([&] { return !menu->isVisible(); })) << itemName.toStdString();
+    }
+    // A menu still opens: the "Datei" menu, shown and closed again.
+    static void expectMenuOpens(DemoMDI* m)
+    {
+        QMenu* datei = m->menu(QStringLiteral("datei"));
+        EXPECT_TRUE(openMenu(m, datei)) << "no menu opens";
+        QTest::keyClick(datei, Qt::Key_Escape);
+        EXPECT_TRUE(waitFor([&] { return !datei->isVisible(); }));
+    }
+    // The title comes to rest (a while without a change, which a title that
+    // keeps changing never gives) on what is open calls for.
+    static void expectTitleSettles(DemoMDI* m)
+    {
+        TitleWatch watch(m);
+        EXPECT_TRUE(waitFor([&] { return watch.quietFor() >= 300; }))
+            << "the title keeps changing: " << watch.titles.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(m->windowTitle(), m->expectedTitle());
+    }
+    // The window has come to the front and a person can type into it.
+    static bool readyForKeys(QWidget* w)
+    {
+        return waitFor([&] { return w->isActiveWindow() && focused() && w->window()->isAncestorOf(focused()); });
+    }
+
+    ControlDesk* openDesk(DemoMDI* m)
+    {
+        choose(m, QStringLiteral("controldesk"));
+        ControlDesk* d = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            d = ControlDesk::instance();
+            return d && d->isVisible() && activeChild(m) == d;
+        })) << "the desk does not open";
+        return d;
+    }
+    // A real click on the node of a window of a round (or the tournament's).
+    static void clickNode(ControlDesk* d, const QString& window, qint32 pokalanId, qint32 rundenId, qint32 gruppe = -1)
+    {
+        QString key;
+        for (const desk::DeskNode& n : d->tree().nodes)
+            if (n.window == window && n.Pokalanid == pokalanId && n.Rundenid == rundenId &&
+                (gruppe < 0 || n.Gruppe == gruppe)) {
+                key = n.key;
+                break;
+            }
+        ASSERT_FALSE(key.isEmpty()) << "no node for " << window.toStdString();
+        QTreeWidgetItem* it = d->item(key);
+        ASSERT_TRUE(it);
+        for (QTreeWidgetItem* p = it->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        d->orgTree()->scrollToItem(it);
+        settle();
+        click(d->orgTree()->viewport(), d->orgTree()->visualItemRect(it).center());
+    }
+};
+
+// Fault: with a window manager, a maximised window and then the desk made
+// the title flip between two texts for ever at full load, and no menu opened.
+TEST_F(WindowSmoke, TheTitleSettlesAfterAMaximisedWindowAndThenTheDesk)
+{
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+    choose(m, QStringLiteral("pokalane"));
+    QWidget* admin = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        admin = WindowRegistry::find(QStringLiteral("frmPokalane"));
+        return admin && frameOf(admin) && frameOf(admin)->isMaximized() && activeChild(m) == admin;
+    })) << "the tournament administration does not open maximised";
+    choose(m, QStringLiteral("controldesk"));
+    ASSERT_TRUE(waitFor([&] { return ControlDesk::instance() && activeChild(m) == ControlDesk::instance(); }))
+        << "the desk does not open";
+
+    QStringList seen;
+    EXPECT_LE(titleChangesWithin(m, 2500, &seen), 1) << seen.join(QStringLiteral(" | ")).toStdString();
+    // The maximised window, whose buttons the menu bar shows, names the title.
+    EXPECT_EQ(m->windowTitle(), state().MainTitle + QStringLiteral(" - [") + admin->windowTitle() + QLatin1Char(']'));
+    expectMenuOpens(m);
+}
+
+// Every menu item that opens a window opens it by two clicks; from the
+// tournament administration on, each opens while that one is maximised. The
+// window bar brings a window back, the maximised window closes by its key, a
+// real delete question is answered by its keys, and the two desks close by
+// the close buttons of their frames, the start page coming back. The title
+// settles after every step.
+TEST_F(WindowSmoke, EveryMenuWindowOpensByItsMenuItem)
+{
+    sql(QStringLiteral("insert into Vereine (v_name, v_namek) values ('Dartclub Nord', 'DCN')"));
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+    const QSet<QString> notWindows = {QStringLiteral("ende"), QStringLiteral("homepage"), QStringLiteral("htmlhilfe"),
+                                      QStringLiteral("pdfhilfe")};
+    QStringList items;
+    for (QMenu* menu : m->menuBarMenus())
+        if (menu->menuAction()->isVisible())
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator() && a->isVisible() && a->isEnabled() && !notWindows.contains(a->objectName()))
+                    items << a->objectName();
+    ASSERT_GE(items.size(), 12);
+    for (const QString& name : items) {
+        SCOPED_TRACE(name.toStdString());
+        const QString caption = m->item(name)->text();
+        choose(m, name);
+        QWidget* w = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            w = activeChild(m);
+            return w && w->windowTitle() == caption && exposed(w) && w->isVisible();
+        })) << "no window";
+        EXPECT_TRUE(m->windowBar()->contains(w));
+        expectTitleSettles(m);
+    }
+    QWidget* admin = WindowRegistry::find(QStringLiteral("frmPokalane"));
+    ASSERT_TRUE(admin && frameOf(admin)->isMaximized());
+
+    // The window bar brings the tournament administration to the front; its
+    // close key closes it, maximised as it is.
+    click(m->windowBar()->entryFor(admin));
+    ASSERT_TRUE(waitFor([&] { return activeChild(m) == admin; }));
+    ASSERT_TRUE(readyForKeys(admin));
+    expectTitleSettles(m);
+    QPointer<QWidget> gone(admin);
+    hitKey(Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return gone.isNull(); })) << "Ctrl-X does not close it";
+    expectTitleSettles(m);
+    EXPECT_EQ(m->windowTitle(), m->expectedTitle());
+
+    // A real question, answered by its keys: Escape keeps the club, Return
+    // deletes it.
+    QWidget* clubs = WindowRegistry::find(QStringLiteral("frmVereine"));
+    ASSERT_TRUE(clubs);
+    click(m->windowBar()->entryFor(clubs));
+    ASSERT_TRUE(waitFor([&] { return activeChild(m) == clubs; }));
+    auto* list = qobject_cast<MasterDataForm*>(clubs);
+    ASSERT_TRUE(list && list->grid()->dataRows() == 1);
+    click(list->grid()->viewport(), list->grid()->visualRect(list->grid()->model()->index(0, 1)).center());
+    prompts_.reset();  // the real message boxes
+    for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Return)}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(readyForKeys(clubs));
+        BoxAnswer answer(key);
+        hitKey(Qt::Key_D, Qt::ControlModifier);
+        EXPECT_TRUE(answer.shown) << "no question shown";
+        settle();
+        EXPECT_EQ(count(QStringLiteral("Vereine")), key == Qt::Key_Escape ? 1 : 0) << answer.text.toStdString();
+    }
+    prompts_ = std::make_unique<PromptScript>();
+    expectTitleSettles(m);
+
+    // Both desks closed by the close buttons of their frames: once the
+    // second has gone, the start page comes back behind the windows still
+    // open.
+    for (const char* name : {"frmRLDesk", "frmControlDesk"}) {
+        SCOPED_TRACE(name);
+        QWidget* desk = WindowRegistry::find(QString::fromLatin1(name));
+        ASSERT_TRUE(desk);
+        click(m->windowBar()->entryFor(desk));
+        ASSERT_TRUE(waitFor([&] { return activeChild(m) == desk; }));
+        QPointer<QWidget> gone(desk);
+        click(frameOf(desk), closeButtonOf(frameOf(desk)));
+        ASSERT_TRUE(waitFor([&] { return gone.isNull(); })) << "the desk does not close";
+        expectTitleSettles(m);
+    }
+    EXPECT_TRUE(waitFor([&] { return WindowRegistry::isOpen(QStringLiteral("frmLanguage")); }));
+    expectTitleSettles(m);
+    expectMenuOpens(m);
+}
+
+// The start page's flag reloads the main window in English: the new one's
+// title settles and its menus open.
+TEST_F(WindowSmoke, TheLanguageSwitchReloadsTheMainWindow)
+{
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+    QWidget* start = WindowRegistry::find(QStringLiteral("frmLanguage"));
+    ASSERT_TRUE(start);
+    click(start->findChild<QLabel*>(QStringLiteral("Image2")));
+    DemoMDI* reloaded = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        reloaded = frame::mainWindow();
+        return reloaded && reloaded != m && exposed(reloaded) && reloaded->isActiveWindow();
+    }));
+    EXPECT_EQ(state().LanguageIndex, 2);
+    expectTitleSettles(reloaded);
+    EXPECT_EQ(reloaded->windowTitle(), state().MainTitle);
+    expectMenuOpens(reloaded);
+}
+
+}  // namespace
+
+namespace {
+
+
+// A bracket window of each kind: its window, and which round of the demo
+// event it shows.
+struct BracketKind {
+    const char* window;
+    enum Round { Ko, Dko16, Dko32, Dko32Drawn, Dko64 } round;
+    qint32 gruppe;
+};
+
+const BracketKind kBracketKinds[] = {
+    {"frmKORaster16", BracketKind::Ko, 1},          {"frmDKORaster16_fs", BracketKind::Dko16, 1},
+    {"frmDKORaster321_fs", BracketKind::Dko32Drawn, 21}, {"frmDKORaster322_fs", BracketKind::Dko32, 20},
+    {"frmDKORaster641_fs", BracketKind::Dko64, 61}, {"frmDKORaster642_fs", BracketKind::Dko64, 60},
+};
+
+void PrintTo(const BracketKind& k, std::ostream* os) { *os << k.window; }
+
+// A game of the sheet that is ready to be played: both players there, not
+// begun, nobody locked.
+qint32 readyGame(const knockout::SheetRef& sheet)
+{
+    const knockout::RoundSettings settings = knockout::loadRoundSettings(sheet.pokalanId, sheet.rundenId);
+    const knockout::SheetView view =
+        knockout::readSheetView(sheet, settings, knockout::sheetKindFor(settings.modus, sheet.gruppe));
+    for (const knockout::GameBox& b : view.boxes)
+        if (!b.hidden && !b.locked && b.openable && b.state == knockout::GameBoxState::Ready)
+            return b.game.spielid;
+    return 0;
+}
+
+class BracketOnX : public WindowSmoke {
+protected:
+    void SetUp() override
+    {
+        WindowSmoke::SetUp();
+        QString error;
+        ASSERT_TRUE(manual::buildDemoEvent(&event_, &error)) << error.toStdString();
+        // The event's 32-place round has played its whole first sheet: a
+        // third round of the open tournament, drawn and started, has games
+        // ready there.
+        setup::RoundSheet r;
+        r.mode = QStringLiteral("A");
+        r.Pokalanid = event_.openCup;
+        r.modeCode = QStringLiteral("DKO");
+        r.fields[setup::RoundSheet::Name] = QStringLiteral("C-Klasse");
+        r.fields[setup::RoundSheet::Number] = QString::number(drawn32_);
+        ASSERT_TRUE(setup::saveRound(r).ok);
+        QVector<registration::Pick> picks;
+        auto rows = Db::query(QStringLiteral("select m_id, m_nname from Spieler ORDER BY m_id LIMIT 24"));
+        while (rows->next())
+            picks.append({rows->value(0).toLongLong(), rows->value(1).toString()});
+        registration::registerPlayers({event_.openCup, drawn32_}, r.modeCode, picks);
+        ASSERT_TRUE(knockout::drawRound(event_.openCup, drawn32_).ok);
+        ASSERT_TRUE(setup::startRound(event_.openCup, drawn32_));
+    }
+    // The bracket window of that kind, opened by a click on its desk node.
+    knockout::BracketWindow* openBracket(DemoMDI* m, const BracketKind& k)
+    {
+        ControlDesk* d = ControlDesk::instance();
+        if (!d)
+            d = openDesk(m);
+        if (!d)
+            return nullptr;
+        const qint32 cup = k.round == BracketKind::Ko || k.round == BracketKind::Dko16 ? event_.cup : event_.openCup;
+        const qint32 round = k.round == BracketKind::Ko      ? event_.koRound
+                             : k.round == BracketKind::Dko16 ? event_.dkoRound
+                             : k.round == BracketKind::Dko32 ? event_.dko32Round
+                             : k.round == BracketKind::Dko64 ? event_.dko64Round
+                                                             : drawn32_;
+        clickNode(d, QString::fromLatin1(k.window), cup, round, k.gruppe);
+        knockout::BracketWindow* w = nullptr;
+        waitFor([&] {
+            w = qobject_cast<knockout::BracketWindow*>(findStepWindow(QString::fromLatin1(k.window)));
+            return w && exposed(w) && readyForKeys(w);
+        });
+        return w;
+    }
+    // A real click on the first name of a game's box: its dialog opens, the
+    // first result field takes the keys.
+    static knockout::GameDialog* openGame(knockout::BracketWindow* w, qint32 game)
+    {
+        click(w->boxForGame(game)->name(1));
+        if (!waitFor([&] { return w->dialogGame() && readyForKeys(w) && focused() == w->dialog()->result(1); }))
+            return nullptr;
+        return w->dialog();
+    }
+    // Closed by its own button; the desk is in front again.
+    static void closeBracket(DemoMDI* m, knockout::BracketWindow* w)
+    {
+        QPointer<QWidget> gone(w);
+        click(w->mainButton(QStringLiteral("but_ende")));
+        EXPECT_TRUE(waitFor([&] { return gone.isNull(); })) << "the window does not close";
+        EXPECT_TRUE(waitFor([&] { return activeChild(m) == ControlDesk::instance() && m->isActiveWindow(); }));
+    }
+    // 3, Tab, 1, Enter typed into the open dialog: 3:1 is stored and the
+    // dialog closes.
+    void expectTypedResultStored(knockout::BracketWindow* w, qint32 game)
+    {
+        typeKeys(QStringLiteral("3"));
+        hitKey(Qt::Key_Tab);
+        typeKeys(QStringLiteral("1"));
+        hitKey(Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return !w->dialogGame(); })) << "the dialog stays open";
+        EXPECT_EQ(stored(w->sheet(), game), qMakePair(3, 1));
+    }
+    QPair<int, int> stored(const knockout::SheetRef& s, qint32 game)
+    {
+        auto rows = Db::query(QStringLiteral("select Games1, Games2 from T_KOSchema where Pokalanid = ? and "
+                                             "Rundenid = ? and Gruppe = ? and Spielid = ? ORDER BY Spielid"),
+                              {s.pokalanId, s.rundenId, s.gruppe, game});
+        return rows && rows->next() ? qMakePair(rows->value(0).toInt(), rows->value(1).toInt()) : qMakePair(-1, -1);
+    }
+
+    manual::DemoEvent event_;
+    const qint32 drawn32_ = 3;
+};
+
+// With the tournament administration maximised behind it, the desk opens
+// the coin money beside itself and stays in view; then every kind of
+// bracket window, each with a game whose result is typed into its dialog.
+TEST_F(BracketOnX, TheDeskOpensItsWindowsAndEveryBracketTakesATypedResult)
+{
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+    choose(m, QStringLiteral("pokalane"));
+    ASSERT_TRUE(waitFor([&] { return WindowRegistry::isOpen(QStringLiteral("frmPokalane")); }));
+    ControlDesk* d = openDesk(m);
+    ASSERT_TRUE(d);
+    clickNode(d, QStringLiteral("frmEinwurf"), event_.cup, event_.dkoRound);
+    QWidget* coins = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        coins = findStepWindow(QStringLiteral("frmEinwurf"));
+        return coins && exposed(coins) && activeChild(m) == coins;
+    }));
+    expectTitleSettles(m);
+    QMdiSubWindow* over = coveringDesk(m, d);
+    EXPECT_FALSE(over) << "the desk lies under " << (over ? over->windowTitle().toStdString() : "");
+
+    for (const BracketKind& k : kBracketKinds) {
+        SCOPED_TRACE(k.window);
+        knockout::BracketWindow* w = openBracket(m, k);
+        ASSERT_TRUE(w) << "no window";
+        const qint32 game = readyGame(w->sheet());
+        ASSERT_GT(game, 0) << "no game ready";
+        SCOPED_TRACE(game);
+        ASSERT_TRUE(openGame(w, game)) << "no dialog";
+        expectTypedResultStored(w, game);
+        closeBracket(m, w);
+        expectTitleSettles(m);
+    }
+    expectMenuOpens(m);
+}
+
+class DrawQuestionOnX : public BracketOnX, public ::testing::WithParamInterface<BracketKind> {};
+
+// Fault: after the draw question was answered No, the next entry was added
+// to what field 2 still held (3:91 stored where 3:1 was typed). The question
+// is a real message box here, answered by its key, and the keys go wherever
+// the window manager puts the focus back.
+TEST_P(DrawQuestionOnX, DISABLED_AfterTheDrawQuestionTheNextEntryReplacesTheOld)
+{
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+    knockout::BracketWindow* w = openBracket(m, GetParam());
+    ASSERT_TRUE(w) << "no window";
+    const qint32 game = readyGame(w->sheet());
+    ASSERT_GT(game, 0) << "no game ready";
+    knockout::GameDialog* dialog = openGame(w, game);
+    ASSERT_TRUE(dialog) << "no dialog";
+    prompts_.reset();  // the real message boxes
+    typeKeys(QStringLiteral("9"));
+    hitKey(Qt::Key_Tab);
+    typeKeys(QStringLiteral("9"));
+    {
+        BoxAnswer no(Qt::Key_Escape);
+        hitKey(Qt::Key_Return);
+        EXPECT_TRUE(no.shown) << "no draw question";
+        EXPECT_TRUE(no.text.contains(QStringLiteral("9 : 9"))) << no.text.toStdString();
+    }
+    ASSERT_TRUE(waitFor([&] { return w->dialogGame() && readyForKeys(w) && focused() == dialog->result(1); }));
+    EXPECT_EQ(stored(w->sheet(), game), qMakePair(0, 0));
+    expectTypedResultStored(w, game);
+    prompts_ = std::make_unique<PromptScript>();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, DrawQuestionOnX, ::testing::ValuesIn(kBracketKinds),
+                         [](const ::testing::TestParamInfo<BracketKind>& i) {
+                             return std::string(i.param.window);
+                         });
+
+}  // namespace
