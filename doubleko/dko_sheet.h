@@ -82,8 +82,10 @@ struct SideSlot {
 enum class RefereePlace { Column, LeftOfDialog, RightOfDialog };
 
 // Where the coin list stands: at its own place, in the side column, or
-// level with the clock right of the free machines (of their place while
-// they are hidden), with its print button beside its top right corner.
+// level with the clock with its print button beside its top right corner:
+// right of the free machines (of their place in the side column while they
+// are hidden) where the tournament manages machines or times, else at its
+// own place; the next games then go below it where they would meet.
 enum class CoinPlace { Fixed, Column, BesideFreeMachines };
 
 // How a sheet's print version differs from its window.

@@ -334,6 +334,10 @@ DkoSheet makeSheet642()
     d.referees = RefereePlace::LeftOfDialog;
     d.refreshOnCancel = true;
     d.coinPlace = CoinPlace::BesideFreeMachines;
+    // Without machines and times the list stands where it stands with them,
+    // right of the column's place for the machines, between the header and
+    // the games of the top left.
+    d.coinList = QPoint(2340, 525);
     // Wide enough for a long name whole, and low enough to end above the
     // number of game 116.
     d.coinListRows = 4;

@@ -18,7 +18,23 @@
 #include "knockout/register.h"
 #include "registration/register.h"
 
+#include <QRect>
+#include <QVector>
+#include <QWidget>
+
 namespace kordavin::kotest {
+
+// A visible part of a window that a user reads or clicks, by what it
+// belongs to, at its place in the window.
+struct Part {
+    QString owner;
+    QRect rect;
+};
+inline void addPart(QVector<Part>& parts, QWidget* window, const QString& owner, QWidget* c)
+{
+    if (c && c->isVisibleTo(window))
+        parts.append({owner, QRect(c->mapTo(window, QPoint()), c->size())});
+}
 
 class DkoWindowFixture : public KoFixture {
 protected:
@@ -37,6 +53,9 @@ protected:
     {
         WindowRegistry::closeAll();
         flush();
+        // The next test starts in German, whatever this one switched to.
+        if (state().LanguageIndex != 1)
+            useLanguage(1);
         Clock::setNow({});
         PrinterSeam::setPdfOutput({});
         setUserLocale(std::nullopt);

@@ -779,19 +779,11 @@ TEST_F(DoubleKo64, CoinListsSettleByDoubleClickAndPrint)
 
 // ---------------------------------------------------------------- pictures and places
 
-// Every visible part of a sheet a user reads or clicks, by what it belongs to.
-struct Part {
-    QString owner;
-    QRect rect;
-};
-
+// Every visible part of a sheet a user reads or clicks.
 QVector<Part> partsOf(DoubleKoWindow* w)
 {
     QVector<Part> parts;
-    const auto add = [&](const QString& owner, QWidget* c) {
-        if (c && c->isVisibleTo(w))
-            parts.append({owner, QRect(c->mapTo(w, QPoint()), c->size())});
-    };
+    const auto add = [&](const QString& owner, QWidget* c) { addPart(parts, w, owner, c); };
     for (int i = 0; i < w->boxCount(); ++i) {
         GameBoxWidget* b = w->box(i);
         if (b->isHidden())
