@@ -365,11 +365,12 @@ void DoubleKoWindow::fillCoinList()
     if (coin_.rows.isEmpty())
         return;
     fitSideList(g, sheet_.coinListRows, true);
-    // The list stays above the bottom row of games.
-    const int room = twipsToPx(sheet_.coinListBottom) - g->y();
-    if (sheet_.coinPlace == CoinPlace::Fixed && g->height() > room) {
-        g->setHeight(pxToTwips(room));
-        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // At its own place the list stays above the bottom row of games and shows
+    // whole rows: as many entrants as fit, the others scroll.
+    if (sheet_.coinPlace == CoinPlace::Fixed) {
+        const int room = twipsToPx(sheet_.coinListBottom) - g->y();
+        for (int rows = sheet_.coinListRows - 1; rows > 0 && g->height() > room; --rows)
+            fitSideList(g, rows, true);
     }
     cmdPrint_->move(g->x() + g->width() - cmdPrint_->width(), g->y() - cmdPrint_->height());
     cmdPrint_->show();
