@@ -673,6 +673,7 @@ void DoubleKoPrintVersion::FillBracket()
         b->setOpenable(false);
         b->show();
     }
+    knockout::tellNamesApart(s_.boxes);
     update();
 }
 

@@ -85,34 +85,6 @@ protected:
             {r.pokalanId});
         return r;
     }
-    // Plays `games` games of the round, the byes swept where nothing else is
-    // to be played; slot 1 wins but in every third game.
-    void playGames(const KoRound& r, int games)
-    {
-        for (int played = 0, guard = 0; played < games && guard < 400; ++guard) {
-            std::optional<GameRow> g = nextGame(r);
-            if (!g) {
-                const RoundSettings s = settings(r);
-                for (qint32 sheet : r.sheets)
-                    ASSERT_TRUE(sweepByes(r.sheet(sheet), s, sheetKindFor(QStringLiteral("DKO"), sheet)).ok);
-                g = nextGame(r);
-                if (!g)
-                    return;
-            }
-            const bool slot2 = g->spielid % 3 == 0;
-            ASSERT_TRUE(saveThroughDialog(r, g->gruppe, g->spielid, slot2 ? "1" : "3", slot2 ? "3" : "1").ok);
-            ++played;
-        }
-    }
-    std::optional<GameRow> nextGame(const KoRound& r)
-    {
-        auto q = Db::query("select Gruppe, Spielid from T_KOSchema where Pokalanid = ? and Rundenid = ? and "
-                           "Spielerid1 > 0 and Spielerid2 > 0 and Ende = '00:00:00' order by Gruppe desc, Spielid",
-                           {r.pokalanId, r.rundenId});
-        if (q && q->next())
-            return row(r, q->value(0).toInt(), q->value(1).toInt());
-        return std::nullopt;
-    }
 };
 
 TEST_F(CoinPlace, TheCoinListAndItsButtonCoverNothingOnAnySheet)
