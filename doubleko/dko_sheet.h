@@ -134,6 +134,7 @@ struct DkoSheet {
     int coinListBottom = 9700;      // the list stays above the bottom row of games
     CoinPlace coinPlace = CoinPlace::Fixed;
     int coinListRows = 5;           // entrants the coin list shows before it scrolls
+    int coinPrintGap = 0;           // twips between the print button and the list below it
     int coinNameWidth = 2000;       // twips of the coin list's name column
     bool coinListHidesNextGames = false;  // in the column the coin list takes the next games' place
     // The side column from its top left corner (twips).

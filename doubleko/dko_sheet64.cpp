@@ -198,6 +198,7 @@ DkoSheet makeSheet641()
     d.coinList = QPoint(11300, 8640);  // whole on a screen of 1024 pixels, right of game 112
     d.coinListBottom = 10800;
     d.coinListRows = 6;
+    d.coinPrintGap = 50;
     d.switchTo = {QStringLiteral("frmDKORaster642_fs"), 60, QStringLiteral("cmd_switch_64_2"),
                   QStringLiteral("Verliererrunde")};
     d.buttons = {{"but_switch", 360, 10920}, {"but_freilose", 7800, 10920}, {"but_refresh", 9600, 10920},

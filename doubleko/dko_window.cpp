@@ -338,7 +338,8 @@ void DoubleKoWindow::stackSideLists()
             if (bottom > next->y())
                 next->move(next->x(), bottom + twipsToPx(50));
         } else {
-            cmdPrint_->move(grid4_->x() + grid4_->width() - cmdPrint_->width(), grid4_->y() - cmdPrint_->height());
+            cmdPrint_->move(grid4_->x() + grid4_->width() - cmdPrint_->width(),
+                            grid4_->y() - cmdPrint_->height() - twipsToPx(sheet_.coinPrintGap));
         }
         cmdPrint_->raise();
     }
@@ -372,9 +373,7 @@ void DoubleKoWindow::fillCoinList()
         for (int rows = sheet_.coinListRows - 1; rows > 0 && g->height() > room; --rows)
             fitSideList(g, rows, true);
     }
-    cmdPrint_->move(g->x() + g->width() - cmdPrint_->width(), g->y() - cmdPrint_->height());
-    cmdPrint_->show();
-    cmdPrint_->raise();
+    cmdPrint_->show();  // placed with the side column
 }
 
 void DoubleKoWindow::SettleCoinMoney(int row)

@@ -760,7 +760,9 @@ TEST_F(DoubleKo64, CoinListsSettleByDoubleClickAndPrint)
             EXPECT_EQ(print->x(), g->geometry().right() + 1 + twipsToPx(50));
             EXPECT_EQ(print->y(), g->y());
         } else {
-            EXPECT_EQ(print->y() + print->height(), g->y());
+            // Above the list's right end, 50 twips clear of it.
+            EXPECT_EQ(print->y() + print->height() + twipsToPx(50), g->y());
+            EXPECT_EQ(print->x() + print->width(), g->x() + g->width());
         }
         const QRect cell = g->visualRect(g->model()->index(0, 1));
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
