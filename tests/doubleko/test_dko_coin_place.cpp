@@ -12,6 +12,7 @@
 #include "knockout/gamebox.h"
 
 #include <QGroupBox>
+#include <QMap>
 #include <QLabel>
 #include <QPushButton>
 
@@ -72,19 +73,32 @@ QVector<Part> partsBesideTheCoinList(DoubleKoWindow* w)
 
 class CoinPlace : public DkoWindowFixture {
 protected:
-    KoRound round(const SheetCase& s, const Management& m)
+    // A round of this many entrants under way: many placed, many games to
+    // come, each of them in the play order; one round for each size.
+    KoRound played(const SheetCase& s)
     {
-        const KoRound r = makeRound({.modus = QStringLiteral("DKO"), .entrants = s.entrants, .referee = m.referees,
-                                     .ewspiele = 3, .ewbetrag = 1.5, .zeitmgm = m.time, .machines = 8});
-        sql(QStringLiteral("update Pokalane set spielg = 0, spielgr = ?, spielgg = 0 where Pokalanid = ?"),
-            {kdb::flag(m.machines), r.pokalanId});
+        if (rounds_.contains(s.entrants))
+            return rounds_.value(s.entrants);
+        const KoRound r = makeRound({.modus = QStringLiteral("DKO"), .entrants = s.entrants, .ewspiele = 3,
+                                     .ewbetrag = 1.5, .machines = 8});
         playGames(r, s.games);
-        // Every game still to come in the play order.
         sql(QStringLiteral("update T_KOSchema set gameseq = Gruppe * 1000 - Spielid, schedule = '15:' || (10 + "
                            "Spielid % 50) || ':00' where Pokalanid = ? and Ende = '00:00:00'"),
             {r.pokalanId});
+        rounds_.insert(s.entrants, r);
         return r;
     }
+    // The tournament's machines and time scheme and the round's referees.
+    void manage(const KoRound& r, const Management& m)
+    {
+        sql(QStringLiteral("update Pokalane set spielg = 0, spielgr = ?, spielgg = 0, zeitmgm = ? where Pokalanid = ?"),
+            {kdb::flag(m.machines), kdb::flag(m.time), r.pokalanId});
+        sql(QStringLiteral("update Pokalanrunden set referee = ? where Pokalanid = ? and Rundenid = ?"),
+            {kdb::flag(m.referees), r.pokalanId, r.rundenId});
+    }
+
+private:
+    QMap<int, KoRound> rounds_;
 };
 
 TEST_F(CoinPlace, TheCoinListAndItsButtonCoverNothingOnAnySheet)
@@ -92,7 +106,8 @@ TEST_F(CoinPlace, TheCoinListAndItsButtonCoverNothingOnAnySheet)
     for (const SheetCase& s : kSheets) {
         for (const Management& m : kManagement) {
             SCOPED_TRACE(std::string(s.window) + " " + m.name);
-            const KoRound r = round(s, m);
+            const KoRound r = played(s);
+            manage(r, m);
             for (const int language : {1, 2}) {
                 useLanguage(language);
                 auto* w = openOn<DoubleKoWindow>(r, s.gruppe, QString::fromLatin1(s.window),
