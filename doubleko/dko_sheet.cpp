@@ -103,6 +103,10 @@ DkoSheet makeSheet16()
                      {21, 4425, 5280}, {22, 4440, 9615}, {27, 1905, 7575}};
     d.buttons = {{"but_freilose", 720, 9720}, {"but_referee", 2520, 9720}, {"but_ende", 720, 10320},
                  {"but_refresh", 2520, 10320}, {"but_print", 4320, 10320}};
+    // The coin list ends left of and above the way of game 27's winner to
+    // the final, clear of the second final's caption.
+    d.coinNameWidth = 1850;
+    d.coinListBottom = 9540;
     return d;
 }
 

@@ -82,8 +82,10 @@ struct SideSlot {
 enum class RefereePlace { Column, LeftOfDialog, RightOfDialog };
 
 // Where the coin list stands: at its own place, in the side column, or
-// level with the clock right of the free machines (of their place while
-// they are hidden), with its print button beside its top right corner.
+// level with the clock with its print button beside its top right corner:
+// right of the free machines (of their place in the side column while they
+// are hidden) where the tournament manages machines or times, else at its
+// own place; the next games then go below it where they would meet.
 enum class CoinPlace { Fixed, Column, BesideFreeMachines };
 
 // How a sheet's print version differs from its window.
@@ -132,6 +134,7 @@ struct DkoSheet {
     int coinListBottom = 9700;      // the list stays above the bottom row of games
     CoinPlace coinPlace = CoinPlace::Fixed;
     int coinListRows = 5;           // entrants the coin list shows before it scrolls
+    int coinPrintGap = 0;           // twips between the print button and the list below it
     int coinNameWidth = 2000;       // twips of the coin list's name column
     bool coinListHidesNextGames = false;  // in the column the coin list takes the next games' place
     // The side column from its top left corner (twips).

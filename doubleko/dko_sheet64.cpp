@@ -198,6 +198,7 @@ DkoSheet makeSheet641()
     d.coinList = QPoint(11300, 8640);  // whole on a screen of 1024 pixels, right of game 112
     d.coinListBottom = 10800;
     d.coinListRows = 6;
+    d.coinPrintGap = 50;
     d.switchTo = {QStringLiteral("frmDKORaster642_fs"), 60, QStringLiteral("cmd_switch_64_2"),
                   QStringLiteral("Verliererrunde")};
     d.buttons = {{"but_switch", 360, 10920}, {"but_freilose", 7800, 10920}, {"but_refresh", 9600, 10920},
@@ -334,6 +335,10 @@ DkoSheet makeSheet642()
     d.referees = RefereePlace::LeftOfDialog;
     d.refreshOnCancel = true;
     d.coinPlace = CoinPlace::BesideFreeMachines;
+    // Without machines and times the list stands where it stands with them,
+    // right of the column's place for the machines, between the header and
+    // the games of the top left.
+    d.coinList = QPoint(2340, 525);
     // Wide enough for a long name whole, and low enough to end above the
     // number of game 116.
     d.coinListRows = 4;

@@ -318,16 +318,29 @@ void DoubleKoWindow::stackSideLists()
     }
     const bool beside = sheet_.coinPlace == CoinPlace::BesideFreeMachines;
     if (beside) {
-        // Level with the clock; a hidden machine list keeps its place free.
-        FlexGrid* m = freeMachineList();
-        const int machines = m->isHidden() ? twipsToPx(kFreeMachinesWidth) : m->width();
-        grid4_->move(m->x() + machines + twipsToPx(200), clock()->y());
+        // Level with the clock, right of the machines where the tournament
+        // manages machines or times (a hidden machine list keeps its place in
+        // the column free), else at the list's own place.
+        int left = twipsToPx(sheet_.coinList.x());
+        if (settings().usesMachines() || settings().zeitmgm) {
+            const FlexGrid* m = freeMachineList();
+            left = (m->isHidden() ? twipsToPx(sheet_.sideColumnAt.x() + kFreeMachinesWidth) : m->x() + m->width())
+                   + twipsToPx(200);
+        }
+        grid4_->move(left, clock()->y());
     }
     if (!grid4_->isHidden()) {
-        if (beside)
+        if (beside) {
             cmdPrint_->move(grid4_->x() + grid4_->width() + twipsToPx(50), grid4_->y());
-        else
-            cmdPrint_->move(grid4_->x() + grid4_->width() - cmdPrint_->width(), grid4_->y() - cmdPrint_->height());
+            // The next games go on below the list where they would meet it.
+            FlexGrid* next = nextGamesList();
+            const int bottom = grid4_->y() + grid4_->height();
+            if (bottom > next->y())
+                next->move(next->x(), bottom + twipsToPx(50));
+        } else {
+            cmdPrint_->move(grid4_->x() + grid4_->width() - cmdPrint_->width(),
+                            grid4_->y() - cmdPrint_->height() - twipsToPx(sheet_.coinPrintGap));
+        }
         cmdPrint_->raise();
     }
 }
@@ -353,15 +366,14 @@ void DoubleKoWindow::fillCoinList()
     if (coin_.rows.isEmpty())
         return;
     fitSideList(g, sheet_.coinListRows, true);
-    // The list stays above the bottom row of games.
-    const int room = twipsToPx(sheet_.coinListBottom) - g->y();
-    if (sheet_.coinPlace == CoinPlace::Fixed && g->height() > room) {
-        g->setHeight(pxToTwips(room));
-        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // At its own place the list stays above the bottom row of games and shows
+    // whole rows: as many entrants as fit, the others scroll.
+    if (sheet_.coinPlace == CoinPlace::Fixed) {
+        const int room = twipsToPx(sheet_.coinListBottom) - g->y();
+        for (int rows = sheet_.coinListRows - 1; rows > 0 && g->height() > room; --rows)
+            fitSideList(g, rows, true);
     }
-    cmdPrint_->move(g->x() + g->width() - cmdPrint_->width(), g->y() - cmdPrint_->height());
-    cmdPrint_->show();
-    cmdPrint_->raise();
+    cmdPrint_->show();  // placed with the side column
 }
 
 void DoubleKoWindow::SettleCoinMoney(int row)
@@ -660,6 +672,7 @@ void DoubleKoPrintVersion::FillBracket()
         b->setOpenable(false);
         b->show();
     }
+    knockout::tellNamesApart(s_.boxes);
     update();
 }
 

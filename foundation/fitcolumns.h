@@ -18,10 +18,47 @@ class FlexGrid;
 // wide as it is, at most maxTwips (a name of 30 characters).
 void FitColumnsToText(FlexGrid* grid, const QVector<int>& columns, int maxTwips = kNameColumnTwips);
 
-// A name ("surname first name", perhaps with more words) for a field of
-// `width` pixels: whole when it fits; else the first word whole and the
-// others as initials ("Hoffmann S."), so that similar surnames stay apart;
-// only when that is still too wide, cut with "…".
+// A text whose parts are not known ("surname first name" by the way the
+// program writes names) for a field of `width` pixels: whole when it fits;
+// else the first word whole and the others as initials ("Hoffmann S."), so
+// that similar surnames stay apart; only when that is still too wide, cut
+// with "…".
 QString fitName(const QString& name, const QFontMetrics& fm, int width);
+
+// A person's name as a field shows it, by its parts: what stands before it
+// and is never shortened (the draw position "(17) "), the surname, the first
+// names and what may follow (" (NORD)", the team). The text is the parts as
+// written: prefix, surname and first names joined by a blank, suffix.
+struct ShownName {
+    QString prefix;
+    QString surname;
+    QString given;
+    QString suffix;
+    // Letters the first of the first names keeps when it is shortened ("J."
+    // with 1, "Jo." with 2): more where two players would otherwise look
+    // the same.
+    int givenLetters = 1;
+
+    QString text() const;
+    bool isEmpty() const { return surname.trimmed().isEmpty(); }
+};
+
+// The name for a field of `width` pixels: whole when it fits; else the
+// first names shorten first ("(1) Lorenz V.", further first names to their
+// initials; the suffix goes before the first names do), then go; the surname
+// stays whole, and only a surname that alone does not fit is cut, its end
+// elided. The prefix is never shortened.
+QString fitName(const ShownName& name, const QFontMetrics& fm, int width);
+
+// One field among the name fields of a sheet: its name and how it measures.
+struct NameField {
+    ShownName* name;
+    const QFontMetrics* fm;
+    int width;
+};
+// Where two fields would show one text for players whose names differ, the
+// first names of those fields keep more letters, as far as their fields
+// allow.
+void tellNamesApart(const QVector<NameField>& fields);
 
 }  // namespace kordavin

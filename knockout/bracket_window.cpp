@@ -269,6 +269,7 @@ void BracketWindow::Refresh()
         sheetBoxes_.boxes[i]->setVisible(!data.hidden);
     }
     showNotes(layout_, sheetBoxes_, held, view_.lastSpielid);
+    tellNamesApart(sheetBoxes_.boxes);
 
     grid3_->hide();
     if (settings_.zeitmgm)

@@ -107,15 +107,17 @@ void BracketPrintVersion::FillBracket()
             const PlayerCopy& p = slot == 1 ? data.game.player1 : data.game.player2;
             if (p.spielerid == 0)
                 continue;
-            QString name = p.nachname + QLatin1Char(' ') + p.vorname;
-            if (!p.teamk.trimmed().isEmpty())
-                name += QStringLiteral(" (") + p.teamk + QLatin1Char(')');
-            b->name(slot)->setText(p.isBye() ? state().texts.TxtBye : name);
+            const QString team = p.teamk.trimmed().isEmpty() ? QString() : QStringLiteral(" (") + p.teamk + QLatin1Char(')');
+            if (p.isBye())
+                b->name(slot)->setText(state().texts.TxtBye);
+            else
+                b->name(slot)->setPlayerName({QString(), p.nachname, p.vorname, team});
             b->result(slot)->setText(QString::number(slot == 1 ? data.game.games1 : data.game.games2));
         }
         b->setOpenable(false);
         b->show();
     }
+    tellNamesApart(s_.boxes);
     showNotes(layout_, s_, held, view.lastSpielid);
     update();
 }

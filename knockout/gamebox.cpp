@@ -53,15 +53,15 @@ void BoxField::paintEvent(QPaintEvent* e)
         p.setPen(QColor(0x80, 0x80, 0x80));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-    // A name longer than its field shows its first name as an initial, and
-    // is cut with "…" only where that is still too long; the whole name is
-    // the field's tooltip, so nothing is cut without a sign.
-    const QRect area = contentsRect().adjusted(indent(), 0, -indent(), 0);
+    // A name longer than its field shows its first names shortened, and is
+    // cut with "…" only where that is still too long; the whole name is the
+    // field's tooltip, so nothing is cut without a sign.
     const QString full = text();
-    if (!full.isEmpty() && textFormat() != Qt::RichText && fontMetrics().horizontalAdvance(full) > area.width()) {
+    const QString shown = shownText();
+    if (shown != full) {
         p.setPen(palette().color(foregroundRole()));
         p.setFont(font());
-        p.drawText(area, int(alignment()), fitName(full, fontMetrics(), area.width()));
+        p.drawText(contentsRect().adjusted(indent(), 0, -indent(), 0), int(alignment()), shown);
         if (toolTip() != full)
             setToolTip(full);
         return;
@@ -70,6 +70,69 @@ void BoxField::paintEvent(QPaintEvent* e)
         setToolTip(QString());
     p.end();
     QLabel::paintEvent(e);
+}
+
+void BoxField::setPlayerName(const ShownName& name)
+{
+    name_ = name;
+    setText(name.text());
+    update();
+}
+
+int BoxField::textWidth() const { return contentsRect().width() - 2 * indent(); }
+
+QString BoxField::shownText() const
+{
+    const QString full = text();
+    const int width = textWidth();
+    if (full.isEmpty() || textFormat() == Qt::RichText || fontMetrics().horizontalAdvance(full) <= width)
+        return full;
+    // A name set by its parts is shortened by them; any other text by its words.
+    if (!name_.isEmpty() && name_.text() == full)
+        return fitName(name_, fontMetrics(), width);
+    return fitName(full, fontMetrics(), width);
+}
+
+namespace {
+
+// A slot's name field: the surname and first names as the game row stores
+// them, and what the sheet put before them (the draw position); a bye or
+// an empty slot as its text alone.
+void fillName(BoxField* f, const QString& text, const PlayerCopy& p)
+{
+    const QString whole = (p.nachname + QLatin1Char(' ') + p.vorname).trimmed();
+    if (p.isPlayer() && !p.nachname.trimmed().isEmpty() && text.endsWith(whole)) {
+        ShownName name;
+        name.prefix = text.left(text.size() - whole.size());
+        name.surname = p.nachname;
+        name.given = p.vorname;
+        f->setPlayerName(name);
+        return;
+    }
+    f->setPlayerName({});
+    f->setText(text);
+}
+
+}  // namespace
+
+void tellNamesApart(const QVector<GameBoxWidget*>& boxes)
+{
+    QVector<BoxField*> fields;
+    for (GameBoxWidget* b : boxes)
+        if (b && !b->isHidden())
+            for (int slot : {1, 2})
+                if (BoxField* f = b->name(slot); !f->playerName().isEmpty() && f->playerName().text() == f->text())
+                    fields.append(f);
+    QVector<QFontMetrics> metrics;
+    metrics.reserve(fields.size());
+    QVector<NameField> names;
+    for (BoxField* f : fields) {
+        metrics.append(f->fontMetrics());
+        names.append({&f->playerName(), &metrics.back(), f->textWidth()});
+    }
+    kordavin::tellNamesApart(names);
+    for (BoxField* f : fields)
+        f->update();
 }
 
 GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, const BoxShape& shape, const BoxPlace& place,
@@ -252,8 +315,8 @@ void GameBoxWidget::apply(const GameBox& box, bool showReferees, bool timeManage
     caption_->setText(box.caption);
     id1_ = g.player1.spielerid;
     id2_ = g.player2.spielerid;
-    name1_->setText(box.name1);
-    name2_->setText(box.name2);
+    fillName(name1_, box.name1, g.player1);
+    fillName(name2_, box.name2, g.player2);
     result1_->setText(box.result1);
     result2_->setText(box.result2);
     beginn_ = g.beginn;

@@ -4,6 +4,7 @@
 // window places them from its layout table and fills them at each refresh.
 #pragma once
 
+#include "foundation/fitcolumns.h"
 #include "knockout/engine.h"
 
 #include "knockout/ko_layout.h"
@@ -29,6 +30,15 @@ public:
     void setBack(const QColor& c);
     QColor back() const { return back_; }
     void setFramed(bool framed);
+    // A player's name by its parts (the text is the parts as written): a
+    // name too long for the field is shortened by them.
+    void setPlayerName(const ShownName& name);
+    ShownName& playerName() { return name_; }
+    // The width the text has in the field (pixels).
+    int textWidth() const;
+    // What the field shows: its text, or the shortened text where the field
+    // is too narrow for it.
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -36,6 +46,7 @@ protected:
 private:
     QColor back_;
     bool framed_ = true;
+    ShownName name_;
 };
 
 class GameBoxWidget : public QWidget {
@@ -135,6 +146,10 @@ struct SheetBoxes {
 };
 SheetBoxes buildSheetBoxes(QWidget* parent, const SheetLayout& layout, GameBoxWidget::Style style, int resultDigits,
                            int shift = 0);
+// Where two players of the shown boxes would read the same in their
+// shortened names, their first names keep more letters (as far as the
+// fields allow).
+void tellNamesApart(const QVector<GameBoxWidget*>& boxes);
 // Shows the notes after a fill (`held`: which boxes the sheet holds).
 void showNotes(const SheetLayout& layout, const SheetBoxes& s, const QVector<bool>& held, int lastGame);
 // Draws the connectors of the visible boxes.

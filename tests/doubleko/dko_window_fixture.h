@@ -7,6 +7,7 @@
 #include "ko_fixture.h"
 
 #include "doubleko/register.h"
+#include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/numbers.h"
 #include "foundation/seams.h"
@@ -18,7 +19,23 @@
 #include "knockout/register.h"
 #include "registration/register.h"
 
+#include <QRect>
+#include <QVector>
+#include <QWidget>
+
 namespace kordavin::kotest {
+
+// A visible part of a window that a user reads or clicks, by what it
+// belongs to, at its place in the window.
+struct Part {
+    QString owner;
+    QRect rect;
+};
+inline void addPart(QVector<Part>& parts, QWidget* window, const QString& owner, QWidget* c)
+{
+    if (c && c->isVisibleTo(window))
+        parts.append({owner, QRect(c->mapTo(window, QPoint()), c->size())});
+}
 
 class DkoWindowFixture : public KoFixture {
 protected:
@@ -37,6 +54,9 @@ protected:
     {
         WindowRegistry::closeAll();
         flush();
+        // The next test starts in German, whatever this one switched to.
+        if (state().LanguageIndex != 1)
+            useLanguage(1);
         Clock::setNow({});
         PrinterSeam::setPdfOutput({});
         setUserLocale(std::nullopt);
@@ -67,6 +87,34 @@ protected:
         e.beginn = QStringLiteral("14:00:00");
         e.ende = QStringLiteral("14:20:00");
         return knockout::saveGame(o.model, e, s, knockout::sheetKindFor(s.modus, gruppe));
+    }
+    // Plays `games` games of a round of the mode, the byes swept where
+    // nothing else is to be played; slot 1 wins but in every third game.
+    void playGames(const KoRound& r, int games, const QString& modus = QStringLiteral("DKO"))
+    {
+        const auto next = [&]() -> std::optional<knockout::GameRow> {
+            auto q = kdb::Db::query("select Gruppe, Spielid from T_KOSchema where Pokalanid = ? and Rundenid = ? and "
+                                    "Spielerid1 > 0 and Spielerid2 > 0 and Ende = '00:00:00' order by Gruppe desc, "
+                                    "Spielid",
+                                    {r.pokalanId, r.rundenId});
+            if (q && q->next())
+                return row(r, q->value(0).toInt(), q->value(1).toInt());
+            return std::nullopt;
+        };
+        for (int played = 0, guard = 0; played < games && guard < 400; ++guard) {
+            std::optional<knockout::GameRow> g = next();
+            if (!g) {
+                const knockout::RoundSettings s = settings(r);
+                for (qint32 sheet : r.sheets)
+                    ASSERT_TRUE(knockout::sweepByes(r.sheet(sheet), s, knockout::sheetKindFor(modus, sheet)).ok);
+                g = next();
+                if (!g)
+                    return;
+            }
+            const bool slot2 = g->spielid % 3 == 0;
+            ASSERT_TRUE(saveThroughDialog(r, g->gruppe, g->spielid, slot2 ? "1" : "3", slot2 ? "3" : "1").ok);
+            ++played;
+        }
     }
     // Opens a window on a sheet of the round as the desk does, at the
     // designed size of the double knock-out sheets.

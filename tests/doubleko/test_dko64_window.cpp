@@ -765,7 +765,9 @@ TEST_F(DoubleKo64, CoinListsSettleByDoubleClickAndPrint)
             EXPECT_EQ(print->x(), g->geometry().right() + 1 + twipsToPx(50));
             EXPECT_EQ(print->y(), g->y());
         } else {
-            EXPECT_EQ(print->y() + print->height(), g->y());
+            // Above the list's right end, 50 twips clear of it.
+            EXPECT_EQ(print->y() + print->height() + twipsToPx(50), g->y());
+            EXPECT_EQ(print->x() + print->width(), g->x() + g->width());
         }
         const QRect cell = g->visualRect(g->model()->index(0, 1));
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
@@ -784,19 +786,11 @@ TEST_F(DoubleKo64, CoinListsSettleByDoubleClickAndPrint)
 
 // ---------------------------------------------------------------- pictures and places
 
-// Every visible part of a sheet a user reads or clicks, by what it belongs to.
-struct Part {
-    QString owner;
-    QRect rect;
-};
-
+// Every visible part of a sheet a user reads or clicks.
 QVector<Part> partsOf(DoubleKoWindow* w)
 {
     QVector<Part> parts;
-    const auto add = [&](const QString& owner, QWidget* c) {
-        if (c && c->isVisibleTo(w))
-            parts.append({owner, QRect(c->mapTo(w, QPoint()), c->size())});
-    };
+    const auto add = [&](const QString& owner, QWidget* c) { addPart(parts, w, owner, c); };
     for (int i = 0; i < w->boxCount(); ++i) {
         GameBoxWidget* b = w->box(i);
         if (b->isHidden())

@@ -7,6 +7,25 @@
 
 using namespace kordavin;
 
+namespace {
+
+// The type of the names in the game boxes.
+QFontMetrics boxMetrics()
+{
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPointSizeF(8.25);
+    return QFontMetrics(f);
+}
+
+// A text cut at its end: with "…", never wider than its field.
+void expectCut(const QString& cut, const QFontMetrics& fm, int width)
+{
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    EXPECT_LE(fm.horizontalAdvance(cut), width);
+}
+
+}  // namespace
+
 TEST(FitColumns, AColumnWidensToItsLongestTextUpToThirtyCharacters)
 {
     FlexGrid g;
@@ -34,9 +53,7 @@ TEST(FitColumns, AColumnWidensToItsLongestTextUpToThirtyCharacters)
 
 TEST(FitColumns, ANameTooLongForItsFieldKeepsItsSurnameWhole)
 {
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPointSizeF(8.25);
-    const QFontMetrics fm(f);
+    const QFontMetrics fm = boxMetrics();
     const auto w = [&fm](const char* s) { return fm.horizontalAdvance(QString::fromUtf8(s)); };
     const struct {
         const char* name;
@@ -51,7 +68,84 @@ TEST(FitColumns, ANameTooLongForItsFieldKeepsItsSurnameWhole)
     for (const auto& c : cases)
         EXPECT_EQ(fitName(QString::fromUtf8(c.name), fm, c.width), QString::fromUtf8(c.shown)) << c.name;
     // Nothing fits: cut, never wider than the field.
-    const QString cut = fitName(QStringLiteral("Schwarzenberger-Lindqvist Anna"), fm, w("Schwarzen"));
-    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
-    EXPECT_LE(fm.horizontalAdvance(cut), w("Schwarzen"));
+    expectCut(fitName(QStringLiteral("Schwarzenberger-Lindqvist Anna"), fm, w("Schwarzen")), fm, w("Schwarzen"));
+}
+
+TEST(FitColumns, ANameByItsPartsShortensItsFirstNamesFirstAndNeverItsPrefix)
+{
+    const QFontMetrics fm = boxMetrics();
+    const auto w = [&fm](const char* s) { return fm.horizontalAdvance(QString::fromUtf8(s)); };
+    const auto name = [](const char* prefix, const char* surname, const char* given, const char* suffix = "") {
+        ShownName n;
+        n.prefix = QString::fromUtf8(prefix);
+        n.surname = QString::fromUtf8(surname);
+        n.given = QString::fromUtf8(given);
+        n.suffix = QString::fromUtf8(suffix);
+        return n;
+    };
+    const struct {
+        ShownName name;
+        int width;
+        const char* shown;
+    } cases[] = {
+        {name("(1) ", "Lorenz", "Vn12"), w("(1) Lorenz Vn12"), "(1) Lorenz Vn12"},  // fits as it is
+        {name("(1) ", "Lorenz", "Vn12"), w("(1) Lorenz V."), "(1) Lorenz V."},
+        {name("(1) ", "Lorenz", "Vn12"), w("(1) Lorenz"), "(1) Lorenz"},            // the first name goes
+        {name("(17) ", "Becker", "Jonas"), w("(17) Becker J.") + 1, "(17) Becker J."},
+        {name("", "Meyer", "Anna Lena"), w("Meyer A. L."), "Meyer A. L."},
+        {name("", "Meyer", "Anna Lena"), w("Meyer A."), "Meyer A."},
+        {name("", "van der Berg", "Jan"), w("van der Berg J."), "van der Berg J."},  // a surname of three words
+        {name("", "Hoffmann", "Sabine", " (NORD)"), w("Hoffmann S. (NORD)"), "Hoffmann S. (NORD)"},
+        {name("", "Hoffmann", "Sabine", " (NORD)"), w("Hoffmann S."), "Hoffmann S."},  // the team goes before the first name
+        {name("", "Hoffmann", "Sabine", " (NORD)"), w("Hoffmann"), "Hoffmann"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fitName(c.name, fm, c.width), QString::fromUtf8(c.shown)) << c.name.text().toStdString();
+
+    // More letters of the first name where they are wanted and fit.
+    ShownName lukas = name("", "Schmidt", "Lukas");
+    lukas.givenLetters = 3;
+    EXPECT_EQ(fitName(lukas, fm, w("Schmidt Luk.")), "Schmidt Luk.");
+    EXPECT_EQ(fitName(lukas, fm, w("Schmidt Lu.")), "Schmidt Lu.");
+
+    // Only a surname that alone does not fit is cut, at its end; the draw
+    // position stays.
+    const QString cut = fitName(name("(63) ", "Schwarzenberger-Lindqvist", "Anna"), fm, w("(63) Schwarzenberg"));
+    EXPECT_TRUE(cut.startsWith("(63) Schwarzen")) << cut.toStdString();
+    expectCut(cut, fm, w("(63) Schwarzenberg"));
+}
+
+TEST(FitColumns, PlayersWhoseShortNamesMeetKeepMoreOfTheirFirstNames)
+{
+    const QFontMetrics fm = boxMetrics();
+    const int width = fm.horizontalAdvance(QStringLiteral("Schmidt Luk."));
+    const char* const given[] = {"Lukas", "Laura", "Luisa", "Lukas", "Jan"};
+    QVector<ShownName> names;
+    for (const char* g : given) {
+        ShownName n;
+        n.surname = QStringLiteral("Schmidt");
+        n.given = QString::fromLatin1(g);
+        names.append(n);
+    }
+    QVector<NameField> fields;
+    for (ShownName& n : names)
+        fields.append({&n, &fm, width});
+    tellNamesApart(fields);
+    QStringList shown;
+    for (const ShownName& n : names)
+        shown << fitName(n, fm, width);
+    // One name twice (Lukas) reads the same; the others apart; Jan fits whole.
+    EXPECT_EQ(shown, QStringList({"Schmidt Luk.", "Schmidt La.", "Schmidt Lui.", "Schmidt Luk.", "Schmidt Jan"}));
+
+    // Two players whose draw positions alone would tell them apart.
+    ShownName carina, christian;
+    carina.prefix = QStringLiteral("(29) ");
+    christian.prefix = QStringLiteral("(61) ");
+    carina.surname = christian.surname = QStringLiteral("Schuster");
+    carina.given = QStringLiteral("Carina");
+    christian.given = QStringLiteral("Christian");
+    const int narrow = fm.horizontalAdvance(QStringLiteral("(29) Schuster Ca."));
+    tellNamesApart({{&carina, &fm, narrow}, {&christian, &fm, narrow}});
+    EXPECT_EQ(fitName(carina, fm, narrow), "(29) Schuster Ca.");
+    EXPECT_EQ(fitName(christian, fm, narrow), "(61) Schuster Ch.");
 }

@@ -1,0 +1,132 @@
+// Names in the boxes of every bracket sheet and its print version, with the
+// longest names of the test data and of the demo event: the draw position
+// before a first-round name stays, the surname stays whole wherever it fits
+// alone, and two players whose names differ never read the same.
+#include "dko_window_fixture.h"
+
+#include "doubleko/dko_window.h"
+#include "foundation/db.h"
+#include "foundation/fitcolumns.h"
+#include "foundation/window_registry.h"
+#include "knockout/gamebox.h"
+
+#include <QMap>
+#include <QSet>
+
+namespace kordavin::kotest {
+namespace {
+
+using namespace knockout;
+using kdb::Db;
+
+// Surname and first name: the demo event's longest and its surnames that
+// come back with another first name (of the same initial, too), the names
+// of the report ("Lorenz Vn12", two B. V.), and those of the window tests.
+constexpr const char* kNames[][2] = {
+    {"Schwarzenberger-Lindqvist", "Anna"}, {"Meier-Lüdenscheidt", "Christina"}, {"Lorenz", "Vn12"},
+    {"Becker", "Vn3"},        {"Berger", "Vn5"},           {"Schmidt", "Lukas"},     {"Schmidt", "Julia"},
+    {"Roth", "Julia"},        {"Roth", "Jan"},             {"Friedrich", "Christian"}, {"Friedrich", "Stefanie"},
+    {"Schumacher", "Vanessa"}, {"Schumacher", "Marco"},    {"Neubauer", "Marco"},    {"Neubauer", "Kerstin"},
+    {"Zimmermann", "Frank"},  {"Hoffmann", "Sabine"},      {"Hofmann", "Stefan"},    {"Krause", "Sebastian"},
+    {"Hartmann", "Jürgen"},   {"Öztürk", "Kemal"},         {"Albrecht", "Tom"},      {"Dietrich", "Noah"},
+    {"Winkler", "Alexander"}, {"Baumann", "Matthias"},     {"Schuster", "Christian"}, {"Schuster", "Carina"},
+    {"Kaiser", "Torsten"},    {"Ludwig", "Yvonne"},        {"Franke", "Miriam"},     {"Meyer", "Anna Lena"},
+    {"Meyer", "Anna Sophie"},
+};
+
+struct SheetCase {
+    const char* modus;
+    const char* window;
+    const char* printWindow;
+    qint32 gruppe;
+    int entrants;
+    int games;  // played first, so that names stand in the later rounds too
+};
+constexpr SheetCase kSheets[] = {
+    {"KO", "frmKORaster16", "frmKORaster16_print", 1, 16, 8},
+    {"DKO", "frmDKORaster16_fs", "frmDKORaster16_print", 1, 16, 20},
+    {"DKO", "frmDKORaster321_fs", "frmDKORaster321_print", 21, 32, 40},
+    {"DKO", "frmDKORaster322_fs", "frmDKORaster322_print", 20, 32, 40},
+    {"DKO", "frmDKORaster641_fs", "frmDKORaster641_print", 61, 64, 80},
+    {"DKO", "frmDKORaster642_fs", "frmDKORaster642_print", 60, 64, 80},
+};
+
+class BoxNames : public DkoWindowFixture {
+protected:
+    // The names above for the first entrants, the test data's own for the
+    // others (Spieler064 Vorname64).
+    void giveNames(const KoRound& r)
+    {
+        for (int i = 0; i < r.players.size() && i < int(std::size(kNames)); ++i) {
+            const QString n = QString::fromUtf8(kNames[i][0]), v = QString::fromUtf8(kNames[i][1]);
+            for (const char* s : {"1", "2"})
+                sql(QStringLiteral("update T_KOSchema set Nachname%1 = ?, Vorname%1 = ? where Pokalanid = ? and "
+                                   "Spielerid%1 = ?")
+                        .arg(QLatin1String(s)),
+                    {n, v, r.pokalanId, r.players[i]});
+            sql(QStringLiteral("update T_Spieler set Nachname = ?, Vorname = ? where Pokalanid = ? and Spielerid = ?"),
+                {n, v, r.pokalanId, r.players[i]});
+        }
+    }
+    // What the name fields of a window show, checked: the prefix and the
+    // surname whole where it fits alone; no shown text shared by players of
+    // different names but where the surname itself is cut.
+    void checkNames(QWidget* w, const QString& what)
+    {
+        SCOPED_TRACE(what.toStdString());
+        QMap<QString, QSet<QString>> byShown;
+        int names = 0;
+        for (GameBoxWidget* b : w->findChildren<GameBoxWidget*>()) {
+            if (!b->isVisibleTo(w))
+                continue;
+            for (int slot : {1, 2}) {
+                BoxField* f = b->name(slot);
+                if (b->playerId(slot) <= 0 || f->text().isEmpty())
+                    continue;
+                ++names;
+                const ShownName& n = f->playerName();
+                ASSERT_EQ(n.text(), f->text()) << "game " << b->game() << ": the field knows the parts of its name";
+                const QString shown = f->shownText();
+                const QString head = n.prefix + n.surname.simplified();
+                EXPECT_TRUE(shown.startsWith(n.prefix)) << shown.toStdString();
+                if (f->fontMetrics().horizontalAdvance(head) <= f->textWidth()) {
+                    EXPECT_TRUE(shown == head || shown.startsWith(head + QLatin1Char(' ')))
+                        << "game " << b->game() << ": " << shown.toStdString() << " for " << f->text().toStdString();
+                }
+                if (!shown.endsWith(QChar(0x2026)))
+                    byShown[shown].insert(f->text());
+            }
+        }
+        EXPECT_GT(names, 0);
+        for (auto it = byShown.cbegin(); it != byShown.cend(); ++it)
+            EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << " stands for "
+                                            << QStringList(it.value().values()).join(" / ").toStdString();
+    }
+};
+
+TEST_F(BoxNames, SurnamesStayWholeAndPlayersApartOnEverySheetAndItsPrint)
+{
+    for (const SheetCase& s : kSheets) {
+        SCOPED_TRACE(s.window);
+        const KoRound r = makeRound({.modus = QString::fromLatin1(s.modus), .entrants = s.entrants});
+        giveNames(r);
+        playGames(r, s.games, QString::fromLatin1(s.modus));
+        auto* w = openOn<BracketWindow>(r, s.gruppe, QString::fromLatin1(s.window), s.entrants == 64 ? 11520 : 10995);
+        ASSERT_TRUE(w);
+        checkNames(w, QStringLiteral("window"));
+        test::grabToPng(w, QStringLiteral("names_%1").arg(QString::fromLatin1(s.window)));
+        w->OpenPrintVersion();
+        flush();
+        QWidget* print = WindowRegistry::find(QString::fromLatin1(s.printWindow));
+        ASSERT_TRUE(print);
+        print->resize(w->size());
+        flush();
+        checkNames(print, QStringLiteral("print"));
+        test::grabToPng(print, QStringLiteral("names_%1_print").arg(QString::fromLatin1(s.window)));
+        WindowRegistry::closeAll();
+        flush();
+    }
+}
+
+}  // namespace
+}  // namespace kordavin::kotest
