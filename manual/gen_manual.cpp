@@ -506,8 +506,13 @@ bool writePdf(const Document& d, const QString& path)
     doc.setMarkdown(withOwnPageTokens(d.markdown, d.wholePage, &ownPages));
     for (auto it = d.pictures.begin(); it != d.pictures.end(); ++it)
         doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("shot:") + it.key()), it.value());
-    if (!ownPageReferences(doc, ownPages, d.onPage))
+    if (!ownPageReferences(doc, ownPages, d.onPage)) {
+        // Text in angle brackets before a picture is read as markup and
+        // swallows the picture's line.
+        std::fprintf(stderr, "kordavin_manual: a picture on a page of its own is missing from the text of %s"
+                             " (text in angle brackets before it?)\n", qPrintable(d.target));
         return false;
+    }
 
     const double scale = double(kDpi) / d.screenDpi;
     const QSizeF a4mm = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
