@@ -109,6 +109,36 @@ TEST_F(ResultFields, AfterTheDrawQuestionTheNextEntryReplacesTheOld)
     }
 }
 
+// Fault: after a message that leaves the focus where it was (the game was
+// changed meanwhile), the field kept its cursor behind the typed digit and
+// the next digit was appended to the old entry.
+TEST_F(ResultFields, AfterAMessageTheFieldThatKeepsTheFocusIsSelected)
+{
+    state().ResultDigits = 2;
+    for (const Sheet& s : kSheets) {
+        SCOPED_TRACE(s.window);
+        BracketWindow* w = openDialog(s);
+        ASSERT_TRUE(w);
+        test::typeKeysInto(w, QStringLiteral("3"));
+        test::hitKeyIn(w, Qt::Key_Tab);
+        test::typeKeysInto(w, QStringLiteral("1"));
+        ASSERT_TRUE(saveThroughDialog(round_, gruppe_, game_, QStringLiteral("2"), QStringLiteral("0")).ok);
+        prompts_->setAnswering(false);
+        test::BoxAnswer ok(Qt::Key_Return);
+        test::hitKeyIn(w, Qt::Key_Return);
+        prompts_->setAnswering(true);
+        ASSERT_TRUE(ok.answered());
+        EXPECT_TRUE(ok.text().contains(QString::fromUtf8("inzwischen geändert"))) << ok.text().toStdString();
+        flush();
+        ASSERT_TRUE(w->dialogGame());
+        EXPECT_EQ(test::focused(), w->dialog()->result(2));
+        test::typeKeysInto(w, QStringLiteral("4"));
+        EXPECT_EQ(w->dialog()->resultText(2).remove(QLatin1Char('_')), "4");
+        WindowRegistry::closeAll();
+        flush();
+    }
+}
+
 // Fault: a result field took "½" and any other sign of the Unicode number
 // category, and the save stored 0 without a word.
 TEST_F(ResultFields, OnlyTheDigitsZeroToNineGetIntoAResultField)
