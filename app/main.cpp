@@ -1,3 +1,4 @@
+#include "foundation/db.h"
 #include "foundation/window_registry.h"
 #include "register_windows.h"
 
@@ -15,5 +16,8 @@ int main(int argc, char* argv[])
     // The start-up window opens the database and leads on to the main window.
     if (!kordavin::WindowRegistry::show(QStringLiteral("frmSplash")))
         return 1;
+    // Whoever started the program (a script, a test) learns that it is up
+    // with its database open.
+    qInfo("Kordavin is running on %s", qPrintable(kdb::Db::databaseFile()));
     return app.exec();
 }

@@ -32,6 +32,8 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxse
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxselectionrequired', 0, 2, 'Please make a selection.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxinputfalse', 0, 1, 'Die Eingabe ist ungültig.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxinputfalse', 0, 2, 'The entry is not valid.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxergebnisziffern', 0, 1, 'Das Ergebnis "%1" ist keine Zahl. Bitte nur die Ziffern 0 bis 9 eingeben.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxergebnisziffern', 0, 2, 'The result "%1" is not a number. Please type only the digits 0 to 9.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdelete', 0, 1, 'Wollen Sie diesen Datensatz wirklich löschen:');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdelete', 0, 2, 'Do you really want to delete this record:');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxanmelden', 0, 1, 'ist für diese Runde bereits angemeldet.');

@@ -90,7 +90,14 @@ QVariant Prompt::ask(const PromptRequest& r)
 {
     if (handler())
         return handler()(r);
-    return showReal(r);
+    const QVariant answer = showReal(r);
+    // The window that asked takes the keyboard back. A window manager does
+    // that when a box closes; without one the window stays inactive, the
+    // focus then moves without the fields hearing of it, and the next Tab
+    // lands in a field that keeps its old entry.
+    if (r.owner && r.owner->isVisible() && !r.owner->window()->isActiveWindow())
+        r.owner->window()->activateWindow();
+    return answer;
 }
 
 QString Prompt::defaultTitle()

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace kordavin::groups {
 
@@ -105,7 +104,6 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
     labeles_->hide();
 
     matches_ = readMatches(group_.round, group_.gruppe);
-    auto* validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9_]{0,%1}").arg(digits_)), this);
     for (int i = 0; i < matches_.size(); ++i) {
         const Match& m = matches_[i];
         EntryRow r;
@@ -122,7 +120,6 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
             box->setObjectName(QStringLiteral("games%1(%2)").arg(n++).arg(i + 1));
             box->resize(twipsToPx(boxWidth), twipsToPx(kRowHeight));
             box->setMaxLength(digits_);
-            box->setValidator(validator);
             box->setAlignment(Qt::AlignCenter);
             connect(box, &QLineEdit::textEdited, box, [box] { box->setStyleSheet(QStringLiteral("color: #0000C0;")); });
         }
@@ -245,8 +242,8 @@ bool frmRREingabe::keys(int code)
 bool frmRREingabe::hasUnsavedResults() const
 {
     for (int i = 0; i < rows_.size(); ++i)
-        if (readResultBox(rows_[i].games1->text()) != saved_[i].first ||
-            readResultBox(rows_[i].games2->text()) != saved_[i].second)
+        if (readResultBox(rows_[i].games1->text()) != std::optional<int>(saved_[i].first) ||
+            readResultBox(rows_[i].games2->text()) != std::optional<int>(saved_[i].second))
             return true;
     return false;
 }
@@ -265,16 +262,25 @@ void frmRREingabe::SaveResults()
 {
     if (!fits_)
         return;
-    labeldv_->hide();
-    labeles_->hide();
-    reselectName_.clear();
     QVector<TypedResult> typed;
     QVector<QPair<int, int>> values;
     for (int i = 0; i < rows_.size(); ++i) {
-        const int g1 = readResultBox(rows_[i].games1->text()), g2 = readResultBox(rows_[i].games2->text());
-        typed.append({matches_[i].spielid, g1, g2, matches_[i].spielerid1, matches_[i].spielerid2});
-        values.append({g1, g2});
+        const std::optional<int> g1 = readResultBox(rows_[i].games1->text());
+        const std::optional<int> g2 = readResultBox(rows_[i].games2->text());
+        if (!g1 || !g2) {
+            // Nothing is saved: an entry that is not a number is never stored as 0.
+            QLineEdit* box = g1 ? rows_[i].games2 : rows_[i].games1;
+            registration::warn(this, ResultBox::unreadableText(box->text().remove(QLatin1Char('_'))));
+            box->setFocus();
+            box->selectAll();
+            return;
+        }
+        typed.append({matches_[i].spielid, *g1, *g2, matches_[i].spielerid1, matches_[i].spielerid2});
+        values.append({*g1, *g2});
     }
+    labeldv_->hide();
+    labeles_->hide();
+    reselectName_.clear();
     heading_->hide();
     grid_->hide();
     cmdUpd_->hide();

@@ -3,6 +3,7 @@
 #include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/numbers.h"
+#include "foundation/result_box.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "setup/desk_tree.h"
@@ -520,11 +521,13 @@ QVector<StandingRow> computeStandings(const QVector<Member>& members, const QVec
     return rows;
 }
 
-int readResultBox(const QString& text)
+std::optional<int> readResultBox(const QString& text)
 {
+    if (!ResultBox::holdsOnlyDigits(text))
+        return std::nullopt;
     int value = 0, digits = 0;
     for (QChar c : text) {
-        if (!c.isDigit() || c.digitValue() < 0)
+        if (c == QLatin1Char('_'))
             continue;
         if (++digits > 4)
             break;

@@ -145,8 +145,9 @@ struct StandingRow {
 QVector<StandingRow> computeStandings(const QVector<Member>& members, const QVector<Match>& matches,
                                       const StandingsRules& rules);
 
-// A typed result box: its digits, "_" ignored; empty is 0.
-int readResultBox(const QString& text);
+// A typed result box: its digits, "_" ignored; empty is 0. Nothing when it
+// holds anything but 0-9 and "_": such an entry is not a result.
+std::optional<int> readResultBox(const QString& text);
 // A stored result shown in a box of `digits` positions: "_5" for 5 in two.
 QString padResult(int value, int digits);
 

@@ -147,7 +147,8 @@ void BracketWindow::load()
 
     sheetBoxes_ = buildSheetBoxes(this, layout_, GameBoxWidget::Style::Operating, digits_);
     for (GameBoxWidget* b : sheetBoxes_.boxes) {
-        connect(b, &GameBoxWidget::pressed, this, &BracketWindow::BoxPressed);
+        connect(b, &GameBoxWidget::pressed, this,
+                [this](int index, Qt::MouseButton button, ulong at) { BoxPressed(index, button, at); });
         connect(b, &GameBoxWidget::numberPressed, this, [this](int index) {
             if (GameBoxWidget* pressed = box(index))
                 gameNumberPressed(pressed->game());
@@ -390,13 +391,12 @@ void BracketWindow::Tick()
 
 // ---------------------------------------------------------------- mouse and popup
 
-void BracketWindow::BoxPressed(int index, Qt::MouseButton button)
+void BracketWindow::BoxPressed(int index, Qt::MouseButton button, std::optional<ulong> clickTime)
 {
     GameBoxWidget* b = box(index);
     if (!b)
         return;
     if (button == Qt::LeftButton) {
-        dialog_->holdClicks();
         if (!b->bothNamesShown()) {
             setFocus();
             return;
@@ -406,6 +406,9 @@ void BracketWindow::BoxPressed(int index, Qt::MouseButton button)
             ShowLockPrompt(index);
         else
             OpenGame(b->game());
+        // What follows this click within the double-click interval is its
+        // second half, not a click on the dialog.
+        dialog_->holdClicks(clickTime);
     } else if (button == Qt::RightButton) {
         ShowGamePopup(index);
     }
@@ -634,6 +637,7 @@ void BracketWindow::placeDialogBeside(qint32 spielid)
 
 void BracketWindow::OpenGame(qint32 spielid)
 {
+    dialog_->holdClicks(std::nullopt);  // opened without a click, nothing is held
     if (dialogOpen_ && dialogHoldsInput()) {
         // A second click on the game being entered keeps what was typed;
         // another game replaces it only when the user agrees.

@@ -57,7 +57,9 @@ public:
     void RefereeDoubleClicked(int row);      // referee list
     void NextGameDoubleClicked(int row);     // next-games list: opens a game of this sheet
     void SwitchSheet();                      // but_switch: the other sheet of the round
-    void BoxPressed(int box, Qt::MouseButton button);
+    // A press on a box; `clickTime` is the mouse event's own timestamp
+    // (none when the box is opened otherwise, from a list say).
+    void BoxPressed(int box, Qt::MouseButton button, std::optional<ulong> clickTime = std::nullopt);
     void Tick();                             // the clock, once a second
     void BackgroundClicked();                // name fields usable again
 

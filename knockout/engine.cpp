@@ -3,6 +3,7 @@
 #include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/numbers.h"
+#include "foundation/result_box.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 
@@ -646,11 +647,20 @@ QString resultDigitsOf(const QString& maskedEntry)
     return digits;
 }
 
-int resultValueOf(const QString& maskedEntry)
+std::optional<int> readResult(const QString& maskedEntry)
 {
-    const auto v = parseWholeNumber(resultDigitsOf(maskedEntry), 0, 999);
-    return v ? int(*v) : 0;
+    const QString digits = resultDigitsOf(maskedEntry);
+    if (digits.isEmpty())
+        return 0;
+    if (!ResultBox::holdsOnlyDigits(digits))
+        return std::nullopt;  // a sign would pass as a number
+    const auto v = parseWholeNumber(digits, 0, 999);
+    if (!v)
+        return std::nullopt;
+    return int(*v);
 }
+
+int resultValueOf(const QString& maskedEntry) { return readResult(maskedEntry).value_or(0); }
 
 int leaderOf(const QString& masked1, const QString& masked2)
 {
@@ -781,6 +791,15 @@ GameEntry entryOf(const GameDialogModel& model)
 SaveResult validateEntry(const GameEntry& entry)
 {
     SaveResult r;
+    for (const auto& [text, field] : {std::pair{entry.result1, EntryField::Result1},
+                                      std::pair{entry.result2, EntryField::Result2}}) {
+        if (!readResult(text)) {
+            r.field = field;
+            QString shown = text;
+            r.message = ResultBox::unreadableText(shown.remove(QLatin1Char('_')));
+            return r;
+        }
+    }
     if (!validTime(entry.beginn)) {
         r.field = EntryField::Beginn;
     } else if (!validTime(entry.ende)) {

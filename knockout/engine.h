@@ -292,6 +292,11 @@ QString refereeGroupCondition(const SheetKind& kind, const QString& column);
 // The result entry rule: the digits left of the first "_" (the whole text
 // when it starts with "_"), each remaining "_" read as 0.
 QString resultDigitsOf(const QString& maskedEntry);
+// The value of an entry read by that rule: an empty entry is 0 (no result);
+// nothing when the entry holds anything but 0-9 and "_" or is out of range.
+std::optional<int> readResult(const QString& maskedEntry);
+// The same with what cannot be read taken as 0: for showing and comparing
+// only; a save refuses such an entry (validateEntry).
 int resultValueOf(const QString& maskedEntry);
 // 1 or 2 for the side with the greater result, 0 when equal.
 int leaderOf(const QString& masked1, const QString& masked2);
@@ -318,7 +323,8 @@ struct SaveResult {
     EntryField field = EntryField::None;  // the field to mark and focus
 };
 
-// Checks the entry before anything is written (times complete and valid).
+// Checks the entry before anything is written (results readable, times
+// complete and valid).
 SaveResult validateEntry(const GameEntry& entry);
 
 // Saves the game of the model: the row, machines, referee and player state,

@@ -13,10 +13,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QInputEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace kordavin::knockout {
 
@@ -55,7 +57,6 @@ GameDialog::GameDialog(QWidget* parent) : QGroupBox(parent)
         e->setObjectName(name);
         e->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 9.75, true));
         e->setAlignment(Qt::AlignRight);
-        e->installEventFilter(this);
         InputColourReset(e);
         return e;
     };
@@ -101,31 +102,37 @@ GameDialog::GameDialog(QWidget* parent) : QGroupBox(parent)
     connect(save_, &QPushButton::clicked, this, &GameDialog::saveRequested);
     connect(cancel_, &QPushButton::clicked, this, &GameDialog::cancelRequested);
     configure(1, true, true);
-    // A pane over the whole dialog that takes the clicks of the moment after
-    // the dialog opened. It takes no focus, so the focus stays where the
-    // dialog put it.
-    shield_ = new QWidget(this);
-    shield_->setObjectName(QStringLiteral("clickShield"));
-    shield_->setFocusPolicy(Qt::NoFocus);
-    shield_->installEventFilter(this);
-    shield_->hide();
-    shieldTime_ = new QTimer(this);
-    shieldTime_->setSingleShot(true);
-    connect(shieldTime_, &QTimer::timeout, shield_, &QWidget::hide);
+    ergebnisx2_->installEventFilter(this);
     hide();
 }
 
-void GameDialog::holdClicks()
+void GameDialog::holdClicks(std::optional<ulong> openingClick)
 {
-    // Every control answers to the mouse only once the click that opened
-    // the dialog can no longer be the first half of a double click.
-    shield_->setGeometry(rect());
-    shield_->show();
-    shield_->raise();
-    shieldTime_->start(QApplication::doubleClickInterval());
+    openingClick_ = openingClick;
+    // The clicks are taken from the window before any widget sees them: a
+    // widget would otherwise take the focus on the press, before anything
+    // could refuse it.
+    QWindow* w = window()->windowHandle();
+    if (openingClick && w && w != watchedWindow_) {
+        if (watchedWindow_)
+            watchedWindow_->removeEventFilter(this);
+        w->installEventFilter(this);
+        watchedWindow_ = w;
+    }
 }
 
-bool GameDialog::clicksHeld() const { return shield_->isVisibleTo(this); }
+bool GameDialog::holdsClick(const QEvent* e) const
+{
+    if (!openingClick_)
+        return false;
+    if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease
+        && e->type() != QEvent::MouseButtonDblClick)
+        return false;
+    // Unsigned: an event older than the opening click counts as long after
+    // it and is not held.
+    const ulong since = static_cast<const QInputEvent*>(e)->timestamp() - *openingClick_;
+    return since < ulong(std::max(0, QApplication::doubleClickInterval()));
+}
 
 QLabel* GameDialog::label(const QString& name, const QString& caption)
 {
@@ -284,12 +291,13 @@ bool GameDialog::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusOut && watched == ergebnisx2_)
         colourLeader();
-    // The shield swallows its clicks; they reach neither a control nor the
-    // window behind, which would take the focus from the result field.
-    if (watched == shield_
-        && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease
-            || e->type() == QEvent::MouseButtonDblClick))
-        return true;
+    // A held click on the dialog reaches neither a control nor the window
+    // behind, which would take the focus from the result field.
+    if (watched == watchedWindow_ && isVisible() && holdsClick(e)) {
+        const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+        if (QRect(mapTo(window(), QPoint(0, 0)), size()).contains(at))
+            return true;
+    }
     return QGroupBox::eventFilter(watched, e);
 }
 

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QPointer>
+#include <QWindow>
 #include <QVector>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -66,11 +69,14 @@ public:
     // Both players blue, the one with more legs red.
     void colourLeader();
 
-    // A mouse click opens the dialog: for the double-click interval after it
-    // no control of the dialog takes a click, so that the second half of a
-    // double click never presses a button or opens a list.
-    void holdClicks();
-    bool clicksHeld() const;
+    // A mouse click at `openingClick` (the event's own timestamp) opened the
+    // dialog: a mouse button event on the dialog whose timestamp lies within
+    // the double-click interval after it is the second half of a double
+    // click and never presses a button, opens a list or moves the focus.
+    // Nothing is held when the dialog was opened otherwise (no timestamp).
+    void holdClicks(std::optional<ulong> openingClick);
+    // Whether the dialog holds back this mouse event.
+    bool holdsClick(const QEvent* e) const;
 
     // A field that holds no valid entry: error colour, focus.
     void markError(QLineEdit* field);
@@ -100,8 +106,8 @@ private:
     QPushButton *command1_ = nullptr, *command2_ = nullptr, *command3_ = nullptr, *command5_ = nullptr,
                 *command6_ = nullptr, *save_ = nullptr, *cancel_ = nullptr;
     HoverBold* hover_ = nullptr;
-    QWidget* shield_ = nullptr;
-    class QTimer* shieldTime_ = nullptr;
+    std::optional<ulong> openingClick_;
+    QPointer<QWindow> watchedWindow_;  // the window whose clicks are held back
 };
 
 }  // namespace kordavin::knockout

@@ -292,7 +292,7 @@ bool GameBoxWidget::eventFilter(QObject* watched, QEvent* e)
             if (me->button() == Qt::LeftButton)
                 emit numberPressed(index_);
         } else {
-            emit pressed(index_, me->button());
+            emit pressed(index_, me->button(), me->timestamp());
         }
         return true;
     }
@@ -301,7 +301,7 @@ bool GameBoxWidget::eventFilter(QObject* watched, QEvent* e)
     // dialog the first click opened.
     if (e->type() == QEvent::MouseButtonDblClick) {
         if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-            emit pressed(index_, Qt::LeftButton);
+            emit pressed(index_, Qt::LeftButton, static_cast<QMouseEvent*>(e)->timestamp());
         return true;
     }
     return QWidget::eventFilter(watched, e);

@@ -105,8 +105,9 @@ public:
     void setNamesEnabled(bool on);
 
 signals:
-    // A mouse button went down on the caption, a name or a result.
-    void pressed(int index, Qt::MouseButton button);
+    // A mouse button went down on the caption, a name or a result, at the
+    // event's own timestamp.
+    void pressed(int index, Qt::MouseButton button, ulong timestamp);
     // The left button went down on the number of a compact box.
     void numberPressed(int index);
 

@@ -3,7 +3,6 @@
 #include "test_support.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,28 +15,47 @@ using kordavin::test::fileHash;
 
 namespace {
 
-// Runs the program from `folder` for a moment, then ends it.
-bool runOnce(const QString& program, const QString& folder, const QString& db)
+// The line with which the program says that it is up with its database open.
+const QByteArray kRunning = "Kordavin is running on";
+
+// Starts the program from `folder` on the offscreen platform.
+void startIn(QProcess& p, const QString& program, const QString& folder)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
     p.start(program, {});
+}
+
+// Reads what the program writes on its error output until `what` is in it or
+// the program ends; a minute at most, however busy the machine. Returns all
+// it read.
+QByteArray readUntil(QProcess& p, const QByteArray& what)
+{
+    QByteArray said;
+    for (int looks = 0; looks < 600 && !said.contains(what); ++looks) {
+        if (p.state() != QProcess::Running && !p.bytesAvailable())
+            break;
+        p.waitForReadyRead(100);
+        said += p.readAllStandardError();
+    }
+    return said;
+}
+
+// Runs the program from `folder` until it says it is up, then ends it;
+// false when it never got there.
+bool runOnce(const QString& program, const QString& folder)
+{
+    QProcess p;
+    p.setReadChannel(QProcess::StandardError);
+    startIn(p, program, folder);
     if (!p.waitForStarted(10000))
         return false;
-    QElapsedTimer t;
-    t.start();
-    // The file is there and no write is under way.
-    while ((!QFileInfo::exists(db) || QFileInfo::exists(db + QStringLiteral("-journal")))
-           && t.elapsed() < 30000)
-        QThread::msleep(50);
-    QThread::msleep(1500);  // the start-up window is up and the file is settled
-    const bool running = p.state() == QProcess::Running;
+    const bool up = readUntil(p, kRunning).contains(kRunning) && p.state() == QProcess::Running;
     p.kill();
-    p.waitForFinished(5000);
-    return running;
+    p.waitForFinished(10000);
+    return up;
 }
 
 QString copyProgram(const QTemporaryDir& dir)
@@ -75,8 +93,10 @@ int settingsRows(const QString& db)
 // that stops the next start from creating it.
 TEST(Program, FirstStartKilledDuringTheCreationIsHealedByTheNextStart)
 {
-    for (int delayMs : {0, 10, 40}) {
-        SCOPED_TRACE(delayMs);
+    // Where the first start is killed, by what its folder shows: the
+    // creation has begun, its write is under way, the file has taken its name.
+    for (const char* stage : {"pokalan_ml.db*", "pokalan_ml.db.new-journal", "pokalan_ml.db"}) {
+        SCOPED_TRACE(stage);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString program = copyProgram(dir);
@@ -84,28 +104,19 @@ TEST(Program, FirstStartKilledDuringTheCreationIsHealedByTheNextStart)
         const QString db = dir.filePath(QStringLiteral("pokalan_ml.db"));
 
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(program, {});
+        startIn(p, program, dir.path());
         ASSERT_TRUE(p.waitForStarted(10000));
-        QElapsedTimer t;
-        t.start();
-        // Kill once the creation has begun: any file of the database shows up.
-        auto begun = [&] {
-            for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("pokalan_ml.db*")}, QDir::Files))
-                if (!f.isEmpty())
-                    return true;
-            return false;
+        auto reached = [&] {
+            return !QDir(dir.path()).entryList({QString::fromLatin1(stage)}, QDir::Files).isEmpty();
         };
-        while (!begun() && t.elapsed() < 30000)
+        // Looked at in short turns until it shows, the program has ended,
+        // or a minute has gone by on a very busy machine.
+        for (int looks = 0; looks < 300000 && !reached() && p.state() == QProcess::Running; ++looks)
             QThread::usleep(200);
-        QThread::msleep(delayMs);
         p.kill();
-        p.waitForFinished(5000);
+        p.waitForFinished(10000);
 
-        ASSERT_TRUE(runOnce(program, dir.path(), db));
+        ASSERT_TRUE(runOnce(program, dir.path()));
         EXPECT_EQ(settingsRows(db), 1);
         EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral(".new")));
     }
@@ -115,17 +126,16 @@ TEST(Program, FirstStartCreatesTheDatabaseAndASecondStartChangesNothing)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString program = dir.filePath(QStringLiteral("kordavin"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KORDAVIN_PROGRAM), program));
-    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    const QString program = copyProgram(dir);
+    ASSERT_FALSE(program.isEmpty());
     const QString db = dir.filePath(QStringLiteral("pokalan_ml.db"));
 
-    ASSERT_TRUE(runOnce(program, dir.path(), db));
+    ASSERT_TRUE(runOnce(program, dir.path()));
     ASSERT_TRUE(QFileInfo::exists(db));
     const QByteArray first = fileHash(db);
     EXPECT_GT(QFileInfo(db).size(), 100 * 1024);
 
-    ASSERT_TRUE(runOnce(program, dir.path(), db));
+    ASSERT_TRUE(runOnce(program, dir.path()));
     EXPECT_EQ(fileHash(db), first);
 }
 
@@ -140,46 +150,36 @@ TEST(Program, ASecondCopyOnTheSameFolderIsRefusedAndACrashedOneLocksNobodyOut)
     ASSERT_FALSE(program.isEmpty());
     const QString db = dir.filePath(QStringLiteral("pokalan_ml.db"));
     auto start = [&](QProcess& p) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(program, {});
+        p.setReadChannel(QProcess::StandardError);
+        startIn(p, program, dir.path());
         return p.waitForStarted(10000);
     };
     QProcess first;
     ASSERT_TRUE(start(first));
-    QElapsedTimer t;
-    t.start();
-    while ((!QFileInfo::exists(db) || QFileInfo::exists(db + QStringLiteral("-journal"))) && t.elapsed() < 30000)
-        QThread::msleep(50);
-    QThread::msleep(500);
+    ASSERT_TRUE(readUntil(first, kRunning).contains(kRunning));
     ASSERT_EQ(first.state(), QProcess::Running);
     const QByteArray settled = fileHash(db);
 
     QProcess second;
     ASSERT_TRUE(start(second));
-    QByteArray said;
-    t.restart();
-    while (!said.contains("in use by another copy") && t.elapsed() < 30000) {
-        second.waitForReadyRead(200);
-        said += second.readAllStandardError();
-    }
+    const QByteArray said = readUntil(second, "in use by another copy");
     EXPECT_TRUE(said.contains("in use by another copy")) << said.toStdString();
+    EXPECT_FALSE(said.contains(kRunning)) << said.toStdString();
     // It waits for its message to be read; the first copy is still there.
+    EXPECT_EQ(second.state(), QProcess::Running);
     EXPECT_EQ(first.state(), QProcess::Running);
     second.kill();
-    second.waitForFinished(5000);
+    second.waitForFinished(10000);
     EXPECT_EQ(fileHash(db), settled);
 
     first.kill();  // ends like a crash: no closing of any kind
-    first.waitForFinished(5000);
+    first.waitForFinished(10000);
     QProcess third;
     ASSERT_TRUE(start(third));
-    QThread::msleep(2500);
-    const QByteArray thirdSaid = third.readAllStandardError();
+    const QByteArray thirdSaid = readUntil(third, kRunning);
+    EXPECT_TRUE(thirdSaid.contains(kRunning)) << thirdSaid.toStdString();
     EXPECT_EQ(third.state(), QProcess::Running);
     EXPECT_FALSE(thirdSaid.contains("in use by another copy")) << thirdSaid.toStdString();
     third.kill();
-    third.waitForFinished(5000);
+    third.waitForFinished(10000);
 }

@@ -21,7 +21,7 @@
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
-#include <QThread>
+#include <QSqlDriver>
 
 using namespace kordavin;
 using namespace kordavin::test;
@@ -344,22 +344,53 @@ TEST_F(DatabaseFile, ASecondCopyOnTheSameFileIsRefusedBeforeItTouchesIt)
 // meeting the other writer, could not wait.
 TEST_F(DatabaseFile, ATransactionWaitsForAnotherWriterInsteadOfFailingAtOnce)
 {
-    std::atomic<bool> holding{false};
-    std::thread other([this, &holding] {
+    // Each side says where it is; each waits for what the other says, never
+    // for a time, so the order of events is the same on any machine.
+    struct Sides {
+        std::atomic<bool> holding{false};       // the other program holds its write
+        std::atomic<bool> ourWait{false};       // our transaction waits for it
+        std::atomic<bool> ourRead{false};       // our transaction has read
+        std::atomic<bool> theirWait{false};     // the other's commit waits for our read
+        std::atomic<bool> theirCommit{false};   // the other has committed
+    } sides;
+    // Waits for a side's word: yields in turns, bounded (a minute at most).
+    const auto awaitWord = [](const std::function<bool()>& said) {
+        for (int turns = 0; turns < 60000 && !said(); ++turns)
+            sqlite3_sleep(1);
+        return said();
+    };
+    // A busy connection tells its side that it waits, then keeps waiting
+    // (bounded) like a busy time-out.
+    const auto busyWaits = [](void* flag, int tries) {
+        static_cast<std::atomic<bool>*>(flag)->store(true);
+        sqlite3_sleep(1);
+        return tries < 60000 ? 1 : 0;
+    };
+    const QVariant handle = Db::connection().driver()->handle();
+    ASSERT_STREQ(handle.typeName(), "sqlite3*");
+    sqlite3* ours = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3_busy_handler(ours, busyWaits, &sides.ourWait);
+
+    std::thread other([this, &sides, &awaitWord, &busyWaits] {
         sqlite3* h = nullptr;
         sqlite3_open(QFile::encodeName(dbPath()).constData(), &h);
-        sqlite3_busy_timeout(h, 5000);
+        sqlite3_busy_handler(h, busyWaits, &sides.theirWait);
         sqlite3_exec(h, "BEGIN; insert into Vereine (v_name) values ('Andere')", nullptr, nullptr, nullptr);
-        holding = true;
-        QThread::msleep(250);
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);  // waits for readers to finish
+        sides.holding = true;
+        // The other program commits once our transaction waits for it, or,
+        // had our transaction read without waiting, while it holds that read.
+        awaitWord([&] { return sides.ourWait || sides.ourRead; });
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        sides.theirCommit = true;
         sqlite3_close(h);
     });
-    while (!holding)
-        QThread::msleep(2);
-    const bool saved = Db::transaction([] {
+    ASSERT_TRUE(awaitWord([&] { return bool(sides.holding); }));
+    const bool saved = Db::transaction([&] {
         Db::scalar(QStringLiteral("select count(*) from Vereine"));
-        QThread::msleep(400);  // the other program wants to commit meanwhile
+        sides.ourRead = true;
+        // The other program wants to commit meanwhile: we write once it waits
+        // for us, or once it is done.
+        awaitWord([&] { return sides.theirWait || sides.theirCommit; });
         return Db::exec(QStringLiteral("insert into Vereine (v_name) values ('Unsere')"));
     });
     other.join();

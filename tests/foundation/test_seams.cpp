@@ -67,7 +67,10 @@ TEST(Seams, PauseClockAndChanceAreUnderTheTestsControl)
     Clock::setNow([] { return QDateTime(QDate(2026, 12, 12), QTime(23, 59, 58)); });
     EXPECT_EQ(Clock::timeText(), QStringLiteral("23:59:58"));
     Clock::setNow({});
-    EXPECT_LE(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())), 2);
+    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime now = Clock::now();
+    EXPECT_LE(before, now);
+    EXPECT_LE(now, QDateTime::currentDateTime());
 
     Random::setFixedSeed(42);
     Random::seedForUse();

@@ -8,7 +8,6 @@
 #include "knockout/engine.h"
 
 #include <QFile>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -193,20 +192,13 @@ TEST(PlayRoundProcess, KilledAtRandomMomentsLeavesNoHalfSave)
     ASSERT_TRUE(dir.isValid());
     std::mt19937 rng(20261212);
     const QString base = dir.filePath(QStringLiteral("base.db"));
-    qint64 runMs = 0;
     {
         // A complete run prints its line and exits 0; its database, made
         // from the schema, is where every killed run starts.
         QProcess p;
-        QElapsedTimer timer;
-        timer.start();
         p.start(QStringLiteral(KORDAVIN_PLAY_ROUND),
                 {"--db", base, "--mode", "DKO", "--entrants", "12", "--seed", "4", "--referees"});
         ASSERT_TRUE(p.waitForFinished(60000));
-        // The kills fall within the time a whole run takes on this machine
-        // now (slower under sanitizers or load), so they hit set-up, draw
-        // and the saves alike.
-        runMs = std::max<qint64>(timer.elapsed(), 100);
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         EXPECT_TRUE(p.readAllStandardOutput().startsWith("played: "));
     }
@@ -214,12 +206,40 @@ TEST(PlayRoundProcess, KilledAtRandomMomentsLeavesNoHalfSave)
     for (int kill = 0; kill < 30; ++kill) {
         const QString db = dir.filePath(QStringLiteral("kill%1.db").arg(kill));
         ASSERT_TRUE(QFile::copy(base, db));
+        // Where the run is killed, by what its database shows (never by how
+        // long it has run, which depends on the machine): at once, once its
+        // round has games, or once it has saved a number of results.
+        const int stage = kill % 5;
+        const int saves = stage < 2 ? 0 : int(rng() % 12);
         QProcess p;
         p.start(QStringLiteral(KORDAVIN_PLAY_ROUND), {"--db", db, "--mode", kill % 2 ? "DKO" : "KO", "--entrants",
                                                        QString::number(10 + kill), "--seed", QString::number(kill),
                                                        "--referees"});
         ASSERT_TRUE(p.waitForStarted(10000));
-        QThread::msleep(static_cast<unsigned long>(runMs / 10 + rng() % runMs));
+        if (stage > 0) {
+            const QString watch = QStringLiteral("watch%1").arg(kill);
+            {
+                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), watch);
+                c.setDatabaseName(db);
+                c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+                ASSERT_TRUE(c.open());
+                const QString newGames = QStringLiteral(
+                    "select count(*), coalesce(sum(Games1 <> Games2), 0) from T_KOSchema where Pokalanid > "
+                    "(select min(Pokalanid) from Pokalane)");
+                auto reached = [&] {
+                    QSqlQuery q(c);
+                    if (!q.exec(newGames) || !q.next())
+                        return false;
+                    return q.value(0).toInt() > 0 && q.value(1).toInt() >= saves;
+                };
+                // Looked at between short waits for the run's end, which
+                // ends the watch as well (a round with fewer results).
+                for (int looks = 0; looks < 6000 && p.state() == QProcess::Running && !reached(); ++looks)
+                    p.waitForFinished(10);
+                c.close();
+            }
+            QSqlDatabase::removeDatabase(watch);
+        }
         p.kill();  // SIGKILL
         ASSERT_TRUE(p.waitForFinished(10000)) << "kill " << kill;
         kdb::Db::setDatabaseFile(db);

@@ -84,13 +84,9 @@ protected:
     }
     // A click on the first name of a game's box.
     void clickGame(BracketWindow* w, qint32 game) { click(w->box(game - 1)->name(1)); }
-    // The same, and then the time a person takes before the next click.
-    void openByClick(BracketWindow* w, qint32 game)
-    {
-        clickGame(w, game);
-        pastDoubleClick();
-    }
-    static void pastDoubleClick() { QTest::qWait(QApplication::doubleClickInterval() + 30); }
+    // The same: the clicks of click() lie apart as a person's separate
+    // clicks do, by their own timestamps.
+    void openByClick(BracketWindow* w, qint32 game) { clickGame(w, game); }
     // The player ids of a game whose two players are known and that has not begun.
     qint32 readyGame(const KoRound& r, qint32 gruppe = 1, qint32 after = 0)
     {
@@ -190,6 +186,10 @@ TEST_F(EntryByHand, TheDialogOpensBesideTheClickedBox)
     }
 }
 
+// Fault: the shield over the dialog lasted the double-click interval of
+// wall time, so a busy machine let the second click of a double click through
+// and a fast one held a deliberate click. The clicks are judged by their own
+// timestamps.
 TEST_F(EntryByHand, TheSecondClickOfADoubleClickNeverActsOnTheDialog)
 {
     const KoRound r = makeRound({.entrants = 16});
@@ -202,16 +202,22 @@ TEST_F(EntryByHand, TheSecondClickOfADoubleClickNeverActsOnTheDialog)
     ASSERT_EQ(row(r, 1, game).beginn, "14:30:00");
     setTime(14, 31);
     GameDialog* d = w->dialog();
+    const ulong interval = ulong(QApplication::doubleClickInterval());
+    QWidget* name = w->box(game - 1)->name(1);
 
-    // A double click on the box: the dialog opens with the focus in box 1.
-    doubleClick(w->box(game - 1)->name(1));
+    // A double click on the box (two presses within the interval, however
+    // long the machine took between them): the dialog opens with the focus
+    // in box 1.
+    const ulong t = test::mouseTimeNow();
+    test::clickAt(name, t);
+    test::clickAt(name, t + interval / 4);
     ASSERT_TRUE(w->dialogGame());
     EXPECT_EQ(focused(), d->result(1));
-    // Clicks that follow at once, where the second click of a double click
+    // Clicks whose times fall where the second click of a double click
     // falls: the start button, the machine list, the save button.
-    click(d->startNowButton());
-    click(d->machines());
-    click(d->saveButton());
+    test::clickAt(d->startNowButton(), t + interval / 2);
+    test::clickAt(d->machines(), t + interval / 4 + interval / 2);
+    test::clickAt(d->saveButton(), t + interval / 4 + interval - 1);
     EXPECT_EQ(d->beginn()->displayText(), "14:30:00") << "the start moved";
     EXPECT_FALSE(d->machines()->view()->isVisible()) << "the machine list opened";
     EXPECT_TRUE(w->dialogGame()) << "the save button acted";
@@ -225,10 +231,23 @@ TEST_F(EntryByHand, TheSecondClickOfADoubleClickNeverActsOnTheDialog)
     EXPECT_EQ(g.games2, 1);
     EXPECT_EQ(g.beginn, "14:30:00");
 
-    // Once the double-click time has passed, the controls answer.
-    openByClick(w, readyGame(r));
-    click(d->startNowButton());
+    // A click the double-click interval after the opening one is the user's
+    // own: the control answers, as soon as the events say so.
+    const qint32 next = readyGame(r);
+    const ulong t2 = test::mouseTimeNow();
+    test::clickAt(w->box(next - 1)->name(1), t2);
+    ASSERT_TRUE(w->dialogGame());
+    test::clickAt(d->startNowButton(), t2 + interval);
     EXPECT_EQ(d->beginn()->displayText(), "14:31:00");
+    hitKey(Qt::Key_Escape);
+
+    // Opened without the mouse (from the next-games list, the popup or the
+    // lock prompt), the dialog holds nothing back.
+    w->OpenGame(next);
+    ASSERT_TRUE(w->dialogGame());
+    setTime(14, 32);
+    test::clickAt(d->startNowButton(), t2 + 1);
+    EXPECT_EQ(d->beginn()->displayText(), "14:32:00");
 }
 
 // Fault: "Start" stamped a new start after the end of an ended game.
@@ -344,7 +363,6 @@ TEST_F(EntryByHand, TypedInputInTheDialogIsAskedAboutBeforeItIsDropped)
     EXPECT_TRUE(w->dialogHoldsInput());
     // Another game: asked; No keeps the dialog and what was typed.
     prompts_->answer(2);
-    pastDoubleClick();
     clickGame(w, first);
     ASSERT_EQ(prompts_->count(), 1);
     EXPECT_EQ(w->dialogGame()->spielid, second);

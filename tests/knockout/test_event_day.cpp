@@ -44,8 +44,6 @@ void settle()
     }
 }
 
-void pastDoubleClick() { QTest::qWait(QApplication::doubleClickInterval() + 30); }
-
 class EventDay : public KoFixture {
 protected:
     void SetUp() override
@@ -125,8 +123,9 @@ TEST_F(EventDay, EveryStoredResultIsWhatWasTyped)
     typeKeys("1");
     hitKey(Qt::Key_Return);
     // Game 2: both fields clicked into, the save button clicked.
+    // The clicks lie apart by their own timestamps as a person's separate
+    // clicks do: the dialog holds none of them back.
     click(w->box(1)->name(2));
-    pastDoubleClick();
     click(d->result(2), QPoint(d->result(2)->width() - 2, d->result(2)->height() / 2));
     typeKeys("3");
     click(d->result(1), QPoint(d->result(1)->width() - 2, d->result(1)->height() / 2));
@@ -135,7 +134,6 @@ TEST_F(EventDay, EveryStoredResultIsWhatWasTyped)
     // Game 3: a double click on the box, typed, the second field clicked, Enter.
     test::doubleClick(w->box(2)->result(1));
     typeKeys("3");
-    pastDoubleClick();
     click(d->result(2));
     typeKeys("0");
     hitKey(Qt::Key_Return);

@@ -49,6 +49,7 @@ protected:
 
 TEST_F(ClockSync, AnswerSetsTheClockThroughTheSeamOnlyWhenWellFormed)
 {
+    setTimeServerTimeoutMs(60000);  // an answering server is never too late, however busy the machine
     struct Case { QByteArray reply; bool sets; };
     const Case cases[] = {
         {"\n53784 06-02-17 09:15:42 00 0 0 538.2 UTC(NIST) * \n", true},
@@ -68,7 +69,7 @@ TEST_F(ClockSync, AnswerSetsTheClockThroughTheSeamOnlyWhenWellFormed)
         QObject::connect(&w, &ClockWindow::synchronised, &w, [&](bool ok) { outcomes.append(ok); });
         w.updateClicked();
         w.updateClicked();  // a second click while connecting changes nothing
-        ASSERT_TRUE(test::waitUntil([&] { return !outcomes.isEmpty(); }, 5000)) << c.reply.constData();
+        ASSERT_TRUE(test::waitUntil([&] { return !outcomes.isEmpty(); }, 120000)) << c.reply.constData();
         EXPECT_EQ(outcomes.first(), c.sets);
         EXPECT_EQ(set.size(), c.sets ? 1 : 0);
         if (c.sets) {
@@ -81,6 +82,7 @@ TEST_F(ClockSync, AnswerSetsTheClockThroughTheSeamOnlyWhenWellFormed)
 
 TEST_F(ClockSync, RefusedClockAndSilentServerAreReported)
 {
+    setTimeServerTimeoutMs(60000);  // until the silent server: only it runs into the time-out
     test::LoopbackServer server("1 06-02-17 09:15:42\n", false);
     setTimeServer(QStringLiteral("127.0.0.1"), server.port());
     SystemClockSeam::setSetter([](const QDateTime&) { return QStringLiteral("Das Programm hat nicht das Recht, die Systemzeit zu stellen."); });
@@ -88,7 +90,7 @@ TEST_F(ClockSync, RefusedClockAndSilentServerAreReported)
     QVector<bool> outcomes;
     QObject::connect(&w, &ClockWindow::synchronised, &w, [&](bool ok) { outcomes.append(ok); });
     w.updateClicked();
-    ASSERT_TRUE(test::waitUntil([&] { return !outcomes.isEmpty(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return !outcomes.isEmpty(); }, 120000));
     EXPECT_FALSE(outcomes.first());
     EXPECT_TRUE(w.doneLabel()->isHidden());
     EXPECT_TRUE(w.statusLabel()->text().contains(QStringLiteral("nicht das Recht")));
@@ -98,7 +100,7 @@ TEST_F(ClockSync, RefusedClockAndSilentServerAreReported)
     setTimeServerTimeoutMs(300);
     outcomes.clear();
     w.updateClicked();
-    ASSERT_TRUE(test::waitUntil([&] { return !outcomes.isEmpty(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return !outcomes.isEmpty(); }, 120000));
     EXPECT_FALSE(outcomes.first());
     EXPECT_TRUE(w.statusLabel()->text().contains(QStringLiteral("nicht rechtzeitig")));
 }

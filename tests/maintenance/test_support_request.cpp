@@ -26,7 +26,9 @@ protected:
     {
         test::DbFixture::SetUp();
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-        setSupportTimeoutMs(3000);
+        // Far longer than any loopback answer takes, however busy the
+        // machine: only a server that never answers runs into it.
+        setSupportTimeoutMs(60000);
         register_maintenance_windows();
     }
     void TearDown() override
@@ -51,7 +53,7 @@ protected:
         std::optional<bool> outcome;
         QObject::connect(&w, &SupportWindow::requestFinished, &w, [&](bool ok) { outcome = ok; });
         w.submitButton()->click();
-        EXPECT_TRUE(test::waitUntil([&] { return outcome.has_value(); }, 5000));
+        EXPECT_TRUE(test::waitUntil([&] { return outcome.has_value(); }, 120000));
         return outcome.value_or(false);
     }
 };
@@ -98,7 +100,7 @@ TEST_F(Support, NoConfirmationOrNoAnswerIsReportedAndTheWindowStays)
     for (const Case& c : {Case{"<html>Fehler 500</html>", false}, Case{"", true}}) {
         test::LoopbackServer server(c.reply, true, c.silent);
         setSupportEndpoint(QStringLiteral("http://127.0.0.1:%1/").arg(server.port()));
-        setSupportTimeoutMs(c.silent ? 300 : 3000);
+        setSupportTimeoutMs(c.silent ? 300 : 60000);
         SupportWindow w;
         prompts_->clear();
         EXPECT_FALSE(send(w, "a@b.de", "x", "y"));

@@ -12,14 +12,26 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QMessageBox>
 #include <QPrinter>
+#include <QTimer>
 #include <QTest>
 #include <QWindow>
 #include <QWidget>
 
 namespace kordavin::test {
 
-PromptScript::PromptScript()
+PromptScript::PromptScript() { install(); }
+
+void PromptScript::setAnswering(bool on)
+{
+    if (on)
+        install();
+    else
+        Prompt::setHandler({});
+}
+
+void PromptScript::install()
 {
     Prompt::setHandler([this](const PromptRequest& r) -> QVariant {
         log_.append(r);
@@ -47,6 +59,28 @@ PromptScript::PromptScript()
 }
 
 PromptScript::~PromptScript() { Prompt::setHandler({}); }
+
+namespace {
+
+void lookForBox(int key, std::shared_ptr<bool> answered, std::shared_ptr<QString> text, int triesLeft)
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+        if (triesLeft > 0)
+            QTimer::singleShot(0, qApp, [=] { lookForBox(key, answered, text, triesLeft - 1); });
+        return;
+    }
+    *text = box->text();
+    *answered = true;
+    QTest::keyClick(box, Qt::Key(key));
+}
+
+}  // namespace
+
+BoxAnswer::BoxAnswer(int key)
+{
+    QTimer::singleShot(0, qApp, [key, answered = answered_, text = text_] { lookForBox(key, answered, text, 10000); });
+}
 
 void DbFixture::SetUp()
 {
@@ -161,6 +195,28 @@ void doubleClick(QWidget* w, QPoint at)
 
 QWidget* focused() { return QApplication::focusWidget(); }
 
+namespace {
+
+// One typed character: a key of its own where Latin-1 has one, else a key
+// that only carries the text (as a keyboard layout or input method gives it).
+void typeChar(QWidget* w, QChar c)
+{
+    if (c.unicode() < 256)
+        QTest::keyClick(w, char(c.unicode()));
+    else
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void typeChar(QWindow* w, QChar c)
+{
+    if (c.unicode() < 256)
+        QTest::keyClick(w, char(c.unicode()));
+    else
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+}  // namespace
+
 void typeKeys(const QString& text)
 {
     for (const QChar c : text) {
@@ -169,8 +225,40 @@ void typeKeys(const QString& text)
             ADD_FAILURE() << "nothing has the focus for " << QString(c).toStdString();
             return;
         }
-        QTest::keyClick(w, c.toLatin1());
+        typeChar(w, c);
     }
+}
+
+void typeKeysInto(QWidget* w, const QString& text)
+{
+    QWindow* win = w->window()->windowHandle();
+    ASSERT_TRUE(win) << "no window shown for " << w->objectName().toStdString();
+    for (const QChar c : text)
+        typeChar(win, c);
+}
+
+void hitKeyIn(QWidget* w, int key, Qt::KeyboardModifiers modifiers)
+{
+    QWindow* win = w->window()->windowHandle();
+    ASSERT_TRUE(win) << "no window shown for " << w->objectName().toStdString();
+    QTest::keyClick(win, Qt::Key(key), modifiers);
+}
+
+ulong mouseTimeNow() { return ulong(QTest::lastMouseTimestamp) + 1; }
+
+void clickAt(QWidget* w, ulong ms, QPoint at)
+{
+    QPoint p;
+    QWindow* win = windowOf(w, at, &p);
+    ASSERT_TRUE(win) << "no window shown for " << w->objectName().toStdString();
+    const QPointF global = win->mapToGlobal(QPointF(p));
+    qt_handleMouseEvent(win, p, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier,
+                        int(ms));
+    qt_handleMouseEvent(win, p, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier,
+                        int(ms));
+    QApplication::processEvents();
+    // QTest's own clicks come after these, never before.
+    QTest::lastMouseTimestamp = std::max(QTest::lastMouseTimestamp, int(ms) + QTest::mouseDoubleClickInterval);
 }
 
 void hitKey(int key, Qt::KeyboardModifiers modifiers)

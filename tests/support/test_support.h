@@ -31,12 +31,30 @@ public:
     // The PDF files the print dialogs proposed, as proposed, and where they went.
     const QStringList& proposedFiles() const { return proposed_; }
     const QStringList& printedFiles() const { return printed_; }
+    // While off, the program shows its real message boxes (answer them
+    // with BoxAnswer); nothing is recorded then.
+    void setAnswering(bool on);
 
 private:
+    void install();
     QVector<PromptRequest> log_;
     QVector<QVariant> replies_;
     QStringList proposed_, printed_;
     std::unique_ptr<QTemporaryDir> printDir_;
+};
+
+// Answers the next real message box of the program by a key pressed on it
+// (Escape: No or Cancel), as a person does, once the box has come up; the
+// box is looked for at each turn of the event loop, a bounded number of times.
+class BoxAnswer {
+public:
+    explicit BoxAnswer(int key);
+    bool answered() const { return *answered_; }
+    QString text() const { return *text_; }  // what the box said
+
+private:
+    std::shared_ptr<bool> answered_ = std::make_shared<bool>(false);
+    std::shared_ptr<QString> text_ = std::make_shared<QString>();
 };
 
 // A new database, created from the shipped schema and rows, opened as the
@@ -78,5 +96,20 @@ void doubleClick(QWidget* w, QPoint at = {});
 void typeKeys(const QString& text);
 void hitKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 QWidget* focused();
+
+// Keys as the window system delivers them: to the window of `w`, whether it
+// is the active one or not, and from there to the widget that window has
+// given its focus.
+void typeKeysInto(QWidget* w, const QString& text);
+void hitKeyIn(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Mouse input with the times the events carry, as the window system stamps
+// them (milliseconds): what the program decides by those times is decided
+// the same way on any machine, however busy. A press and a release at `ms`;
+// a second press near an earlier one within the double-click interval makes
+// a double click, as it does for a person.
+void clickAt(QWidget* w, ulong ms, QPoint at = {});
+// A time after every mouse event sent so far, by these helpers or by click().
+ulong mouseTimeNow();
 
 }  // namespace kordavin::test
