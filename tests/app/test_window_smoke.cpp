@@ -581,7 +581,7 @@ class DrawQuestionOnX : public BracketOnX, public ::testing::WithParamInterface<
 // to what field 2 still held (3:91 stored where 3:1 was typed). The question
 // is a real message box here, answered by its key, and the keys go wherever
 // the window manager puts the focus back.
-TEST_P(DrawQuestionOnX, DISABLED_AfterTheDrawQuestionTheNextEntryReplacesTheOld)
+TEST_P(DrawQuestionOnX, AfterTheDrawQuestionTheNextEntryReplacesTheOld)
 {
     DemoMDI* m = startProgram();
     ASSERT_TRUE(m);
