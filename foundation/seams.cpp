@@ -56,6 +56,9 @@ QVariant showReal(const PromptRequest& r)
         QList<QPushButton*> buttons;
         for (const QString& c : r.choices)
             buttons << box.addButton(c, QMessageBox::AcceptRole);
+        // Esc and the close box take the last way out, as closing the box does.
+        if (!buttons.isEmpty())
+            box.setEscapeButton(buttons.last());
         box.exec();
         const int i = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
         return i < 0 ? int(r.choices.size()) : i + 1;

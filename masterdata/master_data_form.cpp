@@ -418,6 +418,7 @@ DataSheet::DataSheet(QWidget* parent, const QString& name) : QGroupBox(parent)
     cancel_->setObjectName(QStringLiteral("but_cancel"));
     cancel_->setAutoDefault(false);
     setMouseTracking(true);
+    guard_ = new SheetGuard(this);
 }
 
 SheetMode DataSheet::mode() const { return sheetModeFromText(vwkz_->text()); }
@@ -757,6 +758,7 @@ void MasterDataForm::openSheet()
     DisableListButtons();
     if (QWidget* f = sheet_->field(0))
         f->setFocus(Qt::OtherFocusReason);
+    sheet_->guard()->opened();
 }
 
 void MasterDataForm::Add()
@@ -933,11 +935,15 @@ bool MasterDataForm::ShortcutKeys(int code)
         return true;
     }
     if (code == 27 && sheetOpen) {
-        Cancel();
+        // Esc cancels; typed changes go only once the user said so.
+        if (sheet_->guard()->mayLeave(this, [this] { Save(); }) && !sheet_->isHidden())
+            Cancel();
         return true;
     }
     return false;
 }
+
+bool MasterDataForm::mayClose() { return sheet_->guard()->mayLeave(this, [this] { Save(); }); }
 
 // ================================================================ name lists
 

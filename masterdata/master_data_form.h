@@ -26,6 +26,7 @@
 
 #include "foundation/flexgrid.h"
 #include "foundation/module1.h"
+#include "foundation/sheet_guard.h"
 #include "foundation/window_registry.h"
 
 #include <QColor>
@@ -212,7 +213,8 @@ private:
 // The data sheet Frame1: a group box (designed caption "Datenblatt",
 // translated by the key "Frame1") holding the input fields txtfld1(i), the
 // buttons but_save and but_cancel, and the hidden mode letter vwkz and
-// record key vwind.
+// record key vwind. Its guard keeps the fields on one line, Tab in reading
+// order and knows whether the user changed the record shown.
 class DataSheet : public QGroupBox {
     Q_OBJECT
 public:
@@ -232,6 +234,7 @@ public:
 
     QPushButton* saveButton() const { return save_; }
     QPushButton* cancelButton() const { return cancel_; }
+    SheetGuard* guard() const { return guard_; }
     // Places the two buttons (twips), each 1815 x 300.
     void placeButtons(int saveLeft, int cancelLeft, int top);
 
@@ -250,6 +253,7 @@ private:
     QLineEdit* vwind_;
     QPushButton* save_;
     QPushButton* cancel_;
+    SheetGuard* guard_;
 };
 
 // ---------------------------------------------------------------- the window
@@ -336,6 +340,8 @@ public:
     void DisableListButtons();
     // The key table; true when the key was consumed.
     bool ShortcutKeys(int code);
+    // A sheet the user changed asks before the window goes.
+    bool mayClose() override;
 
 protected:
     // Builds the sort state, translates and fills. Derived constructors call

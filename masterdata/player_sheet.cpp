@@ -8,7 +8,6 @@
 #include "masterdata/teams.h"
 
 #include <QButtonGroup>
-#include <iterator>
 
 namespace kordavin {
 
@@ -70,15 +69,8 @@ PlayerSheet::PlayerSheet(QWidget* parent) : DataSheet(parent)
     addField(Email, 120, 3240, 2415);
 
     placeButtons(120, 2160, 3840);
-
-    // Tab order: surname, first name, pass, club, team, street, postcode,
-    // town, phone, mobile, fax, e-mail, save, cancel, then the option buttons.
-    QWidget* const order[]{field(Nname), field(Vname), field(Passnr), vereinstr_,     teamstr_, field(Str),
-                           field(Plz),   field(Ort),   field(Tel1),   field(Tel2),    field(Fax), field(Email),
-                           saveButton(), cancelButton(), male_,       female_};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
-
+    // Tab runs in reading order (the sheet's guard): from the surname, which
+    // has the focus, to the e-mail, save and cancel, then the option buttons.
     finishLayout();
 }
 

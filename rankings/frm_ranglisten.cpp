@@ -141,6 +141,8 @@ void RankingListsWindow::NewTournament()
         button(QStringLiteral("cmd_rlpokalane"))->setEnabled(false);
         return;
     }
+    if (!mayReplaceOpenSheet())
+        return;
     rowToReselect_ = row;
     addingCounted_ = true;
     countedId_ = 0;

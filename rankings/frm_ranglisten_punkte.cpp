@@ -137,6 +137,7 @@ void PointsSchemeWindow::buildGenerator()
         hover()->addButton(b);
     }
     hover()->addResetArea(frame3_);
+    new SheetGuard(frame3_);
     connect(save, &QPushButton::clicked, this, [this] { RunGenerator(); });
     connect(cancel, &QPushButton::clicked, this, [this] { CancelGenerator(); });
 }
@@ -190,6 +191,8 @@ void PointsSchemeWindow::NewPlacing()
         button(QStringLiteral("cmd_position"))->setEnabled(false);
         return;
     }
+    if (!mayReplaceOpenSheet())
+        return;
     rowToReselect_ = row;
     addingRow_ = true;
     rowId_ = 0;
@@ -343,6 +346,12 @@ void PointsSchemeWindow::ShowGeneratorSheet()
     frame3_->raise();
     DisableListButtons();
     bounds_[0]->setFocus(Qt::OtherFocusReason);
+    SheetGuard::of(frame3_)->opened();
+}
+
+QVector<QPair<QGroupBox*, std::function<void()>>> PointsSchemeWindow::editSheets()
+{
+    return TwoLevelEditor::editSheets() << qMakePair(frame3_, std::function<void()>([this] { RunGenerator(); }));
 }
 
 void PointsSchemeWindow::RunGenerator()

@@ -37,6 +37,7 @@ public:
     void SaveSheet2() override;
 
 protected:
+    QVector<QPair<QGroupBox*, std::function<void()>>> editSheets() override;
     std::optional<QVector<EditorRow>> listRows() override;
     bool isNewRecord(const QStringList& cells) const override;
     QWidget* prepareHeaderChange(int row) override;

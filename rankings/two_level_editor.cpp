@@ -99,6 +99,7 @@ QGroupBox* TwoLevelEditor::makeSheet(const QString& name, const QString& suffix,
     hover_->addButton(cancel);
     hover_->addResetArea(f);
     f->setMouseTracking(true);
+    new SheetGuard(f);
     return f;
 }
 
@@ -259,6 +260,8 @@ void TwoLevelEditor::Change()
         Prompt::message(this, state().texts.MsgNoRecord, PromptIcon::Warning);
         return;
     }
+    if (!mayReplaceOpenSheet())
+        return;
     rowToReselect_ = row;
     if (isHeaderRow(row)) {
         QWidget* focus = prepareHeaderChange(row);
@@ -305,6 +308,31 @@ void TwoLevelEditor::openSheet(QGroupBox* sheet, QWidget* focus)
     DisableListButtons();
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
+    SheetGuard::of(sheet)->opened();
+}
+
+QVector<QPair<QGroupBox*, std::function<void()>>> TwoLevelEditor::editSheets()
+{
+    return {{frame1_, [this] { SaveSheet1(); }}, {frame2_, [this] { SaveSheet2(); }}};
+}
+
+bool TwoLevelEditor::mayReplaceOpenSheet()
+{
+    for (const auto& [sheet, save] : editSheets()) {
+        if (sheet->isHidden())
+            continue;
+        if (!SheetGuard::of(sheet)->mayLeave(this, save) || sheet->isHidden())
+            return false;
+    }
+    return true;
+}
+
+bool TwoLevelEditor::mayClose()
+{
+    for (const auto& [sheet, save] : editSheets())
+        if (!SheetGuard::of(sheet)->mayLeave(this, save))
+            return false;
+    return true;
 }
 
 void TwoLevelEditor::CancelSheet1()
@@ -352,13 +380,15 @@ bool TwoLevelEditor::ShortcutKeys(int code)
         return true;
     if (code == 24 && press("cmd_ende", [this] { Close(); }))
         return true;
+    // Esc cancels a sheet; typed changes go only once the user said so.
     if (!frame1_->isHidden()) {
         if (code == 13) {
             SaveSheet1();
             return true;
         }
         if (code == 27) {
-            CancelSheet1();
+            if (SheetGuard::of(frame1_)->mayLeave(this, [this] { SaveSheet1(); }) && !frame1_->isHidden())
+                CancelSheet1();
             return true;
         }
     }
@@ -368,7 +398,8 @@ bool TwoLevelEditor::ShortcutKeys(int code)
             return true;
         }
         if (code == 27) {
-            CancelSheet2();
+            if (SheetGuard::of(frame2_)->mayLeave(this, [this] { SaveSheet2(); }) && !frame2_->isHidden())
+                CancelSheet2();
             return true;
         }
     }

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -71,7 +72,18 @@ public:
     void CancelSheet1();
     void CancelSheet2();
 
+    // A sheet the user changed asks before the window goes.
+    bool mayClose() override;
+
 protected:
+    // The window's data sheets, each with its save.
+    virtual QVector<QPair<QGroupBox*, std::function<void()>>> editSheets();
+    // Before the list puts another record into a sheet (the grid stays
+    // usable while a sheet is open): an open sheet the user changed is saved,
+    // given up or kept, as the user says. False when it stays, and when it
+    // was saved (the list was filled anew under the user's click).
+    bool mayReplaceOpenSheet();
+
     // The rows to show, in order; nothing when the statement failed.
     virtual std::optional<QVector<EditorRow>> listRows() = 0;
     // After a fill that was asked to select a new header record: whether

@@ -269,6 +269,7 @@ void frmAutomaten_T::openSheet(SheetMode mode, const QString& key, const QString
     sheet_->show();
     DisableListButtons();
     desc_->setFocus();
+    sheet_->guard()->opened();
 }
 
 void frmAutomaten_T::Add() { openSheet(SheetMode::Add, QStringLiteral("0"), QString(), true); }
@@ -342,7 +343,15 @@ void frmAutomaten_T::DisableListButtons()
 
 bool frmAutomaten_T::ShortcutKeys(int code)
 {
+    if (code == 27 && sheet_->isVisible()) {
+        // Esc cancels; a changed sheet is settled first, as on closing.
+        if (mayClose() && !sheet_->isHidden())
+            Cancel();
+        return true;
+    }
     return sheetListKeys(code, cmdAdd_, cmdUpd_, cmdDel_, cmdEnde_, sheet_);
 }
+
+bool frmAutomaten_T::mayClose() { return sheet_->guard()->mayLeave(this, [this] { Save(); }); }
 
 }  // namespace kordavin::registration

@@ -42,6 +42,8 @@ public:
     void EnableListButtons();
     void DisableListButtons();
     bool ShortcutKeys(int code);
+    // A machine sheet the user changed asks before the window goes.
+    bool mayClose() override;
 
 private:
     void TranslateForm();

@@ -87,6 +87,7 @@ frmSpieler_T::frmSpieler_T(QWidget* parent) : PlayerListWindow(QStringLiteral("f
     save2_ = button(frame2_, QStringLiteral("but_save2"), QStringLiteral("Speichern <Enter>"), 120, 1400, 1815);
     cancel2_ = button(frame2_, QStringLiteral("but_cancel2"), QStringLiteral("Abbrechen <Esc>"), 2160, 1400, 1815);
     boldFrameTitle(frame2_);
+    guard2_ = new SheetGuard(frame2_);
     frame2_->hide();
     hover_->addButton(save2_);
     hover_->addButton(cancel2_);
@@ -347,6 +348,7 @@ void frmSpieler_T::OpenEntrantSheet()
     frame2_->show();
     DisableListButtons();
     setzpos_->setFocus();
+    guard2_->opened();
 }
 
 void frmSpieler_T::SaveEntrantSheet()
@@ -393,6 +395,11 @@ void frmSpieler_T::DisableListButtons()
     cmdAbmelden_->setEnabled(false);
 }
 
+bool frmSpieler_T::mayClose()
+{
+    return PlayerListWindow::mayClose() && guard2_->mayLeave(this, [this] { SaveEntrantSheet(); });
+}
+
 void frmSpieler_T::sheetClosed(bool saved)
 {
     cmdAnmelden_->setEnabled(saved || grid1_->RowSel() > 0);
@@ -409,7 +416,10 @@ bool frmSpieler_T::ShortcutKeys(int code)
             return true;
         }
         if (code == 27) {
-            cancel->click();
+            if (sheet_->isVisible())
+                escapeSheet();
+            else if (guard2_->mayLeave(this, [this] { SaveEntrantSheet(); }) && !frame2_->isHidden())
+                cancel->click();
             return true;
         }
         return false;

@@ -42,6 +42,9 @@ public:
     void DisableListButtons() override;
     // The window's key handling; true when the key was consumed.
     bool ShortcutKeys(int code);
+    // The player sheet or the entrant sheet, changed by the user, asks
+    // before the window goes.
+    bool mayClose() override;
 
 protected:
     void sheetClosed(bool saved) override;
@@ -68,6 +71,7 @@ private:
     QComboBox* teamstr2_ = nullptr;
     QPushButton* save2_ = nullptr;
     QPushButton* cancel2_ = nullptr;
+    SheetGuard* guard2_ = nullptr;
     QStringList clubIds2_, teamIds2_;
     SortState sort2_;
     int reselect2_ = 0;

@@ -43,11 +43,11 @@ RegistrationPlayerSheet::RegistrationPlayerSheet(QWidget* parent, SheetVariant v
     female_->setObjectName(QStringLiteral("female"));
     female_->setGeometry(twipsRect(720, 720, 255, 255));
     addLabel(3, QStringLiteral("Nachname"), 1440, 480);
-    QLineEdit* nn = addField(0, 1440, 720, 2415, 270, late ? 50 : 0);
+    addField(0, 1440, 720, 2415, 270, late ? 50 : 0);
     addLabel(4, QStringLiteral("Vorname"), 4080, 480);
-    QLineEdit* vn = addField(1, 4080, 720, 2415);
+    addField(1, 4080, 720, 2415);
     addLabel(5, QStringLiteral("Pass-Nr"), 120, 1080, 900);
-    QLineEdit* pass = addField(9, 120, 1320, 735);
+    addField(9, 120, 1320, 735);
     addLabel(6, QStringLiteral("Verein"), 1080, 1080);
     club_ = new QComboBox(this);
     club_->setObjectName(QStringLiteral("vereinstr"));
@@ -57,34 +57,23 @@ RegistrationPlayerSheet::RegistrationPlayerSheet(QWidget* parent, SheetVariant v
     team_->setObjectName(QStringLiteral("teamstr"));
     team_->setGeometry(twipsRect(3720, 1320, 2415, 315));
     addLabel(8, QStringLiteral("Strasse"), 120, 1800);
-    QLineEdit* str = addField(2, 120, 2040, 2415);
+    addField(2, 120, 2040, 2415);
     addLabel(9, QStringLiteral("PLZ"), 2760, 1800, 735);
-    QLineEdit* plz = addField(3, 2760, 2040, 735);
+    addField(3, 2760, 2040, 735);
     addLabel(10, QStringLiteral("Ort"), 3600, 1800);
-    QLineEdit* ort = addField(4, 3600, 2040, 2415);
+    addField(4, 3600, 2040, 2415);
     addLabel(11, QStringLiteral("Telefon"), 120, 2400, 1575);
-    QLineEdit* tel = addField(5, 120, 2640, 1575);
+    addField(5, 120, 2640, 1575);
     addLabel(12, QStringLiteral("Handy"), 2040, 2400, 1575);
-    QLineEdit* handy = addField(6, 2040, 2640, 1575);
+    addField(6, 2040, 2640, 1575);
     addLabel(13, QStringLiteral("Fax"), 3960, 2400, 1575);
-    QLineEdit* fax = addField(7, 3960, 2640, 1575);
+    addField(7, 3960, 2640, 1575);
     addLabel(14, QStringLiteral("Email"), 120, 3000);
-    QLineEdit* mail = addField(8, 120, 3240, 2415);
+    addField(8, 120, 3240, 2415);
     placeButtons(120, late ? 2040 : 2160, 3840);
+    // Tab runs in reading order (the sheet's guard): the sex buttons stand
+    // before the surname, so Tab reaches them after cancel.
     finishLayout();
-
-    // Tab order: the sex buttons first in the late-entry windows, last in
-    // the registration window.
-    QList<QWidget*> order{nn, vn, pass, club_, team_, str, plz, ort, tel, handy, fax, mail, saveButton(),
-                          cancelButton()};
-    if (late) {
-        order.prepend(female_);
-        order.prepend(male_);
-    } else {
-        order << male_ << female_;
-    }
-    for (int i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void RegistrationPlayerSheet::clearForAdd()
@@ -353,7 +342,16 @@ void PlayerListWindow::showSheet()
     sheet_->show();
     DisableListButtons();
     sheet_->nachname()->setFocus();
+    sheet_->guard()->opened();
 }
+
+void PlayerListWindow::escapeSheet()
+{
+    if (sheet_->guard()->mayLeave(this, [this] { Save(); }) && !sheet_->isHidden())
+        Cancel();
+}
+
+bool PlayerListWindow::mayClose() { return sheet_->guard()->mayLeave(this, [this] { Save(); }); }
 
 int PlayerListWindow::chosenPlayerRow()
 {
@@ -458,6 +456,10 @@ bool PlayerListWindow::LateEntryKeys(int code)
     if (code == 27 && !sheetShown) {
         dspstart_->clear();
         dspstart_->setFocus();
+        return true;
+    }
+    if (code == 27) {
+        escapeSheet();
         return true;
     }
     return sheetListKeys(code, cmdAdd_, cmdUpd_, cmdDel_, cmdEnde_, sheet_);

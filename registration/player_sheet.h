@@ -108,6 +108,8 @@ public:
     virtual void DisableListButtons();
     // The keys of the late-entry windows; true when the key was consumed.
     bool LateEntryKeys(int code);
+    // A player sheet the user changed asks before the window goes.
+    bool mayClose() override;
 
 protected:
     // One list row per player of the search box (in the list's order): the
@@ -129,6 +131,9 @@ protected:
     virtual void sheetClosed(bool /*saved*/) {}
     // Opens the sheet below the list, the list controls disabled.
     void showSheet();
+    // Esc in the open player sheet: cancels, once a changed sheet has been
+    // saved or its changes given up.
+    void escapeSheet();
     // The selected master player's row; 0 after MsgNoRecord when none (or
     // the bye row) is selected.
     int chosenPlayerRow();

@@ -7,6 +7,7 @@
 #include "foundation/numbers.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
+#include "foundation/sheet_guard.h"
 #include "foundation/twips.h"
 
 #include <QButtonGroup>
@@ -206,6 +207,11 @@ PokalaneWindow::PokalaneWindow(QWidget* parent) : KWindow(QStringLiteral("frmPok
     checkwong_ = box<QCheckBox>(frame2_, QStringLiteral("checkwong"), 5760, 2520, 255, 315);
     but_save1_ = button(frame2_, QStringLiteral("but_save1"), QStringLiteral("Speichern <Enter>"), 240, 3120, 1815);
     but_cancel1_ = button(frame2_, QStringLiteral("but_cancel1"), QStringLiteral("Abbrechen <Esc>"), 2160, 3120, 1815);
+
+    // The sheets keep their fields on one line and Tab in reading order, and
+    // know whether the user changed what they show.
+    guard1_ = new SheetGuard(frame1_);
+    guard2_ = new SheetGuard(frame2_);
 
     buttons_ = {cmd_pokalan_, cmd_runde_, cmd_upd_, cmd_del_, cmd_ende_, but_save_, but_cancel_, but_save1_, but_cancel1_};
 
@@ -430,12 +436,14 @@ void PokalaneWindow::changeClicked()
         DisableListButtons();
         txtfld0_->setFocus();
         txtfld0_->setSelection(0, 50);
+        guard1_->opened();
     } else {
         HighlightRoundSheet();
         frame2_->show();
         DisableListButtons();
         txtfld1_[6]->setFocus();
         txtfld1_[6]->setSelection(0, 50);
+        guard2_->opened();
     }
 }
 
@@ -480,6 +488,7 @@ void PokalaneWindow::newTournamentClicked()
     frame1_->show();
     DisableListButtons();
     txtfld0_->setFocus();
+    guard1_->opened();
 }
 
 void PokalaneWindow::saveTournamentClicked()
@@ -560,6 +569,11 @@ void PokalaneWindow::newRoundClicked()
         cmd_runde_->setEnabled(false);
         return;
     }
+    // The list stays usable while the round sheet is open: a round the user
+    // changed there is not replaced without asking. Once it is saved the list
+    // shows it, and the new round starts from there.
+    if (roundSheetOpen() && (!guard2_->mayLeave(this, [this] { saveRoundClicked(); }) || !roundSheetOpen()))
+        return;
     RowToReselect = sel;
     vwkz1_ = QStringLiteral("A");
     vwind1_ = QStringLiteral("0");
@@ -586,6 +600,7 @@ void PokalaneWindow::newRoundClicked()
     for (QLineEdit* f : txtfld1_)
         f->selectAll();
     txtfld1_[6]->setFocus();
+    guard2_->opened();
 }
 
 void PokalaneWindow::fillRoundSheetForChange(qint32 roundId)
@@ -755,22 +770,31 @@ bool PokalaneWindow::handleKey(QKeyEvent* e)
         close();
         return true;
     }
+    // Esc cancels a sheet; typed changes go only once the user said so.
     bool handled = false;
     if (enter && tournamentSheetOpen()) {
         saveTournamentClicked();
         handled = true;
     } else if (esc && tournamentSheetOpen()) {
-        cancelTournamentClicked();
+        if (guard1_->mayLeave(this, [this] { saveTournamentClicked(); }) && tournamentSheetOpen())
+            cancelTournamentClicked();
         handled = true;
     }
     if (enter && roundSheetOpen()) {
         saveRoundClicked();
         handled = true;
     } else if (esc && roundSheetOpen()) {
-        cancelRoundClicked();
+        if (guard2_->mayLeave(this, [this] { saveRoundClicked(); }) && roundSheetOpen())
+            cancelRoundClicked();
         handled = true;
     }
     return handled;
+}
+
+bool PokalaneWindow::mayClose()
+{
+    return guard1_->mayLeave(this, [this] { saveTournamentClicked(); }) &&
+           guard2_->mayLeave(this, [this] { saveRoundClicked(); });
 }
 
 void PokalaneWindow::keyPressEvent(QKeyEvent* e)

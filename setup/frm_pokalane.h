@@ -23,6 +23,7 @@ class QRadioButton;
 namespace kordavin {
 
 class FlexGrid;
+class SheetGuard;
 
 class PokalaneWindow : public KWindow {
     Q_OBJECT
@@ -54,6 +55,9 @@ public:
     FlexGrid* grid() const { return grid_; }
     bool tournamentSheetOpen() const;
     bool roundSheetOpen() const;
+
+    // A sheet the user changed asks before the window goes.
+    bool mayClose() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -101,6 +105,7 @@ private:
     QLabel* checktarvolinlbl_ = nullptr;
     QPushButton* but_save_ = nullptr;
     QPushButton* but_cancel_ = nullptr;
+    SheetGuard* guard1_ = nullptr;
 
     // Round sheet.
     QGroupBox* frame2_ = nullptr;
@@ -123,6 +128,7 @@ private:
     QLabel* lblcurr_[2] = {};
     QPushButton* but_save1_ = nullptr;
     QPushButton* but_cancel1_ = nullptr;
+    SheetGuard* guard2_ = nullptr;
 
     // Hidden state of the sheets.
     QString vwkz_, vwind_, vwkzind_;

@@ -189,19 +189,16 @@ frmSystem::frmSystem() : KWindow(QStringLiteral("frmSystem"))
                 but_save_Click();
         });
     }
+    // Esc cancels; changed values go only once the user said so.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, [this] {
-        if (frame1_->isVisible())
+        if (frame1_->isVisible() && guard_->mayLeave(this, [this] { but_save_Click(); }) && frame1_->isVisible())
             but_cancel_Click();
     });
 
-    setTabOrder(curr_, ptswin_);
-    setTabOrder(ptswin_, ptsdraw_);
-    setTabOrder(ptsdraw_, butSave_);
-    setTabOrder(butSave_, butCancel_);
-    setTabOrder(butCancel_, erglenoption_[0]);
-    setTabOrder(erglenoption_[2], languageoption_[0]);
+    // One-line fields, Tab in reading order, and what the user changed.
+    guard_ = new SheetGuard(frame1_);
     setMouseTracking(true);
     frame1_->setMouseTracking(true);
     frame1_->installEventFilter(this);
@@ -229,6 +226,7 @@ void frmSystem::Form_Load()
     TranslateForm();
     HighlightResultDigits();
     frame1_->show();
+    guard_->opened();
     curr_->setFocus();
     // Typing replaces the currency mark: selected once the window has been
     // placed in the main window (placing it moves the focus about).
@@ -276,7 +274,7 @@ void frmSystem::refuse(QLineEdit* field)
     field->setFocus();
 }
 
-bool frmSystem::but_save_Click()
+std::optional<settings::SystemValues> frmSystem::checkedValues()
 {
     settings::SystemValues v;
     v.ptswin = ptswin_->text();
@@ -287,11 +285,11 @@ bool frmSystem::but_save_Click()
     ptsdraw_->setText(v.ptsdraw);
     if (bad == settings::BadField::PtsWin) {
         refuse(ptswin_);
-        return false;
+        return std::nullopt;
     }
     if (bad == settings::BadField::PtsDraw) {
         refuse(ptsdraw_);
-        return false;
+        return std::nullopt;
     }
     int digits = 1;
     for (int i = 0; i < 3; ++i)
@@ -301,9 +299,11 @@ bool frmSystem::but_save_Click()
     languagex_->setText(languageoption_[1]->isChecked() ? QStringLiteral("2") : QStringLiteral("1"));
     v.erglenx = erglenx_->text();
     v.languagex = languagex_->text();
-    // The reload closes every window: those with typed input ask first.
-    if (!frame::mayReloadMainWindow())
-        return false;
+    return v;
+}
+
+bool frmSystem::storeValues(const settings::SystemValues& v)
+{
     if (!settings::store(v))
         return false;  // the user has been told; nothing changed
     state().ResultDigits = v.erglenx.toInt();
@@ -311,6 +311,21 @@ bool frmSystem::but_save_Click()
     mod_language::LoadGlobalTexts();
     frame1_->hide();
     done_ = true;
+    return true;
+}
+
+bool frmSystem::but_save_Click()
+{
+    const std::optional<settings::SystemValues> v = checkedValues();
+    if (!v)
+        return false;
+    // The reload closes every window: those with typed input ask first
+    // (this one is being saved).
+    saving_ = true;
+    const bool others = frame::mayReloadMainWindow();
+    saving_ = false;
+    if (!others || !storeValues(*v))
+        return false;
     frame::ReloadMainWindow(this);
     return true;
 }
@@ -323,9 +338,25 @@ void frmSystem::but_cancel_Click()
     close();
 }
 
+bool frmSystem::mayClose()
+{
+    if (done_ || saving_)
+        return true;
+    return guard_->mayLeave(this, [this] {
+        if (const std::optional<settings::SystemValues> v = checkedValues())
+            storeValues(*v);
+    });
+}
+
 void frmSystem::closeEvent(QCloseEvent* e)
 {
-    // Closed by its close box: like Cancel, the stored language comes back.
+    // Closed by its close box: changed values are saved as the button saves
+    // them, given up or kept, as the user says.
+    if (!done_ && !guard_->mayLeave(this, [this] { but_save_Click(); })) {
+        e->ignore();
+        return;
+    }
+    // Given up: like Cancel, the stored language comes back.
     if (!done_) {
         mod_language::LoadGlobalTexts();
         done_ = true;

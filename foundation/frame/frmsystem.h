@@ -1,7 +1,11 @@
 // The settings window: language, result digits, group points and currency.
 #pragma once
 
+#include "foundation/frame/system_settings.h"
+#include "foundation/sheet_guard.h"
 #include "foundation/window_registry.h"
+
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -24,6 +28,11 @@ public:
     // False when a field was refused (the window stays open).
     bool but_save_Click();
     void but_cancel_Click();
+    // Whether the window may go with the main window (the end of the
+    // program, a reload): changed values are saved, given up or kept, as
+    // the user says; they are saved without a reload, since the main
+    // window goes anyway.
+    bool mayClose() override;
 
     QLineEdit* curr() const { return curr_; }
     QLineEdit* ptswin() const { return ptswin_; }
@@ -41,6 +50,11 @@ protected:
 
 private:
     void refuse(QLineEdit* field);
+    // The five values checked; nothing when a field was refused (the user
+    // was told).
+    std::optional<settings::SystemValues> checkedValues();
+    // Stores them and makes them the program's settings.
+    bool storeValues(const settings::SystemValues& v);
 
     QGroupBox* frame1_;
     QLabel* mlLabel_[4];
@@ -55,7 +69,9 @@ private:
     QLineEdit* erglenx_;
     QPushButton* butSave_;
     QPushButton* butCancel_;
-    bool done_ = false;  // saved or cancelled
+    SheetGuard* guard_ = nullptr;
+    bool done_ = false;    // saved or cancelled
+    bool saving_ = false;  // the save asks the other windows to go
 };
 
 }  // namespace kordavin

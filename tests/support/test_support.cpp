@@ -97,6 +97,11 @@ void DbFixture::SetUp()
 
 void DbFixture::TearDown()
 {
+    // The test is over: every window goes, and one that still holds typed
+    // input gives it up (a data sheet's question: "discard").
+    Prompt::setHandler([](const PromptRequest& r) {
+        return QVariant(r.kind == PromptRequest::Kind::Captions ? 2 : 1);
+    });
     WindowRegistry::closeAll();
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -517,8 +517,10 @@ TEST_F(FrameTest, CancelAfterAPreviewRestoresTheStoredLanguage)
     EXPECT_EQ(state().LanguageIndex, 2);
     EXPECT_EQ(s->mlLabel(0)->text(), QStringLiteral("Language"));
     EXPECT_EQ(s->findChild<QPushButton*>("but_save")->text(), QStringLiteral("Save <Enter>"));
+    prompts_->answer(2);  // the changed language is given up
     pressKey(s, Qt::Key_Escape);  // Esc cancels
     settle();
+    EXPECT_EQ(prompts_->count(), 1);
     EXPECT_EQ(state().LanguageIndex, 1);
     EXPECT_EQ(scalar("select sy_lgidx from a_system").toInt(), 1);
     EXPECT_FALSE(WindowRegistry::isOpen("frmSystem"));
@@ -554,8 +556,10 @@ TEST_F(FrameTest, CloseBoxAfterAPreviewActsAsCancel)
     frmSystem* s = openSettings(m);
     s->languageoption(1)->setChecked(true);
     s->languageoption_Click(1);
+    prompts_->answer(2);  // the changed language is given up
     s->close();
     settle();
+    EXPECT_EQ(prompts_->count(), 1);
     EXPECT_EQ(state().LanguageIndex, 1);
     EXPECT_EQ(scalar("select sy_lgidx from a_system").toInt(), 1);
     EXPECT_EQ(mod_language::text("DemoMDIspieler"), QStringLiteral("Stammdaten Spieler"));
