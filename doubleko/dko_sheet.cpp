@@ -92,6 +92,12 @@ DkoSheet makeSheet16()
     w.nextGamesWidth = 2400;
     w.buttonWidth = 1755;
     w.fullScreen = true;
+    // Six rows in each list; the machine names and the referees' names no
+    // wider than keeps the lists clear of games 17 and 28 beside them.
+    w.nextGamesRows = 6;
+    w.freeMachineRows = 6;
+    w.freeMachinesWidth = 1455;
+    w.refereeNameWidth = 2300;
 
     const char* seeds[] = {"1", "16", "8", "9", "5", "12", "4", "13", "2", "15", "7", "10", "6", "11", "3", "14"};
     for (int k = 0; k < 8; ++k) {

@@ -93,6 +93,7 @@ DkoSheet makeSheet321()
     w.nextGamesRows = 10;
     w.freeMachineRows = 8;
     w.refereeRows = 8;
+    w.refereeNameWidth = 1800;  // the list ends left of the draw positions
     // Clock, next games, free machines and referees one under the other at
     // the left edge.
     d.sideColumnAt = QPoint(240, 720);

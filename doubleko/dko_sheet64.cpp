@@ -194,6 +194,9 @@ DkoSheet makeSheet641()
     w.dialog = QPoint(4560, 2520);
     w.nextGamesRows = 7;
     d.referees = RefereePlace::RightOfDialog;
+    // Dialog and referee frame fit together left of the games of the fourth
+    // round, where the dialog has no room right of them.
+    w.refereeNameWidth = 1700;
     d.coinPlace = CoinPlace::Fixed;
     d.coinList = QPoint(11300, 8640);  // whole on a screen of 1024 pixels, right of game 112
     d.coinListBottom = 10800;

@@ -38,7 +38,6 @@ constexpr int kNameWidth = 1455, kNameWide = 2700;
 // heading in either language ("Sp", "Legs").
 constexpr int kCoinWidths[] = {0, 2000, 650, 1200};
 constexpr int kCoinGamesExtra = 150;
-constexpr int kFreeMachinesWidth = 1900;  // the machine list's one visible column
 
 QString cssColour(const QColor& c) { return c.name(QColor::HexRgb); }
 
@@ -324,7 +323,8 @@ void DoubleKoWindow::stackSideLists()
         int left = twipsToPx(sheet_.coinList.x());
         if (settings().usesMachines() || settings().zeitmgm) {
             const FlexGrid* m = freeMachineList();
-            left = (m->isHidden() ? twipsToPx(sheet_.sideColumnAt.x() + kFreeMachinesWidth) : m->x() + m->width())
+            left = (m->isHidden() ? twipsToPx(sheet_.sideColumnAt.x() + layout().window.freeMachinesWidth)
+                                  : m->x() + m->width())
                    + twipsToPx(200);
         }
         grid4_->move(left, clock()->y());
@@ -477,11 +477,27 @@ void DoubleKoWindow::ShowLoserSource(qint32 game)
         y = label->y();
     }
     x = std::clamp(x, 0, std::max(0, width() - frame2_->width()));
-    if (y + frame2_->height() > height())
-        y = label->y() - frame2_->height();
+    // Where it would leave the window, or cover a button, a list, the clock
+    // or the header where above its label it would not, the panel opens
+    // above its label.
+    const QRect here(QPoint(x, y), frame2_->size());
+    const QRect above(QPoint(x, label->y() - frame2_->height()), frame2_->size());
+    if (here.bottom() >= height() || (coversPanel(here) && above.top() >= 0 && !coversPanel(above)))
+        y = above.y();
     frame2_->move(x, y);
     frame2_->show();
     frame2_->raise();
+}
+
+bool DoubleKoWindow::coversPanel(const QRect& r) const
+{
+    QVector<const QWidget*> panels{header(), clock(), freeMachineList(), nextGamesList(), refereeList(), grid4_};
+    for (const QPushButton* b : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        panels << b;
+    for (const QWidget* p : panels)
+        if (p->isVisibleTo(this) && p->parentWidget() == this && p->geometry().intersects(r))
+            return true;
+    return false;
 }
 
 void DoubleKoWindow::HideLoserSource() { frame2_->hide(); }

@@ -60,6 +60,7 @@ private:
     void placeRefereeFrame();
     void fillCoinList();
     QWidget* sidePart(SidePart part) const;
+    bool coversPanel(const QRect& r) const;  // a button, list, the clock or the header
 
     const DkoSheet& sheet_;
     QVector<QPolygon> lines_;

@@ -318,7 +318,7 @@ void BracketWindow::finishGrid(FlexGrid* g, int visibleRows, bool plainSelection
 
 void BracketWindow::fillFreeMachines()
 {
-    beginList(this, grid1_, {0, 1900, 0, 0, 0},
+    beginList(this, grid1_, {0, layout_.window.freeMachinesWidth, 0, 0, 0},
               {QStringLiteral("Index"), QStringLiteral("freie Spielgeräte"), QStringLiteral("frei")});
     for (const FreeMachineRow& m : freeMachines(sheet_, settings_, kind_))
         grid1_->AddItem(QString::number(m.id) + QLatin1Char('\t') + m.name);
@@ -356,7 +356,8 @@ void BracketWindow::fillRefereeCandidates()
             break;
         }
     }
-    FitColumnsToText(grid2_, {1});  // the candidates' names whole
+    // The candidates' names whole, as far as the sheet has room.
+    FitColumnsToText(grid2_, {1}, layout_.window.refereeNameWidth);
     finishGrid(grid2_, layout_.window.refereeRows, false);
 }
 
@@ -593,7 +594,8 @@ void BracketWindow::placeDialogBeside(qint32 spielid)
     // dialog (or of the referee frame beside it). Right of the box where the
     // dialog with its companion fits, else left of it; where they fit on
     // neither side, the dialog takes the side with more room and the
-    // companion the other side of the box.
+    // companion the other side of the box, unless only the other way round
+    // both fit.
     GameBoxWidget* b = boxForGame(spielid);
     if (!b || b->isHidden())
         return;
@@ -616,12 +618,21 @@ void BracketWindow::placeDialogBeside(qint32 spielid)
         asUnit(roomLeft - unit);
     else if (companion.width == 0)
         asUnit(roomLeft > roomRight ? roomLeft - unit : rightOfBox);
-    else if (roomRight >= roomLeft) {
-        left = rightOfBox;
-        companionLeft_ = roomLeft - companion.width;
-    } else {
-        left = roomLeft - size.width();
-        companionLeft_ = rightOfBox;
+    else {
+        bool dialogRight = roomRight >= roomLeft;
+        const auto fits = [&](bool right) {
+            return (right ? roomRight : roomLeft) >= size.width()
+                   && (right ? roomLeft : roomRight) >= companion.width;
+        };
+        if (!fits(dialogRight) && fits(!dialogRight))
+            dialogRight = !dialogRight;
+        if (dialogRight) {
+            left = rightOfBox;
+            companionLeft_ = roomLeft - companion.width;
+        } else {
+            left = roomLeft - size.width();
+            companionLeft_ = rightOfBox;
+        }
     }
     left = std::clamp(left, 0, std::max(0, width() - size.width()));
     companionLeft_ = std::clamp(companionLeft_, 0, std::max(0, width() - companion.width));

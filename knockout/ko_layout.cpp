@@ -112,6 +112,10 @@ const SheetLayout& koSheetLayout()
         l.boxes.append({7920, 4680, -1});
         l.firstNoteBox = 8;
         l.lastNoteBox = 14;
+        // The next games directly under the clock; a long referee name no
+        // wider than keeps the referee list inside the window.
+        l.window.nextGames = QPoint(8280, 375);
+        l.window.refereeNameWidth = 1700;
         return l;
     }();
     return layout;

@@ -6,6 +6,8 @@
 // bracket window adds its own table.
 #pragma once
 
+#include "foundation/twips.h"
+
 #include <QColor>
 #include <QLine>
 #include <QPolygon>
@@ -88,6 +90,10 @@ struct WindowPlaces {
     // can be double-clicked while the dialog is open.
     QPoint referees{7080, 7620};
     int nextGamesWidth = 3300;       // "<round> Game 12/21 approx. 15:30"
+    int freeMachinesWidth = 1900;    // the machine names
+    // The referee list's name column widens for a long name up to this,
+    // where the sheet leaves the list no more room.
+    int refereeNameWidth = kNameColumnTwips;
     // The rows each side list shows before it scrolls.
     int nextGamesRows = 7;
     int freeMachineRows = 8;

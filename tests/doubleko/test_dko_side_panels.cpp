@@ -1,0 +1,243 @@
+// Where the side panels of a bracket window stand: on every double
+// knock-out sheet and the single knock-out sheet,
+// with and without coin money, machines, time scheme and referees, each list
+// at its fullest (more rows than it shows, the widest name), in German and
+// English, the header, the clock, the free machines, the next games, the
+// referee list, the coin list with its print button and the buttons cover
+// no game, no label, no other panel and no button, and stay on a screen of
+// the designed size. The panels that open on a click stay on that screen
+// too: the loser-entry panel clear of its label, the other panels and the
+// buttons; the referee frame beside the open dialog, clear of the game.
+#include "dko_window_fixture.h"
+
+#include "doubleko/dko_window.h"
+#include "foundation/db.h"
+#include "foundation/flexgrid.h"
+#include "foundation/twips.h"
+#include "foundation/window_registry.h"
+#include "knockout/game_dialog.h"
+#include "knockout/gamebox.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+
+namespace kordavin::kotest {
+namespace {
+
+using namespace knockout;
+using namespace doubleko;
+using kdb::Db;
+
+// The tournament's machine and time flags and the round's coin money and
+// referees of one variant.
+struct Management {
+    const char* name;
+    bool machines;  // spielgr: the free machines show beside the sheet
+    bool time;      // zeitmgm: the next games show
+    bool referees;
+    bool coins = true;  // ewbetrag: the coin list shows where the sheet has one
+};
+constexpr Management kManagement[] = {
+    {"none", false, false, false},
+    {"machines", true, false, false},
+    {"time", false, true, false},
+    {"all", true, true, true},
+    {"all_without_coins", true, true, true, false},
+};
+
+struct SheetCase {
+    const char* modus;
+    const char* window;
+    qint32 gruppe;
+    int entrants;
+    int games;  // games played before the window opens: many placed, many still to come
+};
+constexpr SheetCase kSheets[] = {
+    {"KO", "frmKORaster16", 1, 16, 4},
+    {"DKO", "frmDKORaster16_fs", 1, 16, 22},
+    {"DKO", "frmDKORaster321_fs", 21, 32, 30},
+    {"DKO", "frmDKORaster322_fs", 20, 32, 30},
+    {"DKO", "frmDKORaster641_fs", 61, 64, 70},
+    {"DKO", "frmDKORaster642_fs", 60, 64, 70},
+};
+
+// More free machines than any list shows before it scrolls.
+constexpr int kMachines = 12;
+
+// The visible parts of a sheet: what a panel must keep clear of (the fields
+// of the boxes, between which the sheet shows through, and the labels), and
+// the panels themselves (header, clock, lists and buttons). The dialog and
+// the panels that open on a click are hidden here.
+struct SheetParts {
+    QVector<Part> fixed;
+    QVector<Part> panels;
+};
+SheetParts partsOf(BracketWindow* w)
+{
+    SheetParts parts;
+    for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!c->isVisibleTo(w))
+            continue;
+        if (auto* b = qobject_cast<GameBoxWidget*>(c)) {
+            for (QWidget* f : b->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                addPart(parts.fixed, w, QStringLiteral("game %1 %2").arg(b->game()).arg(f->objectName()), f);
+            continue;
+        }
+        const bool panel = !qobject_cast<QLabel*>(c) || c == w->header() || c == w->clock();
+        addPart(panel ? parts.panels : parts.fixed, w,
+                c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName(), c);
+    }
+    return parts;
+}
+
+// What a panel covers of `others` (but itself), and whether it leaves the
+// screen.
+void coverage(QStringList& faults, const Part& panel, const QVector<Part>& others, const QRect& screen)
+{
+    if (!screen.contains(panel.rect))
+        faults << panel.owner + QStringLiteral(" leaves the screen");
+    for (const Part& p : others)
+        if (p.owner != panel.owner && p.rect.intersects(panel.rect))
+            faults << panel.owner + QStringLiteral(" covers ") + p.owner;
+}
+
+class SidePanels : public DkoWindowFixture {
+protected:
+    // A round of this many entrants under way: many placed, many games to
+    // come, each of them in the play order, every machine free and one
+    // entrant with a name as long as a list shows; one round for each size.
+    KoRound played(const SheetCase& s)
+    {
+        const QString key = QString::fromLatin1(s.modus) + QString::number(s.entrants);
+        if (rounds_.contains(key))
+            return rounds_.value(key);
+        const QString modus = QString::fromLatin1(s.modus);
+        const KoRound r = makeRound(
+            {.modus = modus, .entrants = s.entrants, .ewspiele = 3, .ewbetrag = 1.5, .machines = kMachines});
+        playGames(r, s.games, modus);
+        sql(QStringLiteral("update T_KOSchema set gameseq = Gruppe * 1000 - Spielid, schedule = '15:' || (10 + "
+                           "Spielid % 50) || ':00' where Pokalanid = ? and Ende = '00:00:00'"),
+            {r.pokalanId});
+        sql(QStringLiteral("update T_Automaten set frei = -1 where Pokalanid = ?"), {r.pokalanId});
+        sql(QStringLiteral("update T_Spieler set Nachname = 'Schwarzenberger-Lindqvist', Vorname = "
+                           "'Anna-Katharina Maria' where Pokalanid = ? and Spielerid = ?"),
+            {r.pokalanId, r.players.front()});
+        rounds_.insert(key, r);
+        return r;
+    }
+    // The tournament's machines and time scheme, the round's referees and
+    // coin money.
+    void manage(const KoRound& r, const Management& m)
+    {
+        sql(QStringLiteral("update Pokalane set spielg = 0, spielgr = ?, spielgg = 0, zeitmgm = ? where Pokalanid = ?"),
+            {kdb::flag(m.machines), kdb::flag(m.time), r.pokalanId});
+        sql(QStringLiteral("update Pokalanrunden set referee = ?, ewbetrag = ? where Pokalanid = ? and Rundenid = ?"),
+            {kdb::flag(m.referees), m.coins ? 1.5 : 0.0, r.pokalanId, r.rundenId});
+    }
+
+    // The coin list at its fullest where the sheet has it; each loser-entry
+    // panel where a click on its label opens it; the referee frame beside
+    // the dialog of every game that can be opened.
+    void checkDoubleKoPanels(QStringList& faults, DoubleKoWindow* w, const SheetCase& s, const Management& m,
+                             const QVector<Part>& panels, const QRect& screen)
+    {
+        const DkoSheet& d = w->dkoSheet();
+        FlexGrid* coins = w->coinList();
+        if (s.gruppe == 21 || !m.coins) {
+            EXPECT_TRUE(coins->isHidden());  // the first sheet places nobody
+        } else {
+            EXPECT_FALSE(coins->isHidden());
+            EXPECT_FALSE(w->coinPrintButton()->isHidden());
+            EXPECT_GT(coins->dataRows(), d.coinListRows);
+        }
+        for (const LoserEntryLabel& l : d.loserLabels) {
+            QLabel* label = w->loserLabel(l.game);
+            if (!label || !label->isVisibleTo(w))
+                continue;
+            w->ShowLoserSource(l.game);
+            QVector<Part> clear = panels;
+            addPart(clear, w, label->objectName(), label);
+            coverage(faults, {QStringLiteral("the loser-entry panel of ") + label->objectName(),
+                              w->loserPanel()->geometry()},
+                     clear, screen);
+            w->HideLoserSource();
+        }
+        if (!m.referees || !w->refereeFrame())
+            return;
+        QVector<qint32> ready;
+        for (const GameBox& b : w->view().boxes)
+            if (b.game.bothPlayers() && !b.game.begun() && !b.hidden)
+                ready << b.game.spielid;
+        EXPECT_FALSE(ready.isEmpty());
+        for (const qint32 game : ready) {
+            w->OpenGame(game);
+            ASSERT_TRUE(w->dialogGame());
+            GameBoxWidget* b = w->boxForGame(game);
+            EXPECT_FALSE(w->refereeFrame()->isHidden());
+            coverage(faults,
+                     {QStringLiteral("the referee frame of game %1").arg(game), w->refereeFrame()->geometry()},
+                     {{QStringLiteral("its dialog"), w->dialog()->geometry()},
+                      {QStringLiteral("its game"), QRect(b->mapTo(w, QPoint()), b->size())}},
+                     screen);
+            w->CancelGame();
+        }
+    }
+
+private:
+    QMap<QString, KoRound> rounds_;
+};
+
+TEST_F(SidePanels, NoPanelCoversAGameALabelOrAnotherPanelOnAnySheet)
+{
+    for (const SheetCase& s : kSheets) {
+        for (const Management& m : kManagement) {
+            const KoRound r = played(s);
+            manage(r, m);
+            for (const int language : {1, 2}) {
+                const QString variant = QStringLiteral("%1_%2_%3").arg(QString::fromLatin1(s.window),
+                                                                       QString::fromLatin1(m.name),
+                                                                       QLatin1String(language == 1 ? "de" : "en"));
+                SCOPED_TRACE(variant.toStdString());
+                useLanguage(language);
+                auto* w = openOn<BracketWindow>(r, s.gruppe, QString::fromLatin1(s.window),
+                                                s.entrants == 64 ? 11520 : 10995);
+                ASSERT_TRUE(w);
+                auto* dko = qobject_cast<DoubleKoWindow*>(w);
+                const QSize designed = dko ? QSize(dko->dkoSheet().designedWidth, dko->dkoSheet().designedHeight)
+                                           : koSheetLayout().window.size;
+                const QRect screen(0, 0, twipsToPx(designed.width()), twipsToPx(designed.height()));
+                w->resize(screen.size());
+                flush();
+                test::grabToPng(w, QStringLiteral("panels_") + variant);
+
+                // Every list at its fullest: more rows than it shows.
+                for (FlexGrid* list : {w->freeMachineList(), w->refereeList(), w->nextGamesList()}) {
+                    if (!list->isHidden()) {
+                        EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn)
+                            << list->objectName().toStdString();
+                    }
+                }
+                EXPECT_EQ(w->freeMachineList()->isHidden(), !m.machines);
+                EXPECT_EQ(w->nextGamesList()->isHidden(),
+                          !m.time || (dko && m.coins && dko->dkoSheet().coinListHidesNextGames));
+
+                QStringList faults;
+                const SheetParts parts = partsOf(w);
+                for (int i = 0; i < parts.panels.size(); ++i) {
+                    coverage(faults, parts.panels[i], parts.fixed, screen);
+                    coverage(faults, parts.panels[i], parts.panels.mid(i + 1), screen);
+                }
+                if (dko)
+                    checkDoubleKoPanels(faults, dko, s, m, parts.panels, screen);
+                EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+                WindowRegistry::closeAll();
+                flush();
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kordavin::kotest
