@@ -194,8 +194,11 @@ DemoMDI::~DemoMDI()
     // The work area outlives this destructor (it is a child) and activates
     // its remaining windows while it closes them: nothing may reach the
     // window bar or the title any more.
+    // A window that was closed but is not deleted yet is no longer in the
+    // area's list, yet its end still reaches this window: every frame that
+    // is still a child counts.
     disconnect(mdi_, nullptr, this, nullptr);
-    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+    for (QMdiSubWindow* sub : mdi_->findChildren<QMdiSubWindow*>()) {
         disconnect(sub, nullptr, this, nullptr);
         if (QWidget* w = sub->widget())
             w->removeEventFilter(this);
