@@ -3,6 +3,8 @@
 // placement of the entrants on draw positions.
 #pragma once
 
+#include "foundation/seed.h"
+
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -11,8 +13,7 @@
 
 namespace kordavin::knockout {
 
-// The seed of an unseeded entrant.
-constexpr int kNoSeed = 99;
+using kordavin::kNoSeed;
 
 // One entrant as the draw copies him: the player copy of his T_Spieler row,
 // with the seed (or the spread position the draw gives him).

@@ -674,13 +674,12 @@ QString refereeGroupCondition(const SheetKind& kind, const QString& column)
     return kind.refereesByGroup ? QStringLiteral(" and (%1 = ? or %1 = 0)").arg(column) : QString();
 }
 
-namespace {
-
-// Free players of a round that may referee, best candidates first.
-const char* const kCandidateOrder =
-    " order by lostgames desc, losttime desc, refgames, Nachname collate GERMAN, Vorname collate GERMAN, id";
-
-}  // namespace
+QString refereeCandidateOrder(const QString& prefix)
+{
+    return QStringLiteral("%1lostgames desc, %1losttime desc, %1refgames, %1Nachname collate GERMAN, "
+                          "%1Vorname collate GERMAN, %1id")
+        .arg(prefix);
+}
 
 DialogOpen openGameDialog(const GameRef& game, const RoundSettings& settings, int resultDigits, bool printSlip)
 {
@@ -756,7 +755,7 @@ DialogOpen openGameDialog(const GameRef& game, const RoundSettings& settings, in
                                               "and Rundenid = ? and playing = 0 and refing = 0 and Spielerid <> ? "
                                               "and Spielerid <> ?")
                                    + refereeGroupCondition(kind, QStringLiteral("Gruppe"))
-                                   + QLatin1String(kCandidateOrder),
+                                   + QStringLiteral(" order by ") + refereeCandidateOrder({}),
                                ownRound))
             while (r->next())
                 m.referees.append({(r->value(0).toString() + QLatin1Char(' ') + r->value(1).toString()).trimmed(),

@@ -8,6 +8,7 @@
 // functions; what differs between them is a SheetKind (sheet_kind.h).
 #pragma once
 
+#include "foundation/seed.h"
 #include "knockout/sheet_kind.h"
 
 #include <QHash>
@@ -46,7 +47,7 @@ QString linkText(qint32 gruppe, qint32 spielid, int slot);
 // ---------------------------------------------------------------- rows
 
 constexpr qint32 kBye = -1;
-constexpr int kNoSeed = 99;
+using kordavin::kNoSeed;
 
 // The ten columns of one player side of a game.
 struct PlayerCopy {
@@ -288,6 +289,11 @@ DialogOpen openGameDialog(const GameRef& game, const RoundSettings& settings, in
 // sheet) then; empty otherwise. The side list and the dialog use the same
 // rule, so that both offer the same players.
 QString refereeGroupCondition(const SheetKind& kind, const QString& column);
+
+// The order of referee candidates, best first (most lost games, latest loss,
+// fewest games refereed, then by name): T_Spieler's columns, each behind
+// `prefix` (a table alias with its dot, or nothing).
+QString refereeCandidateOrder(const QString& prefix);
 
 // The result entry rule: the digits left of the first "_" (the whole text
 // when it starts with "_"), each remaining "_" read as 0.

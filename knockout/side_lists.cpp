@@ -51,8 +51,6 @@ RefereeRow candidateFrom(const kdb::Rows& r, const QString& currentRound, bool s
 
 const char* const kCandidateColumns =
     "s.Spielerid, s.Nachname, s.Vorname, s.lostgame, s.losttime, s.lostraster, s.refgame, s.refraster, s.refround";
-const char* const kCandidateOrder =
-    "s.lostgames desc, s.losttime desc, s.refgames, s.Nachname collate GERMAN, s.Vorname collate GERMAN, s.id";
 
 }  // namespace
 
@@ -140,7 +138,7 @@ QVector<RefereeRow> refereeCandidates(const SheetRef& sheet, const RoundSettings
     if (kind.refereesByGroup)
         v << sheet.gruppe;
     if (auto r = Db::query(QStringLiteral("select %1 from T_Spieler s where %2 order by %3")
-                               .arg(QLatin1String(kCandidateColumns), where, QLatin1String(kCandidateOrder)),
+                               .arg(QLatin1String(kCandidateColumns), where, refereeCandidateOrder(QStringLiteral("s."))),
                            v))
         while (r->next())
             out.append(candidateFrom(*r, current, kind.gameNumbersShowSheet));
@@ -161,7 +159,7 @@ QVector<RefereeRow> refereeCandidates(const SheetRef& sheet, const RoundSettings
             QStringLiteral("select %1, s.Rundenid from T_Spieler s join Pokalanrunden pr on pr.Pokalanid = s.Pokalanid "
                            "and pr.Rundenid = s.Rundenid where s.Pokalanid = ? and pr.refall <> 0 and s.Rundenid <> ? "
                            "and s.playing = 0 and s.refing = 0 order by s.Rundenid, %2")
-                .arg(QLatin1String(kCandidateColumns), QLatin1String(kCandidateOrder)),
+                .arg(QLatin1String(kCandidateColumns), refereeCandidateOrder(QStringLiteral("s."))),
             {sheet.pokalanId, sheet.rundenId})) {
         QHash<qint32, QVector<RefereeRow>> rows;
         while (r->next())

@@ -21,7 +21,7 @@ quint16& portOverride()
     static quint16 p = 0;
     return p;
 }
-int& timeoutOverride()
+int& daytimeTimeoutOverride()
 {
     static int ms = 0;
     return ms;
@@ -102,12 +102,12 @@ void setTimeServer(const QString& host, quint16 port)
 
 int timeServerTimeoutMs()
 {
-    return timeoutOverride() > 0 ? timeoutOverride() : 10000;
+    return daytimeTimeoutOverride() > 0 ? daytimeTimeoutOverride() : 10000;
 }
 
 void setTimeServerTimeoutMs(int ms)
 {
-    timeoutOverride() = ms;
+    daytimeTimeoutOverride() = ms;
 }
 
 DaytimeClient::DaytimeClient(QObject* parent) : QObject(parent)

@@ -7,6 +7,8 @@
 // the messages and refill its lists.
 #pragma once
 
+#include "foundation/seed.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -14,7 +16,7 @@
 
 namespace kordavin::registration {
 
-constexpr int kNoSeed = 99;
+using kordavin::kNoSeed;
 constexpr qint32 kByeId = -1;
 
 // (Pokalanid, Rundenid): names a round. Rundenid 0 means the whole tournament
