@@ -30,8 +30,7 @@ using knockout::WindowPlaces;
 
 namespace {
 
-// The names are a little wider than the first design, so that a long name
-// is not cut.
+// The name panels are wide enough for a long name to show whole.
 constexpr int kPanelWidth = 1755, kPanelWide = 2950;
 constexpr int kNameWidth = 1455, kNameWide = 2700;
 // The name column by the sheet, less what the games column needs for its

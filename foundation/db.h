@@ -30,8 +30,8 @@ namespace kdb {
 // tables, columns and indexes and changed shipped rows are picked up without.
 constexpr int kSchemaVersion = 1;
 
-// Yes/No columns store -1 (true) and 0 (false), as the original engine did,
-// so that an ascending sort lists the true rows first.
+// Yes/No columns store -1 (true) and 0 (false): the files keep their flags
+// so, and an ascending sort lists the true rows first.
 constexpr int kTrue = -1;
 constexpr int kFalse = 0;
 inline int flag(bool b) { return b ? kTrue : kFalse; }

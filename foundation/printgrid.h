@@ -26,8 +26,8 @@ class GridPagePainter {
 public:
     explicit GridPagePainter(const FlexGrid* grid);
 
-    // Whether the grid has anything to print (the answer 456654 of the old
-    // grid's probe): at least one visible column.
+    // Whether the grid has anything to print (kCanPrint as the probe's
+    // answer): at least one visible column.
     bool canPrint() const;
     static constexpr int kCanPrint = 456654;
 

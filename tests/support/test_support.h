@@ -54,7 +54,7 @@ protected:
     // Closes the database and puts a writable copy of `source` in its place
     // (not opened yet); false when it could not be copied.
     bool replaceDatabaseFile(const QString& source);
-    // The file an older program made, before the database carried a version.
+    // A file of the first layout, made before the database carried a version.
     static QString oldProgramFile();
 
     std::unique_ptr<QTemporaryDir> dir_;
