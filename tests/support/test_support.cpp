@@ -48,6 +48,32 @@ PromptScript::PromptScript()
 
 PromptScript::~PromptScript() { Prompt::setHandler({}); }
 
+namespace {
+struct Capture {
+    QByteArray category;
+    QStringList lines;
+    QtMessageHandler previous = nullptr;
+};
+Capture& capture()
+{
+    static Capture c;
+    return c;
+}
+}  // namespace
+
+LogCapture::LogCapture(const char* category)
+{
+    capture().category = category;
+    capture().lines.clear();
+    capture().previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
+        if (c.category && capture().category == c.category)
+            capture().lines << m;
+    });
+}
+
+LogCapture::~LogCapture() { qInstallMessageHandler(capture().previous); }
+const QStringList& LogCapture::lines() const { return capture().lines; }
+
 void DbFixture::SetUp()
 {
     resetState();

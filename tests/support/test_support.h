@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVector>
@@ -60,6 +61,15 @@ protected:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<PromptScript> prompts_;
     QVector<int> pauses_;
+};
+
+// What the program writes to its log under one category while the capture
+// lives (the database's is "kordavin.db").
+class LogCapture {
+public:
+    explicit LogCapture(const char* category = "kordavin.db");
+    ~LogCapture();
+    const QStringList& lines() const;
 };
 
 // The SHA-1 of a file's content (empty when it cannot be read).
