@@ -14,6 +14,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringConverter>
 #include <QStringList>
 #include <sqlite3.h>
 
@@ -633,6 +634,36 @@ QString RowReader::text(int col) const
         return chars ? QString::fromUtf8(chars, sqlite3_column_bytes(st_, col)) : QString(QLatin1String(""));
     }
     }
+}
+
+void RowReader::appendText(int col, TextSink& to) const
+{
+    if (sqlite3_column_type(st_, col) != SQLITE_TEXT) {
+        const QString t = text(col);
+        std::copy_n(t.utf16(), t.size(), to.grow(t.size()));
+        return;
+    }
+    // The stored UTF-8, converted once, straight into `to`.
+    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
+    const int bytes = sqlite3_column_bytes(st_, col);
+    if (!chars || bytes <= 0)
+        return;
+    char16_t* out = to.grow(bytes);  // a byte gives at most one UTF-16 unit
+    int ascii = 0;
+    while (ascii < bytes && static_cast<unsigned char>(chars[ascii]) < 0x80) {
+        out[ascii] = char16_t(chars[ascii]);
+        ++ascii;
+    }
+    if (ascii == bytes)
+        return;
+    // The rest as QString::fromUtf8 converts it: invalid bytes replaced, a
+    // byte-order mark dropped at the very start only.
+    QStringDecoder utf8(QStringConverter::Utf8, ascii == 0 ? QStringConverter::Flag::Stateless
+                                                           : QStringConverter::Flag::Stateless |
+                                                                 QStringConverter::Flag::ConvertInitialBom);
+    QChar* from = reinterpret_cast<QChar*>(out + ascii);
+    const QChar* end = utf8.appendToBuffer(from, QByteArrayView(chars + ascii, bytes - ascii));
+    to.shrink(bytes - ascii - (end - from));
 }
 
 qint64 RowReader::integer(int col) const { return sqlite3_column_int64(st_, col); }

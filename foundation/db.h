@@ -15,6 +15,7 @@
 #include <QVariantList>
 #include <QVector>
 #include <QLoggingCategory>
+#include "text_sink.h"
 #include <functional>
 #include <optional>
 
@@ -70,6 +71,9 @@ public:
     bool isNull(int col) const;
     // The value as a list shows it: numbers as QVariant writes them, Null "".
     QString text(int col) const;
+    // The same as text() gives, written at the end of `to` with no string of
+    // its own.
+    void appendText(int col, TextSink& to) const;
     // The value as a whole number (Null 0) and as a Yes/No flag (Null false).
     qint64 integer(int col) const;
     bool flag(int col) const { return integer(col) != 0; }
