@@ -385,7 +385,11 @@ bool DoubleKoWindow::PrintCoinList()
 {
     if (coin_.rows.isEmpty())
         return false;
-    return mod_printgrid::PrintGrid(grid4_, 20, 40, 20, 5, coinListTitle(settings()), QString(), 0, this);
+    return mod_printgrid::PrintGrid(grid4_, 20, 40, 20, 5, coinListTitle(settings()), QString(), 0, this,
+                                    printoutName(QStringList{deskStepName(QStringLiteral("frmEinwurfRR"),
+                                                                          QStringLiteral("Einwurfgeld"))} +
+                                                 roundPrintParts(sheet().pokalanId, sheet().rundenId) +
+                                                 QStringList{knockout::sheetPrintName(sheet_.window, sheet().gruppe)}));
 }
 
 // ---------------------------------------------------------------- dialog hooks
@@ -669,7 +673,8 @@ QRect DoubleKoPrintVersion::sheetArea() const
 
 bool DoubleKoPrintVersion::PrintSheet()
 {
-    if (!knockout::printOnLandscapePage(this, sheetArea(), {print_, ende_}))
+    if (!knockout::printOnLandscapePage(this, sheetArea(), {print_, ende_},
+                                        knockout::sheetPrintoutName(sheet_.window, ref_)))
         return false;
     close();
     return true;

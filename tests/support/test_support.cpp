@@ -74,6 +74,25 @@ LogCapture::LogCapture(const char* category)
 LogCapture::~LogCapture() { qInstallMessageHandler(capture().previous); }
 const QStringList& LogCapture::lines() const { return capture().lines; }
 
+HomeFolder::HomeFolder()
+{
+    home_ = qgetenv("HOME");
+    config_ = qgetenv("XDG_CONFIG_HOME");
+    hadConfig_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    QDir(dir_.path()).mkpath(QStringLiteral("Documents"));
+    qputenv("HOME", QFile::encodeName(dir_.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+HomeFolder::~HomeFolder()
+{
+    qputenv("HOME", home_);
+    if (hadConfig_)
+        qputenv("XDG_CONFIG_HOME", config_);
+}
+
+QString HomeFolder::documents() const { return QDir(dir_.path()).filePath(QStringLiteral("Documents")); }
+
 void DbFixture::SetUp()
 {
     resetState();

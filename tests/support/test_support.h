@@ -72,6 +72,20 @@ public:
     const QStringList& lines() const;
 };
 
+// A home folder of the test's own, holding a documents folder, while it
+// lives: what the program proposes there never reaches the user's own.
+class HomeFolder {
+public:
+    HomeFolder();
+    ~HomeFolder();
+    QString documents() const;
+
+private:
+    QTemporaryDir dir_;
+    QByteArray home_, config_;
+    bool hadConfig_ = false;
+};
+
 // The SHA-1 of a file's content (empty when it cannot be read).
 QByteArray fileHash(const QString& path);
 
