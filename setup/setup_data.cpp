@@ -139,7 +139,7 @@ void amountCell(FlexGridRows& rows, double v)
         rows.add(QString::number(v));
 }
 
-void flagCell(FlexGridRows& rows, bool b) { rows.add(b ? QLatin1StringView("True") : QLatin1StringView("False")); }
+void flagCell(FlexGridRows& rows, bool b) { rows.add(QStringView(flagText(b))); }
 
 // The 30 cells of a tournament's row, from a row of kTournamentColumns.
 void tournamentCells(FlexGridRows& x, const kdb::RowReader& r)
