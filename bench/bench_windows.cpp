@@ -24,9 +24,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <map>
@@ -388,6 +390,36 @@ void measureWindow(benchmark::State& st, const WindowCase& wc, int tournaments)
     st.counters["kept_MB"] = double(after - before) / 1024.0;
 }
 
+// What the statements of the tournament administration's list cost in SQLite
+// alone: both run to their last row, every column read as SQLite hands it
+// over (text as UTF-8), nothing turned into a cell. The window's fill is
+// measured against this.
+void measurePokalaneStatements(benchmark::State& st, int tournaments)
+{
+    useDatabase(tournaments);
+    const QVariant handle = Db::connection().driver()->handle();
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
+    const char* statements[] = {
+        "select id, Pokalanid, Rundenid, Rundenbezeichnung, Disziplin, Modus, rlschemaid, rlschemabez, Gewinnspiele, "
+        "Gewinnsaetze, Gruppen, Spieler, weiter, SetzVerein, SetzTeam, dvdifp, dvdifg, dvwong, referee, refall, "
+        "startgeld, ewspiele, ewbetrag, gestartet from Pokalanrunden ORDER BY Pokalanid, Rundenid, id",
+        "select Pokalanid, Pokalanbezeichnung, aktiv, tarvolin, spielg, spielgr, spielgg, zeitmgm from Pokalane "
+        "ORDER BY Pokalanbezeichnung COLLATE GERMAN, Pokalanid"};
+    for (auto _ : st) {
+        qint64 sum = 0;
+        for (const char* sql : statements) {
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c)
+                    sum += sqlite3_column_type(stmt, c) == SQLITE_TEXT ? sqlite3_column_bytes(stmt, c)
+                                                                         : sqlite3_column_int64(stmt, c);
+            sqlite3_finalize(stmt);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -401,12 +433,16 @@ int main(int argc, char** argv)
     registerAllWindows();
     state().FieldCapacity = 64;
     benchmark::Initialize(&argc, argv);
-    for (int tournaments : {0, 1000, 10000})
+    for (int tournaments : {0, 1000, 10000}) {
         for (const WindowCase& w : kWindows)
             benchmark::RegisterBenchmark(
                 (std::string(w.name) + "/" + std::to_string(tournaments)).c_str(),
                 [&w, tournaments](benchmark::State& st) { measureWindow(st, w, tournaments); })
                 ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("frmPokalane_statements/" + std::to_string(tournaments)).c_str(),
+                                     [tournaments](benchmark::State& st) { measurePokalaneStatements(st, tournaments); })
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Db::close();

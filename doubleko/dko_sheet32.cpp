@@ -111,9 +111,9 @@ DkoSheet makeSheet321()
 
 // The winners' rounds run from the middle to the right, the losers' rounds
 // from the middle to the left, the finals stand in one row at the bottom.
-// The losers' side left of game 51 stands 330 further right than the first
-// design, so that the side lists keep clear of it; the first losers' round
-// 225, so that the loser-entry labels fit between it and the next round.
+// The losers' side left of game 51 is set kLeftPart twips further right, so
+// that the side lists keep clear of it, and the first losers' round 225
+// twips, so that the loser-entry labels fit between it and the next round.
 constexpr int kLeftPart = 330;
 
 DkoSheet makeSheet322()

@@ -30,8 +30,7 @@ using knockout::WindowPlaces;
 
 namespace {
 
-// The names are a little wider than the first design, so that a long name
-// is not cut.
+// The name panels are wide enough for a long name to show whole.
 constexpr int kPanelWidth = 1755, kPanelWide = 2950;
 constexpr int kNameWidth = 1455, kNameWide = 2700;
 // The name column by the sheet, less what the games column needs for its
@@ -398,7 +397,11 @@ bool DoubleKoWindow::PrintCoinList()
 {
     if (coin_.rows.isEmpty())
         return false;
-    return mod_printgrid::PrintGrid(grid4_, 20, 40, 20, 5, coinListTitle(settings()), QString(), 0, this);
+    return mod_printgrid::PrintGrid(grid4_, 20, 40, 20, 5, coinListTitle(settings()), QString(), 0, this,
+                                    printoutName(QStringList{deskStepName(QStringLiteral("frmEinwurfRR"),
+                                                                          QStringLiteral("Einwurfgeld"))} +
+                                                 roundPrintParts(sheet().pokalanId, sheet().rundenId) +
+                                                 QStringList{knockout::sheetPrintName(sheet_.window, sheet().gruppe)}));
 }
 
 // ---------------------------------------------------------------- dialog hooks
@@ -699,7 +702,8 @@ QRect DoubleKoPrintVersion::sheetArea() const
 
 bool DoubleKoPrintVersion::PrintSheet()
 {
-    if (!knockout::printOnLandscapePage(this, sheetArea(), {print_, ende_}))
+    if (!knockout::printOnLandscapePage(this, sheetArea(), {print_, ende_},
+                                        knockout::sheetPrintoutName(sheet_.window, ref_)))
         return false;
     close();
     return true;

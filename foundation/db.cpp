@@ -14,6 +14,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringConverter>
 #include <QStringList>
 #include <sqlite3.h>
 
@@ -78,7 +79,7 @@ bool registerFunctions(QSqlDatabase& db)
 }
 
 // What kind of trouble the last failed call on a connection met.
-enum class Trouble { Other, Busy, Damaged, Recovery, ReadOnly };
+enum class Trouble { Other, Busy, Damaged, Recovery, ReadOnly, Full };
 
 Trouble troubleOf(const QSqlDatabase& db)
 {
@@ -93,6 +94,8 @@ Trouble troubleOf(const QSqlDatabase& db)
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return Trouble::Damaged;
+    case SQLITE_FULL:
+        return Trouble::Full;
     case SQLITE_READONLY:
         // A write that was cut off left a journal that only a program with
         // write access can play back.
@@ -143,6 +146,38 @@ QString tr(const char* key, const char* german)
     QString text = QString::fromUtf8(german);
     mod_language::GetText(text, QString::fromLatin1(key));
     return text;
+}
+
+// A full disk, in plain words. The texts of the file are read where they
+// can be; until then (an upgrade) the text is in both languages.
+QString fullText()
+{
+    return tr("msgboxdbfull", "Auf dem Datenträger ist kein Platz mehr frei; es wurde nichts gespeichert. Bitte Platz "
+                              "schaffen (zum Beispiel nicht mehr benötigte Dateien löschen) und es dann noch einmal "
+                              "versuchen.\n"
+                              "The disk is full; nothing was saved. Please make room (for example by deleting files "
+                              "you no longer need) and then try again.");
+}
+
+QString upgradeFullText()
+{
+    return tr("msgboxdbupgradefull",
+              "Auf dem Datenträger ist kein Platz mehr frei, um die Datenbank auf den Stand dieser Version zu "
+              "bringen; sie bleibt unverändert. Bitte Platz schaffen (zum Beispiel nicht mehr benötigte Dateien "
+              "löschen) und das Programm dann neu starten.\n"
+              "The disk is full, so the database cannot be brought up to date for this version; it stays "
+              "unchanged. Please make room (for example by deleting files you no longer need) and then start the "
+              "program again.");
+}
+
+// A new file has no texts to read yet: both languages.
+QString createFullText()
+{
+    return QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei, um die Datenbank anzulegen. Bitte Platz "
+                          "schaffen (zum Beispiel nicht mehr benötigte Dateien löschen) und das Programm dann neu "
+                          "starten.\n"
+                          "The disk is full, so the database cannot be created. Please make room (for example by "
+                          "deleting files you no longer need) and then start the program again.");
 }
 
 // Why a file could not be read as expected: the trouble of the last call,
@@ -271,6 +306,13 @@ void Db::setBusyTimeout(int ms) { st().busyTimeoutMs = ms; }
 
 namespace {
 
+// Whether the last creation of a database failed for a full disk.
+bool& createFull()
+{
+    static bool full = false;
+    return full;
+}
+
 void removeCreationFiles(const QString& path)
 {
     const QString temp = Db::creationFile(path);
@@ -289,6 +331,7 @@ bool writable(const QFileInfo& fi)
 
 bool Db::createDatabase(const QString& path, QString* error)
 {
+    createFull() = false;
     const QString name = QStringLiteral("kordavin-create");
     const QString temp = creationFile(path);
     removeCreationFiles(path);
@@ -308,9 +351,12 @@ bool Db::createDatabase(const QString& path, QString* error)
             ok = upgrade::fillNewDatabase(db, &why);
             if (ok) {
                 ok = db.commit();
-                if (!ok)
+                if (!ok) {
                     why = db.lastError().text();
+                    createFull() = troubleOf(db) == Trouble::Full;
+                }
             } else {
+                createFull() = upgrade::lastFailureWasFull();
                 db.rollback();
             }
         }
@@ -361,8 +407,11 @@ bool Db::open()
         QFile::remove(file);
     if (!QFileInfo::exists(file)) {
         QString why;
-        if (!createDatabase(file, &why))
+        if (!createDatabase(file, &why)) {
+            if (createFull())
+                return fail(createFullText() + QStringLiteral("\n\n") + file, {});
             return fail(tr("msgboxdbcreate", "Die Datenbank konnte nicht angelegt werden:") + QLatin1Char(' ') + file, why);
+        }
     }
     fi.refresh();
     const bool readOnly = !writable(fi) || !writable(QFileInfo(fi.absolutePath()));
@@ -422,6 +471,10 @@ bool Db::open()
         return fail(openFailed(), tr("msgboxdbincomplete",
                                    "Der Datei fehlen Tabellen oder Spalten, und sie ist schreibgeschützt:") +
                                     QLatin1Char(' ') + why);
+    case upgrade::Outcome::Full:
+        // The statement that met the full disk is in the log.
+        close();
+        return fail(upgradeFullText() + QStringLiteral("\n\n") + file, {});
     case upgrade::Outcome::Damaged:
     case upgrade::Outcome::Failed:
         close();
@@ -470,11 +523,20 @@ QString statementFailed()
     switch (troubleOf(Db::connection())) {
     case Trouble::Busy: return busyText();
     case Trouble::Damaged: return damagedText();
+    case Trouble::Full: return fullText();
     default: break;
     }
     if (st().readOnly)
         return tr("msgboxdbreadonlysave", "Die Datenbank ist schreibgeschützt; es wurde nichts gespeichert.");
     return tr("msgboxdberror", "Der Datenbankbefehl ist fehlgeschlagen; es wurde nichts geändert.");
+}
+
+// The database's own words under the message, where they tell the user
+// more than the message; a full disk says all in the message (the log keeps
+// the rest).
+QString engineDetail(const QString& why)
+{
+    return troubleOf(Db::connection()) == Trouble::Full ? QString() : why;
 }
 
 }  // namespace
@@ -493,6 +555,7 @@ bool Db::failOpening(const QString& file, int trouble, const QString& detail)
                                       "write access to the file and its folder; until then the file stays "
                                       "unchanged.");
         break;
+    case Trouble::Full: what = fullText(); break;
     case Trouble::ReadOnly:
     case Trouble::Other:
         what = tr("msgboxdbopen", "Die Datenbank konnte nicht geöffnet werden:");
@@ -526,7 +589,7 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
     if (!q.prepare(sql)) {
         qCWarning(lcDatabase).noquote() << "statement failed:" << sql << "| values:" << describeValues(values)
                                         << "|" << q.lastError().text();
-        fail(statementFailed(), q.lastError().text());
+        fail(statementFailed(), engineDetail(q.lastError().text()));
         return std::nullopt;
     }
     for (const QVariant& v : values) {
@@ -540,7 +603,7 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
     if (!q.exec()) {
         qCWarning(lcDatabase).noquote() << "statement failed:" << sql << "| values:" << describeValues(values)
                                         << "|" << q.lastError().text();
-        fail(statementFailed(), q.lastError().text());
+        fail(statementFailed(), engineDetail(q.lastError().text()));
         return std::nullopt;
     }
     st().rowsAffected = q.numRowsAffected();
@@ -573,6 +636,36 @@ QString RowReader::text(int col) const
     }
 }
 
+void RowReader::appendText(int col, TextSink& to) const
+{
+    if (sqlite3_column_type(st_, col) != SQLITE_TEXT) {
+        const QString t = text(col);
+        std::copy_n(t.utf16(), t.size(), to.grow(t.size()));
+        return;
+    }
+    // The stored UTF-8, converted once, straight into `to`.
+    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
+    const int bytes = sqlite3_column_bytes(st_, col);
+    if (!chars || bytes <= 0)
+        return;
+    char16_t* out = to.grow(bytes);  // a byte gives at most one UTF-16 unit
+    int ascii = 0;
+    while (ascii < bytes && static_cast<unsigned char>(chars[ascii]) < 0x80) {
+        out[ascii] = char16_t(chars[ascii]);
+        ++ascii;
+    }
+    if (ascii == bytes)
+        return;
+    // The rest as QString::fromUtf8 converts it: invalid bytes replaced, a
+    // byte-order mark dropped at the very start only.
+    QStringDecoder utf8(QStringConverter::Utf8, ascii == 0 ? QStringConverter::Flag::Stateless
+                                                           : QStringConverter::Flag::Stateless |
+                                                                 QStringConverter::Flag::ConvertInitialBom);
+    QChar* from = reinterpret_cast<QChar*>(out + ascii);
+    const QChar* end = utf8.appendToBuffer(from, QByteArrayView(chars + ascii, bytes - ascii));
+    to.shrink(bytes - ascii - (end - from));
+}
+
 qint64 RowReader::integer(int col) const { return sqlite3_column_int64(st_, col); }
 double RowReader::real(int col) const { return sqlite3_column_double(st_, col); }
 
@@ -592,7 +685,7 @@ bool Db::readRows(const QString& sql, const QVariantList& values, const std::fun
         const QString why = QString::fromUtf8(sqlite3_errmsg(handle));
         qCWarning(lcDatabase).noquote() << "statement failed:" << sql << "| values:" << describeValues(values) << "|"
                                         << why;
-        return fail(statementFailed(), why);
+        return fail(statementFailed(), engineDetail(why));
     };
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
@@ -676,8 +769,9 @@ bool Db::transaction(const std::function<bool()>& work)
             const QString why = begin.lastError().text();
             qCWarning(lcDatabase).noquote() << "BEGIN failed:" << why;
             const QString what = statementFailed();
+            const QString detail = engineDetail(why);
             begin.finish();
-            return fail(what, why);
+            return fail(what, detail);
         }
     }
     st().transactionDepth = 1;
@@ -702,10 +796,13 @@ bool Db::transaction(const std::function<bool()>& work)
             return true;
         // Another program holds the file, the disk is full, ...: nothing was
         // saved, and the user hears why.
+        // Why, taken before the rollback answers for the connection.
         const QString why = db.lastError().text();
         qCWarning(lcDatabase).noquote() << "COMMIT failed:" << why;
+        const QString what = statementFailed();
+        const QString detail = engineDetail(why);
         db.rollback();
-        return fail(statementFailed(), why);
+        return fail(what, detail);
     }
     db.rollback();
     if (!thrown.isEmpty()) {

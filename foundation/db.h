@@ -15,6 +15,7 @@
 #include <QVariantList>
 #include <QVector>
 #include <QLoggingCategory>
+#include "text_sink.h"
 #include <functional>
 #include <optional>
 
@@ -30,8 +31,8 @@ namespace kdb {
 // tables, columns and indexes and changed shipped rows are picked up without.
 constexpr int kSchemaVersion = 1;
 
-// Yes/No columns store -1 (true) and 0 (false), as the original engine did,
-// so that an ascending sort lists the true rows first.
+// Yes/No columns store -1 (true) and 0 (false): the files keep their flags
+// so, and an ascending sort lists the true rows first.
 constexpr int kTrue = -1;
 constexpr int kFalse = 0;
 inline int flag(bool b) { return b ? kTrue : kFalse; }
@@ -70,6 +71,9 @@ public:
     bool isNull(int col) const;
     // The value as a list shows it: numbers as QVariant writes them, Null "".
     QString text(int col) const;
+    // The same as text() gives, written at the end of `to` with no string of
+    // its own.
+    void appendText(int col, TextSink& to) const;
     // The value as a whole number (Null 0) and as a Yes/No flag (Null false).
     qint64 integer(int col) const;
     bool flag(int col) const { return integer(col) != 0; }

@@ -13,10 +13,26 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVector>
+#include <sqlite3.h>
 
 namespace kdb::upgrade {
 
 namespace {
+
+// Whether the last statement that failed here met a full disk (or a file at
+// its size limit): the caller then says so in plain words.
+bool& lastFailureFull()
+{
+    static bool full = false;
+    return full;
+}
+
+void noteFailure(const QSqlError& e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    lastFailureFull() = ok && (code & 0xff) == SQLITE_FULL;
+}
 
 // The tables whose rows only ship with the program and are only read: the
 // texts, the bracket templates and the round-robin pairings. An upgrade
@@ -57,19 +73,23 @@ QString readFile(const QString& path)
     return QString::fromUtf8(f.readAll());
 }
 
+// The columns of a table; its name is bound as a value, whatever the file
+// calls its tables.
 QVector<Column> columnsOf(QSqlDatabase& db, const QString& table)
 {
     QVector<Column> out;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)))
+    q.prepare(QStringLiteral("select name, type, \"notnull\", dflt_value, pk from pragma_table_info(?) ORDER BY cid"));
+    q.addBindValue(table);
+    if (!q.exec())
         return out;
     while (q.next()) {
         Column c;
-        c.name = q.value(1).toString();
-        c.type = q.value(2).toString();
-        c.notNull = q.value(3).toInt() != 0;
-        c.defaultValue = q.value(4).isNull() ? QString() : q.value(4).toString();
-        c.primaryKey = q.value(5).toInt() != 0;
+        c.name = q.value(0).toString();
+        c.type = q.value(1).toString();
+        c.notNull = q.value(2).toInt() != 0;
+        c.defaultValue = q.value(3).isNull() ? QString() : q.value(3).toString();
+        c.primaryKey = q.value(4).toInt() != 0;
         out << c;
     }
     return out;
@@ -117,14 +137,45 @@ const Layout& shippedLayout()
     return layout;
 }
 
-bool run(QSqlDatabase& db, const QString& sql, QString* error)
+// Runs one statement. A failure goes to the log with the statement; the
+// error handed back holds the database's reason alone, for the user.
+bool run(QSqlDatabase& db, const QString& sql, QString* error, const QVariantList& values = {})
 {
     QSqlQuery q(db);
-    if (q.exec(sql))
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else if (q.prepare(sql)) {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (ok)
         return true;
+    noteFailure(q.lastError());
+    qCWarning(lcDatabase).noquote() << "upgrade statement failed:" << sql << "|" << q.lastError().text();
     if (error)
-        *error = sql.left(200) + QStringLiteral(": ") + q.lastError().text();
+        *error = q.lastError().text();
     return false;
+}
+
+// The names the shipped schema declares: its tables, their columns and its
+// indexes. Only these are ever pasted into a statement as identifiers.
+bool isShippedName(const QString& name);
+
+// `name` as a quoted identifier, when it is one of the shipped schema's names
+// (or the work copy of a shipped table) and made of letters, digits and "_".
+// Anything else is refused, so that nothing read from the file being
+// upgraded becomes part of a statement.
+std::optional<QString> identifier(const QString& name, QString* error)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (plain.match(name).hasMatch() && isShippedName(name))
+        return QLatin1Char('"') + name + QLatin1Char('"');
+    qCWarning(lcDatabase).noquote() << "upgrade refused the name" << name;
+    if (error)
+        *error = QStringLiteral("unknown name ") + name;
+    return std::nullopt;
 }
 
 // Runs a file of rows; `skip` names tables whose rows are left out.
@@ -145,15 +196,11 @@ bool runFile(QSqlDatabase& db, const QString& file, const QSet<QString>& skip, Q
 
 bool stamp(QSqlDatabase& db, QString* error)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO a_shipped (name, value) VALUES ('checksum', ?)"));
-    q.addBindValue(QString::fromLatin1(shippedChecksum().toHex()));
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    return run(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion), error);
+    // A pragma takes no bound value: the version is the program's constant.
+    static_assert(kSchemaVersion >= 0);
+    return run(db, QStringLiteral("INSERT OR REPLACE INTO a_shipped (name, value) VALUES ('checksum', ?)"), error,
+               {QString::fromLatin1(shippedChecksum().toHex())}) &&
+           run(db, QStringLiteral("PRAGMA user_version = ") + QString::number(kSchemaVersion), error);
 }
 
 // Every table that the shipped files of rows fill.
@@ -171,9 +218,15 @@ QStringList shippedRowTables()
     return out;
 }
 
-QString columnDefinition(const Column& c)
+// The definition of a shipped column for ADD COLUMN: its name checked
+// against the shipped schema, its type and default as the schema declares
+// them.
+std::optional<QString> columnDefinition(const Column& c, QString* error)
 {
-    QString d = QStringLiteral("\"%1\" %2").arg(c.name, c.type);
+    const auto name = identifier(c.name, error);
+    if (!name)
+        return std::nullopt;
+    QString d = *name + QLatin1Char(' ') + c.type;
     if (c.notNull)
         d += QStringLiteral(" NOT NULL");
     if (!c.defaultValue.isEmpty())
@@ -181,43 +234,53 @@ QString columnDefinition(const Column& c)
     return d;
 }
 
+const QString kWorkCopySuffix = QStringLiteral("_kordavin_new");
+
 // Rebuilds `table` with its shipped definition, keeping every row and the
 // table's AUTOINCREMENT counter. Its indexes go with the old table; the
 // caller creates the shipped ones afterwards.
 bool rebuildTable(QSqlDatabase& db, const QString& table, const QVector<Column>& oldColumns, QString* error)
 {
     const Layout& ref = shippedLayout();
-    const QString temp = table + QStringLiteral("_kordavin_new");
+    const auto name = identifier(table, error);
+    const auto temp = identifier(table + kWorkCopySuffix, error);
+    if (!name || !temp)
+        return false;
     QString create = ref.tableSql.value(table);
-    create.replace(QRegularExpression(QStringLiteral("^CREATE TABLE \"?%1\"?").arg(table)),
-                   QStringLiteral("CREATE TABLE \"%1\"").arg(temp));
+    create.replace(QRegularExpression(QStringLiteral("^CREATE TABLE \"?%1\"?").arg(QRegularExpression::escape(table))),
+                   QStringLiteral("CREATE TABLE ") + *temp);
     QStringList common;
     for (const Column& c : ref.columns.value(table))
         for (const Column& o : oldColumns)
-            if (o.name.compare(c.name, Qt::CaseInsensitive) == 0)
-                common << QStringLiteral("\"%1\"").arg(c.name);
+            if (o.name.compare(c.name, Qt::CaseInsensitive) == 0) {
+                const auto column = identifier(c.name, error);
+                if (!column)
+                    return false;
+                common << *column;
+            }
     const QString cols = common.join(QStringLiteral(", "));
     QSqlQuery seq(db);
     qint64 counter = -1;
-    if (seq.exec(QStringLiteral("select seq from sqlite_sequence WHERE name = '%1'").arg(table)) && seq.next())
+    seq.prepare(QStringLiteral("select seq from sqlite_sequence WHERE name = ?"));
+    seq.addBindValue(table);
+    if (seq.exec() && seq.next())
         counter = seq.value(0).toLongLong();
     seq.finish();
-    if (!run(db, QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(temp), error) || !run(db, create, error) ||
-        !run(db, QStringLiteral("INSERT INTO \"%1\" (%2) SELECT %2 FROM \"%3\" ORDER BY rowid").arg(temp, cols, table),
+    if (!run(db, QStringLiteral("DROP TABLE IF EXISTS ") + *temp, error) || !run(db, create, error) ||
+        !run(db,
+             QStringLiteral("INSERT INTO ") + *temp + QStringLiteral(" (") + cols + QStringLiteral(") SELECT ") + cols +
+                 QStringLiteral(" FROM ") + *name + QStringLiteral(" ORDER BY rowid"),
              error) ||
-        !run(db, QStringLiteral("DROP TABLE \"%1\"").arg(table), error) ||
-        !run(db, QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(temp, table), error))
+        !run(db, QStringLiteral("DROP TABLE ") + *name, error) ||
+        !run(db, QStringLiteral("ALTER TABLE ") + *temp + QStringLiteral(" RENAME TO ") + *name, error))
         return false;
     if (counter >= 0)
-        return run(db,
-                   QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, %1) WHERE name = '%2'").arg(counter).arg(table),
-                   error) &&
+        return run(db, QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"), error,
+                   {counter, table}) &&
                run(db,
-                   QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT '%1', %2 WHERE NOT EXISTS "
-                                  "(select 1 from sqlite_sequence WHERE name = '%1')")
-                       .arg(table)
-                       .arg(counter),
-                   error);
+                   QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? WHERE NOT EXISTS "
+                                  "(select 1 from sqlite_sequence WHERE name = ?)"),
+                   error, {table, counter, table});
     return true;
 }
 
@@ -239,7 +302,23 @@ bool containsColumn(const QVector<Column>& cols, const QString& name)
     return false;
 }
 
+bool isShippedName(const QString& name)
+{
+    const Layout& ref = shippedLayout();
+    if (ref.tableSql.contains(name) || ref.indexes.contains(name))
+        return true;
+    if (name.endsWith(kWorkCopySuffix) && ref.tableSql.contains(name.chopped(kWorkCopySuffix.size())))
+        return true;
+    for (const QVector<Column>& cols : ref.columns)
+        for (const Column& c : cols)
+            if (c.name == name)
+                return true;
+    return false;
+}
+
 }  // namespace
+
+bool lastFailureWasFull() { return lastFailureFull(); }
 
 QStringList shippedFiles()
 {
@@ -271,6 +350,7 @@ QByteArray shippedChecksum()
 
 bool fillNewDatabase(QSqlDatabase& db, QString* error)
 {
+    lastFailureFull() = false;
     for (const QString& file : shippedFiles())
         if (!runFile(db, file, {}, error))
             return false;
@@ -279,6 +359,7 @@ bool fillNewDatabase(QSqlDatabase& db, QString* error)
 
 Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
 {
+    lastFailureFull() = false;
     const Layout& ref = shippedLayout();
     const Layout have = readLayout(db);
     if (!have.tableSql.contains(QStringLiteral("a_system")))
@@ -367,25 +448,30 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
                     *error = mc.first + QLatin1Char('.') + mc.second.name;
                 return false;
             }
-            if (!run(db,
-                     QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2").arg(mc.first, columnDefinition(mc.second)),
-                     error))
+            const auto table = identifier(mc.first, error);
+            const auto definition = columnDefinition(mc.second, error);
+            if (!table || !definition ||
+                !run(db, QStringLiteral("ALTER TABLE ") + *table + QStringLiteral(" ADD COLUMN ") + *definition, error))
                 return false;
         }
         for (const QString& i : missingIndexes) {
-            if (!run(db, QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(i), error) ||
+            const auto index = identifier(i, error);
+            if (!index || !run(db, QStringLiteral("DROP INDEX IF EXISTS ") + *index, error) ||
                 !run(db, ref.indexes.value(i).second, error))
                 return false;
         }
         QSet<QString> keep;  // the user's tables that already hold rows
         for (const QString& t : shippedRowTables()) {
+            const auto table = identifier(t, error);
+            if (!table)
+                return false;
             if (readOnlyShipped(t)) {
-                if (!run(db, QStringLiteral("DELETE FROM \"%1\"").arg(t), error))
+                if (!run(db, QStringLiteral("DELETE FROM ") + *table, error))
                     return false;
                 continue;
             }
             QSqlQuery q(db);
-            if (q.exec(QStringLiteral("select 1 from \"%1\" LIMIT 1").arg(t)) && q.next())
+            if (q.exec(QStringLiteral("select 1 from ") + *table + QStringLiteral(" LIMIT 1")) && q.next())
                 keep.insert(t);
         }
         const QStringList files = shippedFiles();
@@ -396,10 +482,14 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
     }();
     if (ok && db.commit())
         return Outcome::Upgraded;
-    if (ok && error)
-        *error = db.lastError().text();
+    if (ok) {
+        noteFailure(db.lastError());
+        qCWarning(lcDatabase).noquote() << "upgrade COMMIT failed:" << db.lastError().text();
+        if (error)
+            *error = db.lastError().text();
+    }
     db.rollback();
-    return Outcome::Failed;
+    return lastFailureFull() ? Outcome::Full : Outcome::Failed;
 }
 
 }  // namespace kdb::upgrade

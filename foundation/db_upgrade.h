@@ -33,8 +33,14 @@ enum class Outcome {
     Newer,       // made by a newer program: untouched
     Incomplete,  // tables or columns missing and the file cannot be written
     Damaged,     // the file is damaged: nothing is written into it
+    Full,        // the disk (or the file's size limit) is full: rolled back
     Failed       // the upgrade failed and was rolled back; see error
 };
+
+// Whether the last failure of fillNewDatabase or bringUpToDate met a full
+// disk. The statement that failed goes to the log (kordavin.db); the error
+// they hand back holds the database's reason, never a statement.
+bool lastFailureWasFull();
 
 // Compares the open file with the shipped layout and rows and, unless
 // `readOnly`, brings it up to date.

@@ -165,6 +165,29 @@ public:
         rowLook_.append(Look());
     }
 
+    // Appends a row of `count` cells whose texts lie one after another in
+    // `text`, each ending where `ends` says (cells beyond the columns are
+    // dropped, missing ones stay empty).
+    void appendRow(const char16_t* text, const quint32* ends, qsizetype count)
+    {
+        count = qMin(count, qsizetype(cols_));
+        const quint32 length = count > 0 ? ends[count - 1] : 0;
+        const qsizetype at = ends_.size();
+        ends_.resize(at + cols_);
+        quint32* to = ends_.data() + at;
+        std::copy_n(ends, count, to);
+        std::fill(to + count, to + cols_, length);
+        text_.append(QString(reinterpret_cast<const QChar*>(text), length));
+        rowLook_.append(Look());
+    }
+
+    void reserve(int n)
+    {
+        text_.reserve(text_.size() + n);
+        ends_.reserve(ends_.size() + qsizetype(n) * cols_);
+        rowLook_.reserve(rowLook_.size() + n);
+    }
+
     // Inserts a row before row r (the rows from r on move down by one).
     void insertRow(int r, const QStringList& cells)
     {
@@ -372,6 +395,80 @@ private:
     QVector<HeaderCell> header_;
 };
 
+// ================================================================ rows written cell by cell
+
+FlexGridRows& FlexGridRows::part(qint64 number)
+{
+    // The digits written backwards into a small buffer, then into the block.
+    char16_t digits[24];
+    char16_t* end = digits + std::size(digits);
+    char16_t* p = end;
+    quint64 v = number < 0 ? 0 - quint64(number) : quint64(number);
+    do {
+        *--p = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (number < 0)
+        *--p = u'-';
+    std::copy(p, end, text_.grow(end - p));
+    return *this;
+}
+
+FlexGridRows& FlexGridRows::part(const kdb::RowReader& row, int col)
+{
+    row.appendText(col, text_);
+    return *this;
+}
+
+void FlexGridRows::Text::reallocate(qsizetype atLeast)
+{
+    capacity = std::max({atLeast, 2 * capacity, qsizetype(1024)});
+    std::unique_ptr<char16_t[]> bigger(new char16_t[size_t(capacity)]);  // written before it is read
+    std::copy_n(data.get(), size, bigger.get());
+    data = std::move(bigger);
+}
+
+void FlexGridRows::reserve(qsizetype rows, int cells, int units)
+{
+    rows_.reserve(rows_.size() + size_t(rows));
+    ends_.reserve(ends_.size() + size_t(rows * cells));
+    if (text_.size + rows * units > text_.capacity)
+        text_.reallocate(text_.size + rows * units);
+}
+
+void FlexGridRows::clear()
+{
+    text_.size = 0;
+    ends_.clear();
+    rows_.clear();
+    rowText_ = rowEnds_ = 0;
+}
+
+int FlexGridRows::endRow()
+{
+    rows_.push_back({rowText_, rowEnds_});
+    rowText_ = text_.size;
+    rowEnds_ = qsizetype(ends_.size());
+    return int(rows_.size()) - 1;
+}
+
+int FlexGridRows::cells(int row) const
+{
+    if (row < 0 || row >= rows())
+        return 0;
+    const qsizetype to = row + 1 < rows() ? rows_[size_t(row) + 1].ends : rowEnds_;
+    return int(to - rows_[size_t(row)].ends);
+}
+
+QString FlexGridRows::cell(int row, int col) const
+{
+    if (col < 0 || col >= cells(row))
+        return {};
+    const Row& r = rows_[size_t(row)];
+    const quint32 start = col == 0 ? 0 : ends_[size_t(r.ends + col - 1)];
+    return QString(reinterpret_cast<const QChar*>(text_.data.get() + r.text + start), ends_[size_t(r.ends + col)] - start);
+}
+
 // ================================================================ header
 
 // The header row: flat cells in the grid's fixed colours with a line round
@@ -563,6 +660,21 @@ void FlexGrid::AddItem(const QString& tabSeparated)
 void FlexGrid::AddRow(const QStringList& cells)
 {
     model_->appendRow(cells.size(), cells.constData());
+    postSync();
+}
+
+void FlexGrid::AddRow(const FlexGridRows& rows, int row)
+{
+    const int count = rows.cells(row);
+    if (row < 0 || row >= rows.rows())
+        return;
+    const FlexGridRows::Row& r = rows.rows_[size_t(row)];
+    model_->appendRow(rows.text_.data.get() + r.text, rows.ends_.data() + r.ends, count);
+    postSync();
+}
+
+void FlexGrid::postSync()
+{
     // The view hears of the new rows before it next lays out or paints.
     if (!syncPosted_) {
         syncPosted_ = true;
@@ -599,6 +711,12 @@ bool FlexGrid::AddRows(const QString& sql, const QVariantList& values, int cols,
     });
     syncRows();
     return ok;
+}
+
+void FlexGrid::reserveRows(int rows)
+{
+    if (rows > 0)
+        model_->reserve(rows);
 }
 
 void FlexGrid::InsertRow(int row, const QStringList& cells)

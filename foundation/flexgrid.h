@@ -20,7 +20,12 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include "text_sink.h"
 
 namespace kdb {
 class RowReader;
@@ -30,6 +35,88 @@ namespace kordavin {
 
 class FlexGridModel;
 class FlexGridHeader;
+
+// Data rows written cell by cell into one block of text, for the long lists
+// filled straight from a query: the cells' texts go one after another into
+// the block, with no string per cell, and the rows can be kept to be added to
+// a grid later and in another order. part() adds to the current cell, next()
+// closes it, add() does both; endRow() closes the row.
+class FlexGridRows {
+public:
+    FlexGridRows() = default;
+    FlexGridRows(const FlexGridRows&) = delete;
+    FlexGridRows& operator=(const FlexGridRows&) = delete;
+
+    FlexGridRows& part(QLatin1StringView text)
+    {
+        char16_t* to = text_.grow(text.size());
+        for (const char c : text)
+            *to++ = char16_t(static_cast<unsigned char>(c));
+        return *this;
+    }
+    FlexGridRows& part(QStringView text)
+    {
+        std::copy_n(text.utf16(), text.size(), text_.grow(text.size()));
+        return *this;
+    }
+    // A whole number as QString::number writes it.
+    FlexGridRows& part(qint64 number);
+    // A column of the row a statement returned, as RowReader::text gives it.
+    FlexGridRows& part(const kdb::RowReader& row, int col);
+    FlexGridRows& next()
+    {
+        ends_.push_back(quint32(text_.size - rowText_));
+        return *this;
+    }
+    template <typename T>
+    FlexGridRows& add(const T& value)
+    {
+        return part(value).next();
+    }
+    FlexGridRows& add(const kdb::RowReader& row, int col) { return part(row, col).next(); }
+    // Empty cells.
+    FlexGridRows& skip(int cells = 1)
+    {
+        ends_.insert(ends_.end(), size_t(cells), quint32(text_.size - rowText_));
+        return *this;
+    }
+    // Closes the row; returns its number in the block.
+    int endRow();
+    // Empties the block (it keeps its room).
+    void clear();
+    // Room for `rows` more rows of `cells` cells and about `units` UTF-16
+    // units each, so that writing them moves nothing.
+    void reserve(qsizetype rows, int cells, int units);
+
+    int rows() const { return int(rows_.size()); }
+    int cells(int row) const;
+    QString cell(int row, int col) const;
+
+private:
+    friend class FlexGrid;
+    struct Row {
+        qsizetype text;  // where its text starts
+        qsizetype ends;  // where its cells' ends start
+    };
+    // The text of all rows, written straight into, grown as it fills.
+    struct Text final : kdb::TextSink {
+        std::unique_ptr<char16_t[]> data;
+        qsizetype size = 0, capacity = 0;
+        char16_t* grow(qsizetype n) override
+        {
+            if (size + n > capacity)
+                reallocate(size + n);
+            size += n;
+            return data.get() + size - n;
+        }
+        void shrink(qsizetype n) override { size -= n; }
+        void reallocate(qsizetype atLeast);
+    };
+    Text text_;
+    std::vector<quint32> ends_;  // per cell: where it ends in its row's text
+    std::vector<Row> rows_;
+    qsizetype rowText_ = 0, rowEnds_ = 0;  // the row being written
+};
 
 class FlexGrid : public QTableView {
     Q_OBJECT
@@ -54,6 +141,9 @@ public:
     // Appends a data row with these cells (a cell may hold a tab); cells
     // beyond the column count are dropped, missing ones stay empty.
     void AddRow(const QStringList& cells);
+    // Appends row `row` of a block written cell by cell (the same rules for
+    // its cells).
+    void AddRow(const FlexGridRows& rows, int row);
     // Appends one data row per row the statement returns, read straight from
     // the database: grid column c shows the statement's column columns[c]
     // (by position; -1 or a column beyond the statement's leaves the cell
@@ -67,6 +157,8 @@ public:
     bool AddRows(const QString& sql, const QVariantList& values, int cols,
                  const std::function<QString(const kdb::RowReader&, int col)>& cell,
                  const std::function<void(const kdb::RowReader&)>& added = {});
+    // Room for `rows` more data rows, so that appending them moves nothing.
+    void reserveRows(int rows);
     // Inserts a data row before `row` (dataRows() + 1: at the end).
     void InsertRow(int row, const QStringList& cells);
     void RemoveItem(int row);
@@ -182,6 +274,8 @@ private:
     friend class FlexGridHeader;
     // Tells the view of the rows added since it last heard.
     void syncRows() const;
+    // Has the view hear of rows appended by now before it next lays out or paints.
+    void postSync();
     void setCellColor(int row, int col, const QColor& c, bool back);
     void setRowColor(int row, const QColor& c, bool back);
     void applyColors();

@@ -1,5 +1,6 @@
 #include "printgrid.h"
 
+#include "db.h"
 #include "flexgrid.h"
 #include "fonts.h"
 #include "mod_language.h"
@@ -120,7 +121,8 @@ void reportFailure(QWidget* owner)
 }  // namespace
 
 bool PrintGrid(FlexGrid* grid, double leftMm, double topMm, double rightMm, double bottomMm,
-               const QString& title, const QString& /*subtitle*/, int hideFromCol, QWidget* owner)
+               const QString& title, const QString& /*subtitle*/, int hideFromCol, QWidget* owner,
+               const QString& documentName)
 {
     if (!grid)
         return false;
@@ -151,7 +153,9 @@ bool PrintGrid(FlexGrid* grid, double leftMm, double topMm, double rightMm, doub
         return false;
 
     std::unique_ptr<QPrinter> printer =
-        PrinterSeam::choose(owner, title.isEmpty() ? QStringLiteral("Kordavin") : title);
+        PrinterSeam::choose(owner, !documentName.isEmpty() ? documentName
+                                   : title.isEmpty()       ? QStringLiteral("Kordavin")
+                                                           : title);
     if (!printer)
         return false;  // the user cancelled
     printer->setFullPage(true);
@@ -200,3 +204,34 @@ bool PrintGrid(FlexGrid* grid, double leftMm, double topMm, double rightMm, doub
 }
 
 }  // namespace mod_printgrid
+
+namespace kordavin {
+
+QStringList roundPrintParts(qint32 pokalanId, qint32 rundenId)
+{
+    QString tournament, round;
+    if (auto r = kdb::Db::query(QStringLiteral("select k.Pokalanbezeichnung, r.Rundenbezeichnung from Pokalanrunden r "
+                                               "left join Pokalane k on k.Pokalanid = r.Pokalanid "
+                                               "WHERE r.Pokalanid = ? AND r.Rundenid = ? ORDER BY r.id"),
+                                {pokalanId, rundenId})) {
+        while (r->next()) {
+            tournament = r->value(0).toString();
+            round = r->value(1).toString();
+        }
+    }
+    return {tournament, round};
+}
+
+QString deskStepName(const QString& window, const QString& designed)
+{
+    return mod_language::text(QStringLiteral("frmControlDesk") + window, designed);
+}
+
+QString groupPrintName(int gruppe)
+{
+    if (gruppe <= 0)
+        return {};
+    return deskStepName(QStringLiteral("Gruppen"), QStringLiteral("Gruppe")) + QLatin1Char(' ') + QString::number(gruppe);
+}
+
+}  // namespace kordavin

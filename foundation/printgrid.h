@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 class QWidget;
@@ -26,8 +27,8 @@ class GridPagePainter {
 public:
     explicit GridPagePainter(const FlexGrid* grid);
 
-    // Whether the grid has anything to print (the answer 456654 of the old
-    // grid's probe): at least one visible column.
+    // Whether the grid has anything to print (kCanPrint as the probe's
+    // answer): at least one visible column.
     bool canPrint() const;
     static constexpr int kCanPrint = 456654;
 
@@ -61,8 +62,27 @@ namespace mod_printgrid {
 // Returns true when the document went to the printer. A cancelled print
 // dialog returns false silently; a printer that fails is reported to the user
 // through the prompt seam and returns false, never true.
+//
+// documentName names the printout for its file (see PrinterSeam); empty: the
+// title names it.
 bool PrintGrid(kordavin::FlexGrid* grid, double leftMm, double topMm, double rightMm,
                double bottomMm, const QString& title, const QString& subtitle = {},
-               int hideFromCol = 0, QWidget* owner = nullptr);
+               int hideFromCol = 0, QWidget* owner = nullptr, const QString& documentName = {});
 
 }  // namespace mod_printgrid
+
+namespace kordavin {
+
+// The tournament's and the round's names, read afresh, for the names of the
+// round's printouts (empty where the round is gone).
+QStringList roundPrintParts(qint32 pokalanId, qint32 rundenId);
+
+// A step's name as the Control Desk shows it ("Endtabelle", "Raster
+// Gewinnerseite"), for the names of its printouts; `designed` where the texts
+// have none.
+QString deskStepName(const QString& window, const QString& designed);
+
+// "Gruppe <n>" for the names of a group's printouts; empty for 0 (no group).
+QString groupPrintName(int gruppe);
+
+}  // namespace kordavin

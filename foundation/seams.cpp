@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -36,6 +37,31 @@ QMessageBox::Icon toIcon(PromptIcon i)
     }
     return QMessageBox::NoIcon;
 }
+
+// Puts the proposed file into the print dialog's field for printing to a
+// file once the dialog has filled that field, as it is shown (the dialog's
+// own proposal lies in the current folder).
+class ProposeFile : public QObject {
+public:
+    ProposeFile(QWidget* dialog, const QString& file) : QObject(dialog), file_(file)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            if (auto* field = watched->findChild<QLineEdit*>(QStringLiteral("filename")))
+                field->setText(file_);
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    QString file_;
+};
 
 QVariant showReal(const PromptRequest& r)
 {
@@ -79,6 +105,8 @@ QVariant showReal(const PromptRequest& r)
         if (!r.printer)
             return false;
         QPrintDialog dlg(r.printer, r.owner);
+        if (!r.fileName.isEmpty())
+            new ProposeFile(&dlg, r.fileName);
         return dlg.exec() == QDialog::Accepted;
     }
     }
@@ -289,30 +317,42 @@ QString safeFileName(const QString& name)
     return out.isEmpty() ? QStringLiteral("Kordavin") : out;
 }
 
+QString printoutName(const QStringList& parts)
+{
+    QStringList named;
+    for (const QString& p : parts)
+        if (!p.trimmed().isEmpty())
+            named << p.trimmed();
+    return named.join(QStringLiteral(" - "));
+}
+
+QString PrinterSeam::proposedFile(const QString& documentName)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(safeFileName(documentName) + QStringLiteral(".pdf"));
+}
+
 std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& documentName)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    // The print dialog proposes the document's name as the name of a PDF file.
-    const QString fileName = safeFileName(documentName);
-    printer->setDocName(fileName);
+    printer->setDocName(safeFileName(documentName));
     if (!pdfPath().isEmpty()) {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdfPath());
         return printer;
     }
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        // No printer set up: the dialog offers printing to a PDF file, named
-        // after the document, in the user's documents folder.
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty() || !QDir(folder).exists())
-            folder = QDir::homePath();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QDir(folder).filePath(fileName + QStringLiteral(".pdf")));
-    }
     PromptRequest r;
     r.kind = PromptRequest::Kind::Print;
     r.owner = owner;
     r.title = documentName;
+    r.fileName = proposedFile(documentName);
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // No printer set up: the dialog starts on printing to the PDF file.
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(r.fileName);
+    }
     r.printer = printer.get();
     if (!Prompt::ask(r).toBool())
         return nullptr;

@@ -40,6 +40,7 @@ struct PromptRequest {
     PromptIcon icon = PromptIcon::None;
     QPoint position;      // popup menus
     QPrinter* printer = nullptr;  // print dialogs
+    QString fileName;     // print dialogs: the PDF file proposed for printing to a file
 };
 
 // A function that answers prompts. The default one shows real dialogs.
@@ -105,14 +106,19 @@ public:
 // Hands out the printer to print on. Normally the user chooses one through
 // the print dialog (a prompt); tests send every page to a PDF file. Every
 // printout of the program goes through it, so each offers the same dialog:
-// with no printer set up on the computer, the dialog starts on printing to a
-// PDF file whose proposed name is the document's name.
+// printing to a PDF file proposes a file in the user's documents folder named
+// after the printout (proposedFile); with no printer set up on the computer,
+// the dialog starts on it. The dialog asks before it overwrites a file.
 class PrinterSeam {
 public:
     // A printer ready to paint on, or nothing when the user cancelled. The
     // document name may hold any text (a title such as "Cup / Runde 1"):
     // the name the printer and the dialog see is a valid file name.
     static std::unique_ptr<QPrinter> choose(QWidget* owner, const QString& documentName);
+    // The PDF file proposed for a document: its name made a valid file name,
+    // with ".pdf", in the user's documents folder (the home folder where
+    // there is none).
+    static QString proposedFile(const QString& documentName);
     static void setPdfOutput(const QString& path);  // empty = real printer
     static QString pdfOutput();
 };
@@ -122,5 +128,11 @@ public:
 // dots and blanks and trailing dots and blanks go, and an empty result
 // becomes "Kordavin". "Cup 2025 / alle Runden" gives "Cup 2025 - alle Runden".
 QString safeFileName(const QString& name);
+
+// The name of a printout, for its file and the printer's queue: what is
+// printed, then what it belongs to (tournament, round, sheet, game), the parts
+// that are not empty joined by " - ": "Raster Gewinnerseite - Sommercup -
+// Hauptrunde".
+QString printoutName(const QStringList& parts);
 
 }  // namespace kordavin

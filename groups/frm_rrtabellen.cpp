@@ -335,7 +335,13 @@ void GridSheetWindow::finishFill(int lastVisibleRow)
     grid_->clearSelectionRows();
 }
 
-bool GridSheetWindow::Print() { return mod_printgrid::PrintGrid(grid_, 20, 25, 20, 20, printTitle(), {}, 0, this); }
+bool GridSheetWindow::Print()
+{
+    return mod_printgrid::PrintGrid(grid_, 20, 25, 20, 20, printTitle(), {}, 0, this,
+                                    printoutName(QStringList{deskStepName(objectName(), windowTitle())} +
+                                                 roundPrintParts(desk_.round.pokalanid, desk_.round.rundenid) +
+                                                 QStringList{groupPrintName(desk_.gruppe)}));
+}
 
 frmRRSpielplan::frmRRSpielplan(QWidget* parent) : GridSheetWindow(QStringLiteral("frmRRSpielplan"), parent)
 {

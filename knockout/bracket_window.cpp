@@ -6,6 +6,7 @@
 #include "foundation/fonts.h"
 #include "foundation/module1.h"
 #include "foundation/mod_language.h"
+#include "foundation/printgrid.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
@@ -828,7 +829,9 @@ void BracketWindow::StartFromDialog(bool atRoundStart)
 void BracketWindow::printSlip(const GameEntry& entry)
 {
     const GameSlip slip = gameSlip(model_, entry, settings_, kind_);
-    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, QStringLiteral("Spielzettel"));
+    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(
+        this, printoutName({QStringLiteral("Spielzettel"), roundPrintParts(sheet_.pokalanId, sheet_.rundenId).value(0),
+                            slip.header}));
     if (!printer)
         return;
     QPainter p;

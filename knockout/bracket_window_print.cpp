@@ -2,6 +2,7 @@
 
 #include "foundation/fonts.h"
 #include "foundation/mod_language.h"
+#include "foundation/printgrid.h"
 #include "foundation/printwindow.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
@@ -154,9 +155,27 @@ PrintVersionParts buildPrintVersionParts(QWidget* window, int timeTop, int butto
     return parts;
 }
 
-bool printOnLandscapePage(QWidget* window, const QRect& area, const QVector<QWidget*>& hidden)
+QString sheetPrintName(const QString& window, qint32 gruppe)
 {
-    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(window, QStringLiteral("Pokalanraster"));
+    const QString bracket = deskStepName(QStringLiteral("frmKORaster16"), QStringLiteral("Raster"));
+    if (window == QLatin1String("frmKORaster16"))
+        return bracket + QLatin1Char(' ') + QString::number(gruppe);
+    QString name;
+    if (mod_language::lookup(QStringLiteral("frmControlDesk") + window, std::nullopt, &name))
+        return name;
+    return window == QLatin1String("frmDKORaster16_fs") ? bracket : bracket + QLatin1Char(' ') + QString::number(gruppe);
+}
+
+QString sheetPrintoutName(const QString& window, const SheetRef& sheet)
+{
+    return printoutName(QStringList{sheetPrintName(window, sheet.gruppe)} +
+                        roundPrintParts(sheet.pokalanId, sheet.rundenId));
+}
+
+bool printOnLandscapePage(QWidget* window, const QRect& area, const QVector<QWidget*>& hidden,
+                          const QString& documentName)
+{
+    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(window, documentName);
     if (!printer)
         return false;
     printer->setPageOrientation(QPageLayout::Landscape);
@@ -187,7 +206,8 @@ bool printOnLandscapePage(QWidget* window, const QRect& area, const QVector<QWid
 
 bool BracketPrintVersion::PrintSheet()
 {
-    if (!printOnLandscapePage(this, sheetArea(), {print_, ende_}))
+    if (!printOnLandscapePage(this, sheetArea(), {print_, ende_},
+                              sheetPrintoutName(QStringLiteral("frmKORaster16"), sheet_)))
         return false;
     close();
     return true;

@@ -27,9 +27,19 @@ PrintVersionParts buildPrintVersionParts(QWidget* window, int timeTop, int butto
 
 // Renders `area` (pixels) of a window onto one landscape page through the
 // printer seam, as large as it fits, with the `hidden` widgets (its buttons)
-// left off. False when nothing was printed: cancelled, or the printer failed
-// (then the user has been told).
-bool printOnLandscapePage(QWidget* window, const QRect& area, const QVector<QWidget*>& hidden);
+// left off; `documentName` names the printout (its proposed file). False when
+// nothing was printed: cancelled, or the printer failed (then the user has
+// been told).
+bool printOnLandscapePage(QWidget* window, const QRect& area, const QVector<QWidget*>& hidden,
+                          const QString& documentName);
+
+// A sheet's name in the names of its printouts, by its bracket window: the
+// Control Desk's name of that window ("Raster Gewinnerseite"), "Raster <n>"
+// for a knock-out sheet (a round may have several), "Raster" for the one
+// sheet of a 16-place double knock-out.
+QString sheetPrintName(const QString& window, qint32 gruppe);
+// "<sheet> - <tournament> - <round>", the name of a sheet's print.
+QString sheetPrintoutName(const QString& window, const SheetRef& sheet);
 
 class BracketPrintVersion : public KWindow {
     Q_OBJECT

@@ -64,7 +64,11 @@ void frmKOTabelle::FillTableGrid()
 
 bool frmKOTabelle::Print()
 {
-    return mod_printgrid::PrintGrid(grid_, 20, 25, 20, 20, header_->text(), QString(), 0, this);
+    return mod_printgrid::PrintGrid(
+        grid_, 20, 25, 20, 20, header_->text(), QString(), 0, this,
+        printoutName(QStringList{deskStepName(QStringLiteral("frmKOTabelle"), QStringLiteral("Endtabelle"))} +
+                     roundPrintParts(scope_.pokalanId, scope_.rundenId) +
+                     QStringList{groupPrintName(round_.gruppen != 0 ? scope_.gruppe : 0)}));
 }
 
 }  // namespace kordavin::results

@@ -115,12 +115,13 @@ const Organisation& organisation()
 }
 
 bool printResultList(FlexGrid* grid, const ResultListPage& margins, const QString& dateText, bool withFooter,
-                     QWidget* owner)
+                     QWidget* owner, const QString& documentName)
 {
     GridPagePainter pages(grid);
     if (!grid || !pages.canPrint())
         return false;
-    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(owner, QStringLiteral("Ergebnisliste"));
+    std::unique_ptr<QPrinter> printer =
+        PrinterSeam::choose(owner, documentName.isEmpty() ? QStringLiteral("Ergebnisliste") : documentName);
     if (!printer)
         return false;
     printer->setFullPage(true);

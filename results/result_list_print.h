@@ -30,9 +30,10 @@ struct ResultListPage {
 
 // Prints the grid as the result list through the printer seam. False when
 // nothing was printed (a grid without visible columns, a cancelled dialog)
-// or the printer failed (the user is told).
+// or the printer failed (the user is told). `documentName` names the
+// printout (its proposed file); empty: "Ergebnisliste".
 bool printResultList(FlexGrid* grid, const ResultListPage& margins, const QString& dateText, bool withFooter,
-                     QWidget* owner);
+                     QWidget* owner, const QString& documentName = {});
 
 // Where the footer's first line goes on the page: 255 mm.
 constexpr double kFooterTopMm = 255;

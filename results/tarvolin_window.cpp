@@ -1,6 +1,8 @@
 #include "results/tarvolin_window.h"
 
 #include "foundation/fonts.h"
+#include "foundation/printgrid.h"
+#include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
 #include "registration/list_support.h"
@@ -103,7 +105,10 @@ void TarvolinWindow::FillTableGrid()
 
 bool TarvolinWindow::Print()
 {
-    return printResultList(grid_, ResultListPage{}, settings_.rundenbezeichnung, withFees_, this);
+    return printResultList(grid_, ResultListPage{}, settings_.rundenbezeichnung, withFees_, this,
+                           printoutName(QStringList{withFees_ ? QStringLiteral("Ergebnisliste Tarvolin")
+                                                              : QStringLiteral("Tabelle & Punkte Tarvolin")} +
+                                        roundPrintParts(round_.pokalanId, round_.rundenId)));
 }
 
 }  // namespace kordavin::results

@@ -302,13 +302,17 @@ void PokalaneWindow::FillGrid()
     // Row by row as the list is read (a name may hold a tab); the rows of
     // tournaments are remembered for their look.
     QVector<bool> tournamentRow;
-    setup::forEachPokalaneListRow([&](const QStringList& cells) {
-        grid_->AddRow(cells);
-        const bool tournament = cells[1] == setup::kKindTournament;
-        tournamentRow.append(tournament);
-        if (tournament && NewPokalanPending && cells[2] == txtfld0_->text())
-            RowToReselect = int(tournamentRow.size());
-    });
+    setup::forEachPokalaneListRow(
+        [&](const FlexGridRows& rows, int row, bool tournament) {
+            grid_->AddRow(rows, row);
+            tournamentRow.append(tournament);
+            if (tournament && NewPokalanPending && rows.cell(row, 2) == txtfld0_->text())
+                RowToReselect = int(tournamentRow.size());
+        },
+        [&](int rows) {
+            grid_->reserveRows(rows);
+            tournamentRow.reserve(rows);
+        });
     const int n = int(tournamentRow.size());
 
     Module1::FitGridRows(grid_, measure_, 11, -1, -1, true, true);

@@ -1,6 +1,7 @@
 #include "setup_data.h"
 
 #include "foundation/db.h"
+#include "foundation/flexgrid.h"
 #include "foundation/numbers.h"
 #include "foundation/seams.h"
 #include "foundation/mod_language.h"
@@ -8,6 +9,8 @@
 
 #include <QLocale>
 #include <cmath>
+#include <algorithm>
+#include <vector>
 #include <limits>
 
 using kdb::Db;
@@ -71,8 +74,6 @@ RoundRow roundFrom(const kdb::RowReader& r)
     return x;
 }
 
-QString numberText(double v) { return QString::number(v); }
-
 // Every row a statement returns, turned into a struct as it is read.
 template <typename Row>
 QVector<Row> readRows(const QString& sql, const QVariantList& values, Row (*from)(const kdb::RowReader&))
@@ -126,81 +127,122 @@ QString disciplineName(int code)
 QString flagText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 bool flagFromText(const QString& t) { return t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0; }
 
-QStringList tournamentListCells(const TournamentRow& t)
+namespace {
+
+// An amount as QString::number writes it; whole amounts without a string of
+// their own.
+void amountCell(FlexGridRows& rows, double v)
 {
-    QStringList c(kListColumns);
-    c[0] = QString::number(t.Pokalanid);
-    c[1] = kKindTournament;
-    c[2] = t.Pokalanbezeichnung;
-    c[16] = flagText(t.aktiv);
-    c[17] = flagText(t.spielg);
-    c[25] = flagText(t.spielgr);
-    c[26] = flagText(t.spielgg);
-    c[27] = flagText(t.zeitmgm);
-    c[28] = flagText(t.tarvolin);
-    return c;
+    if (v == std::floor(v) && std::abs(v) < 1e6 && !(v == 0 && std::signbit(v)))
+        rows.add(qint64(v));
+    else
+        rows.add(QString::number(v));
 }
 
-QStringList roundListCells(const RoundRow& r)
+void flagCell(FlexGridRows& rows, bool b) { rows.add(QStringView(flagText(b))); }
+
+// The 30 cells of a tournament's row, from a row of kTournamentColumns.
+void tournamentCells(FlexGridRows& x, const kdb::RowReader& r)
 {
-    QStringList c(kListColumns);
-    c[0] = QString::number(r.Pokalanid);
-    c[1] = kKindRound;
-    c[2] = QStringLiteral(" - ") + QString::number(r.Rundenid) + QLatin1Char(' ') + r.Rundenbezeichnung;
-    c[3] = disciplineName(r.Disziplin);
-    c[4] = r.Modus;
-    c[5] = QString::number(r.Gruppen);
-    c[6] = QString::number(r.Spieler);
-    c[7] = QString::number(r.weiter);
-    c[8] = QString::number(r.Gewinnspiele);
-    c[9] = QString::number(r.Gewinnsaetze);
-    c[10] = r.SetzVerein ? QStringLiteral("Ja") : QStringLiteral("N");
-    c[11] = flagText(r.SetzVerein);
-    c[12] = r.SetzTeam ? QStringLiteral("Ja") : QStringLiteral("N");
-    c[13] = flagText(r.SetzTeam);
-    c[14] = QString::number(r.Rundenid);
-    c[15] = QString::number(r.id);
-    c[16] = numberText(r.ewbetrag);
-    c[17] = QString::number(r.ewspiele);
-    c[18] = QString::number(r.rlschemaid);
-    c[19] = r.rlschemabez;
-    c[20] = flagText(r.dvdifp);
-    c[21] = flagText(r.dvdifg);
-    c[22] = flagText(r.dvwong);
-    c[23] = flagText(r.referee);
-    c[24] = flagText(r.refall);
-    c[29] = numberText(r.startgeld);
-    return c;
+    x.add(qint64(qint32(r.integer(0)))).add(QStringView(kKindTournament)).add(r, 1).skip(13);
+    flagCell(x, r.flag(2));  // 16 aktiv
+    flagCell(x, r.flag(4));  // 17 spielg
+    x.skip(7);
+    flagCell(x, r.flag(5));  // 25 spielgr
+    flagCell(x, r.flag(6));  // 26 spielgg
+    flagCell(x, r.flag(7));  // 27 zeitmgm
+    flagCell(x, r.flag(3));  // 28 tarvolin
+    x.skip();
 }
 
-void forEachPokalaneListRow(const std::function<void(const QStringList&)>& row)
+// The 30 cells of a round's row, from a row of kRoundColumns.
+void roundCells(FlexGridRows& x, const kdb::RowReader& r)
 {
-    const QVector<TournamentRow> tournaments = loadTournaments();
-    // All rounds in one read, by tournament; each tournament's rounds are
-    // one stretch of them.
-    const QVector<RoundRow> rounds = readRows(
-        QStringLiteral("select ") + kRoundColumns + QStringLiteral(" from Pokalanrunden ORDER BY Pokalanid, Rundenid, id"),
-        {}, roundFrom);
-    QHash<qint32, QPair<int, int>> stretch;  // tournament -> first round, count
-    for (int i = 0; i < rounds.size(); ++i) {
-        auto it = stretch.find(rounds[i].Pokalanid);
-        if (it == stretch.end())
-            stretch.insert(rounds[i].Pokalanid, {i, 1});
-        else
-            ++it->second;
+    const auto n = [&r](int col) { return qint64(qint32(r.integer(col))); };
+    x.add(n(1)).add(QStringView(kKindRound));
+    x.part(QLatin1StringView(" - ")).part(n(2)).part(QLatin1StringView(" ")).part(r, 3).next();
+    x.add(QStringView(disciplineName(qint32(r.integer(4))))).add(r, 5);
+    x.add(n(10)).add(n(11)).add(n(12)).add(n(8)).add(n(9));
+    for (int col : {13, 14}) {
+        x.add(r.flag(col) ? QLatin1StringView("Ja") : QLatin1StringView("N"));
+        flagCell(x, r.flag(col));
     }
-    for (const TournamentRow& t : tournaments) {
-        row(tournamentListCells(t));
-        const QPair<int, int> s = stretch.value(t.Pokalanid, {0, 0});
-        for (int i = s.first; i < s.first + s.second; ++i)
-            row(roundListCells(rounds[i]));
+    x.add(n(2)).add(n(0));
+    amountCell(x, r.real(22));  // 16 ewbetrag
+    x.add(n(21)).add(n(6)).add(r, 7);
+    for (int col = 15; col <= 19; ++col)  // 20 to 24: dvdifp, dvdifg, dvwong, referee, refall
+        flagCell(x, r.flag(col));
+    x.skip(4);
+    amountCell(x, r.real(20));  // 29 startgeld
+}
+
+// The rounds of one tournament: a stretch of the rounds read.
+struct Stretch {
+    qint32 pokalanId;
+    int first;
+    int count;
+};
+
+}  // namespace
+
+void forEachPokalaneListRow(const std::function<void(const FlexGridRows& rows, int row, bool tournament)>& row,
+                            const std::function<void(int rows)>& expect)
+{
+    // How many rows there will be, so that nothing is moved while they are
+    // written and added.
+    qint64 roundCount = 0, tournamentCount = 0;
+    if (auto counts = Db::query(QStringLiteral("select (select count(*) from Pokalanrunden), "
+                                               "(select count(*) from Pokalane)"));
+        counts && counts->next()) {
+        roundCount = counts->value(0).toLongLong();
+        tournamentCount = counts->value(1).toLongLong();
     }
+    if (expect)
+        expect(int(roundCount + tournamentCount));
+    // All rounds in one read, their rows written at once; each tournament's
+    // rounds are one stretch of them, the stretches in the order of the
+    // tournaments' ids.
+    FlexGridRows rounds;
+    rounds.reserve(roundCount, kListColumns, 96);
+    std::vector<Stretch> stretches;
+    stretches.reserve(size_t(tournamentCount));
+    Db::readRows(QStringLiteral("select ") + kRoundColumns +
+                     QStringLiteral(" from Pokalanrunden ORDER BY Pokalanid, Rundenid, id"),
+                 {}, [&](const kdb::RowReader& r) {
+                     const qint32 p = qint32(r.integer(1));
+                     roundCells(rounds, r);
+                     const int i = rounds.endRow();
+                     if (stretches.empty() || stretches.back().pokalanId != p)
+                         stretches.push_back({p, i, 1});
+                     else
+                         ++stretches.back().count;
+                 });
+    // The tournaments by name, each followed by its rounds, as they are read.
+    FlexGridRows tournament;
+    Db::readRows(QStringLiteral("select ") + kTournamentColumns +
+                     QStringLiteral(" from Pokalane ORDER BY Pokalanbezeichnung COLLATE GERMAN, Pokalanid"),
+                 {}, [&](const kdb::RowReader& r) {
+                     tournament.clear();
+                     tournamentCells(tournament, r);
+                     row(tournament, tournament.endRow(), true);
+                     const qint32 p = qint32(r.integer(0));
+                     const auto s = std::lower_bound(stretches.cbegin(), stretches.cend(), p,
+                                                     [](const Stretch& x, qint32 id) { return x.pokalanId < id; });
+                     if (s != stretches.cend() && s->pokalanId == p)
+                         for (int i = s->first; i < s->first + s->count; ++i)
+                             row(rounds, i, false);
+                 });
 }
 
 QVector<QStringList> pokalaneListRows()
 {
     QVector<QStringList> out;
-    forEachPokalaneListRow([&](const QStringList& cells) { out.append(cells); });
+    forEachPokalaneListRow([&](const FlexGridRows& rows, int row, bool) {
+        QStringList cells;
+        for (int c = 0; c < rows.cells(row); ++c)
+            cells << rows.cell(row, c);
+        out.append(cells);
+    });
     return out;
 }
 

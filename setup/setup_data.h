@@ -10,6 +10,10 @@
 #include <functional>
 #include <optional>
 
+namespace kordavin {
+class FlexGridRows;
+}
+
 namespace kordavin::setup {
 
 // ---------------------------------------------------------------- rows
@@ -71,12 +75,12 @@ QString disciplineName(int code);
 QString flagText(bool b);
 bool flagFromText(const QString& t);
 
-// The 30 cells of a tournament row and of a round row.
-QStringList tournamentListCells(const TournamentRow& t);
-QStringList roundListCells(const RoundRow& r);
-// The whole list: every tournament followed by its rounds, row by row to
-// `row`, or all at once.
-void forEachPokalaneListRow(const std::function<void(const QStringList&)>& row);
+// The whole list: every tournament by name followed by its rounds by
+// number, each row of kListColumns cells handed to `row` as it is written
+// (row `row` of the block `rows`; whether it is a tournament's), or all at
+// once. `expect`, when given, first hears how many rows are coming.
+void forEachPokalaneListRow(const std::function<void(const FlexGridRows& rows, int row, bool tournament)>& row,
+                            const std::function<void(int rows)>& expect = {});
 QVector<QStringList> pokalaneListRows();
 
 // ---------------------------------------------------------------- sheets

@@ -1,6 +1,6 @@
 // Every menu item and the Control Desk, opened in the whole program with a few
 // tournaments of every mode, in German and in English, on a new database and
-// on one an older program made, and on an event under way (drawn and played
+// on one an older version of the program made, and on an event under way (drawn and played
 // rounds of every mode): each opens its window whole inside the work area, in
 // English no control still shows a German text, buttons and labels of the
 // windows of master data, tournaments and registration show their text whole,

@@ -1,5 +1,5 @@
 // The database file: readable by the stock sqlite3 tool, brought up to date
-// when an older program made it, refused when a newer one did, read-only
+// when an older version of the program made it, refused when a newer one did, read-only
 // files, interrupted creations, and failures that nobody may miss.
 #include "test_support.h"
 
@@ -136,7 +136,7 @@ TEST_F(DatabaseFile, FileOfTheFirstLayoutIsUpgradedWithEveryUserRowKept)
     // The shipped texts are the current ones again.
     EXPECT_EQ(count(QStringLiteral("a_language")), shippedTexts);
     EXPECT_EQ(count(QStringLiteral("a_language"), QStringLiteral("lg_text = 'ALT'")), 0);
-    // Texts of windows the old program did not have, and reworded ones, arrive
+    // Texts of windows that file has no rows for, and reworded ones, arrive
     // word for word in both languages.
     EXPECT_EQ(allTexts(), freshTexts);
     for (const char* form : {"frmKOAuslosung", "frmKORaster16MSFlexGrid2", "frmGruppenauslosung", "frmKOGames",
@@ -170,7 +170,7 @@ TEST_F(DatabaseFile, MissingTablesColumnsIndexesAndChangedShippedRowsAreRepaired
     sql(QStringLiteral("DROP TABLE T_Teamrangliste"));
     sql(QStringLiteral("ALTER TABLE R_Einzelrangliste DROP COLUMN teilnahmen"));
     sql(QStringLiteral("DROP INDEX T_Spieler_player_in_round"));
-    // An index as an older program declared it is declared anew.
+    // An index declared otherwise than the shipped schema declares it is declared anew.
     sql(QStringLiteral("DROP INDEX T_Tabelle_ranking_points"));
     sql(QStringLiteral("CREATE INDEX T_Tabelle_ranking_points ON T_Tabelle (Pokalanid) WHERE rlpoints > 0"));
     const qint64 templates = count(QStringLiteral("KOSchema1"));

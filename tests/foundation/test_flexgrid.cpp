@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace kordavin;
 
@@ -197,6 +198,43 @@ TEST_F(FlexGridFill, BulkFillTakesTheStatementsColumnsByPosition)
     EXPECT_FALSE(g.AddRows("select id from nowhere ORDER BY id", {}, {0}));
     EXPECT_EQ(g.dataRows(), 3);
     EXPECT_EQ(prompts_->count(), 1);
+}
+
+// Rows written cell by cell into a block show what rows of the same cells
+// added as lists show: every kind of value a statement hands over (umlauts,
+// a byte-order mark, bytes that are no UTF-8, characters beyond 16 bits,
+// numbers, Null), parts of a cell, empty cells, and rows added in another
+// order than they were written.
+TEST_F(FlexGridFill, RowsWrittenCellByCellShowWhatTheirCellsShow)
+{
+    sql("create table t (id integer, v)");
+    sql("insert into t values (1, 'Müller'), (2, CAST(x'EFBBBF416E6E61' AS TEXT)), (3, CAST(x'4BC3FC4C' AS TEXT)), "
+        "(4, CAST(x'41C3' AS TEXT)), (5, CAST(x'F09F8EAF' AS TEXT)), (6, NULL), (7, -42), (8, 2.5), (9, ''), "
+        "(10, 'plain'), (11, CAST(x'41EFBBBF42' AS TEXT))");
+    FlexGridRows block;
+    QList<QStringList> expected;
+    ASSERT_TRUE(kdb::Db::readRows("select id, v from t ORDER BY id", {}, [&](const kdb::RowReader& r) {
+        block.add(r, 1).part(QLatin1StringView("#")).part(r.integer(0)).part(QStringView(u"·")).next().skip(2);
+        block.add(qint64(-9223372036854775807LL - 1)).add(r, 0);
+        block.endRow();
+        expected.prepend({r.text(1), "#" + QString::number(r.integer(0)) + "·", "", "",
+                          QString::number(std::numeric_limits<qint64>::min()), r.text(0)});
+    }));
+    ASSERT_EQ(block.rows(), 11);
+    EXPECT_EQ(block.cells(0), 6);
+    EXPECT_EQ(block.cell(1, 0), QStringLiteral("Anna"));
+    EXPECT_EQ(block.cell(10, 0), QString::fromUtf8("A\xEF\xBB\xBF" "B"));
+    FlexGrid g;
+    g.setCols(5);  // the last cell of each row is dropped
+    g.reserveRows(block.rows());
+    for (int r = block.rows() - 1; r >= 0; --r)
+        g.AddRow(block, r);
+    for (QStringList& row : expected)
+        row.removeLast();
+    EXPECT_EQ(dataOf(g), expected);
+    for (int r = 0; r < block.rows(); ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(block.cell(r, c), g.TextMatrix(block.rows() - r, c)) << r << " " << c;
 }
 
 TEST(FlexGrid, RowsAddedOneByOneReachTheViewBeforeItIsAskedAboutRows)

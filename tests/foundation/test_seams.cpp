@@ -4,12 +4,19 @@
 
 #include "foundation/seams.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace kordavin;
 using namespace kordavin::test;
@@ -148,4 +155,61 @@ TEST(Seams, ThePrintDialogProposesAFileNamedAfterTheDocument)
         p.end();
         EXPECT_TRUE(QFile::exists(script.printedFiles().last()));
     }
+}
+
+// Printing to a PDF file proposes a file named after the printout in the
+// user's documents folder, whatever file the print dialog would propose of
+// its own, and the dialog asks before it overwrites a file that is there: No
+// keeps the file and leaves the dialog open.
+TEST(Seams, ThePrintDialogProposesTheDocumentsFolderAndAsksBeforeOverwriting)
+{
+    HomeFolder home;
+    const QString name = QStringLiteral("Raster Gewinnerseite - Sommercup / Runde 1");
+    const QString proposed = PrinterSeam::proposedFile(name);
+    EXPECT_EQ(proposed, QDir(home.documents()).filePath(QStringLiteral("Raster Gewinnerseite - Sommercup - Runde 1.pdf")));
+    {
+        // The seam hands the proposal to the dialog with every print request.
+        PromptScript script;
+        script.answer(false);
+        EXPECT_FALSE(PrinterSeam::choose(nullptr, name));
+        ASSERT_EQ(script.count(), 1);
+        EXPECT_EQ(script.log()[0].fileName, proposed);
+    }
+    {
+        QFile earlier(proposed);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the printout of yesterday");
+    }
+
+    // The real dialog, on a printer that would write elsewhere.
+    QTemporaryDir elsewhere;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(elsewhere.filePath(QStringLiteral("print.pdf")));
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::Print;
+    r.printer = &printer;
+    r.fileName = proposed;
+    QString shown, question;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_TRUE(field);
+        shown = field->text();
+        QTimer::singleShot(0, [&, dialog] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                question = box->text();
+                box->button(QMessageBox::No)->click();
+            }
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        });
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_FALSE(Prompt::ask(r).toBool());
+    EXPECT_EQ(shown, proposed);
+    EXPECT_TRUE(question.contains(proposed)) << question.toStdString();
+    QFile earlier(proposed);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("the printout of yesterday"));
 }

@@ -82,6 +82,52 @@ BoxAnswer::BoxAnswer(int key)
     QTimer::singleShot(0, qApp, [key, answered = answered_, text = text_] { lookForBox(key, answered, text, 10000); });
 }
 
+namespace {
+
+struct Capture {
+    QByteArray category;
+    QStringList lines;
+    QtMessageHandler previous = nullptr;
+};
+Capture& capture()
+{
+    static Capture c;
+    return c;
+}
+}  // namespace
+
+LogCapture::LogCapture(const char* category)
+{
+    capture().category = category;
+    capture().lines.clear();
+    capture().previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
+        if (c.category && capture().category == c.category)
+            capture().lines << m;
+    });
+}
+
+LogCapture::~LogCapture() { qInstallMessageHandler(capture().previous); }
+const QStringList& LogCapture::lines() const { return capture().lines; }
+
+HomeFolder::HomeFolder()
+{
+    home_ = qgetenv("HOME");
+    config_ = qgetenv("XDG_CONFIG_HOME");
+    hadConfig_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    QDir(dir_.path()).mkpath(QStringLiteral("Documents"));
+    qputenv("HOME", QFile::encodeName(dir_.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+HomeFolder::~HomeFolder()
+{
+    qputenv("HOME", home_);
+    if (hadConfig_)
+        qputenv("XDG_CONFIG_HOME", config_);
+}
+
+QString HomeFolder::documents() const { return QDir(dir_.path()).filePath(QStringLiteral("Documents")); }
+
 void DbFixture::SetUp()
 {
     resetState();

@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVector>
@@ -72,12 +73,35 @@ protected:
     // Closes the database and puts a writable copy of `source` in its place
     // (not opened yet); false when it could not be copied.
     bool replaceDatabaseFile(const QString& source);
-    // The file an older program made, before the database carried a version.
+    // A file of the first layout, made before the database carried a version.
     static QString oldProgramFile();
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<PromptScript> prompts_;
     QVector<int> pauses_;
+};
+
+// What the program writes to its log under one category while the capture
+// lives (the database's is "kordavin.db").
+class LogCapture {
+public:
+    explicit LogCapture(const char* category = "kordavin.db");
+    ~LogCapture();
+    const QStringList& lines() const;
+};
+
+// A home folder of the test's own, holding a documents folder, while it
+// lives: what the program proposes there never reaches the user's own.
+class HomeFolder {
+public:
+    HomeFolder();
+    ~HomeFolder();
+    QString documents() const;
+
+private:
+    QTemporaryDir dir_;
+    QByteArray home_, config_;
+    bool hadConfig_ = false;
 };
 
 // The SHA-1 of a file's content (empty when it cannot be read).

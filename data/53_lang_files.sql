@@ -1,0 +1,6 @@
+-- Texts of the database's full-disk messages and of the names that printouts
+-- propose for their files.
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbfull', 0, 1, 'Auf dem Datenträger ist kein Platz mehr frei; es wurde nichts gespeichert. Bitte Platz schaffen (zum Beispiel nicht mehr benötigte Dateien löschen) und es dann noch einmal versuchen.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbfull', 0, 2, 'The disk is full; nothing was saved. Please make room (for example by deleting files you no longer need) and then try again.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbupgradefull', 0, 1, 'Auf dem Datenträger ist kein Platz mehr frei, um die Datenbank auf den Stand dieser Version zu bringen; sie bleibt unverändert. Bitte Platz schaffen (zum Beispiel nicht mehr benötigte Dateien löschen) und das Programm dann neu starten.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbupgradefull', 0, 2, 'The disk is full, so the database cannot be brought up to date for this version; it stays unchanged. Please make room (for example by deleting files you no longer need) and then start the program again.');

@@ -1,0 +1,173 @@
+// The names the printouts of the whole program propose for their PDF files:
+// every printout reached from the two desks on an event under way names what
+// it prints and, where it has them, its tournament, round and sheet; no two
+// different printouts propose the same file, and every file lies in the
+// user's documents folder.
+#include "test_support.h"
+
+#include "app/register_windows.h"
+#include "demo_event.h"
+#include "foundation/db.h"
+#include "foundation/seams.h"
+#include "foundation/shared_state.h"
+#include "foundation/window_registry.h"
+#include "knockout/bracket_window.h"
+#include "knockout/game_dialog.h"
+#include "rankings/frm_rl_desk.h"
+#include "setup/control_desk.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace kordavin;
+using namespace kordavin::test;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Presses whatever prints in a window: its print buttons, the print button
+// of the print version they open, and on a bracket sheet the game slip of a
+// game that can start.
+void printEverything(QWidget* w, const QString& window)
+{
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if ((b->objectName() == QLatin1String("cmd_print") || b->objectName() == QLatin1String("but_print")) &&
+            b->isVisibleTo(w) && b->isEnabled()) {
+            b->click();
+            settle();
+        }
+    const QString version =
+        (window.endsWith(QLatin1String("_fs")) ? window.chopped(3) : window) + QStringLiteral("_print");
+    if (QWidget* v = WindowRegistry::find(version)) {
+        if (auto* b = v->findChild<QPushButton*>(QStringLiteral("cmd_print")))
+            b->click();
+        settle();
+    }
+    auto* sheet = qobject_cast<knockout::BracketWindow*>(w);
+    if (!sheet)
+        return;
+    const auto game = kdb::Db::scalar(
+        QStringLiteral("select min(Spielid) from T_KOSchema WHERE Pokalanid = ? AND Rundenid = ? AND Gruppe = ? AND "
+                       "Spielerid1 > 0 AND Spielerid2 > 0 AND beginn = '00:00:00'"),
+        {sheet->sheet().pokalanId, sheet->sheet().rundenId, sheet->sheet().gruppe});
+    if (game.isNull())
+        return;
+    sheet->OpenGame(game.toInt());
+    if (!sheet->dialogGame())
+        return;
+    sheet->dialog()->slip()->setChecked(true);
+    sheet->dialog()->startNowButton()->click();
+    sheet->CancelGame();
+    settle();
+}
+
+}  // namespace
+
+class PrintoutNames : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        registerAllWindows();
+    }
+    void TearDown() override
+    {
+        WindowRegistry::closeAll();
+        settle();
+        DbFixture::TearDown();
+    }
+    // The files the print requests since the last call proposed.
+    QStringList proposed()
+    {
+        QStringList out;
+        for (const PromptRequest& r : prompts_->log())
+            if (r.kind == PromptRequest::Kind::Print)
+                out << r.fileName;
+        prompts_->clear();
+        return out;
+    }
+    // Every step of a desk, opened as a click on its node opens it and printed.
+    void printEveryStep(const QString& deskName, QMap<QString, QStringList>* byStep)
+    {
+        auto* desk = qobject_cast<ControlDesk*>(WindowRegistry::show(deskName));
+        ASSERT_TRUE(desk);
+        settle();
+        const QVector<desk::DeskNode> nodes = desk->tree().nodes;
+        for (const desk::DeskNode& n : nodes) {
+            if (n.kind != desk::NodeKind::Action)
+                continue;
+            desk = qobject_cast<ControlDesk*>(WindowRegistry::show(deskName));
+            desk->clickNode(n.key);
+            settle();
+            if (QWidget* w = findStepWindow(n.window))
+                printEverything(w, n.window);
+            const QStringList files = proposed();
+            if (!files.isEmpty())
+                byStep->insert(n.key, files);
+        }
+        WindowRegistry::closeAll();
+        settle();
+    }
+};
+
+TEST_F(PrintoutNames, EveryPrintoutProposesAFileOfItsOwnInTheDocumentsFolder)
+{
+    HomeFolder home;
+    manual::DemoEvent event;
+    QString error;
+    ASSERT_TRUE(manual::buildDemoEvent(&event, &error)) << error.toStdString();
+    // Coin money on the 64-place round, so that both its sheets print their
+    // coin lists; the finished tournament on the desk as a Tarvolin one.
+    sql(QStringLiteral("update Pokalanrunden set ewspiele = 1, ewbetrag = 1 WHERE Pokalanid = ? AND Rundenid = ?"),
+        {event.openCup, event.dko64Round});
+    sql(QStringLiteral("update Pokalane set aktiv = -1, tarvolin = -1 WHERE Pokalanid = ?"), {event.winterCup});
+
+    QMap<QString, QStringList> byStep;
+    printEveryStep(kControlDeskName, &byStep);
+    printEveryStep(rankings::kRankingDeskName, &byStep);
+
+    QMap<QString, QString> stepOf;  // file -> the step that proposed it
+    QStringList all;
+    for (auto it = byStep.cbegin(); it != byStep.cend(); ++it) {
+        QStringList own = it.value();
+        own.removeDuplicates();  // a step may print the same thing twice
+        for (const QString& file : own) {
+            const QFileInfo fi(file);
+            EXPECT_EQ(fi.absolutePath(), home.documents()) << file.toStdString();
+            EXPECT_TRUE(file.endsWith(QLatin1String(".pdf")));
+            EXPECT_EQ(safeFileName(fi.completeBaseName()), fi.completeBaseName()) << file.toStdString();
+            EXPECT_FALSE(stepOf.contains(file))
+                << "two printouts propose " << file.toStdString() << ": " << stepOf.value(file).toStdString()
+                << " and " << it.key().toStdString();
+            stepOf.insert(file, it.key());
+            all << fi.completeBaseName();
+        }
+    }
+    // What the event's printouts are named, as the user reads them.
+    const QStringList expected = {
+        QStringLiteral("Raster Gewinnerseite - "), QStringLiteral("Raster Verliererseite - "),
+        QStringLiteral("Raster Spiele 1 - 16 - "), QStringLiteral("Raster Spiele 17 - 65 - "),
+        QStringLiteral("Raster 1 - "), QStringLiteral("Spielzettel - "), QStringLiteral("Endtabelle - "),
+        QStringLiteral("Einwurfgeld - "), QStringLiteral("Spielliste - "), QStringLiteral("Spielpläne - "),
+        QStringLiteral("Spielerliste - "), QStringLiteral("Ergebnisse "), QStringLiteral("Tabelle & Punkte Tarvolin - "),
+        QStringLiteral("Ergebnisliste Tarvolin - ")};
+    for (const QString& start : expected)
+        EXPECT_FALSE(all.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(start))).isEmpty())
+            << start.toStdString() << "\n" << all.join(QLatin1Char('\n')).toStdString();
+    // The two sheets of a round: each its own file, both coin lists too.
+    EXPECT_EQ(all.filter(QStringLiteral("Raster Gewinnerseite")).size(), 2) << all.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(all.filter(QStringLiteral("Raster Verliererseite")).size(), 2) << all.join(QLatin1Char('\n')).toStdString();
+}

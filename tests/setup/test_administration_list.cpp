@@ -1,0 +1,289 @@
+// The list of the tournament administration as the user sees it: every cell,
+// colour, font and the selection, for tournaments with rounds of every mode;
+// and a save that meets a full disk.
+#include "setup_fixture.h"
+
+#include "foundation/flexgrid.h"
+#include "foundation/shared_state.h"
+#include "setup/frm_pokalane.h"
+
+#include <QAbstractItemModel>
+#include <QBrush>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace kordavin;
+
+namespace {
+
+class AdministrationList : public test::SetupFixture {
+protected:
+    template <typename T>
+    T* child(QWidget* w, const char* name)
+    {
+        return w->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    qint32 fullRound(qint32 p, qint32 r, const QString& name, int discipline, const QString& mode, const QVariantList& more)
+    {
+        QVariantList v{p, r, name, discipline, mode};
+        v << more;
+        sql(QStringLiteral("Insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Disziplin, Modus, "
+                           "Gruppen, Spieler, weiter, Gewinnspiele, Gewinnsaetze, SetzVerein, SetzTeam, dvdifp, dvdifg, "
+                           "dvwong, referee, refall, startgeld, ewspiele, ewbetrag, rlschemaid, rlschemabez) "
+                           "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            v);
+        return kdb::Db::lastInsertId().toInt();
+    }
+
+    // Tournaments in an order of their own (German sorting, equal names, a
+    // tab in a name, none without rounds) and rounds of every mode, with
+    // every flag, amount and discipline the list carries.
+    void everyKind()
+    {
+        const int T = kdb::kTrue, F = kdb::kFalse;
+        const qint32 z = tournament(QStringLiteral("zeta liga"), false);
+        const qint32 ae = tournament(QStringLiteral("Ärztecup"), true, true, false, true, true);
+        tournament(QStringLiteral("Alpha Cup"), true, false, true, false, false, true);
+        const qint32 g1 = tournament(QStringLiteral("Gleich"));
+        const qint32 g2 = tournament(QStringLiteral("Gleich"), false, true);
+        const qint32 tab = tournament(QStringLiteral("Tab\tCup"));
+        fullRound(ae, 10, QStringLiteral("Doppel-KO"), 1, QStringLiteral("DKO"),
+                  {0, 64, 0, 3, 0, F, F, F, F, F, T, T, 0.0, 0, 0.0, 0, QString()});
+        fullRound(ae, 1, QStringLiteral("Gruppen"), 2, QStringLiteral("RR"),
+                  {4, 32, 2, 2, 1, T, F, T, F, T, T, F, 2.5, 3, 1.25, 7, QStringLiteral("Jahreswertung")});
+        fullRound(ae, 2, QStringLiteral("K.-o."), 3, QStringLiteral("KO"),
+                  {0, 16, 0, 4, 2, F, T, F, T, F, F, T, 10.0, 1, 0.5, 0, QString()});
+        fullRound(z, 1, QStringLiteral("Ohne Disziplin"), 7, QString(),
+                  {0, 0, 0, 0, 0, F, F, F, F, F, F, F, 0.0, 0, 0.0, 0, QString()});
+        fullRound(g2, 1, QStringLiteral("Zweite"), 1, QStringLiteral("KO"),
+                  {0, 8, 0, 0, 0, F, F, F, F, F, F, F, 1.0, 0, 0.0, 0, QString()});
+        fullRound(g1, 3, QStringLiteral("Dritte"), 1, QStringLiteral("RR"),
+                  {2, 12, 4, 0, 0, F, F, F, F, F, F, F, 0.0, 0, 0.0, 0, QString()});
+        fullRound(g1, 1, QStringLiteral("Erste"), 1, QStringLiteral("DKO"),
+                  {0, 32, 0, 0, 0, F, F, F, F, F, F, F, 0.0, 0, 0.0, 0, QString()});
+        fullRound(tab, 1, QStringLiteral("Runde\tmit Tab"), 1, QStringLiteral("KO"),
+                  {0, 0, 0, 0, 0, F, F, F, F, F, F, F, 0.0, 0, 0.0, 0, QString()});
+    }
+};
+
+QString colourText(const QVariant& v)
+{
+    if (!v.isValid())
+        return QStringLiteral("-");
+    return v.value<QBrush>().color().name(QColor::HexArgb);
+}
+
+// Everything the list shows and holds: its columns, each row's cells as the
+// grid and its view read them, their colours, fonts and alignment, the rows'
+// heights, the list's size and the selection.
+QStringList snapshot(const FlexGrid* g)
+{
+    QStringList out;
+    const QAbstractItemModel* m = g->model();
+    QStringList columns;
+    for (int c = 0; c < g->Cols(); ++c)
+        columns << QStringLiteral("%1:%2:%3:%4")
+                       .arg(g->TextMatrix(0, c))
+                       .arg(g->ColWidth(c))
+                       .arg(int(g->ColAlignment(c)))
+                       .arg(g->CellFontBold(0, c) ? QStringLiteral("b") : QStringLiteral("n"));
+    out << QStringLiteral("columns ") + columns.join(QLatin1Char(' '));
+    out << QStringLiteral("rows %1 model %2 height %3 visible %4 width %5 scroll %6 header %7")
+               .arg(g->Rows())
+               .arg(m->rowCount())
+               .arg(g->Height())
+               .arg(state().GridVisibleHeight)
+               .arg(g->width())
+               .arg(int(g->verticalScrollBarPolicy()))
+               .arg(g->RowHeight(0));
+    for (int r = 1; r < g->Rows(); ++r) {
+        QStringList cells, looks;
+        for (int c = 0; c < g->Cols(); ++c) {
+            QString t = g->TextMatrix(r, c);
+            EXPECT_EQ(m->data(m->index(r - 1, c), Qt::DisplayRole).toString(), t) << r << " " << c;
+            cells << t.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+            const QModelIndex i = m->index(r - 1, c);
+            const QVariant font = m->data(i, Qt::FontRole);
+            looks << QStringLiteral("%1/%2/%3/%4/%5/%6/%7")
+                         .arg(colourText(m->data(i, Qt::BackgroundRole)), colourText(m->data(i, Qt::ForegroundRole)))
+                         .arg(font.isValid() ? (font.value<QFont>().bold() ? QStringLiteral("b") : QStringLiteral("n"))
+                                             : QStringLiteral("-"))
+                         .arg(m->data(i, Qt::TextAlignmentRole).toInt())
+                         .arg(g->CellBackColor(r, c).name(QColor::HexArgb))
+                         .arg(g->CellForeColor(r, c).isValid() ? g->CellForeColor(r, c).name() : QStringLiteral("-"))
+                         .arg(g->CellFontBold(r, c) ? QStringLiteral("b") : QStringLiteral("n"));
+        }
+        looks.removeDuplicates();
+        out << QStringLiteral("%1 [%2] %3").arg(r).arg(g->RowHeight(r)).arg(cells.join(QLatin1Char('|')));
+        out << QStringLiteral("  look ") + looks.join(QLatin1Char(' '));
+    }
+    out << QStringLiteral("selection row %1 rowsel %2 top %3").arg(g->Row()).arg(g->RowSel()).arg(g->TopRow());
+    return out;
+}
+
+// The list as it stood before its fill was made faster, cell by cell: as
+// opened (refilled while scrolled it differs only in its top row), and after
+// a new tournament was saved.
+const char* const kOpened = R"(
+columns index:0:129:b rectype:0:129:b Pokalan / Runde:3000:129:b Disziplin:0:129:b Modus:800:36:b Gruppen:0:129:b Spieler:0:129:b weiter:0:129:b Spiele:0:129:b Sätze:0:129:b Setz V:0:129:b sv:0:129:b Setz T:0:129:b st:0:129:b rid:0:129:b id:0:129:b aktiv:0:129:b spielg:0:129:b shid:0:129:b Rangliste:1900:129:b dvdifp:0:129:b dvdifg:0:129:b dvwong:0:129:b referee:0:129:b refall:0:129:b spielgr:0:129:b spielgg:0:129:b zeitmgm:0:129:b Tarvolin:0:129:b Startgeld:0:129:b
+rows 15 model 14 height 2970 visible 2970 width 402 scroll 2 header 240
+1 [240] 3|0|Alpha Cup||||||||||||||True|False||||||||True|True|False|False|
+  look #ffffffcc/-/b/129/#ffffffcc/-/b #ffffffcc/-/b/36/#ffffffcc/-/b
+2 [240] 2|0|Ärztecup||||||||||||||True|True||||||||False|False|True|True|
+  look #ffffffcc/-/b/129/#ffffffcc/-/b #ffffffcc/-/b/36/#ffffffcc/-/b
+3 [240] 2|1| - 1 Gruppen|Doppel|RR|4|32|2|2|1|Ja|True|N|False|1|2|1.25|3|7|Jahreswertung|True|False|True|True|False|||||2.5
+  look #ffffffff/-/n/129/#ffffffff/-/n #ffffffff/-/n/36/#ffffffff/-/n
+4 [240] 2|1| - 2 K.-o.|Team|KO|0|16|0|4|2|N|False|Ja|True|2|3|0.5|1|0||False|True|False|False|True|||||10
+  look #ffffffff/-/n/129/#ffffffff/-/n #ffffffff/-/n/36/#ffffffff/-/n
+5 [240] 2|1| - 10 Doppel-KO|Einzel|DKO|0|64|0|3|0|N|False|N|False|10|1|0|0|0||False|False|False|True|True|||||0
+  look #ffffffff/-/n/129/#ffffffff/-/n #ffffffff/-/n/36/#ffffffff/-/n
+6 [240] 4|0|Gleich||||||||||||||True|False||||||||False|False|False|False|
+  look #ffffffcc/-/b/129/#ffffffcc/-/b #ffffffcc/-/b/36/#ffffffcc/-/b
+7 [240] 4|1| - 1 Erste|Einzel|DKO|0|32|0|0|0|N|False|N|False|1|7|0|0|0||False|False|False|False|False|||||0
+  look #ffffffff/-/n/129/#ffffffff/-/n #ffffffff/-/n/36/#ffffffff/-/n
+8 [240] 4|1| - 3 Dritte|Einzel|RR|2|12|4|0|0|N|False|N|False|3|6|0|0|0||False|False|False|False|False|||||0
+  look #ffffffff/-/n/129/#ffffffff/-/n #ffffffff/-/n/36/#ffffffff/-/n
+9 [240] 5|0|Gleich||||||||||||||False|True||||||||False|False|False|False|
+  look #ffffffcc/-/b/129/#ffffffcc/-/b #ffffffcc/-/b/36/#ffffffcc/-/b
+10 [240] 5|1| - 1 Zweite|Einzel|KO|0|8|0|0|0|N|False|N|False|1|5|0|0|0||False|False|False|False|False|||||1
+  look #ffffffff/-/n/129/#ffffffff/-/n #ffffffff/-/n/36/#ffffffff/-/n
+11 [240] 6|0|Tab\tCup||||||||||||||True|False||||||||False|False|False|False|
+  look #ffffffcc/-/b/129/#ffffffcc/-/b #ffffffcc/-/b/36/#ffffffcc/-/b
+12 [240] 6|1| - 1 Runde\tmit Tab|Einzel|KO|0|0|0|0|0|N|False|N|False|1|8|0|0|0||False|False|False|False|False|||||0
+  look #ffffffff/-/n/129/#ffffffff/-/n #ffffffff/-/n/36/#ffffffff/-/n
+13 [240] 1|0|zeta liga||||||||||||||False|False||||||||False|False|False|False|
+  look #ffffffcc/-/b/129/#ffffffcc/-/b #ffffffcc/-/b/36/#ffffffcc/-/b
+14 [240] 1|1| - 1 Ohne Disziplin|||0|0|0|0|0|N|False|N|False|1|4|0|0|0||False|False|False|False|False|||||0
+  look #ffffffff/-/n/129/#ffffffff/-/n #ffffffff/-/n/36/#ffffffff/-/n
+selection row 0 rowsel 0 top 1
+)";
+const char* const kNewTournament = R"(
+columns index:0:129:b rectype:0:129:b Pokalan / Runde:3000:129:b Disziplin:0:129:b Modus:800:36:b Gruppen:0:129:b Spieler:0:129:b weiter:0:129:b Spiele:0:129:b Sätze:0:129:b Setz V:0:129:b sv:0:129:b Setz T:0:129:b st:0:129:b rid:0:129:b id:0:129:b aktiv:0:129:b spielg:0:129:b shid:0:129:b Rangliste:1900:129:b dvdifp:0:129:b dvdifg:0:129:b dvwong:0:129:b referee:0:129:b refall:0:129:b spielgr:0:129:b spielgg:0:129:b zeitmgm:0:129:b Tarvolin:0:129:b Startgeld:0:129:b
+rows 16 model 15 height 2970 visible 2970 width 402 scroll 2 header 240
+1 [240] 3|0|Alpha Cup||||||||||||||True|False||||||||True|True|False|False|
+  look #ffffffcc/-/b/129/#ffffffcc/-/b #ffffffcc/-/b/36/#ffffffcc/-/b
+2 [240] 2|0|Ärztecup||||||||||||||True|True||||||||False|False|True|True|
+  look #ffffffcc/-/b/129/#ffffffcc/-/b #ffffffcc/-/b/36/#ffffffcc/-/b
+3 [240] 2|1| - 1 Gruppen|Doppel|RR|4|32|2|2|1|Ja|True|N|False|1|2|1.25|3|7|Jahreswertung|True|False|True|True|False|||||2.5
+  look #ffffffff/-/n/129/#ffffffff/-/n #ffffffff/-/n/36/#ffffffff/-/n
+4 [240] 2|1| - 2 K.-o.|Team|KO|0|16|0|4|2|N|False|Ja|True|2|3|0.5|1|0||False|True|False|False|True|||||10
+  look #ffffffff/-/n/129/#ffffffff/-/n #ffffffff/-/n/36/#ffffffff/-/n
+5 [240] 2|1| - 10 Doppel-KO|Einzel|DKO|0|64|0|3|0|N|False|N|False|10|1|0|0|0||False|False|False|True|True|||||0
+  look #ffffffff/-/n/129/#ffffffff/-/n #ffffffff/-/n/36/#ffffffff/-/n
+6 [240] 7|0|Beta Open||||||||||||||True|False||||||||False|False|False|False|
+  look #ffffffcc/-/b/129/#ffffffcc/-/b #ffffffcc/-/b/36/#ffffffcc/-/b
+7 [240] 4|0|Gleich||||||||||||||True|False||||||||False|False|False|False|
+  look #ffffffcc/-/b/129/#ffffffcc/-/b #ffffffcc/-/b/36/#ffffffcc/-/b
+8 [240] 4|1| - 1 Erste|Einzel|DKO|0|32|0|0|0|N|False|N|False|1|7|0|0|0||False|False|False|False|False|||||0
+  look #ffffffff/-/n/129/#ffffffff/-/n #ffffffff/-/n/36/#ffffffff/-/n
+9 [240] 4|1| - 3 Dritte|Einzel|RR|2|12|4|0|0|N|False|N|False|3|6|0|0|0||False|False|False|False|False|||||0
+  look #ffffffff/-/n/129/#ffffffff/-/n #ffffffff/-/n/36/#ffffffff/-/n
+10 [240] 5|0|Gleich||||||||||||||False|True||||||||False|False|False|False|
+  look #ffffffcc/-/b/129/#ffffffcc/-/b #ffffffcc/-/b/36/#ffffffcc/-/b
+11 [240] 5|1| - 1 Zweite|Einzel|KO|0|8|0|0|0|N|False|N|False|1|5|0|0|0||False|False|False|False|False|||||1
+  look #ffffffff/-/n/129/#ffffffff/-/n #ffffffff/-/n/36/#ffffffff/-/n
+12 [240] 6|0|Tab\tCup||||||||||||||True|False||||||||False|False|False|False|
+  look #ffffffcc/-/b/129/#ffffffcc/-/b #ffffffcc/-/b/36/#ffffffcc/-/b
+13 [240] 6|1| - 1 Runde\tmit Tab|Einzel|KO|0|0|0|0|0|N|False|N|False|1|8|0|0|0||False|False|False|False|False|||||0
+  look #ffffffff/-/n/129/#ffffffff/-/n #ffffffff/-/n/36/#ffffffff/-/n
+14 [240] 1|0|zeta liga||||||||||||||False|False||||||||False|False|False|False|
+  look #ffffffcc/-/b/129/#ffffffcc/-/b #ffffffcc/-/b/36/#ffffffcc/-/b
+15 [240] 1|1| - 1 Ohne Disziplin|||0|0|0|0|0|N|False|N|False|1|4|0|0|0||False|False|False|False|False|||||0
+  look #ffffffff/-/n/129/#ffffffff/-/n #ffffffff/-/n/36/#ffffffff/-/n
+selection row 6 rowsel 6 top 4
+)";
+
+std::string lines(const char* text, const QString& lastLine = {})
+{
+    QString t = QString::fromUtf8(text).trimmed();
+    if (!lastLine.isEmpty())
+        t = t.left(t.lastIndexOf(QLatin1Char('\n')) + 1) + lastLine;
+    return t.toStdString();
+}
+std::string shown(const PokalaneWindow& w) { return snapshot(w.grid()).join(QLatin1Char('\n')).toStdString(); }
+
+}  // namespace
+
+TEST_F(AdministrationList, ShowsEveryTournamentAndRoundAsItAlwaysHas)
+{
+    everyKind();
+    PokalaneWindow w;
+    w.show();
+    test::settle();
+    EXPECT_EQ(shown(w), lines(kOpened));
+
+    w.grid()->setTopRow(4);
+    w.FillGrid();
+    test::settle();
+    EXPECT_EQ(shown(w), lines(kOpened, QStringLiteral("selection row 0 rowsel 0 top 4")));
+
+    QTest::mouseClick(child<QPushButton>(&w, "cmd_pokalan"), Qt::LeftButton);
+    QTest::keyClicks(child<QLineEdit>(&w, "txtfld0(0)"), QStringLiteral("Beta Open"));
+    QTest::mouseClick(child<QPushButton>(&w, "but_save"), Qt::LeftButton);
+    test::settle();
+    ASSERT_FALSE(w.tournamentSheetOpen());
+    EXPECT_EQ(shown(w), lines(kNewTournament));
+}
+
+// Fault: a save that met a full disk said only that "the database command
+// failed", with the database's own English words under it. The user reads
+// once, in plain words, that the disk is full and nothing was saved; the sheet
+// keeps what was typed, so that the save goes through once there is room; the
+// statement is in the log and the file is whole.
+TEST_F(AdministrationList, ASaveThatMeetsAFullDiskSaysSoAndKeepsWhatWasTyped)
+{
+    tournament(QStringLiteral("Alpha Cup"));
+    PokalaneWindow w;
+    w.show();
+    test::settle();
+
+    // The file may grow no further (SQLite's page limit fails as a full disk
+    // does); the tournaments' pages are filled with the very row the sheet
+    // will save, so that this one needs a page more, too.
+    const QString name = QStringLiteral("Herbstturnier 2026");
+    const qint64 pages = scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    sql(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    int code = SQLITE_OK;
+    for (int i = 0; i < 100000 && code == SQLITE_OK; ++i) {
+        QSqlQuery q(kdb::Db::connection());
+        q.prepare(QStringLiteral("Insert into Pokalane(Pokalanbezeichnung, aktiv, tarvolin, spielg, spielgr, spielgg, "
+                                 "zeitmgm) values(?, -1, 0, 0, 0, 0, 0)"));
+        q.addBindValue(name);
+        if (!q.exec())
+            code = q.lastError().nativeErrorCode().toInt() & 0xff;
+    }
+    ASSERT_EQ(code, SQLITE_FULL);
+    const qint64 stored = count(QStringLiteral("Pokalane"));
+
+    test::LogCapture log;
+    QTest::mouseClick(child<QPushButton>(&w, "cmd_pokalan"), Qt::LeftButton);
+    QTest::keyClicks(child<QLineEdit>(&w, "txtfld0(0)"), name);
+    QTest::keyClick(child<QLineEdit>(&w, "txtfld0(0)"), Qt::Key_Return);
+    ASSERT_EQ(prompts_->count(), 1);
+    const QString shown = prompts_->lastText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("kein Platz mehr frei")) && shown.contains(QStringLiteral("nichts gespeichert")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("\\b(insert|update|select|database|disk)\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption)))
+        << shown.toStdString();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Insert into Pokalane")).size(), 1)
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    // Nothing saved, nothing reported as saved: the sheet is open with the name.
+    EXPECT_EQ(count(QStringLiteral("Pokalane")), stored);
+    EXPECT_TRUE(w.tournamentSheetOpen());
+    EXPECT_EQ(child<QLineEdit>(&w, "txtfld0(0)")->text(), name);
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+
+    // Room again: the same Enter saves it.
+    sql(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    QTest::keyClick(child<QLineEdit>(&w, "txtfld0(0)"), Qt::Key_Return);
+    EXPECT_EQ(prompts_->count(), 1);
+    EXPECT_FALSE(w.tournamentSheetOpen());
+    EXPECT_EQ(count(QStringLiteral("Pokalane")), stored + 1);
+}
