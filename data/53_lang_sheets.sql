@@ -8,3 +8,6 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_blat
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_blatt_verwerfen', 0, 2, 'Discard');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_blatt_bleiben', 0, 1, 'Weiter bearbeiten');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_blatt_bleiben', 0, 2, 'Keep editing');
+-- The same question of a support request typed and not sent.
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxanfragenichtgesendet', 0, 1, 'Die Anfrage ist nicht abgeschickt.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxanfragenichtgesendet', 0, 2, 'The request has not been sent.');

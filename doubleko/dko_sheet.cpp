@@ -288,20 +288,23 @@ LoserSource loserSource(const SheetRef& sheet, qint32 game)
     const bool played = row->games1 != 0 || row->games2 != 0;
     if (played)
         src.leader = row->games1 > row->games2 ? 1 : row->games2 > row->games1 ? 2 : 0;
+    const auto shown = [](const knockout::PlayerCopy& p) { return ShownName{{}, p.nachname, p.vorname, {}}; };
     const knockout::PlayerCopy* side[2] = {&row->player1, &row->player2};
     for (int s = 0; s < 2; ++s) {
-        src.name[s] = (side[s]->nachname + QLatin1Char(' ') + side[s]->vorname).trimmed();
+        src.players[s] = {shown(*side[s])};
         if (played)
             src.legs[s] = QString::number(s == 0 ? row->games1 : row->games2);
-        if (!side[s]->nachname.isEmpty())
-            continue;
-        // The place is not filled yet: who plays for it.
-        if (const std::optional<GameRow> feeder = knockout::feederOf({home, game}, s + 1, false)) {
-            src.name[s] = (feeder->player1.nachname + QLatin1Char(' ') + feeder->player1.vorname).trimmed()
-                          + QStringLiteral(" / ")
-                          + (feeder->player2.nachname + QLatin1Char(' ') + feeder->player2.vorname).trimmed();
-            src.pair[s] = true;
+        // A place not filled yet: who plays for it.
+        if (side[s]->nachname.isEmpty()) {
+            if (const std::optional<GameRow> feeder = knockout::feederOf({home, game}, s + 1, false)) {
+                src.players[s] = {shown(feeder->player1), shown(feeder->player2)};
+                src.pair[s] = true;
+            }
         }
+        QStringList texts;
+        for (const ShownName& n : src.players[s])
+            texts << n.text();
+        src.name[s] = texts.join(kPairSeparator);
     }
     return src;
 }

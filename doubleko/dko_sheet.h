@@ -7,6 +7,7 @@
 // window is one DkoSheet table plus its layout.
 #pragma once
 
+#include "foundation/fitcolumns.h"
 #include "knockout/engine.h"
 #include "knockout/ko_layout.h"
 #include "knockout/side_lists.h"
@@ -195,12 +196,14 @@ QString sheetLabelText(const SheetLabel& label);
 // the pair of the game whose winner takes that place. The game is looked for
 // on the sheet first, then on the round's other sheets.
 struct LoserSource {
-    QString name[2];
+    QVector<ShownName> players[2];  // the player of each place, or the pair of its feeding game
+    QString name[2];                // the same as text, the pair joined by kPairSeparator
     QString legs[2];
     bool pair[2] = {false, false};  // the box shows a feeding pair (wide)
     bool found = false;             // the game exists in the round
     int leader = 0;                 // 1 or 2: more legs (as numbers); 0 none
 };
+inline const QString kPairSeparator = QStringLiteral(" / ");
 LoserSource loserSource(const SheetRef& sheet, qint32 game);
 
 // What the game information panel shows of a game of the sheet: the two

@@ -160,7 +160,7 @@ void DoubleKoWindow::layoutParts()
     frame2_->setFrameShape(QFrame::Box);
     frame2_->setAutoFillBackground(true);
     for (int s = 0; s < 2; ++s) {
-        dspSpieler_[s] = new QLabel(frame2_);
+        dspSpieler_[s] = new LoserPanelName(frame2_);
         dspSpieler_[s]->setObjectName(QStringLiteral("DspSpieler(%1)").arg(s + 1));
         dspSpieler_[s]->setFont(small);
         dspErg_[s] = new QLabel(frame2_);
@@ -444,6 +444,39 @@ void DoubleKoWindow::dialogClosed(bool saved)
 
 // ---------------------------------------------------------------- panels
 
+void LoserPanelName::setNames(const QVector<ShownName>& names)
+{
+    names_ = names;
+    QStringList texts;
+    for (const ShownName& n : names)
+        texts << n.text();
+    setText(texts.join(kPairSeparator));
+    update();
+}
+
+QString LoserPanelName::shownText() const
+{
+    const QString full = text();
+    if (full.isEmpty() || fontMetrics().horizontalAdvance(full) <= textWidth())
+        return full;
+    return fitNames(names_, kPairSeparator, fontMetrics(), textWidth());
+}
+
+void LoserPanelName::paintEvent(QPaintEvent* e)
+{
+    // Nothing is cut without a sign: what is shortened shows whole as the
+    // field's tooltip.
+    const QString shown = shownText();
+    setToolTip(shown == text() ? QString() : text());
+    if (shown == text()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(contentsRect().adjusted(margin(), 0, -margin(), 0), int(alignment()), shown);
+}
+
 void DoubleKoWindow::ShowLoserSource(qint32 game)
 {
     QLabel* label = lostIdx_.value(game);
@@ -469,11 +502,23 @@ void DoubleKoWindow::ShowLoserSource(qint32 game)
         const int top = 45 + s * 255;
         const int width = src.pair[s] ? kNameWide : kNameWidth;
         dspSpieler_[s]->setGeometry(twipsRect(45, top, width, 240));
-        dspSpieler_[s]->setText(src.name[s]);
+        dspSpieler_[s]->setNames(src.players[s]);
         dspSpieler_[s]->setStyleSheet(marked == s + 1 ? QStringLiteral("color: blue;") : QString());
         dspErg_[s]->setGeometry(twipsRect(45 + width, top, 210, 240));
         dspErg_[s]->setText(src.legs[s]);
     }
+    // Players whose names differ never read the same in the panel.
+    QVector<QFontMetrics> metrics;
+    metrics.reserve(dspSpieler_[0]->names().size() + dspSpieler_[1]->names().size());  // the fields point into it
+    QVector<NameField> fields;
+    for (LoserPanelName* f : dspSpieler_) {
+        const QVector<int> shares = nameShares(f->names(), kPairSeparator, f->fontMetrics(), f->textWidth());
+        for (int i = 0; i < f->names().size(); ++i) {
+            metrics.append(f->fontMetrics());
+            fields.append({&f->names()[i], &metrics.back(), shares[i]});
+        }
+    }
+    kordavin::tellNamesApart(fields);
     int x = label->x(), y = label->y() + label->height();
     if (entry && entry->panelLeft) {
         x = label->x() - frame2_->width();

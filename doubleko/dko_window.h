@@ -8,12 +8,33 @@
 #include "knockout/bracket_window.h"
 #include "knockout/bracket_window_print.h"
 
+#include <QLabel>
 #include <QMap>
 
 class QFrame;
 class QGroupBox;
 
 namespace kordavin::doubleko {
+
+// A name field of the loser-entry panel: the player of a place, or the two
+// players of the game that feeds it. Its text is the names whole (and its
+// tooltip, where they do not fit); it shows them shortened by their parts,
+// as the game boxes do, each name of a pair within its share of the field.
+class LoserPanelName : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    void setNames(const QVector<ShownName>& names);
+    QVector<ShownName>& names() { return names_; }
+    int textWidth() const { return contentsRect().width() - 2 * margin(); }
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QVector<ShownName> names_;
+};
 
 class DoubleKoWindow : public knockout::BracketWindow {
     Q_OBJECT
@@ -31,7 +52,7 @@ public:
     QLabel* seedLabel(int index) const { return seeds_.value(index); }
     QLabel* sheetLabel(const QString& name) const;
     QFrame* loserPanel() const { return frame2_; }
-    QLabel* loserPanelName(int slot) const { return dspSpieler_[slot == 2 ? 1 : 0]; }
+    LoserPanelName* loserPanelName(int slot) const { return dspSpieler_[slot == 2 ? 1 : 0]; }
     QLabel* loserPanelLegs(int slot) const { return dspErg_[slot == 2 ? 1 : 0]; }
     QGroupBox* infoPanel() const { return frame3_; }
     QLabel* infoLine(int index) const { return index >= 0 && index < 7 ? info_[index] : nullptr; }
@@ -68,7 +89,7 @@ private:
     QVector<QLabel*> labels_;
     QMap<qint32, QLabel*> lostIdx_;
     QFrame* frame2_ = nullptr;
-    QLabel* dspSpieler_[2] = {nullptr, nullptr};
+    LoserPanelName* dspSpieler_[2] = {nullptr, nullptr};
     QLabel* dspErg_[2] = {nullptr, nullptr};
     QGroupBox* frame3_ = nullptr;
     QLabel* info_[7] = {};

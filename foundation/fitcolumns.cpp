@@ -110,6 +110,48 @@ QString fitName(const ShownName& name, const QFontMetrics& fm, int width)
     return name.prefix + fm.elidedText(surname, Qt::ElideRight, room);
 }
 
+QVector<int> nameShares(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm, int width)
+{
+    const int n = int(names.size());
+    QVector<int> shares(n, -1);
+    int room = width - std::max(0, n - 1) * fm.horizontalAdvance(separator);
+    QVector<int> whole(n);
+    for (int i = 0; i < n; ++i)
+        whole[i] = fm.horizontalAdvance(names[i].text());
+    int open = n;
+    // Names that fit whole in an even share of what is left take their own
+    // width; what they leave goes to the others. When none does, the others
+    // share it evenly.
+    while (open > 0) {
+        const int share = std::max(0, room) / open;
+        bool fixed = false;
+        for (int i = 0; i < n; ++i) {
+            if (shares[i] < 0 && whole[i] <= share) {
+                shares[i] = whole[i];
+                room -= whole[i];
+                --open;
+                fixed = true;
+            }
+        }
+        if (!fixed) {
+            for (int i = 0; i < n; ++i)
+                if (shares[i] < 0)
+                    shares[i] = share;
+            break;
+        }
+    }
+    return shares;
+}
+
+QString fitNames(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm, int width)
+{
+    const QVector<int> shares = nameShares(names, separator, fm, width);
+    QStringList shown;
+    for (int i = 0; i < names.size(); ++i)
+        shown << fitName(names[i], fm, shares[i]);
+    return shown.join(separator);
+}
+
 void tellNamesApart(const QVector<NameField>& fields)
 {
     // Each round lengthens the first names of the fields that still share

@@ -50,6 +50,16 @@ struct ShownName {
 // elided. The prefix is never shortened.
 QString fitName(const ShownName& name, const QFontMetrics& fm, int width);
 
+// Several names in one field, joined by `separator` (the two players of the
+// game that feeds a place: "Roth Jan / Roth Julia"): the width each name
+// has in a field of `width` pixels. All whole where they fit; else a name
+// that fits whole in an even share keeps its own width, and the others
+// share the rest evenly.
+QVector<int> nameShares(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm, int width);
+// Those names as the field shows them: each shortened within its share as
+// fitName says, joined by the separator.
+QString fitNames(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm, int width);
+
 // One field among the name fields of a sheet: its name and how it measures.
 struct NameField {
     ShownName* name;

@@ -172,17 +172,19 @@ void orderTabsByPlace(QWidget* sheet)
         QWidget::setTabOrder(items[k - 1].w, items[k].w);
 }
 
-UnsavedAnswer askUnsavedChanges(QWidget* owner)
+UnsavedAnswer askUnsavedChanges(QWidget* owner, const QString& text, bool canSave)
 {
-    const int answer = MessageBox::ShowWithCaptions(
-        owner,
-        mod_language::text(QStringLiteral("msgboxdatenblattgeaendert"),
-                           QStringLiteral("Die Änderungen im Datenblatt sind nicht gespeichert.")),
-        QString(), mod_language::text(QStringLiteral("txt_blatt_speichern"), QStringLiteral("Speichern")),
-        mod_language::text(QStringLiteral("txt_blatt_verwerfen"), QStringLiteral("Verwerfen")),
-        mod_language::text(QStringLiteral("txt_blatt_bleiben"), QStringLiteral("Weiter bearbeiten")),
-        PromptIcon::Question);
-    switch (answer) {
+    const QString question =
+        !text.isEmpty() ? text
+                        : mod_language::text(QStringLiteral("msgboxdatenblattgeaendert"),
+                                             QStringLiteral("Die Änderungen im Datenblatt sind nicht gespeichert."));
+    QStringList choices{mod_language::text(QStringLiteral("txt_blatt_verwerfen"), QStringLiteral("Verwerfen")),
+                        mod_language::text(QStringLiteral("txt_blatt_bleiben"), QStringLiteral("Weiter bearbeiten"))};
+    if (canSave)
+        choices.prepend(mod_language::text(QStringLiteral("txt_blatt_speichern"), QStringLiteral("Speichern")));
+    const int answer = MessageBox::ShowWithCaptions(owner, question, QString(), choices.value(0), choices.value(1),
+                                                    choices.value(2), PromptIcon::Question);
+    switch (answer + (canSave ? 0 : 1)) {
     case 1: return UnsavedAnswer::Save;
     case 2: return UnsavedAnswer::Discard;
     default: return UnsavedAnswer::Stay;
@@ -235,11 +237,15 @@ bool SheetGuard::mayLeave(QWidget* owner, const std::function<void()>& save) con
     if (!changed())
         return true;
     const QPointer<QWidget> sheet = sheet_;
-    switch (askUnsavedChanges(owner)) {
-    case UnsavedAnswer::Save:
+    const auto saved = [&] {
         if (save)
             save();
-        return !sheet || sheet->isHidden();
+        return !sheet || sheet->isHidden() || !changed();
+    };
+    if (!asks_)
+        return saved();
+    switch (askUnsavedChanges(owner, question_, bool(save))) {
+    case UnsavedAnswer::Save: return saved();
     case UnsavedAnswer::Discard: return true;
     case UnsavedAnswer::Stay: break;
     }

@@ -50,8 +50,11 @@ enum class UnsavedAnswer { Save, Discard, Stay };
 
 // Asks the user what becomes of the changes of a data sheet: the message
 // box with the three own captions "Speichern", "Verwerfen", "Weiter
-// bearbeiten" (in the user's language). Closing the box stays.
-UnsavedAnswer askUnsavedChanges(QWidget* owner);
+// bearbeiten" (in the user's language). Closing the box stays. A sheet
+// without a save of its own (a request that is sent, not saved) is asked
+// only "Verwerfen" or "Weiter bearbeiten"; `text` replaces the data sheet's
+// question where that does not fit.
+UnsavedAnswer askUnsavedChanges(QWidget* owner, const QString& text = {}, bool canSave = true);
 
 class SheetGuard : public QObject {
     Q_OBJECT
@@ -75,10 +78,20 @@ public:
 
     // Before the open sheet goes without being saved. Unchanged (or not
     // open): true. Changed: the user is asked; "save" runs `save`, which
-    // closes the sheet when it went through and leaves it open with its
-    // message when not (true only in the first case); "discard" gives
-    // true and writes nothing; "stay" gives false.
+    // closes the sheet when it went through, or leaves it open showing what
+    // it stored (opened() again), and leaves it changed with its message
+    // when not (true only in the first case); "discard" gives true and
+    // writes nothing; "stay" gives false. Without a `save` the question
+    // offers only "discard" and "stay".
     bool mayLeave(QWidget* owner, const std::function<void()>& save) const;
+
+    // What the question says, where the data sheet's text does not fit
+    // (a request that is not sent yet).
+    void setQuestion(const QString& text) { question_ = text; }
+    // A sheet whose fields are stored as they are left (a time that is
+    // written when its box loses the focus) is not asked about: what it
+    // still shows unstored is stored by `save` as leaving the field would.
+    void storeWithoutAsking() { asks_ = false; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -88,6 +101,8 @@ private:
 
     QPointer<QWidget> sheet_;
     QVector<QPair<QPointer<QWidget>, QVariant>> shown_;
+    QString question_;
+    bool asks_ = true;
 };
 
 }  // namespace kordavin

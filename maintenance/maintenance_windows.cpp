@@ -11,6 +11,7 @@
 #include "foundation/mod_language.h"
 #include "foundation/progress.h"
 #include "foundation/seams.h"
+#include "foundation/sheet_guard.h"
 #include "foundation/twips.h"
 #include "masterdata/master_data_form.h"
 
@@ -252,6 +253,7 @@ SupportWindow::SupportWindow(QWidget* parent) : KWindow(QStringLiteral("frmSuppo
     message_->setObjectName(QStringLiteral("txtMessage"));
     message_->setGeometry(twipsRect(120, 2160, 7095, 3360));
     message_->setFont(plain);
+    message_->setTabChangesFocus(true);  // Tab goes on to "Absenden", as in every other field
     submit_ = button(frame, QStringLiteral("but_submit"), QStringLiteral("Absenden"), twipsRect(120, 5880, 1575, 330),
                      sansFont(8.25));
     auto* cancel = button(frame, QStringLiteral("but_cancel3"), QStringLiteral("Abbrechen"),
@@ -274,6 +276,20 @@ SupportWindow::SupportWindow(QWidget* parent) : KWindow(QStringLiteral("frmSuppo
     mod_language::TranslateButton(submit_);
     mod_language::TranslateButton(cancel);
     mod_language::TranslateFrame(frame);
+
+    // A typed request is not dropped without asking: it is sent by
+    // "Absenden" alone, so the question offers to drop it or to stay.
+    guard_ = new SheetGuard(frame);
+    guard_->setQuestion(mod_language::text(QStringLiteral("msgboxanfragenichtgesendet"),
+                                           QStringLiteral("Die Anfrage ist nicht abgeschickt.")));
+    guard_->opened();
+}
+
+bool SupportWindow::mayClose()
+{
+    // A request under way has gone out as typed; closing gives up only the
+    // wait for its answer.
+    return sender_->busy() || guard_->mayLeave(this, {});
 }
 
 SupportWindow::~SupportWindow()
@@ -308,6 +324,7 @@ void SupportWindow::answered(bool ok, const QString& reason)
                                            QStringLiteral("Die Anfrage wurde erfolgreich verschickt.")),
                         PromptIcon::Information);
         emit requestFinished(true);
+        guard_->opened();  // sent: nothing is left to ask about
         close();
         return;
     }

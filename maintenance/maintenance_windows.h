@@ -16,6 +16,7 @@ class QTimer;
 namespace kordavin {
 class ProgressBox;
 class HoverBold;
+class SheetGuard;
 }
 
 namespace kordavin::maintenance {
@@ -81,11 +82,16 @@ public:
     QPlainTextEdit* messageField() const { return message_; }
     QPushButton* submitButton() const { return submit_; }
 
+    // A request typed and not sent is dropped only once the user said so.
+    bool mayClose() override;
+
 signals:
     void requestFinished(bool ok);
 
 private:
     void answered(bool ok, const QString& reason);
+
+    SheetGuard* guard_ = nullptr;
 
     QLineEdit* from_ = nullptr;
     QLineEdit* subject_ = nullptr;

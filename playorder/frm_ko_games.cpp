@@ -6,6 +6,7 @@
 #include "foundation/progress.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
+#include "foundation/sheet_guard.h"
 #include "foundation/twips.h"
 #include "masterdata/master_data_form.h"
 #include "playorder/time_scheme.h"
@@ -14,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +78,10 @@ frmKOGames::frmKOGames(QWidget* parent) : KWindow(QStringLiteral("frmKOGames"), 
     frameLabel(frame5_, 7, QStringLiteral("Durchschnitts-"), 6360, 360, 2000);
     frameLabel(frame5_, 8, QStringLiteral("Spielzeit je Spiel"), 6360, 600, 2000);
     registration::boldFrameTitle(frame5_);
+    // The round times are written as their boxes are left; one still typed
+    // when the window goes (by any way) is written the same way.
+    guard_ = new SheetGuard(frame5_);
+    guard_->storeWithoutAsking();
 
     grid1_ = new FlexGrid(this, QStringLiteral("MSFlexGrid1"));
     grid1_->setMultiSelect(true);
@@ -158,6 +164,7 @@ frmKOGames::frmKOGames(QWidget* parent) : KWindow(QStringLiteral("frmKOGames"), 
     FillGrid();
     FillGrid2();
     placeAfterFill();
+    guard_->opened();
 }
 
 void frmKOGames::TranslateForm()
@@ -224,13 +231,14 @@ void frmKOGames::CheckClick(int index)
         c.check->setChecked(c.round.timemgm);
     }
     paintRoundName(index);
+    guard_->opened();
     FillGrid();
 }
 
-void frmKOGames::LeaveTimeBox(int index, TimeField field)
+WriteOutcome frmKOGames::LeaveTimeBox(int index, TimeField field)
 {
     if (index < 0 || index >= rows_.size())
-        return;
+        return WriteOutcome::NoRecord;
     RoundControls& c = rows_[index];
     QLineEdit* box = field == TimeField::Begin ? c.beginn : c.gametime;
     QString& stored = field == TimeField::Begin ? c.round.timebeginn : c.round.gametime;
@@ -253,7 +261,31 @@ void frmKOGames::LeaveTimeBox(int index, TimeField field)
         box->setText(storedToBox(stored));
         break;
     }
+    box->setModified(false);
+    guard_->opened();
+    return w;
 }
+
+void frmKOGames::StoreTypedTimes()
+{
+    for (int i = 0; i < rows_.size(); ++i) {
+        for (TimeField field : {TimeField::Begin, TimeField::GameTime}) {
+            QLineEdit* box = field == TimeField::Begin ? rows_[i].beginn : rows_[i].gametime;
+            if (!box->isModified())
+                continue;
+            // A time refused stays in its box, with the message, to be put right.
+            const QString typed = box->text();
+            if (LeaveTimeBox(i, field) == WriteOutcome::Invalid) {
+                box->setText(typed);
+                box->setModified(true);
+                box->setFocus();
+                return;
+            }
+        }
+    }
+}
+
+bool frmKOGames::mayClose() { return guard_->mayLeave(this, [this] { StoreTypedTimes(); }); }
 
 void frmKOGames::FillGrid()
 {
@@ -509,7 +541,12 @@ bool frmKOGames::eventFilter(QObject* watched, QEvent* e)
                 continue;
             if (e->type() == QEvent::FocusIn)
                 QTimer::singleShot(0, box, [box] { box->setSelection(0, 5); });
-            else if (e->type() == QEvent::FocusOut)
+            // The window losing its activation (a message box, another
+            // program, the program's end) is no leaving of the box: what it
+            // holds is written when the focus moves on within the window, or
+            // when the window goes.
+            else if (e->type() == QEvent::FocusOut &&
+                     static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason)
                 LeaveTimeBox(i, isBegin ? TimeField::Begin : TimeField::GameTime);
             break;
         }

@@ -20,6 +20,7 @@ class QPushButton;
 namespace kordavin {
 class FlexGrid;
 class ProgressBox;
+class SheetGuard;
 }  // namespace kordavin
 
 namespace kordavin::playorder {
@@ -56,8 +57,13 @@ public:
     void TimeScheme();
     // A round's time-management box changed.
     void CheckClick(int index);
-    // A time box was left.
-    void LeaveTimeBox(int index, TimeField field);
+    // A time box was left: what it shows is written, or refused with the
+    // message and the stored time shown again.
+    WriteOutcome LeaveTimeBox(int index, TimeField field);
+    // The time boxes typed into and not left yet, written as leaving them
+    // writes them; a refused time stays typed in its box.
+    void StoreTypedTimes();
+    bool mayClose() override;
     // Moves a queued row to another place (what a drag does).
     void MoveQueuedRow(int from, int to);
     // The game ids of the queued grid, top to bottom.
@@ -97,6 +103,7 @@ private:
     QPushButton* checkZeitschema_ = nullptr;
     ProgressBox* picProgress_ = nullptr;
     QLabel* label1_ = nullptr;
+    SheetGuard* guard_ = nullptr;
 };
 
 }  // namespace kordavin::playorder

@@ -3,6 +3,7 @@
 #include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/shared_state.h"
+#include "foundation/sheet_guard.h"
 #include "foundation/twips.h"
 #include "registration/list_support.h"
 
@@ -80,6 +81,7 @@ frmSpieleruebern_T::frmSpieleruebern_T(QWidget* parent) : KWindow(QStringLiteral
     save2_ = button(frame2_, QStringLiteral("but_save2"), QStringLiteral("Speichern"), 120, 1150, 1815);
     cancel2_ = button(frame2_, QStringLiteral("but_cancel2"), QStringLiteral("Abbrechen"), 2160, 1150, 1815);
     boldFrameTitle(frame2_);
+    guard_ = new SheetGuard(frame2_);
     frame2_->hide();
 
     auto* hover = new HoverBold(this);
@@ -113,7 +115,7 @@ frmSpieleruebern_T::frmSpieleruebern_T(QWidget* parent) : KWindow(QStringLiteral
         if (code == 13)
             SaveSeedSheet();
         else if (code == 27)
-            CancelSeedSheet();
+            EscapeSeedSheet();
         else
             return false;
         return true;
@@ -343,6 +345,11 @@ void frmSpieleruebern_T::OpenSeedSheet()
     const int r = grid2_->RowSel();
     if (r <= 0)
         return;  // no entrant chosen: nothing to edit
+    // The list stays usable while the sheet is open: a seed typed there is
+    // not replaced by another entrant's without asking. Once saved, the list
+    // shows it and selects its entrant again.
+    if (!frame2_->isHidden() && (!guard_->mayLeave(this, [this] { SaveSeedSheet(); }) || frame2_->isHidden()))
+        return;
     rememberedN_ = grid2_->TextMatrix(r, 9);
     rememberedV_ = grid2_->TextMatrix(r, 10);
     vwind2_->setText(grid2_->TextMatrix(r, 0));
@@ -352,6 +359,7 @@ void frmSpieleruebern_T::OpenSeedSheet()
     frame2_->move(grid2_->x(), grid2_->y() + grid2_->height() + twipsToPx(200));
     frame2_->show();
     setzpos_->setFocus();
+    guard_->opened();
 }
 
 void frmSpieleruebern_T::SaveSeedSheet()
@@ -366,6 +374,14 @@ void frmSpieleruebern_T::SaveSeedSheet()
     cmdAbmelden_->setEnabled(true);
     grid2_->setFocus();
 }
+
+void frmSpieleruebern_T::EscapeSeedSheet()
+{
+    if (guard_->mayLeave(this, [this] { SaveSeedSheet(); }) && !frame2_->isHidden())
+        CancelSeedSheet();
+}
+
+bool frmSpieleruebern_T::mayClose() { return guard_->mayLeave(this, [this] { SaveSeedSheet(); }); }
 
 void frmSpieleruebern_T::CancelSeedSheet()
 {

@@ -12,6 +12,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace kordavin {
+class SheetGuard;
+}
+
 namespace kordavin::registration {
 
 class frmSpieleruebern_T : public KWindow {
@@ -37,8 +41,12 @@ public:
     void OpenSeedSheet();
     void SaveSeedSheet();
     void CancelSeedSheet();
+    // Esc on the open seed sheet: a typed seed goes only once the user said so.
+    void EscapeSeedSheet();
     void HeaderSort1(int col);
     void HeaderSort2(int col);
+
+    bool mayClose() override;
 
 private:
     void TranslateForm();
@@ -72,6 +80,7 @@ private:
     QLineEdit* vwind2_ = nullptr;
     QPushButton* save2_ = nullptr;
     QPushButton* cancel2_ = nullptr;
+    SheetGuard* guard_ = nullptr;
     SortState sort1_, sort2_;
     int reselect1_ = 0, reselect2_ = 0, top1_ = 0, top2_ = 0;
     KeyPreview* keys_ = nullptr;

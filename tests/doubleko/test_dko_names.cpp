@@ -1,7 +1,9 @@
-// Names in the boxes of every bracket sheet and its print version, with the
+// Names in the boxes of every bracket sheet and its print version, and in
+// the loser-entry panel of every label of a double knock-out sheet, with the
 // longest names of the test data and of the demo event: the draw position
 // before a first-round name stays, the surname stays whole wherever it fits
-// alone, and two players whose names differ never read the same.
+// alone, no name is cut but with "…", and two players whose names differ
+// never read the same.
 #include "dko_window_fixture.h"
 
 #include "doubleko/dko_window.h"
@@ -51,6 +53,28 @@ constexpr SheetCase kSheets[] = {
     {"DKO", "frmDKORaster642_fs", "frmDKORaster642_print", 60, 64, 80},
 };
 
+// A shown name reads as its parts: the prefix, the surname whole and each
+// first name whole or shortened with a point; or cut with "…".
+bool readsAsItsParts(const QString& shown, const ShownName& n)
+{
+    if (shown.endsWith(QChar(0x2026)) || !n.suffix.isEmpty())
+        return shown.startsWith(n.prefix);
+    if (!shown.startsWith(n.prefix))
+        return false;
+    const QStringList words = shown.mid(n.prefix.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList surname = n.surname.simplified().split(QLatin1Char(' '));
+    const QStringList given = n.given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.mid(0, surname.size()) != surname || words.size() > surname.size() + given.size())
+        return false;
+    for (qsizetype i = surname.size(); i < words.size(); ++i) {
+        const QString& w = words[i];
+        const QString& g = given[i - surname.size()];
+        if (w != g && !(w.endsWith(QLatin1Char('.')) && g.startsWith(w.chopped(1))))
+            return false;
+    }
+    return true;
+}
+
 class BoxNames : public DkoWindowFixture {
 protected:
     // The names above for the first entrants, the test data's own for the
@@ -93,14 +117,67 @@ protected:
                     EXPECT_TRUE(shown == head || shown.startsWith(head + QLatin1Char(' ')))
                         << "game " << b->game() << ": " << shown.toStdString() << " for " << f->text().toStdString();
                 }
+                EXPECT_TRUE(readsAsItsParts(shown, n)) << shown.toStdString();
                 if (!shown.endsWith(QChar(0x2026)))
                     byShown[shown].insert(f->text());
             }
         }
         EXPECT_GT(names, 0);
+        expectApart(byShown);
+    }
+    static void expectApart(const QMap<QString, QSet<QString>>& byShown)
+    {
         for (auto it = byShown.cbegin(); it != byShown.cend(); ++it)
             EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << " stands for "
                                             << QStringList(it.value().values()).join(" / ").toStdString();
+    }
+    // The loser-entry panel of each label the sheet shows, opened in turn:
+    // its names (a pair's two each in its share of the field) fit their
+    // field and read as in the boxes, and its players read apart.
+    void checkPanelNames(doubleko::DoubleKoWindow* w)
+    {
+        int panels = 0, names = 0;
+        bool pairSeen = false;
+        for (const doubleko::LoserEntryLabel& l : w->dkoSheet().loserLabels) {
+            QLabel* label = w->loserLabel(l.game);
+            if (!label || !label->isVisibleTo(w))
+                continue;
+            SCOPED_TRACE(label->objectName().toStdString());
+            ++panels;
+            w->ShowLoserSource(l.game);
+            QMap<QString, QSet<QString>> byShown;
+            for (int slot : {1, 2}) {
+                doubleko::LoserPanelName* f = w->loserPanelName(slot);
+                const QString shown = f->shownText();
+                EXPECT_LE(f->fontMetrics().horizontalAdvance(shown), f->textWidth()) << shown.toStdString();
+                const QStringList pieces = shown.split(doubleko::kPairSeparator);
+                ASSERT_EQ(pieces.size(), f->names().size()) << shown.toStdString();
+                const QVector<int> shares =
+                    nameShares(f->names(), doubleko::kPairSeparator, f->fontMetrics(), f->textWidth());
+                for (int i = 0; i < pieces.size(); ++i) {
+                    const ShownName& n = f->names()[i];
+                    if (n.isEmpty())
+                        continue;
+                    ++names;
+                    EXPECT_TRUE(readsAsItsParts(pieces[i], n)) << pieces[i].toStdString() << " for "
+                                                               << n.text().toStdString();
+                    if (f->fontMetrics().horizontalAdvance(n.surname.simplified()) <= shares[i]) {
+                        EXPECT_FALSE(pieces[i].endsWith(QChar(0x2026))) << pieces[i].toStdString();
+                    }
+                    if (!pieces[i].endsWith(QChar(0x2026)))
+                        byShown[pieces[i]].insert(n.text());
+                }
+            }
+            expectApart(byShown);
+            // The first panel of the sheet and its first with a pair, for looking at.
+            const bool pair = w->loserPanelName(1)->names().size() + w->loserPanelName(2)->names().size() > 2;
+            if (panels == 1 || (pair && !pairSeen)) {
+                test::grabToPng(w->loserPanel(), QStringLiteral("names_%1_panel_%2").arg(w->objectName()).arg(l.game));
+                pairSeen = pairSeen || pair;
+            }
+            w->HideLoserSource();
+        }
+        EXPECT_EQ(panels > 0, names > 0);
     }
 };
 
@@ -115,6 +192,8 @@ TEST_F(BoxNames, SurnamesStayWholeAndPlayersApartOnEverySheetAndItsPrint)
         ASSERT_TRUE(w);
         checkNames(w, QStringLiteral("window"));
         test::grabToPng(w, QStringLiteral("names_%1").arg(QString::fromLatin1(s.window)));
+        if (auto* dko = qobject_cast<doubleko::DoubleKoWindow*>(w))
+            checkPanelNames(dko);
         w->OpenPrintVersion();
         flush();
         QWidget* print = WindowRegistry::find(QString::fromLatin1(s.printWindow));

@@ -24,6 +24,16 @@ void expectCut(const QString& cut, const QFontMetrics& fm, int width)
     EXPECT_LE(fm.horizontalAdvance(cut), width);
 }
 
+ShownName name(const char* prefix, const char* surname, const char* given, const char* suffix = "")
+{
+    ShownName n;
+    n.prefix = QString::fromUtf8(prefix);
+    n.surname = QString::fromUtf8(surname);
+    n.given = QString::fromUtf8(given);
+    n.suffix = QString::fromUtf8(suffix);
+    return n;
+}
+
 }  // namespace
 
 TEST(FitColumns, AColumnWidensToItsLongestTextUpToThirtyCharacters)
@@ -75,14 +85,6 @@ TEST(FitColumns, ANameByItsPartsShortensItsFirstNamesFirstAndNeverItsPrefix)
 {
     const QFontMetrics fm = boxMetrics();
     const auto w = [&fm](const char* s) { return fm.horizontalAdvance(QString::fromUtf8(s)); };
-    const auto name = [](const char* prefix, const char* surname, const char* given, const char* suffix = "") {
-        ShownName n;
-        n.prefix = QString::fromUtf8(prefix);
-        n.surname = QString::fromUtf8(surname);
-        n.given = QString::fromUtf8(given);
-        n.suffix = QString::fromUtf8(suffix);
-        return n;
-    };
     const struct {
         ShownName name;
         int width;
@@ -148,4 +150,24 @@ TEST(FitColumns, PlayersWhoseShortNamesMeetKeepMoreOfTheirFirstNames)
     tellNamesApart({{&carina, &fm, narrow}, {&christian, &fm, narrow}});
     EXPECT_EQ(fitName(carina, fm, narrow), "(29) Schuster Ca.");
     EXPECT_EQ(fitName(christian, fm, narrow), "(61) Schuster Ch.");
+}
+
+// The pair that plays for a place, in one field: a name that fits its even
+// share stays whole and leaves the rest to the other, each shortened by its
+// own parts within its share.
+TEST(FitColumns, APairSharesItsFieldAndEachNameKeepsItsSurname)
+{
+    const QFontMetrics fm = boxMetrics();
+    const auto w = [&fm](const char* s) { return fm.horizontalAdvance(QString::fromUtf8(s)); };
+    const QString sep = QStringLiteral(" / ");
+    const QVector<ShownName> pair{name("", "Roth", "Jan"), name("", "Friedrich", "Christian")};
+    EXPECT_EQ(fitNames(pair, sep, fm, w("Roth Jan / Friedrich Christian")), "Roth Jan / Friedrich Christian");
+    const int field = w("Roth Jan / Friedrich C.");
+    EXPECT_EQ(nameShares(pair, sep, fm, field), (QVector<int>{w("Roth Jan"), field - w("Roth Jan") - w(" / ")}));
+    EXPECT_EQ(fitNames(pair, sep, fm, field), "Roth Jan / Friedrich C.");
+    // Neither fits its half: both shorten.
+    const QVector<ShownName> long2{name("", "Schumacher", "Vanessa"), name("", "Neubauer", "Kerstin")};
+    EXPECT_EQ(fitNames(long2, sep, fm, 2 * w("Schumacher V.") + w(" / ")), "Schumacher V. / Neubauer K.");
+    // One name alone is fitted as fitName fits it.
+    EXPECT_EQ(fitNames({name("", "Hoffmann", "Sabine")}, sep, fm, w("Hoffmann S.")), "Hoffmann S.");
 }

@@ -14,13 +14,16 @@
 #include "foundation/shared_state.h"
 #include "foundation/sheet_guard.h"
 #include "foundation/window_registry.h"
+#include "maintenance/maintenance_windows.h"
 #include "masterdata/frm_spieler.h"
 #include "masterdata/master_data_form.h"
+#include "playorder/frm_ko_games.h"
 #include "rankings/frm_ranglisten.h"
 #include "rankings/frm_ranglisten_punkte.h"
 #include "rankings/rankings_data.h"
 #include "registration/frm_automaten_t.h"
 #include "registration/frm_spieler_t.h"
+#include "registration/frm_spieleruebern_t.h"
 #include "registration/late_entry_window.h"
 #include "setup/frm_pokalane.h"
 
@@ -33,6 +36,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -241,18 +245,26 @@ Opened deskSheet(const char* window)
     return {w, w->sheet()};
 }
 
-Opened registrationSheet(bool entrant)
+// A step window of round 1 with the sheet of the first entrant of its
+// right-hand list opened.
+template <class W>
+Opened firstEntrantSheet(const char* window, void (W::*open)())
 {
-    if (!entrant)
-        return deskSheet<registration::frmSpieler_T>("frmSpieler_T");
-    auto* w = fromDesk<registration::frmSpieler_T>("frmSpieler_T");
+    auto* w = fromDesk<W>(window);
     if (!w)
         return {};
     activate(w);
     w->grid2()->setRow(1);
-    w->OpenEntrantSheet();
+    (w->*open)();
     settle();
     return {w, w->frame2()};
+}
+
+Opened registrationSheet(bool entrant)
+{
+    if (!entrant)
+        return deskSheet<registration::frmSpieler_T>("frmSpieler_T");
+    return firstEntrantSheet("frmSpieler_T", &registration::frmSpieler_T::OpenEntrantSheet);
 }
 
 Opened machineAssignmentSheet() { return deskSheet<registration::frmAutomaten_T>("frmAutomaten_T"); }
@@ -262,6 +274,37 @@ Opened lateEntrySheet()
     state().lateEntry.CurrentGame = QStringLiteral("1");
     state().lateEntry.LateEntrySlot = QStringLiteral("1");
     return deskSheet<registration::PlayerListWindow>("frmSpielernachm_T");
+}
+
+// The take-over window's seed sheet on the round's first entrant.
+Opened takeOverSheet()
+{
+    return firstEntrantSheet("frmSpieleruebern_T", &registration::frmSpieleruebern_T::OpenSeedSheet);
+}
+
+// The support request as the help menu opens it, the focus in the field
+// `field` by a click.
+Opened supportRequest(const char* field = "txtFrom")
+{
+    auto* w = fromMenu<maintenance::SupportWindow>("supportanfrage", "frmSupport");
+    if (!w)
+        return {};
+    activate(w);
+    click(w->findChild<QWidget*>(QString::fromLatin1(field)));
+    settle();
+    return {w, w->findChild<QGroupBox*>(QStringLiteral("Frame4"))};
+}
+
+// The play order of round 1, the focus in the begin time of its round.
+Opened playOrderTime()
+{
+    auto* w = fromDesk<playorder::frmKOGames>("frmKOGames");
+    if (!w || w->rows().isEmpty())
+        return {};
+    activate(w);
+    click(w->rows()[0].beginn);
+    settle();
+    return {w, w->frame()};
 }
 
 const SheetCase kSheets[] = {
@@ -283,6 +326,8 @@ const SheetCase kSheets[] = {
     {"RegistrationEntrant", [] { return registrationSheet(true); }},
     {"MachineAssignment", [] { return machineAssignmentSheet(); }},
     {"LateEntryPlayer", [] { return lateEntrySheet(); }},
+    {"TakeOverSeed", [] { return takeOverSheet(); }},
+    {"SupportRequest", [] { return supportRequest(); }},
 };
 
 // ---------------------------------------------------------------- Tab
@@ -434,6 +479,17 @@ const UnsavedCase kUnsaved[] = {
      "select count(*) from Automaten WHERE a_desc = 'Zorn'"},
     {"LateEntryPlayer", [] { return lateEntrySheet(); }, "Zorn",
      "select count(*) from Spieler WHERE m_nname = 'Zorn'"},
+    {"TakeOverSeed", [] { return takeOverSheet(); }, "3", "select count(*) from T_Spieler WHERE Setzung = 3"},
+};
+
+// Windows that keep typed input without a sheet's Esc: the support request,
+// which sends what it holds and saves nothing, and the play order, which
+// writes a time as its box is left.
+const UnsavedCase kUnsavedWindows[] = {
+    {"SupportRequest", [] { return supportRequest("txtSubject"); }, "Zorn",
+     "select count(*) from a_system WHERE sy_email = 'Zorn'"},
+    {"PlayOrderTime", [] { return playOrderTime(); }, "2015",
+     "select count(*) from Pokalanrunden WHERE Rundenid = 1 AND timebeginn = '20:15:00'"},
 };
 
 // What the window's close box does.
@@ -550,8 +606,10 @@ struct GoingCase {
     const char* name;
     const char* sheet;  // an UnsavedCase
     std::function<void()> go;
-    int answer;          // 1 save, 2 discard, 3 stay
+    int answer;          // the button pressed (1 save, 2 discard, 3 stay); 0: no question is asked
     bool quits;
+    bool stored;         // what was typed is stored
+    bool kept;           // the window stays with what was typed
 };
 void PrintTo(const GoingCase& c, std::ostream* os) { *os << c.name; }
 
@@ -560,23 +618,41 @@ const UnsavedCase& unsaved(const char* name)
     for (const UnsavedCase& c : kUnsaved)
         if (QByteArray(c.name) == name)
             return c;
+    for (const UnsavedCase& c : kUnsavedWindows)
+        if (QByteArray(c.name) == name)
+            return c;
     throw std::logic_error(name);
 }
 
 void programmBeenden() { frame::mainWindow()->item(QStringLiteral("ende"))->trigger(); }
 void mainCloseBox() { frame::mainWindow()->close(); }
+std::function<void()> deskSwap(const char* window)
+{
+    return [=] { WindowRegistry::close(QString::fromLatin1(window)); };
+}
+std::function<void()> clickIn(const char* window, const char* button)
+{
+    return [=] { click(WindowRegistry::find(QString::fromLatin1(window))->findChild<QWidget*>(button)); };
+}
 
 const GoingCase kGoing[] = {
-    {"PlayersDiscardedAtTheEnd", "Players", programmBeenden, 2, true},
-    {"PlayersKeptAtTheEnd", "Players", programmBeenden, 3, false},
-    {"TournamentSavedByTheMainCloseBox", "Tournament", mainCloseBox, 1, true},
-    {"RoundKeptByTheMainCloseBox", "Round", mainCloseBox, 3, false},
-    {"SettingsSavedAtTheEnd", "Settings", programmBeenden, 1, true},
-    {"RankingListSavedAtTheEnd", "RankingList", programmBeenden, 1, true},
-    {"EntrantKeptAtTheDesksSwap", "RegistrationEntrant", [] { WindowRegistry::close(QStringLiteral("frmSpieler_T")); },
-     3, false},
-    {"MachineAssignmentSavedAtTheDesksSwap", "MachineAssignment",
-     [] { WindowRegistry::close(QStringLiteral("frmAutomaten_T")); }, 1, false},
+    {"PlayersDiscardedAtTheEnd", "Players", programmBeenden, 2, true, false, false},
+    {"PlayersKeptAtTheEnd", "Players", programmBeenden, 3, false, false, true},
+    {"TournamentSavedByTheMainCloseBox", "Tournament", mainCloseBox, 1, true, true, false},
+    {"RoundKeptByTheMainCloseBox", "Round", mainCloseBox, 3, false, false, true},
+    {"SettingsSavedAtTheEnd", "Settings", programmBeenden, 1, true, true, false},
+    {"RankingListSavedAtTheEnd", "RankingList", programmBeenden, 1, true, true, false},
+    {"EntrantKeptAtTheDesksSwap", "RegistrationEntrant", deskSwap("frmSpieler_T"), 3, false, false, true},
+    {"MachineAssignmentSavedAtTheDesksSwap", "MachineAssignment", deskSwap("frmAutomaten_T"), 1, false, true, false},
+    {"TakeOverSeedKeptAtTheDesksSwap", "TakeOverSeed", deskSwap("frmSpieleruebern_T"), 3, false, false, true},
+    {"TakeOverSeedSavedAtTheEnd", "TakeOverSeed", programmBeenden, 1, true, true, false},
+    // The support request is asked only to be dropped (1) or kept (2).
+    {"SupportKeptByItsCancelButton", "SupportRequest", clickIn("frmSupport", "but_cancel3"), 2, false, false, true},
+    {"SupportKeptAtTheEnd", "SupportRequest", programmBeenden, 2, false, false, true},
+    {"SupportDroppedByTheMainCloseBox", "SupportRequest", mainCloseBox, 1, true, false, false},
+    {"PlayOrderTimeStoredAtTheEnd", "PlayOrderTime", programmBeenden, 0, true, true, false},
+    {"PlayOrderTimeStoredByTheMainCloseBox", "PlayOrderTime", mainCloseBox, 0, true, true, false},
+    {"PlayOrderTimeStoredAtTheDesksSwap", "PlayOrderTime", deskSwap("frmKOGames"), 0, false, true, false},
 };
 
 class GoingWithTheProgram : public DataSheets, public ::testing::WithParamInterface<GoingCase> {};
@@ -590,15 +666,18 @@ TEST_P(GoingWithTheProgram, AChangedSheetIsAskedAndTheAnswerHolds)
     typeKeys(QString::fromLatin1(c.typed));
     QPointer<DemoMDI> main = frame::mainWindow();
     prompts_->clear();
-    prompts_->answer(g.answer);
+    if (g.answer)
+        prompts_->answer(g.answer);
     g.go();
     settle();
-    ASSERT_EQ(prompts_->count(), 1);
-    EXPECT_EQ(prompts_->log().first().kind, PromptRequest::Kind::Captions);
+    ASSERT_EQ(prompts_->count(), g.answer ? 1 : 0);
+    if (g.answer) {
+        EXPECT_EQ(prompts_->log().first().kind, PromptRequest::Kind::Captions);
+    }
     EXPECT_EQ(quits_, g.quits ? 1 : 0);
-    EXPECT_EQ(scalar(QString::fromLatin1(c.written)).toInt(), g.answer == 1 ? 1 : 0);
+    EXPECT_EQ(scalar(QString::fromLatin1(c.written)).toInt(), g.stored ? 1 : 0);
     if (!g.quits) {
-        EXPECT_EQ(g.answer == 3, !gone(o));  // kept: the sheet is there with what was typed
+        EXPECT_EQ(g.kept, !gone(o));  // kept: the sheet is there with what was typed
     }
     EXPECT_EQ(frame::mainWindow(), main.data());  // a save on the way out rebuilds nothing
 }
@@ -613,6 +692,7 @@ TEST_F(DataSheets, ASaveThatIsRefusedKeepsTheSheetOpenWithItsMessage)
         std::function<Opened()> open;
         std::function<void()> spoil;  // makes the sheet's save fail its checks
         QString message;
+        int questions = 1;  // asked before the save (none where the window stores without asking)
     };
     const Refused cases[] = {
         {[] { return masterSheet("spieler", "frmSpieler", 1); },
@@ -626,20 +706,31 @@ TEST_F(DataSheets, ASaveThatIsRefusedKeepsTheSheetOpenWithItsMessage)
              typeKeys(QStringLiteral("x"));
          },
          state().texts.MsgInputFalse},
+        // A begin time of 25:99 in the play order: the message, and the
+        // time stays typed in its box with the focus.
+        {playOrderTime, [] { typeKeys(QStringLiteral("2599")); }, state().texts.MsgInputFalse, 0},
     };
     for (const Refused& c : cases) {
         const Opened o = c.open();
         ASSERT_TRUE(o.window);
         c.spoil();
+        const QPointer<QWidget> spoilt = focused();
+        const auto* spoiltField = qobject_cast<QLineEdit*>(spoilt.data());
+        const QString typed = spoiltField ? spoiltField->text() : QString();
         prompts_->clear();
         prompts_->answer(1);  // save
         closeBox(o.window);
         settle();
-        ASSERT_EQ(prompts_->count(), 2);
-        EXPECT_EQ(prompts_->log()[1].text, c.message);
-        EXPECT_FALSE(gone(o));
+        ASSERT_EQ(prompts_->count(), c.questions + 1);
+        EXPECT_EQ(prompts_->log()[c.questions].text, c.message);
+        ASSERT_FALSE(gone(o));
+        EXPECT_EQ(focused(), spoilt.data());
+        if (spoiltField) {
+            EXPECT_EQ(spoiltField->text(), typed);
+        }
     }
     EXPECT_EQ(count("Spieler", "m_nname = 'Adam'"), 1);
+    EXPECT_EQ(count("Pokalanrunden", "timebeginn LIKE '25%'"), 0);
 }
 
 }  // namespace
@@ -694,6 +785,28 @@ TEST_F(DataSheets, TheListDoesNotReplaceAChangedSheetWithoutAsking)
     EXPECT_TRUE(schemes->sheet2()->isVisible());
     EXPECT_EQ(schemes->placingField()->text(), QStringLiteral("1"));
     EXPECT_EQ(count("RLSchemahdr", "shbez = 'Zorn'"), 0);
+
+    // The take-over window: a double click on another entrant while a seed
+    // is typed for the first.
+    sql("insert into T_Spieler(Pokalanid, Rundenid, Spielerid, Nachname, Vorname) values(7, 1, 2, 'Zeh', 'Ida')");
+    o = takeOverSheet();
+    auto* takeOver = qobject_cast<registration::frmSpieleruebern_T*>(o.window.data());
+    ASSERT_TRUE(takeOver);
+    typeKeys(QStringLiteral("5"));
+    const QPoint ida = takeOver->grid2()->visualRect(takeOver->grid2()->model()->index(1, 4)).center();
+    prompts_->clear();
+    prompts_->answer(3);  // stay
+    doubleClick(takeOver->grid2()->viewport(), ida);
+    settle();
+    EXPECT_EQ(prompts_->count(), 1);
+    EXPECT_EQ(takeOver->seedBox()->text(), QStringLiteral("5"));
+    EXPECT_EQ(takeOver->frame2()->findChild<QLabel*>(QStringLiteral("spielername"))->text(), QStringLiteral("Adam Max"));
+    prompts_->answer(1);  // save: Adam keeps 5, and the sheet is closed
+    doubleClick(takeOver->grid2()->viewport(), ida);
+    settle();
+    EXPECT_EQ(prompts_->count(), 2);
+    EXPECT_EQ(count("T_Spieler", "Spielerid = 1 AND Setzung = 5"), 1);
+    EXPECT_FALSE(takeOver->frame2()->isVisible());
 }
 
 // ---------------------------------------------------------------- one line
@@ -770,6 +883,35 @@ INSTANTIATE_TEST_SUITE_P(Sheets, OneLineField, ::testing::ValuesIn(kPastes),
 
 // ---------------------------------------------------------------- the question and the sheets on screen
 
+// The next message box that shows, as the user sees it: its text and its
+// captions (sorted), grabbed to a picture, then answered by Esc (where Esc
+// does nothing, by its last button).
+struct SeenBox {
+    QString text;
+    QStringList captions;
+    bool closedByEsc = false;
+};
+void answerNextBoxByEsc(const QString& picture, SeenBox* seen)
+{
+    QTimer::singleShot(0, [=] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                box = b;
+        if (!box)
+            return;
+        seen->text = box->text();
+        for (QAbstractButton* b : box->buttons())
+            seen->captions << b->text();
+        seen->captions.sort();
+        grabToPng(box, picture);
+        QTest::keyClick(box, Qt::Key_Escape);
+        seen->closedByEsc = !box->isVisible();
+        if (!seen->closedByEsc)
+            box->buttons().last()->click();
+    });
+}
+
 // The real box: its three captions in the user's language, Esc stays.
 TEST_F(DataSheets, TheQuestionOffersItsThreeWaysAndEscStays)
 {
@@ -779,29 +921,47 @@ TEST_F(DataSheets, TheQuestionOffersItsThreeWaysAndEscStays)
         sql("update a_system set sy_lgidx = ?", {language});
         state().LanguageIndex = language;
         mod_language::LoadGlobalTexts();
-        QStringList captions;
-        bool closedByEsc = false;
-        QTimer::singleShot(0, [&] {
-            QMessageBox* box = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
-                    box = b;
-            if (!box)
-                return;
-            for (QAbstractButton* b : box->buttons())
-                captions << b->text();
-            grabToPng(box, QStringLiteral("data_sheet_question_%1").arg(language == 1 ? "de" : "en"));
-            QTest::keyClick(box, Qt::Key_Escape);
-            closedByEsc = !box->isVisible();
-            if (!closedByEsc)
-                box->buttons().last()->click();
-        });
+        SeenBox seen;
+        answerNextBoxByEsc(QStringLiteral("data_sheet_question_%1").arg(language == 1 ? "de" : "en"), &seen);
         EXPECT_EQ(askUnsavedChanges(frame::mainWindow()), UnsavedAnswer::Stay);
-        captions.sort();
         QStringList want = expected[language - 1];
         want.sort();
-        EXPECT_EQ(captions, want);
-        EXPECT_TRUE(closedByEsc);
+        EXPECT_EQ(seen.captions, want);
+        EXPECT_TRUE(seen.closedByEsc);
+    }
+}
+
+// A request typed and not sent: the window's own question, and only the
+// ways to drop it or to go on; Esc goes on.
+TEST_F(DataSheets, AnUnsentRequestIsAskedOnlyToBeDroppedOrKept)
+{
+    const QString expected[][3] = {{"Die Anfrage ist nicht abgeschickt.", "Verwerfen", "Weiter bearbeiten"},
+                                   {"The request has not been sent.", "Discard", "Keep editing"}};
+    for (int language : {1, 2}) {
+        sql("update a_system set sy_lgidx = ?", {language});
+        state().LanguageIndex = language;
+        mod_language::LoadGlobalTexts();
+        const Opened o = supportRequest("txtMessage");
+        ASSERT_TRUE(o.window);
+        typeKeys(QStringLiteral("Hallo"));
+        prompts_->setAnswering(false);  // the real box
+        SeenBox seen;
+        answerNextBoxByEsc(QStringLiteral("support_question_%1").arg(language == 1 ? "de" : "en"), &seen);
+        closeBox(o.window);
+        settle();
+        EXPECT_EQ(seen.text, expected[language - 1][0]);
+        QStringList want{expected[language - 1][1], expected[language - 1][2]};
+        want.sort();
+        EXPECT_EQ(seen.captions, want);
+        EXPECT_TRUE(seen.closedByEsc);
+        ASSERT_FALSE(gone(o));
+        EXPECT_EQ(qobject_cast<maintenance::SupportWindow*>(o.window.data())->messageField()->toPlainText(),
+                  QStringLiteral("Hallo"));
+        prompts_->setAnswering(true);
+        prompts_->answer(1);  // drop it
+        closeBox(o.window);
+        settle();
+        EXPECT_TRUE(gone(o));
     }
 }
 
@@ -828,3 +988,4 @@ TEST_F(DataSheets, SheetsInGermanAndEnglish)
 }
 
 }  // namespace
+
