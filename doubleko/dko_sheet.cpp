@@ -301,10 +301,7 @@ LoserSource loserSource(const SheetRef& sheet, qint32 game)
                 src.pair[s] = true;
             }
         }
-        QStringList texts;
-        for (const ShownName& n : src.players[s])
-            texts << n.text();
-        src.name[s] = texts.join(kPairSeparator);
+        src.name[s] = namesText(src.players[s], kPairSeparator);
     }
     return src;
 }
@@ -343,7 +340,7 @@ CoinState refreshCoinMoney(const SheetRef& sheet, const RoundSettings& settings,
     if (!(settings.ewbetrag > 0))
         return st;
     if (kind.placingsOnRefresh)
-        st.placings = knockout::rebuildPlacings(sheet, settings, knockout::PlacingForm::PlayedGames);
+        st.placings = knockout::rebuildPlacings(sheet, knockout::PlacingForm::PlayedGames);
     if (kind.showsCoinList)
         st.rows = knockout::coinList(sheet.pokalanId, sheet.rundenId, settings);
     return st;

@@ -447,10 +447,7 @@ void DoubleKoWindow::dialogClosed(bool saved)
 void LoserPanelName::setNames(const QVector<ShownName>& names)
 {
     names_ = names;
-    QStringList texts;
-    for (const ShownName& n : names)
-        texts << n.text();
-    setText(texts.join(kPairSeparator));
+    setText(namesText(names, kPairSeparator));
     update();
 }
 
@@ -508,15 +505,11 @@ void DoubleKoWindow::ShowLoserSource(qint32 game)
         dspErg_[s]->setText(src.legs[s]);
     }
     // Players whose names differ never read the same in the panel.
-    QVector<QFontMetrics> metrics;
-    metrics.reserve(dspSpieler_[0]->names().size() + dspSpieler_[1]->names().size());  // the fields point into it
     QVector<NameField> fields;
     for (LoserPanelName* f : dspSpieler_) {
         const QVector<int> shares = nameShares(f->names(), kPairSeparator, f->fontMetrics(), f->textWidth());
-        for (int i = 0; i < f->names().size(); ++i) {
-            metrics.append(f->fontMetrics());
-            fields.append({&f->names()[i], &metrics.back(), shares[i]});
-        }
+        for (int i = 0; i < f->names().size(); ++i)
+            fields.append({&f->names()[i], f->fontMetrics(), shares[i]});
     }
     kordavin::tellNamesApart(fields);
     int x = label->x(), y = label->y() + label->height();

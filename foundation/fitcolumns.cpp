@@ -143,6 +143,14 @@ QVector<int> nameShares(const QVector<ShownName>& names, const QString& separato
     return shares;
 }
 
+QString namesText(const QVector<ShownName>& names, const QString& separator)
+{
+    QStringList texts;
+    for (const ShownName& n : names)
+        texts << n.text();
+    return texts.join(separator);
+}
+
 QString fitNames(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm, int width)
 {
     const QVector<int> shares = nameShares(names, separator, fm, width);
@@ -164,7 +172,7 @@ void tellNamesApart(const QVector<NameField>& fields)
             const NameField& f = fields[i];
             if (!f.name || f.name->isEmpty())
                 continue;
-            shown[i] = fitName(*f.name, *f.fm, f.width);
+            shown[i] = fitName(*f.name, f.fm, f.width);
             byShown[shown[i].mid(f.name->prefix.size())].append(i);
         }
         bool changed = false;
@@ -180,7 +188,7 @@ void tellNamesApart(const QVector<NameField>& fields)
                 if (n.givenLetters >= first)
                     continue;
                 ++n.givenLetters;
-                changed = changed || fitName(n, *fields[i].fm, fields[i].width) != shown[i];
+                changed = changed || fitName(n, fields[i].fm, fields[i].width) != shown[i];
             }
         }
         if (!changed)

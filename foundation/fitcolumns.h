@@ -5,6 +5,7 @@
 
 #include "foundation/twips.h"
 
+#include <QFontMetrics>
 #include <QString>
 #include <QVector>
 
@@ -56,6 +57,8 @@ QString fitName(const ShownName& name, const QFontMetrics& fm, int width);
 // that fits whole in an even share keeps its own width, and the others
 // share the rest evenly.
 QVector<int> nameShares(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm, int width);
+// Those names whole, joined by the separator: the field's text.
+QString namesText(const QVector<ShownName>& names, const QString& separator);
 // Those names as the field shows them: each shortened within its share as
 // fitName says, joined by the separator.
 QString fitNames(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm, int width);
@@ -63,7 +66,7 @@ QString fitNames(const QVector<ShownName>& names, const QString& separator, cons
 // One field among the name fields of a sheet: its name and how it measures.
 struct NameField {
     ShownName* name;
-    const QFontMetrics* fm;
+    QFontMetrics fm;
     int width;
 };
 // Where two fields would show one text for players whose names differ, the

@@ -252,6 +252,19 @@ bool SheetGuard::mayLeave(QWidget* owner, const std::function<void()>& save) con
     return false;
 }
 
+void SheetGuard::escape(QWidget* owner, const std::function<void()>& save, const std::function<void()>& cancel) const
+{
+    if (mayLeave(owner, save) && sheet_ && !sheet_->isHidden())
+        cancel();
+}
+
+bool SheetGuard::mayReplace(QWidget* owner, const std::function<void()>& save) const
+{
+    if (!sheet_ || sheet_->isHidden())
+        return true;
+    return mayLeave(owner, save) && !sheet_->isHidden();
+}
+
 bool SheetGuard::eventFilter(QObject* watched, QEvent* e)
 {
     // Shown: the controls have their places now (a sheet laid out by a

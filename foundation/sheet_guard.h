@@ -84,6 +84,16 @@ public:
     // writes nothing; "stay" gives false. Without a `save` the question
     // offers only "discard" and "stay".
     bool mayLeave(QWidget* owner, const std::function<void()>& save) const;
+    // Esc on the open sheet: `cancel` closes it once the user has given up
+    // its changes (or it has none); a save that went through has closed it
+    // already, and "stay" keeps it.
+    void escape(QWidget* owner, const std::function<void()>& save, const std::function<void()>& cancel) const;
+    // Before the list puts another record into the sheet (the list stays
+    // usable while the sheet is open): true where it may, the sheet being
+    // closed, unchanged, or its changes given up; false where the user keeps
+    // it, and where it was saved (the list was filled anew under the user's
+    // click).
+    bool mayReplace(QWidget* owner, const std::function<void()>& save) const;
 
     // What the question says, where the data sheet's text does not fit
     // (a request that is not sent yet).

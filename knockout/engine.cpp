@@ -192,13 +192,16 @@ bool stampedWhileWaiting(const GameRow& g)
            && g.automatenid == 0 && g.refid == 0;
 }
 
-// Sets a game back to not begun.
-bool reopenGame(const GameRef& game)
+// Stamps a game's start and end (kNoTime for both: not begun).
+bool setGameTimes(const GameRef& game, const QString& beginn, const QString& ende)
 {
     return Db::exec("update T_KOSchema set Beginn = ?, Ende = ? where Pokalanid = ? and Rundenid = ? and Gruppe = ? "
                     "and Spielid = ?",
-                    {kNoTime, kNoTime, game.sheet.pokalanId, game.sheet.rundenId, game.sheet.gruppe, game.spielid});
+                    {beginn, ende, game.sheet.pokalanId, game.sheet.rundenId, game.sheet.gruppe, game.spielid});
 }
+
+// Sets a game back to not begun.
+bool reopenGame(const GameRef& game) { return setGameTimes(game, kNoTime, kNoTime); }
 
 QString gameLabel(const LinkTarget& t, const SheetKind& kind)
 {
@@ -1066,9 +1069,7 @@ SweepResult sweepByes(const SheetRef& sheet, const RoundSettings& settings, cons
                 }
                 continue;
             }
-            if (!Db::exec("update T_KOSchema set Beginn = ?, Ende = ? where Pokalanid = ? and Rundenid = ? and "
-                          "Gruppe = ? and Spielid = ?",
-                          {start, end, sheet.pokalanId, sheet.rundenId, sheet.gruppe, g.spielid}))
+            if (!setGameTimes({sheet, g.spielid}, start, end))
                 return false;
             g.beginn = start;
             g.ende = end;
@@ -1135,10 +1136,9 @@ std::optional<GameRow> feederOf(const GameRef& target, int slot, bool loserSide)
 
 // ---------------------------------------------------------------- placings
 
-ActionResult rebuildPlacings(const SheetRef& sheet, const RoundSettings& settings, PlacingForm form)
+ActionResult rebuildPlacings(const SheetRef& sheet, PlacingForm form)
 {
     ActionResult res;
-    Q_UNUSED(settings);  // the rebuild reads the round afresh, in its transaction
 #ifdef KORDAVIN_HAVE_RESULTS
     results::PlacingScope scope;
     scope.pokalanId = sheet.pokalanId;

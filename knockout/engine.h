@@ -388,7 +388,7 @@ enum class PlacingForm { ByeAware, PlayedGames };
 // the round has explicit groups) and awards the round's ranking points. The
 // rows written carry the sheet's number as their Gruppe. False with a
 // message when it could not be written.
-ActionResult rebuildPlacings(const SheetRef& sheet, const RoundSettings& settings, PlacingForm form);
+ActionResult rebuildPlacings(const SheetRef& sheet, PlacingForm form);
 
 // The engine's text of a key (German fallback when the table has none).
 QString engineText(const QString& key);

@@ -123,13 +123,9 @@ void tellNamesApart(const QVector<GameBoxWidget*>& boxes)
             for (int slot : {1, 2})
                 if (BoxField* f = b->name(slot); !f->playerName().isEmpty() && f->playerName().text() == f->text())
                     fields.append(f);
-    QVector<QFontMetrics> metrics;
-    metrics.reserve(fields.size());
     QVector<NameField> names;
-    for (BoxField* f : fields) {
-        metrics.append(f->fontMetrics());
-        names.append({&f->playerName(), &metrics.back(), f->textWidth()});
-    }
+    for (BoxField* f : fields)
+        names.append({&f->playerName(), f->fontMetrics(), f->textWidth()});
     kordavin::tellNamesApart(names);
     for (BoxField* f : fields)
         f->update();

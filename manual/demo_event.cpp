@@ -333,8 +333,7 @@ bool buildDemoEvent(DemoEvent* event, QString* error)
         need(knockout::drawRound(event->winterCup, 1).ok, QStringLiteral("draw"));
         need(setup::startRound(event->winterCup, 1), QStringLiteral("round start"));
         playSheets({{event->winterCup, 1, 1}}, QDateTime(kWinterEvening, kFirstGames), 1000, [](int) { return true; });
-        need(knockout::rebuildPlacings({event->winterCup, 1, 1}, knockout::loadRoundSettings(event->winterCup, 1),
-                                       knockout::PlacingForm::ByeAware)
+        need(knockout::rebuildPlacings({event->winterCup, 1, 1}, knockout::PlacingForm::ByeAware)
                  .ok,
              QStringLiteral("placings"));
         // The machines of a finished tournament are free for the next one.

@@ -936,8 +936,7 @@ bool MasterDataForm::ShortcutKeys(int code)
     }
     if (code == 27 && sheetOpen) {
         // Esc cancels; typed changes go only once the user said so.
-        if (sheet_->guard()->mayLeave(this, [this] { Save(); }) && !sheet_->isHidden())
-            Cancel();
+        sheet_->guard()->escape(this, [this] { Save(); }, [this] { Cancel(); });
         return true;
     }
     return false;

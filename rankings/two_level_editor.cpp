@@ -319,9 +319,7 @@ QVector<QPair<QGroupBox*, std::function<void()>>> TwoLevelEditor::editSheets()
 bool TwoLevelEditor::mayReplaceOpenSheet()
 {
     for (const auto& [sheet, save] : editSheets()) {
-        if (sheet->isHidden())
-            continue;
-        if (!SheetGuard::of(sheet)->mayLeave(this, save) || sheet->isHidden())
+        if (!SheetGuard::of(sheet)->mayReplace(this, save))
             return false;
     }
     return true;
@@ -387,8 +385,7 @@ bool TwoLevelEditor::ShortcutKeys(int code)
             return true;
         }
         if (code == 27) {
-            if (SheetGuard::of(frame1_)->mayLeave(this, [this] { SaveSheet1(); }) && !frame1_->isHidden())
-                CancelSheet1();
+            SheetGuard::of(frame1_)->escape(this, [this] { SaveSheet1(); }, [this] { CancelSheet1(); });
             return true;
         }
     }
@@ -398,8 +395,7 @@ bool TwoLevelEditor::ShortcutKeys(int code)
             return true;
         }
         if (code == 27) {
-            if (SheetGuard::of(frame2_)->mayLeave(this, [this] { SaveSheet2(); }) && !frame2_->isHidden())
-                CancelSheet2();
+            SheetGuard::of(frame2_)->escape(this, [this] { SaveSheet2(); }, [this] { CancelSheet2(); });
             return true;
         }
     }

@@ -345,8 +345,7 @@ bool frmAutomaten_T::ShortcutKeys(int code)
 {
     if (code == 27 && sheet_->isVisible()) {
         // Esc cancels; a changed sheet is settled first, as on closing.
-        if (mayClose() && !sheet_->isHidden())
-            Cancel();
+        sheet_->guard()->escape(this, [this] { Save(); }, [this] { Cancel(); });
         return true;
     }
     return sheetListKeys(code, cmdAdd_, cmdUpd_, cmdDel_, cmdEnde_, sheet_);

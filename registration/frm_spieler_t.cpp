@@ -418,8 +418,8 @@ bool frmSpieler_T::ShortcutKeys(int code)
         if (code == 27) {
             if (sheet_->isVisible())
                 escapeSheet();
-            else if (guard2_->mayLeave(this, [this] { SaveEntrantSheet(); }) && !frame2_->isHidden())
-                cancel->click();
+            else
+                guard2_->escape(this, [this] { SaveEntrantSheet(); }, [cancel] { cancel->click(); });
             return true;
         }
         return false;

@@ -348,7 +348,7 @@ void frmSpieleruebern_T::OpenSeedSheet()
     // The list stays usable while the sheet is open: a seed typed there is
     // not replaced by another entrant's without asking. Once saved, the list
     // shows it and selects its entrant again.
-    if (!frame2_->isHidden() && (!guard_->mayLeave(this, [this] { SaveSeedSheet(); }) || frame2_->isHidden()))
+    if (!guard_->mayReplace(this, [this] { SaveSeedSheet(); }))
         return;
     rememberedN_ = grid2_->TextMatrix(r, 9);
     rememberedV_ = grid2_->TextMatrix(r, 10);
@@ -377,8 +377,7 @@ void frmSpieleruebern_T::SaveSeedSheet()
 
 void frmSpieleruebern_T::EscapeSeedSheet()
 {
-    if (guard_->mayLeave(this, [this] { SaveSeedSheet(); }) && !frame2_->isHidden())
-        CancelSeedSheet();
+    guard_->escape(this, [this] { SaveSeedSheet(); }, [this] { CancelSeedSheet(); });
 }
 
 bool frmSpieleruebern_T::mayClose() { return guard_->mayLeave(this, [this] { SaveSeedSheet(); }); }

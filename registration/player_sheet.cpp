@@ -347,8 +347,7 @@ void PlayerListWindow::showSheet()
 
 void PlayerListWindow::escapeSheet()
 {
-    if (sheet_->guard()->mayLeave(this, [this] { Save(); }) && !sheet_->isHidden())
-        Cancel();
+    sheet_->guard()->escape(this, [this] { Save(); }, [this] { Cancel(); });
 }
 
 bool PlayerListWindow::mayClose() { return sheet_->guard()->mayLeave(this, [this] { Save(); }); }

@@ -576,7 +576,7 @@ void PokalaneWindow::newRoundClicked()
     // The list stays usable while the round sheet is open: a round the user
     // changed there is not replaced without asking. Once it is saved the list
     // shows it, and the new round starts from there.
-    if (roundSheetOpen() && (!guard2_->mayLeave(this, [this] { saveRoundClicked(); }) || !roundSheetOpen()))
+    if (!guard2_->mayReplace(this, [this] { saveRoundClicked(); }))
         return;
     RowToReselect = sel;
     vwkz1_ = QStringLiteral("A");
@@ -780,16 +780,14 @@ bool PokalaneWindow::handleKey(QKeyEvent* e)
         saveTournamentClicked();
         handled = true;
     } else if (esc && tournamentSheetOpen()) {
-        if (guard1_->mayLeave(this, [this] { saveTournamentClicked(); }) && tournamentSheetOpen())
-            cancelTournamentClicked();
+        guard1_->escape(this, [this] { saveTournamentClicked(); }, [this] { cancelTournamentClicked(); });
         handled = true;
     }
     if (enter && roundSheetOpen()) {
         saveRoundClicked();
         handled = true;
     } else if (esc && roundSheetOpen()) {
-        if (guard2_->mayLeave(this, [this] { saveRoundClicked(); }) && roundSheetOpen())
-            cancelRoundClicked();
+        guard2_->escape(this, [this] { saveRoundClicked(); }, [this] { cancelRoundClicked(); });
         handled = true;
     }
     return handled;

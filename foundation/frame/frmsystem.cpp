@@ -193,8 +193,8 @@ frmSystem::frmSystem() : KWindow(QStringLiteral("frmSystem"))
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, [this] {
-        if (frame1_->isVisible() && guard_->mayLeave(this, [this] { but_save_Click(); }) && frame1_->isVisible())
-            but_cancel_Click();
+        if (frame1_->isVisible())
+            guard_->escape(this, [this] { but_save_Click(); }, [this] { but_cancel_Click(); });
     });
 
     // One-line fields, Tab in reading order, and what the user changed.

@@ -131,7 +131,7 @@ TEST(FitColumns, PlayersWhoseShortNamesMeetKeepMoreOfTheirFirstNames)
     }
     QVector<NameField> fields;
     for (ShownName& n : names)
-        fields.append({&n, &fm, width});
+        fields.append({&n, fm, width});
     tellNamesApart(fields);
     QStringList shown;
     for (const ShownName& n : names)
@@ -147,7 +147,7 @@ TEST(FitColumns, PlayersWhoseShortNamesMeetKeepMoreOfTheirFirstNames)
     carina.given = QStringLiteral("Carina");
     christian.given = QStringLiteral("Christian");
     const int narrow = fm.horizontalAdvance(QStringLiteral("(29) Schuster Ca."));
-    tellNamesApart({{&carina, &fm, narrow}, {&christian, &fm, narrow}});
+    tellNamesApart({{&carina, fm, narrow}, {&christian, fm, narrow}});
     EXPECT_EQ(fitName(carina, fm, narrow), "(29) Schuster Ca.");
     EXPECT_EQ(fitName(christian, fm, narrow), "(61) Schuster Ch.");
 }

@@ -534,7 +534,7 @@ TEST_F(Engine, SecondFinalOverridesTheFinalAndEveryRebuildAwardsPoints)
         "and Spielid = 33",
         {r.pokalanId});
     EXPECT_FALSE(readSheetView(r.sheet(1), settings(r), sheetKind(SheetKindId::DoubleKO16)).box(33)->hidden);
-    const ActionResult res = rebuildPlacings(r.sheet(1), settings(r), PlacingForm::PlayedGames);
+    const ActionResult res = rebuildPlacings(r.sheet(1), PlacingForm::PlayedGames);
     ASSERT_TRUE(res.ok) << res.message.toStdString();
     EXPECT_EQ(scalar("select Platz from T_Tabelle where Pokalanid = ? and Spielerid = ?", {r.pokalanId, a}).toInt(), 1);
     EXPECT_EQ(scalar("select Platz from T_Tabelle where Pokalanid = ? and Spielerid = ?", {r.pokalanId, b}).toInt(), 2);
@@ -565,9 +565,9 @@ TEST_F(Engine, PlacingFormsAndThePointsRowForTheFieldSize)
     auto placeOf = [&](qint32 p) {
         return scalar("select Platz from T_Tabelle where Pokalanid = ? and Spielerid = ?", {r.pokalanId, p}).toInt();
     };
-    ASSERT_TRUE(rebuildPlacings(r.sheet(1), settings(r), PlacingForm::PlayedGames).ok);
+    ASSERT_TRUE(rebuildPlacings(r.sheet(1), PlacingForm::PlayedGames).ok);
     EXPECT_EQ(placeOf(a), 0);
-    ASSERT_TRUE(rebuildPlacings(r.sheet(1), settings(r), PlacingForm::ByeAware).ok);
+    ASSERT_TRUE(rebuildPlacings(r.sheet(1), PlacingForm::ByeAware).ok);
     EXPECT_EQ(placeOf(a), 1);
     // 8 entrants: the row made for exactly 8.
     EXPECT_EQ(scalar("select rlpoints from T_Tabelle where Pokalanid = ? and Spielerid = ?", {r.pokalanId, a}).toInt(),
@@ -575,7 +575,7 @@ TEST_F(Engine, PlacingFormsAndThePointsRowForTheFieldSize)
     // 9 entrants: no row for 9, so the row made for the largest field.
     sql("insert into T_Spieler(Pokalanid, Rundenid, Spielerid, Nachname) values(?, ?, 777777, 'Nachzügler')",
         {r.pokalanId, r.rundenId});
-    ASSERT_TRUE(rebuildPlacings(r.sheet(1), settings(r), PlacingForm::ByeAware).ok);
+    ASSERT_TRUE(rebuildPlacings(r.sheet(1), PlacingForm::ByeAware).ok);
     EXPECT_EQ(scalar("select rlpoints from T_Tabelle where Pokalanid = ? and Spielerid = ?", {r.pokalanId, a}).toInt(),
               50);
 }

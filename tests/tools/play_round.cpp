@@ -523,7 +523,7 @@ PlayRoundResult playRound(const PlayRoundOptions& o)
 
     // The final placings with the ranking points, once for the round.
     const RoundSettings& s = player.settings();
-    const ActionResult placed = rebuildPlacings(player.sheets().first().ref, s, PlacingForm::ByeAware);
+    const ActionResult placed = rebuildPlacings(player.sheets().first().ref, PlacingForm::ByeAware);
     if (kPlacingsFromResults && !placed.ok) {
         out.message = QStringLiteral("the final placings could not be written: %1").arg(placed.message);
         return out;
