@@ -233,6 +233,7 @@ void frmKOGames::CheckClick(int index)
     paintRoundName(index);
     guard_->opened();
     FillGrid();
+    placeAfterFill();  // the queued games may have moved right
 }
 
 WriteOutcome frmKOGames::LeaveTimeBox(int index, TimeField field)
@@ -326,10 +327,7 @@ void frmKOGames::FillGrid()
     if (savedTopRow1_ < grid1_->Rows())
         grid1_->setTopRow(savedTopRow1_);
     grid1_->show();
-    const int right = pxToTwips(grid1_->x() + grid1_->width());
-    const int top = pxToTwips(grid1_->y());
-    cmdAnmelden_->move(twipsToPx(right + 200), twipsToPx(top));
-    cmdAbmelden_->move(twipsToPx(right + 200), cmdAnmelden_->y() + cmdAnmelden_->height() + twipsToPx(100));
+    placeBesideGrids();
 }
 
 void frmKOGames::FillGrid2()
@@ -356,10 +354,22 @@ void frmKOGames::FillGrid2()
                             .join(QLatin1Char('\t')));
     }
     fitAndClamp(grid2_, label1_, 15, w, true);
-    grid2_->move(cmdAnmelden_->x() + cmdAnmelden_->width() + twipsToPx(200), grid1_->y());
     if (savedTopRow2_ < grid2_->Rows())
         grid2_->setTopRow(savedTopRow2_);
     grid2_->show();
+    placeBesideGrids();
+}
+
+void frmKOGames::placeBesideGrids()
+{
+    // The buttons stand right of the waiting games and the queued games right
+    // of them, wherever either list is as wide as its scroll bar makes it:
+    // a list that grows or shrinks moves everything right of it.
+    const int right = pxToTwips(grid1_->x() + grid1_->width());
+    const int top = pxToTwips(grid1_->y());
+    cmdAnmelden_->move(twipsToPx(right + 200), twipsToPx(top));
+    cmdAbmelden_->move(twipsToPx(right + 200), cmdAnmelden_->y() + cmdAnmelden_->height() + twipsToPx(100));
+    grid2_->move(cmdAnmelden_->x() + cmdAnmelden_->width() + twipsToPx(200), grid1_->y());
     const int below = grid2_->y() + grid2_->height() + twipsToPx(300);
     checkZeitschema_->move(grid2_->x() + (grid2_->width() - checkZeitschema_->width()) / 2, below);
     picProgress_->setGeometry(checkZeitschema_->x(), checkZeitschema_->y() + checkZeitschema_->height(),

@@ -81,6 +81,7 @@ private:
     void addRoundRow(const RoundRow& r, const QString& average);
     void paintRoundName(int index);
     void placeAfterFill();
+    void placeBesideGrids();
     // Runs a queueing or release and shows the stored state again.
     void afterEdit(const std::function<EditOutcome()>& edit);
 

@@ -336,21 +336,28 @@ TEST_F(Windows, ThePairingsOverviewOpensDirectly)
 }
 
 // Pictures of the windows in both languages, to be looked at.
-class Pictures : public Windows, public ::testing::WithParamInterface<int> {};
+class Pictures : public Windows, public ::testing::WithParamInterface<int> {
+protected:
+    // The language of the test's parameter; the suffix of its pictures.
+    QString useLanguage()
+    {
+        const int lang = GetParam();
+        sql("update a_system set sy_lgidx = ?", {lang});
+        state().LanguageIndex = lang;
+        mod_language::clearCache();
+        mod_language::LoadGlobalTexts();
+        return lang == 1 ? QStringLiteral("de") : QStringLiteral("en");
+    }
+};
 
 TEST_P(Pictures, OfThePlayOrderWindows)
 {
-    const int lang = GetParam();
-    sql("update a_system set sy_lgidx = ?", {lang});
-    state().LanguageIndex = lang;
-    mod_language::clearCache();
-    mod_language::LoadGlobalTexts();
+    const QString suffix = useLanguage();
     threeRounds();
     ASSERT_EQ(queueGames(scope(), {}, {game(1, 1, 1), game(1, 1, 3), game(3, 1, 1), game(3, 1, 2)}),
               EditOutcome::Done);
     sql("update T_KOSchema set Beginn = '09:55:00', Automat = 'Automat 1', Automatenid = 1 where id = ?",
         {game(3, 1, 3)});
-    const QString suffix = lang == 1 ? QStringLiteral("de") : QStringLiteral("en");
     frmKOGames* w = games();
     w->TimeScheme();
     ASSERT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
@@ -371,6 +378,53 @@ TEST_P(Pictures, OfThePlayOrderWindows)
     pairs->show();
     flush();
     EXPECT_FALSE(grabToPng(pairs, QStringLiteral("frmKOSpieler_") + suffix).isEmpty());
+}
+
+// A round ticked on makes the waiting games scroll, and their list wider:
+// the buttons move right of it and the queued games right of them, so that a
+// click on the first column of the queued games reaches that list, never
+// "zuordnen". With the longest names of the test data in the pairings.
+TEST_P(Pictures, TheTransferButtonsCoverNoListWhenTheWaitingGamesScroll)
+{
+    const QString suffix = useLanguage();
+    addRound(1, QStringLiteral("KO"), QStringLiteral("KOSchema0"), 0, true, QStringLiteral("00:20:00"),
+             QStringLiteral("Trostrunde"));
+    addRound(2, QStringLiteral("DKO"), QStringLiteral("DKOSchema1"), 1, false, QStringLiteral("00:30:00"),
+             QStringLiteral("Finalrunde"));
+    for (qint32 id : {game(1, 0, 9), game(1, 0, 10), game(2, 1, 1)}) {
+        players(id, 1, 2);
+        sql("update T_KOSchema set Nachname1 = 'Schwarzenberger-Lindqvist', Vorname1 = 'Anna', "
+            "Nachname2 = 'Meier-Lüdenscheidt', Vorname2 = 'Christina' where id = ?",
+            {id});
+    }
+    ASSERT_EQ(queueGames(scope(), {}, {game(1, 0, 10)}), EditOutcome::Done);
+    addMachine(1);
+    frmKOGames* w = games();
+    ASSERT_EQ(w->rows().size(), 2);
+    activate(w);
+    flush();
+    const int narrow = w->grid1()->width();
+    click(w->rows()[1].check);
+    flush();
+    ASSERT_TRUE(w->rows()[1].check->isChecked());
+    ASSERT_GT(w->grid1()->width(), narrow);  // the list scrolls now
+    EXPECT_FALSE(grabToPng(w, QStringLiteral("frmKOGames_scrolling_") + suffix).isEmpty());
+
+    for (QWidget* b : std::initializer_list<QWidget*>{w->zuordnen(), w->freigeben()})
+        for (QWidget* g : std::initializer_list<QWidget*>{w->grid1(), w->grid2()})
+            EXPECT_FALSE(b->geometry().intersects(g->geometry()))
+                << b->objectName().toStdString() << " covers " << g->objectName().toStdString();
+    EXPECT_TRUE(w->rect().contains(w->grid2()->geometry())) << "the queued games are cut off";
+    // A waiting game is chosen; a click on the left edge of the header "RF"
+    // of the queued games goes to that list and queues nothing.
+    click(w->grid1(), QPoint(w->grid1()->width() / 2, w->grid1()->height() / 2));
+    flush();
+    ASSERT_TRUE(w->zuordnen()->isEnabled());
+    FlexGrid* g2 = w->grid2();
+    click(g2, QPoint(g2->frameWidth() + 2, g2->frameWidth() + twipsToPx(g2->RowHeight(0)) / 2));
+    flush();
+    EXPECT_EQ(w->grid2()->dataRows(), 1);
+    EXPECT_FALSE(w->zuordnen()->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Pictures, ::testing::Values(1, 2));
