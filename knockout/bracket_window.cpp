@@ -829,9 +829,15 @@ void BracketWindow::StartFromDialog(bool atRoundStart)
 void BracketWindow::printSlip(const GameEntry& entry)
 {
     const GameSlip slip = gameSlip(model_, entry, settings_, kind_);
+    // "<round> / Spiel <game>", with the sheet's name before the game where
+    // the file name has to tell the sheets apart.
+    QString named = slip.header;
+    if (kind_.slip.fileNameShowsSheet)
+        named.insert(named.lastIndexOf(QStringLiteral(" / ")),
+                     QStringLiteral(" / ") + sheetPrintName(kind_.window, sheet_.gruppe));
     std::unique_ptr<QPrinter> printer = PrinterSeam::choose(
         this, printoutName({QStringLiteral("Spielzettel"), roundPrintParts(sheet_.pokalanId, sheet_.rundenId).value(0),
-                            slip.header}));
+                            named}));
     if (!printer)
         return;
     QPainter p;

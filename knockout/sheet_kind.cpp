@@ -57,6 +57,7 @@ SheetKind twoSheets(SheetKind k, int lateEntryLast)
     k.nextGamesKnownOnly = true;
     k.nextGamesBySchedule = true;
     k.gameNumbersShowSheet = false;
+    k.slip.fileNameShowsSheet = true;
     k.lateEntryLast = lateEntryLast;
     return k;
 }

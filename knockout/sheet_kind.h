@@ -31,6 +31,10 @@ struct SlipForm {
     bool headerShowsSheet = true;  // "<round> / Raster <sheet> / Spiel <game>", else without the sheet
     QString refereeLabel = QStringLiteral("Schreiber: ");  // before the referee's name
     bool bestOfLine = true;        // the games and legs to win, in a last line
+    // The proposed file name names the sheet before the game: the two sheets
+    // of a round each hold a game of the same number (the winners' final and
+    // the losers' game for place 7 are both game 126).
+    bool fileNameShowsSheet = false;
 };
 
 struct SheetKind {

@@ -1,8 +1,9 @@
 // What the sheet kinds decide in the windows, on rounds drawn as the program
-// draws them: the game slip and the button "Rundenbeg" of every bracket
-// window; the sheet under which each double knock-out window writes its
-// placings, and every reader finding them; the bye sweep beside a slot whose
-// player is still to come, on the 32- and 64-place sheets.
+// draws them: the game slip, the file it proposes and the button "Rundenbeg"
+// of every bracket window; the sheet under which each double knock-out
+// window writes its placings, and every reader finding them; the bye sweep
+// beside a slot whose player is still to come, on the 32- and 64-place
+// sheets.
 #include "dko_window_fixture.h"
 
 #include "doubleko/dko_window.h"
@@ -17,9 +18,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QPdfDocument>
 #include <QPushButton>
+#include <QSet>
 
 namespace kordavin::kotest {
 namespace {
@@ -58,27 +62,29 @@ protected:
 
 // ---------------------------------------------------------------- the slip and "Rundenbeg"
 
+// Every bracket window, on a sheet of a round of its mode and size.
+struct SheetWindow {
+    const char* window;
+    const char* modus;
+    int entrants;
+    qint32 gruppe;
+    bool knockOut() const { return modus == std::string("KO"); }
+};
+constexpr SheetWindow kWindows[] = {
+    {"frmKORaster16", "KO", 16, 1},        {"frmDKORaster16_fs", "DKO", 16, 1},
+    {"frmDKORaster321_fs", "DKO", 32, 21}, {"frmDKORaster322_fs", "DKO", 32, 20},
+    {"frmDKORaster641_fs", "DKO", 64, 61}, {"frmDKORaster642_fs", "DKO", 64, 60},
+};
+
 TEST_F(DkoRules, EveryWindowPrintsItsSlipAndOnlyTheKnockOutWindowStartsAtTheRoundsStart)
 {
-    const struct {
-        const char* window;
-        const char* modus;
-        int entrants;
-        qint32 gruppe;
-        bool knockOut;  // the single knock-out slip and "Rundenbeg" with its action
-    } cases[] = {
-        {"frmKORaster16", "KO", 16, 1, true},
-        {"frmDKORaster16_fs", "DKO", 16, 1, false},
-        {"frmDKORaster321_fs", "DKO", 32, 21, false},
-        {"frmDKORaster322_fs", "DKO", 32, 20, false},
-        {"frmDKORaster641_fs", "DKO", 64, 61, false},
-        {"frmDKORaster642_fs", "DKO", 64, 60, false},
-    };
-    for (const auto& c : cases) {
+    for (const SheetWindow& c : kWindows) {
         SCOPED_TRACE(c.window);
+        // The single knock-out slip and "Rundenbeg" with its action.
+        const bool knockOut = c.knockOut();
         RoundSpec spec{.modus = QString::fromLatin1(c.modus), .entrants = c.entrants, .referee = true,
                        .timebeginn = QStringLiteral("19:00:00"), .gewinnspiele = 3, .gewinnsaetze = 5};
-        const KoRound r = c.knockOut ? makeRound(spec) : drawnRound(spec);
+        const KoRound r = knockOut ? makeRound(spec) : drawnRound(spec);
         // A game of the sheet with two players, not begun.
         qint32 game = 0;
         for (const GameRow& g : readSheetGames(r.sheet(c.gruppe)))
@@ -106,8 +112,8 @@ TEST_F(DkoRules, EveryWindowPrintsItsSlipAndOnlyTheKnockOutWindowStartsAtTheRoun
         const QString atRoundStart = dir_->filePath(QStringLiteral("round_%1.pdf").arg(c.window));
         PrinterSeam::setPdfOutput(atRoundStart);
         click(d->roundStartButton());
-        EXPECT_EQ(d->beginn()->text(), c.knockOut ? "19:00:00" : "00:00:00");
-        EXPECT_EQ(QFile::exists(atRoundStart), c.knockOut);
+        EXPECT_EQ(d->beginn()->text(), knockOut ? "19:00:00" : "00:00:00");
+        EXPECT_EQ(QFile::exists(atRoundStart), knockOut);
         EXPECT_EQ(row(r, c.gruppe, game).beginn, "00:00:00");
         ASSERT_TRUE(w->dialogGame());
 
@@ -118,18 +124,76 @@ TEST_F(DkoRules, EveryWindowPrintsItsSlipAndOnlyTheKnockOutWindowStartsAtTheRoun
         EXPECT_EQ(d->beginn()->text(), "14:30:00");
         const QString text = printed(atNow);
         ASSERT_FALSE(text.isEmpty());
-        const QString header = c.knockOut ? QStringLiteral("Hauptrunde / Raster %1 / Spiel %2").arg(c.gruppe).arg(game)
+        const QString header = knockOut ? QStringLiteral("Hauptrunde / Raster %1 / Spiel %2").arg(c.gruppe).arg(game)
                                           : QStringLiteral("Hauptrunde / Spiel %1").arg(game);
         EXPECT_TRUE(text.contains(header)) << text.toStdString();
-        EXPECT_EQ(text.contains(QStringLiteral("Raster")), c.knockOut) << text.toStdString();
-        EXPECT_TRUE(text.contains((c.knockOut ? QStringLiteral("Schreiber: ") : QStringLiteral("Referee: ")) + referee))
+        EXPECT_EQ(text.contains(QStringLiteral("Raster")), knockOut) << text.toStdString();
+        EXPECT_TRUE(text.contains((knockOut ? QStringLiteral("Schreiber: ") : QStringLiteral("Referee: ")) + referee))
             << text.toStdString();
-        EXPECT_EQ(text.contains(QStringLiteral("( Best of 3 Games of 5 of Legs )")), c.knockOut) << text.toStdString();
-        EXPECT_FALSE(!c.knockOut && text.contains(QStringLiteral("Schreiber"))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("( Best of 3 Games of 5 of Legs )")), knockOut) << text.toStdString();
+        EXPECT_FALSE(!knockOut && text.contains(QStringLiteral("Schreiber"))) << text.toStdString();
         w->CancelGame();
         WindowRegistry::closeAll();
         flush();
         PrinterSeam::setPdfOutput({});
+    }
+}
+
+// The slips of the two sheets of a 32- or 64-place round propose files that
+// name the sheet (game 126 is the winners' final and the losers' game for
+// place 7); a window of one sheet names its slip as before.
+TEST_F(DkoRules, TheSlipOfASheetOfTwoProposesAFileNamingItsSheet)
+{
+    const struct {
+        SheetWindow sheet;
+        qint32 game;
+        const char* de;  // the end of the proposed file's name
+        const char* en;
+    } cases[] = {
+        {kWindows[0], 1, "Hauptrunde - Raster 1 - Spiel 1", "Hauptrunde - Raster 1 - Spiel 1"},
+        {kWindows[1], 1, "Hauptrunde - Spiel 1", "Hauptrunde - Spiel 1"},
+        {kWindows[2], 1, "Hauptrunde - Raster Spiele 1 - 16 - Spiel 1", "Hauptrunde - Bracket games 1 - 16 - Spiel 1"},
+        {kWindows[3], 17, "Hauptrunde - Raster Spiele 17 - 65 - Spiel 17",
+         "Hauptrunde - Bracket games 17 - 65 - Spiel 17"},
+        {kWindows[4], 126, "Hauptrunde - Raster Gewinnerseite - Spiel 126",
+         "Hauptrunde - Bracket winners' sheet - Spiel 126"},
+        {kWindows[5], 126, "Hauptrunde - Raster Verliererseite - Spiel 126",
+         "Hauptrunde - Bracket losers' sheet - Spiel 126"},
+    };
+    QMap<int, KoRound> rounds;  // by entrants and mode
+    for (int lang : {1, 2}) {
+        useLanguage(lang);
+        QSet<QString> files;
+        for (const auto& c : cases) {
+            const SheetWindow& s = c.sheet;
+            SCOPED_TRACE(std::string(s.window) + (lang == 1 ? " de" : " en"));
+            const int key = s.entrants * 2 + (s.knockOut() ? 1 : 0);
+            if (!rounds.contains(key)) {
+                RoundSpec spec{.modus = QString::fromLatin1(s.modus), .entrants = s.entrants};
+                rounds.insert(key, s.knockOut() ? makeRound(spec) : drawnRound(spec));
+            }
+            const KoRound& r = rounds[key];
+            putPlayer(r, s.gruppe, c.game, 1, r.players[0]);
+            putPlayer(r, s.gruppe, c.game, 2, r.players[1]);
+            auto* w = open(r, s.gruppe, QString::fromLatin1(s.window));
+            ASSERT_TRUE(w);
+            w->OpenGame(c.game);
+            ASSERT_TRUE(w->dialogGame());
+            click(w->dialog()->slip());
+            ASSERT_TRUE(w->dialog()->slip()->isChecked());
+            prompts_->clear();
+            click(w->dialog()->startNowButton());
+            ASSERT_EQ(prompts_->log().size(), 1);
+            const QString file = QFileInfo(prompts_->log().first().fileName).completeBaseName();
+            const QString end = QString::fromUtf8(lang == 1 ? c.de : c.en);
+            EXPECT_TRUE(file.startsWith(QLatin1String("Spielzettel - "))) << file.toStdString();
+            EXPECT_TRUE(file.endsWith(QLatin1String(" - ") + end)) << file.toStdString();
+            EXPECT_FALSE(files.contains(file)) << file.toStdString();
+            files.insert(file);
+            w->CancelGame();
+            WindowRegistry::closeAll();
+            flush();
+        }
     }
 }
 
