@@ -674,8 +674,7 @@ void BracketWindow::OpenGame(qint32 spielid)
     GameDialog* d = dialog_;
     d->clearErrors();
     d->setTitle(model_.caption);
-    d->player(1)->setText(model_.name1);
-    d->player(2)->setText(model_.name2);
+    d->setPlayers(model_.name1, model_.player1, model_.name2, model_.player2);
     d->setResultText(1, model_.result1Text);
     d->setResultText(2, model_.result2Text);
     d->beginn()->setText(model_.beginn);

@@ -6,6 +6,7 @@
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
+#include "knockout/gamebox.h"
 #include "knockout/ko_layout.h"
 #include "masterdata/master_data_form.h"
 
@@ -48,10 +49,17 @@ GameDialog::GameDialog(QWidget* parent) : QGroupBox(parent)
     hover_ = new HoverBold(this);
     hover_->addResetArea(this);
 
-    spielerx1_ = label(QStringLiteral("spielerx1"), {});
-    spielerx2_ = label(QStringLiteral("spielerx2"), {});
-    for (QLabel* l : {spielerx1_, spielerx2_})
+    // The players' names on the dialog's ground, shortened by their parts
+    // where a name is longer than the room left of its result field; the
+    // label's text stays the whole name.
+    spielerx1_ = new BoxField(QStringLiteral("spielerx1"), this);
+    spielerx2_ = new BoxField(QStringLiteral("spielerx2"), this);
+    for (BoxField* l : {spielerx1_, spielerx2_}) {
         l->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 9.75, true));
+        l->setBack(QColor());
+        l->setFramed(false);
+        l->setIndent(0);
+    }
     auto resultField = [this](const QString& name) {
         auto* e = new ResultBox(this);
         e->setObjectName(name);
@@ -216,6 +224,13 @@ void GameDialog::configure(int resultDigits, bool coinGames, bool referees, int 
     // The frame loses the rows it does not show and moves down by half of that.
     const int lost = (coinGames ? 0 : kCoinRow) + (machines ? 0 : kMachineRows) + (referees ? 0 : kRefereeRows);
     place(this, left, top + lost / 2, kFrameWidth, kFrameHeight - lost);
+}
+
+void GameDialog::setPlayers(const QString& name1, const PlayerCopy& p1, const QString& name2, const PlayerCopy& p2)
+{
+    fillName(spielerx1_, name1, p1);
+    fillName(spielerx2_, name2, p2);
+    tellFieldNamesApart({spielerx1_, spielerx2_});
 }
 
 void GameDialog::translate()

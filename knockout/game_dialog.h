@@ -22,6 +22,9 @@ class HoverBold;
 
 namespace kordavin::knockout {
 
+class BoxField;
+struct PlayerCopy;
+
 class GameDialog : public QGroupBox {
     Q_OBJECT
 public:
@@ -38,7 +41,10 @@ public:
     // Texts of the controls keyed by their names.
     void translate();
 
-    QLabel* player(int slot) const { return slot == 2 ? spielerx2_ : spielerx1_; }
+    // The players' names: the label's text is the whole name (or the bye's
+    // text); a name too long for its place shows shortened by its parts.
+    void setPlayers(const QString& name1, const PlayerCopy& p1, const QString& name2, const PlayerCopy& p2);
+    BoxField* player(int slot) const { return slot == 2 ? spielerx2_ : spielerx1_; }
     QLineEdit* result(int slot) const { return slot == 2 ? ergebnisx2_ : ergebnisx1_; }
     QLineEdit* beginn() const { return beginn_; }
     QLineEdit* ende() const { return ende_; }
@@ -98,7 +104,7 @@ private:
 
     int digits_ = 1;
     bool referees_ = true;
-    QLabel *spielerx1_ = nullptr, *spielerx2_ = nullptr;
+    BoxField *spielerx1_ = nullptr, *spielerx2_ = nullptr;
     QLineEdit *ergebnisx1_ = nullptr, *ergebnisx2_ = nullptr, *beginn_ = nullptr, *ende_ = nullptr;
     QLabel *label3_ = nullptr, *label4_ = nullptr, *label5_ = nullptr, *labelRef_ = nullptr;
     QComboBox *automatenstr_ = nullptr, *refstr_ = nullptr;

@@ -48,7 +48,8 @@ void BoxField::setFramed(bool framed)
 void BoxField::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
-    p.fillRect(rect(), back_);
+    if (back_.isValid())
+        p.fillRect(rect(), back_);
     if (framed_) {
         p.setPen(QColor(0x80, 0x80, 0x80));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -93,11 +94,6 @@ QString BoxField::shownText() const
     return fitName(full, fontMetrics(), width);
 }
 
-namespace {
-
-// A slot's name field: the surname and first names as the game row stores
-// them, and what the sheet put before them (the draw position); a bye or
-// an empty slot as its text alone.
 void fillName(BoxField* f, const QString& text, const PlayerCopy& p)
 {
     const QString whole = (p.nachname + QLatin1Char(' ') + p.vorname).trimmed();
@@ -113,16 +109,19 @@ void fillName(BoxField* f, const QString& text, const PlayerCopy& p)
     f->setText(text);
 }
 
-}  // namespace
-
 void tellNamesApart(const QVector<GameBoxWidget*>& boxes)
 {
     QVector<BoxField*> fields;
     for (GameBoxWidget* b : boxes)
         if (b && !b->isHidden())
             for (int slot : {1, 2})
-                if (BoxField* f = b->name(slot); !f->playerName().isEmpty() && f->playerName().text() == f->text())
-                    fields.append(f);
+                fields.append(b->name(slot));
+    tellFieldNamesApart(fields);
+}
+
+void tellFieldNamesApart(QVector<BoxField*> fields)
+{
+    fields.removeIf([](BoxField* f) { return f->playerName().isEmpty() || f->playerName().text() != f->text(); });
     QVector<NameField> names;
     for (BoxField* f : fields)
         names.append({&f->playerName(), f->fontMetrics(), f->textWidth()});

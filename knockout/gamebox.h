@@ -27,6 +27,7 @@ class BoxField : public QLabel {
     Q_OBJECT
 public:
     explicit BoxField(const QString& name, QWidget* parent);
+    // The ground the field is painted on; an invalid colour paints none.
     void setBack(const QColor& c);
     QColor back() const { return back_; }
     void setFramed(bool framed);
@@ -151,6 +152,12 @@ SheetBoxes buildSheetBoxes(QWidget* parent, const SheetLayout& layout, GameBoxWi
 // shortened names, their first names keep more letters (as far as the
 // fields allow).
 void tellNamesApart(const QVector<GameBoxWidget*>& boxes);
+// The same among name fields (those holding a player's name by its parts).
+void tellFieldNamesApart(QVector<BoxField*> fields);
+// A slot's name field: the surname and first names as the game row stores
+// them, and what the sheet put before them (the draw position); a bye or
+// an empty slot as its text alone.
+void fillName(BoxField* f, const QString& text, const PlayerCopy& p);
 // Shows the notes after a fill (`held`: which boxes the sheet holds).
 void showNotes(const SheetLayout& layout, const SheetBoxes& s, const QVector<bool>& held, int lastGame);
 // Draws the connectors of the visible boxes.

@@ -482,6 +482,54 @@ TEST_F(EntryByHand, ADialogWhoseGameChangedMeanwhileSavesNothing)
 namespace kordavin::kotest {
 namespace {
 
+// The longest names of the test data in the dialog, for one to three result
+// digits and in both languages: each name stands left of its result field,
+// the surname whole and only the first names shortened where the room ends;
+// the label's text stays the whole name, which the game slip prints.
+TEST_F(EntryByHand, LongNamesStandShortenedByTheirPartsLeftOfTheResults)
+{
+    const KoRound r = makeRound({.entrants = 16});
+    const qint32 game = readyGame(r);
+    sql("update T_KOSchema set Nachname1 = 'Schwarzenberger-Lindqvist', Vorname1 = 'Anna', "
+        "Nachname2 = 'Meier-Lüdenscheidt', Vorname2 = 'Christina' where Pokalanid = ? and Gruppe = 1 and Spielid = ?",
+        {r.pokalanId, game});
+    const QString surnames[] = {QStringLiteral("Schwarzenberger-Lindqvist"), QString::fromUtf8("Meier-Lüdenscheidt")};
+    const QString wholeNames[] = {QStringLiteral("Schwarzenberger-Lindqvist Anna"),
+                                  QString::fromUtf8("Meier-Lüdenscheidt Christina")};
+    for (int language : {1, 2}) {
+        sql("update a_system set sy_lgidx = ?", {language});
+        mod_language::LoadGlobalTexts();
+        for (int digits : {1, 2, 3}) {
+            SCOPED_TRACE(QStringLiteral("language %1, %2 digits").arg(language).arg(digits).toStdString());
+            state().ResultDigits = digits;
+            BracketWindow* w = open(r, QStringLiteral("frmKORaster16"));
+            ASSERT_TRUE(w);
+            clickGame(w, game);
+            ASSERT_TRUE(w->dialogGame());
+            GameDialog* d = w->dialog();
+            for (int slot : {1, 2}) {
+                BoxField* name = d->player(slot);
+                EXPECT_EQ(name->text(), wholeNames[slot - 1]);
+                EXPECT_LE(name->geometry().right(), d->result(slot)->geometry().left())
+                    << "the name runs under its result field";
+                const QString shown = name->shownText();
+                EXPECT_LE(name->fontMetrics().horizontalAdvance(shown), name->textWidth()) << shown.toStdString();
+                EXPECT_TRUE(shown.startsWith(surnames[slot - 1] + QLatin1Char(' '))) << shown.toStdString();
+                EXPECT_FALSE(shown.contains(QChar(0x2026))) << shown.toStdString();
+            }
+            if (digits != 2)
+                EXPECT_FALSE(test::grabToPng(d, QStringLiteral("game_dialog_long_names_%1_digits_%2")
+                                                    .arg(digits)
+                                                    .arg(language == 1 ? "de" : "en"))
+                                 .isEmpty());
+            WindowRegistry::closeAll();
+            flush();
+        }
+    }
+    sql("update a_system set sy_lgidx = 1");
+    mod_language::LoadGlobalTexts();
+}
+
 // The dialog beside its box, in both languages, for the eye.
 TEST_F(EntryByHand, ScreenshotsOfTheDialogBesideItsBox)
 {
