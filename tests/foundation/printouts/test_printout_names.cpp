@@ -167,7 +167,8 @@ TEST_F(PrintoutNames, EveryPrintoutProposesAFileOfItsOwnInTheDocumentsFolder)
     for (const QString& start : expected)
         EXPECT_FALSE(all.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(start))).isEmpty())
             << start.toStdString() << "\n" << all.join(QLatin1Char('\n')).toStdString();
-    // The two sheets of a round: each its own file, both coin lists too.
-    EXPECT_EQ(all.filter(QStringLiteral("Raster Gewinnerseite")).size(), 2) << all.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(all.filter(QStringLiteral("Raster Verliererseite")).size(), 2) << all.join(QLatin1Char('\n')).toStdString();
+    // The two sheets of a round: each its own file, both coin lists and both
+    // game slips too.
+    EXPECT_EQ(all.filter(QStringLiteral("Raster Gewinnerseite")).size(), 3) << all.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(all.filter(QStringLiteral("Raster Verliererseite")).size(), 3) << all.join(QLatin1Char('\n')).toStdString();
 }
