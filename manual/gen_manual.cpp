@@ -699,12 +699,30 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
     return 0;
 }
 
+// The platform without a display says, for every window it places, that it
+// cannot do what a desktop does with it, and that no runtime folder is set;
+// neither matters to pictures taken here, and printed at every build they
+// read as faults. Every other message goes through.
+QtMessageHandler passOn = nullptr;
+
+void dropOffscreenNotices(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    static const QStringList notices = {QStringLiteral("This plugin does not support setParent!"),
+                                        QStringLiteral("This plugin does not support raise()"),
+                                        QStringLiteral("This plugin does not support propagateSizeHints()")};
+    if (type == QtWarningMsg &&
+        (notices.contains(message) || message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))))
+        return;
+    passOn(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    passOn = qInstallMessageHandler(dropOffscreenNotices);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kordavin"));
     QApplication::setQuitOnLastWindowClosed(false);
