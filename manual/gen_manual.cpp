@@ -151,6 +151,45 @@ qint32 firstReadyGame(const knockout::SheetRef& sheet)
     return 0;
 }
 
+// Nobody is there to answer: messages are read, questions answered yes,
+// menus left closed, nothing printed.
+QVariant nobodyAnswers(const PromptRequest& r)
+{
+    switch (r.kind) {
+    case PromptRequest::Kind::Popup: return -1;
+    case PromptRequest::Kind::OpenFile:
+    case PromptRequest::Kind::SaveFile: return QString();
+    case PromptRequest::Kind::Print: return false;
+    default: return 1;
+    }
+}
+
+// The change of the first player of a game that waits for its start, chosen
+// from the game's menu on the bracket as the user does.
+QImage changeOfPlayer(const manual::DemoEvent& e)
+{
+    WindowRegistry::closeAll();
+    settle();
+    auto* w = qobject_cast<knockout::BracketWindow*>(deskStep(QStringLiteral("frmKORaster16"), e.cup, e.koRound, 1));
+    if (!w)
+        return {};
+    const knockout::GameBoxWidget* game = w->boxForGame(firstReadyGame({e.cup, e.koRound, 1}));
+    Prompt::setHandler([](const PromptRequest& r) -> QVariant {
+        if (r.kind != PromptRequest::Kind::Popup)
+            return nobodyAnswers(r);
+        for (int i = 0; i < r.choices.size(); ++i)
+            if (r.choices[i].startsWith(state().texts.TxtPopupChangePlayer))
+                return i;
+        return -1;
+    });
+    for (int i = 0; game && i < w->boxCount(); ++i)
+        if (w->box(i) == game)
+            w->ShowGamePopup(i);
+    Prompt::setHandler(nobodyAnswers);
+    settle();
+    return WindowRegistry::find(QStringLiteral("frmSpielernachm_T")) ? grabMain() : QImage();
+}
+
 struct Shot {
     const char* name;
     std::function<QImage(const manual::DemoEvent&)> take;
@@ -204,14 +243,7 @@ const QVector<Shot>& shots()
              settle();
              return ownWindow(WindowRegistry::find(QStringLiteral("frmKORaster16_print")));
          }, true},
-        {"late_entry", [](const E& e) {
-             WindowRegistry::closeAll();
-             settle();
-             deskStep(QStringLiteral("frmKORaster16"), e.cup, e.koRound, 1);
-             state().lateEntry.CurrentGame = QStringLiteral("12");
-             mainWin()->item(QStringLiteral("spieler1verw"))->trigger();
-             return grabMain();
-         }},
+        {"late_entry", changeOfPlayer},
         {"dko_sheet", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster16_fs"), e.cup, e.dkoRound, 1); }, true},
         {"dko32_first", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster321_fs"), e.openCup, e.dko32Round); }, true},
         {"dko32_second", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster322_fs"), e.openCup, e.dko32Round); }, true},
@@ -595,17 +627,8 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
     state().FieldCapacity = 64;
     mod_language::LoadGlobalTexts();
 
-    // Nobody is there to answer: messages are read, questions answered yes,
-    // nothing printed; no pause. The demo event sets the clock.
-    Prompt::setHandler([](const PromptRequest& r) -> QVariant {
-        switch (r.kind) {
-        case PromptRequest::Kind::Popup: return -1;
-        case PromptRequest::Kind::OpenFile:
-        case PromptRequest::Kind::SaveFile: return QString();
-        case PromptRequest::Kind::Print: return false;
-        default: return 1;
-        }
-    });
+    // No pause; the demo event sets the clock.
+    Prompt::setHandler(nobodyAnswers);
     wait::setPauseHandler([](int) {});
     Random::setFixedSeed(2025);
     frame::setProgramFolder(out);
