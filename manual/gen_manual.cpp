@@ -396,46 +396,54 @@ QString withPictureTokens(const QString& markdown, const QSet<QString>& wholePag
 constexpr int kCaption = QTextFormat::UserProperty + 1;
 constexpr int kMovedOn = QTextFormat::UserProperty + 2;
 
+// Hands `put` each token `prefix`<i> (i below `count`) selected in the
+// text, with the italic format to write in its place. False when a token has
+// gone missing.
+bool replaceTokens(QTextDocument& doc, const QString& prefix, qsizetype count,
+                   const std::function<void(int, QTextCursor&, const QTextCharFormat&)>& put)
+{
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    for (int i = 0; i < count; ++i) {
+        QTextCursor c = doc.find(prefix + QString::number(i));
+        if (c.isNull())
+            return false;
+        put(i, c, italic);
+    }
+    return true;
+}
+
 // Puts each caption in the place of its token, in italics, close under its
 // picture. False when a token has gone missing.
 bool captionsUnderPictures(QTextDocument& doc, const QStringList& captions)
 {
-    QTextCharFormat italic;
-    italic.setFontItalic(true);
-    for (int i = 0; i < captions.size(); ++i) {
-        QTextCursor c = doc.find(QStringLiteral("KordavinCaption%1").arg(i));
-        if (c.isNull())
-            return false;
-        c.insertText(captions[i], italic);
-        QTextBlockFormat f = c.blockFormat();
-        f.setProperty(kCaption, true);
-        f.setTopMargin(3);
-        f.setBottomMargin(10);
-        c.setBlockFormat(f);
-    }
-    return true;
+    return replaceTokens(doc, QStringLiteral("KordavinCaption"), captions.size(),
+                         [&](int i, QTextCursor& c, const QTextCharFormat& italic) {
+                             c.insertText(captions[i], italic);
+                             QTextBlockFormat f = c.blockFormat();
+                             f.setProperty(kCaption, true);
+                             f.setTopMargin(3);
+                             f.setBottomMargin(10);
+                             c.setBlockFormat(f);
+                         });
 }
 
 // Puts the reference in the place of each token: the caption and the number
 // of the picture's page, in italics. False when a token has gone missing.
 bool ownPageReferences(QTextDocument& doc, QVector<OwnPage>& pages, const QString& onPage)
 {
-    QTextCharFormat italic;
-    italic.setFontItalic(true);
-    for (int i = 0; i < pages.size(); ++i) {
-        QTextCursor c = doc.find(QStringLiteral("KordavinOwnPage%1").arg(i));
-        if (c.isNull())
-            return false;
-        const QStringList parts = onPage.arg(pages[i].caption, QStringLiteral("\x01")).split(QChar(1));
-        c.insertText(parts.value(0), italic);
-        const int number = c.position();
-        c.insertText(QStringLiteral("00"), italic);
-        c.insertText(parts.value(1), italic);
-        pages[i].number = QTextCursor(&doc);
-        pages[i].number.setPosition(number);
-        pages[i].number.setPosition(number + 2, QTextCursor::KeepAnchor);
-    }
-    return true;
+    return replaceTokens(doc, QStringLiteral("KordavinOwnPage"), pages.size(),
+                         [&](int i, QTextCursor& c, const QTextCharFormat& italic) {
+                             const QStringList parts =
+                                 onPage.arg(pages[i].caption, QStringLiteral("\x01")).split(QChar(1));
+                             c.insertText(parts.value(0), italic);
+                             const int number = c.position();
+                             c.insertText(QStringLiteral("00"), italic);
+                             c.insertText(parts.value(1), italic);
+                             pages[i].number = QTextCursor(&doc);
+                             pages[i].number.setPosition(number);
+                             pages[i].number.setPosition(number + 2, QTextCursor::KeepAnchor);
+                         });
 }
 
 bool isPicture(const QTextBlock& b)
