@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -175,6 +177,40 @@ TEST(Manual, PicturesHaveCaptionsAndTextAndPagesAcrossDoNotPartASentence)
             }
         }
     }
+}
+
+// The build writes the manual without a display; what it prints is read as
+// faults, so it prints only faults: not the notices of the platform without
+// a display about what it cannot do with a window.
+TEST(Manual, WritingTheManualPrintsNoNoticesOfThePlatformWithoutADisplay)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QDir dir(work.path());
+    for (const auto& [language, text] : {std::pair{"de", "# Hilfe\n\n![Die Supportanfrage](shot:support)\n"},
+                                         std::pair{"en", "# Help\n\n![The support request](shot:support)\n"}}) {
+        ASSERT_TRUE(dir.mkpath(QStringLiteral("source/") + QString::fromLatin1(language)));
+        QFile chapter(dir.filePath(QStringLiteral("source/%1/01.md").arg(QString::fromLatin1(language))));
+        ASSERT_TRUE(chapter.open(QIODevice::WriteOnly));
+        chapter.write(text);
+    }
+    QProcess generator;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    // As the build runs it: the leaks Qt keeps at exit are not the manual's.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
+    generator.setProcessEnvironment(env);
+    generator.start(QStringLiteral(KORDAVIN_MANUAL_GENERATOR),
+                    {QStringLiteral("--source"), dir.filePath(QStringLiteral("source")), QStringLiteral("--out"),
+                     dir.filePath(QStringLiteral("out"))});
+    ASSERT_TRUE(generator.waitForFinished(-1));
+    EXPECT_EQ(generator.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("out/pokalan_en.pdf"))));
+    const QString printed = QString::fromUtf8(generator.readAllStandardError() + generator.readAllStandardOutput());
+    EXPECT_TRUE(printed.trimmed().isEmpty()) << printed.toStdString();
 }
 
 using DemoEvent = kordavin::test::DbFixture;
