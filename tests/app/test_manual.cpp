@@ -213,6 +213,20 @@ TEST(Manual, WritingTheManualPrintsNoNoticesOfThePlatformWithoutADisplay)
     EXPECT_TRUE(printed.trimmed().isEmpty()) << printed.toStdString();
 }
 
+// The README names the folder of the data file; a clean rebuild deletes that
+// folder, so it says so right there, with the backup to make first.
+TEST(Manual, TheReadmeWarnsWhereItNamesTheDataFileThatDeletingBuildDeletesIt)
+{
+    QFile readme(QStringLiteral(KORDAVIN_MANUAL_SOURCE "/../README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype named = text.indexOf(QStringLiteral("`pokalan_ml.db` next to the executable"));
+    ASSERT_GE(named, 0);
+    const QString there = text.mid(named, 700);
+    EXPECT_TRUE(there.contains(QStringLiteral("Deleting `build/`"))) << there.toStdString();
+    EXPECT_TRUE(there.contains(QStringLiteral("sqlite3 build/app/pokalan_ml.db \".backup"))) << there.toStdString();
+}
+
 using DemoEvent = kordavin::test::DbFixture;
 
 // The ranking chapter names the disciplines the ranking list editor offers,
