@@ -151,6 +151,45 @@ qint32 firstReadyGame(const knockout::SheetRef& sheet)
     return 0;
 }
 
+// Nobody is there to answer: messages are read, questions answered yes,
+// menus left closed, nothing printed.
+QVariant nobodyAnswers(const PromptRequest& r)
+{
+    switch (r.kind) {
+    case PromptRequest::Kind::Popup: return -1;
+    case PromptRequest::Kind::OpenFile:
+    case PromptRequest::Kind::SaveFile: return QString();
+    case PromptRequest::Kind::Print: return false;
+    default: return 1;
+    }
+}
+
+// The change of the first player of a game that waits for its start, chosen
+// from the game's menu on the bracket as the user does.
+QImage changeOfPlayer(const manual::DemoEvent& e)
+{
+    WindowRegistry::closeAll();
+    settle();
+    auto* w = qobject_cast<knockout::BracketWindow*>(deskStep(QStringLiteral("frmKORaster16"), e.cup, e.koRound, 1));
+    if (!w)
+        return {};
+    const knockout::GameBoxWidget* game = w->boxForGame(firstReadyGame({e.cup, e.koRound, 1}));
+    Prompt::setHandler([](const PromptRequest& r) -> QVariant {
+        if (r.kind != PromptRequest::Kind::Popup)
+            return nobodyAnswers(r);
+        for (int i = 0; i < r.choices.size(); ++i)
+            if (r.choices[i].startsWith(state().texts.TxtPopupChangePlayer))
+                return i;
+        return -1;
+    });
+    for (int i = 0; game && i < w->boxCount(); ++i)
+        if (w->box(i) == game)
+            w->ShowGamePopup(i);
+    Prompt::setHandler(nobodyAnswers);
+    settle();
+    return WindowRegistry::find(QStringLiteral("frmSpielernachm_T")) ? grabMain() : QImage();
+}
+
 struct Shot {
     const char* name;
     std::function<QImage(const manual::DemoEvent&)> take;
@@ -204,14 +243,7 @@ const QVector<Shot>& shots()
              settle();
              return ownWindow(WindowRegistry::find(QStringLiteral("frmKORaster16_print")));
          }, true},
-        {"late_entry", [](const E& e) {
-             WindowRegistry::closeAll();
-             settle();
-             deskStep(QStringLiteral("frmKORaster16"), e.cup, e.koRound, 1);
-             state().lateEntry.CurrentGame = QStringLiteral("12");
-             mainWin()->item(QStringLiteral("spieler1verw"))->trigger();
-             return grabMain();
-         }},
+        {"late_entry", changeOfPlayer},
         {"dko_sheet", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster16_fs"), e.cup, e.dkoRound, 1); }, true},
         {"dko32_first", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster321_fs"), e.openCup, e.dko32Round); }, true},
         {"dko32_second", [](const E& e) { return dkoSheet(QStringLiteral("frmDKORaster322_fs"), e.openCup, e.dko32Round); }, true},
@@ -333,8 +365,10 @@ int pageOf(QTextDocument& doc, int position)
 }
 
 // The text with each picture of `wholePage` replaced by a paragraph of its
-// own, a token for `ownPageReference` to fill in.
-QString withOwnPageTokens(const QString& markdown, const QSet<QString>& wholePage, QVector<OwnPage>* pages)
+// own, a token for `ownPageReference` to fill in, and every other picture
+// followed by a paragraph holding a token for its caption.
+QString withPictureTokens(const QString& markdown, const QSet<QString>& wholePage, QVector<OwnPage>* pages,
+                          QStringList* captions)
 {
     QString text = markdown;
     static const QRegularExpression named(QStringLiteral(R"(!\[([^\]]*)\]\(shot:([A-Za-z0-9_]+)\))"));
@@ -343,7 +377,10 @@ QString withOwnPageTokens(const QString& markdown, const QSet<QString>& wholePag
         if (!m.hasMatch())
             break;
         if (!wholePage.contains(m.captured(2))) {
-            at = m.capturedEnd();
+            const QString token = QStringLiteral("\n\nKordavinCaption%1").arg(captions->size());
+            captions->append(m.captured(1));
+            text.insert(m.capturedEnd(), token);
+            at = m.capturedEnd() + token.size();
             continue;
         }
         const QString token = QStringLiteral("KordavinOwnPage%1").arg(pages->size());
@@ -354,27 +391,70 @@ QString withOwnPageTokens(const QString& markdown, const QSet<QString>& wholePag
     return text;
 }
 
+// A paragraph that is a picture's caption carries this property; one that
+// the layout has moved on to a new page, the other.
+constexpr int kCaption = QTextFormat::UserProperty + 1;
+constexpr int kMovedOn = QTextFormat::UserProperty + 2;
+
+// Hands `put` each token `prefix`<i> (i below `count`) selected in the
+// text, with the italic format to write in its place. False when a token has
+// gone missing.
+bool replaceTokens(QTextDocument& doc, const QString& prefix, qsizetype count,
+                   const std::function<void(int, QTextCursor&, const QTextCharFormat&)>& put)
+{
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    for (int i = 0; i < count; ++i) {
+        QTextCursor c = doc.find(prefix + QString::number(i));
+        if (c.isNull())
+            return false;
+        put(i, c, italic);
+    }
+    return true;
+}
+
+// Puts each caption in the place of its token, in italics, close under its
+// picture. False when a token has gone missing.
+bool captionsUnderPictures(QTextDocument& doc, const QStringList& captions)
+{
+    return replaceTokens(doc, QStringLiteral("KordavinCaption"), captions.size(),
+                         [&](int i, QTextCursor& c, const QTextCharFormat& italic) {
+                             c.insertText(captions[i], italic);
+                             QTextBlockFormat f = c.blockFormat();
+                             f.setProperty(kCaption, true);
+                             f.setTopMargin(3);
+                             f.setBottomMargin(10);
+                             c.setBlockFormat(f);
+                         });
+}
+
 // Puts the reference in the place of each token: the caption and the number
 // of the picture's page, in italics. False when a token has gone missing.
 bool ownPageReferences(QTextDocument& doc, QVector<OwnPage>& pages, const QString& onPage)
 {
-    QTextCharFormat italic;
-    italic.setFontItalic(true);
-    for (int i = 0; i < pages.size(); ++i) {
-        QTextCursor c = doc.find(QStringLiteral("KordavinOwnPage%1").arg(i));
-        if (c.isNull())
-            return false;
-        const QStringList parts = onPage.arg(pages[i].caption, QStringLiteral("\x01")).split(QChar(1));
-        c.insertText(parts.value(0), italic);
-        const int number = c.position();
-        c.insertText(QStringLiteral("00"), italic);
-        c.insertText(parts.value(1), italic);
-        pages[i].number = QTextCursor(&doc);
-        pages[i].number.setPosition(number);
-        pages[i].number.setPosition(number + 2, QTextCursor::KeepAnchor);
-    }
-    return true;
+    return replaceTokens(doc, QStringLiteral("KordavinOwnPage"), pages.size(),
+                         [&](int i, QTextCursor& c, const QTextCharFormat& italic) {
+                             const QStringList parts =
+                                 onPage.arg(pages[i].caption, QStringLiteral("\x01")).split(QChar(1));
+                             c.insertText(parts.value(0), italic);
+                             const int number = c.position();
+                             c.insertText(QStringLiteral("00"), italic);
+                             c.insertText(parts.value(1), italic);
+                             pages[i].number = QTextCursor(&doc);
+                             pages[i].number.setPosition(number);
+                             pages[i].number.setPosition(number + 2, QTextCursor::KeepAnchor);
+                         });
 }
+
+bool isPicture(const QTextBlock& b)
+{
+    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it)
+        if (it.fragment().isValid() && it.fragment().charFormat().isImageFormat())
+            return true;
+    return false;
+}
+
+bool isCaption(const QTextBlock& b) { return b.blockFormat().boolProperty(kCaption); }
 
 // Chapters numbered, each on a new page; air between paragraphs; pictures
 // the width of the text at most.
@@ -393,7 +473,9 @@ void formatChapters(QTextDocument& doc, const QHash<QString, QImage>& pictures, 
         } else if (level == 2) {
             f.setTopMargin(14);
             f.setBottomMargin(4);
-        } else {
+        } else if (isPicture(b)) {
+            f.setBottomMargin(0);
+        } else if (!isCaption(b)) {
             f.setBottomMargin(b.textList() ? 2 : 6);
         }
         QTextCursor(b).setBlockFormat(f);
@@ -416,31 +498,78 @@ void formatChapters(QTextDocument& doc, const QHash<QString, QImage>& pictures, 
     }
 }
 
-// A heading stays on the page of what follows it.
-void keepHeadingsWithText(QTextDocument& doc, const QSizeF& page)
+// What stays on the page of the paragraph after it: a heading, and a
+// picture with its caption.
+bool keepsWithNext(const QTextBlock& b) { return b.blockFormat().headingLevel() > 0 || isPicture(b); }
+
+// A picture with its caption that a page would hold alone: the text before
+// it ends on the page before, and the text after it (if any) begins on the
+// next page.
+bool standsAlone(QTextDocument& doc, const QTextBlock& b)
 {
-    layOut(doc, page);
+    if (!isPicture(b) || !b.previous().isValid())
+        return false;
+    const QTextBlock caption = isCaption(b.next()) ? b.next() : b;
+    const QTextBlock before = b.previous(), following = caption.next();
+    const int page = pageOf(doc, b.position());
+    return pageOf(doc, before.position() + before.length() - 1) < page &&
+           (!following.isValid() || pageOf(doc, following.position()) > pageOf(doc, caption.position()));
+}
+
+// Finds the first paragraph that breaks a rule of the pages and starts a new
+// page with it and what it keeps with: a paragraph kept with the next one
+// stands on its page; a picture does not stand on a page alone, the
+// paragraph before it (which it belongs to) goes along; a paragraph does not
+// run on past a page that pages across follow (`after`), which would part
+// its sentences by them. False when every paragraph keeps the rules, or has
+// been moved as far as it goes.
+bool breakBeforeOneRun(QTextDocument& doc, const QVector<QVector<int>>& after)
+{
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (b.blockFormat().headingLevel() == 0 || !b.next().isValid())
+        const int first = pageOf(doc, b.position()), last = pageOf(doc, b.position() + b.length() - 1);
+        const bool partedFromNext =
+            keepsWithNext(b) && b.next().isValid() && pageOf(doc, b.next().position()) > last;
+        const bool runsPastPictures = first < last && first < after.size() && !after[first].isEmpty();
+        const bool alone = standsAlone(doc, b);
+        if (!partedFromNext && !runsPastPictures && !alone)
             continue;
-        if (pageOf(doc, b.next().position()) > pageOf(doc, b.position() + b.length() - 1)) {
-            QTextBlockFormat f = b.blockFormat();
-            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            QTextCursor(b).setBlockFormat(f);
-            layOut(doc, page);
+        QTextBlock start = alone ? b.previous() : b;
+        while (start.previous().isValid() && keepsWithNext(start.previous()))
+            start = start.previous();
+        QTextBlockFormat f = start.blockFormat();
+        if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            continue;
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        f.setProperty(kMovedOn, true);
+        QTextCursor(start).setBlockFormat(f);
+        // A page break an earlier round put further on in the run goes: the
+        // run begins its page as a whole.
+        for (QTextBlock x = start.next(); x.isValid() && x.position() <= b.position(); x = x.next()) {
+            QTextBlockFormat xf = x.blockFormat();
+            if (!xf.boolProperty(kMovedOn))
+                continue;
+            xf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+            xf.clearProperty(kMovedOn);
+            QTextCursor(x).setBlockFormat(xf);
         }
+        return true;
     }
+    return false;
 }
 
 // The pages in their order: for each upright page of text, the pictures it
-// names, which follow it. Their numbers go into the text, which is laid out
-// again until no reference moves to another page.
-QVector<QVector<int>> numberOwnPages(QTextDocument& doc, const QSizeF& page, QVector<OwnPage>& pages)
+// names, which follow it. Their numbers go into the text, and paragraphs
+// move to the next page by the rules of `breakBeforeOneRun`; the text is laid
+// out again until nothing moves.
+QVector<QVector<int>> layOutPages(QTextDocument& doc, const QSizeF& page, QVector<OwnPage>& pages)
 {
     QTextCharFormat italic;
     italic.setFontItalic(true);
     QVector<QVector<int>> after;
-    for (int round = 0; round < 4; ++round) {
+    // Each round either changes a number or breaks a page before one more
+    // paragraph, never twice the same one; the bound ends a numbering that
+    // swings between two layouts.
+    for (int round = 0; round < doc.blockCount() + 8; ++round) {
         after = QVector<QVector<int>>(layOut(doc, page));
         for (int i = 0; i < pages.size(); ++i)
             after[qBound(0, pageOf(doc, pages[i].number.position()), int(after.size()) - 1)].append(i);
@@ -460,7 +589,7 @@ QVector<QVector<int>> numberOwnPages(QTextDocument& doc, const QSizeF& page, QVe
                 moved = true;
             }
         }
-        if (!moved)
+        if (!moved && !breakBeforeOneRun(doc, after))
             break;
     }
     return after;
@@ -503,13 +632,14 @@ bool writePdf(const Document& d, const QString& path)
     font.setPointSizeF(10);
     doc.setDefaultFont(font);
     doc.setDocumentMargin(0);
-    doc.setMarkdown(withOwnPageTokens(d.markdown, d.wholePage, &ownPages));
+    QStringList captions;
+    doc.setMarkdown(withPictureTokens(d.markdown, d.wholePage, &ownPages, &captions));
     for (auto it = d.pictures.begin(); it != d.pictures.end(); ++it)
         doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("shot:") + it.key()), it.value());
-    if (!ownPageReferences(doc, ownPages, d.onPage)) {
+    if (!ownPageReferences(doc, ownPages, d.onPage) || !captionsUnderPictures(doc, captions)) {
         // Text in angle brackets before a picture is read as markup and
         // swallows the picture's line.
-        std::fprintf(stderr, "kordavin_manual: a picture on a page of its own is missing from the text of %s"
+        std::fprintf(stderr, "kordavin_manual: a picture or its caption is missing from the text of %s"
                              " (text in angle brackets before it?)\n", qPrintable(d.target));
         return false;
     }
@@ -521,8 +651,7 @@ bool writePdf(const Document& d, const QString& path)
     const QSizeF textSize((upright.width() - 2 * dots(kSideMm)) / scale,
                           (upright.height() - dots(kTopMm) - dots(kBottomMm)) / scale);
     formatChapters(doc, d.pictures, textSize.width());
-    keepHeadingsWithText(doc, textSize);
-    const QVector<QVector<int>> after = numberOwnPages(doc, textSize, ownPages);
+    const QVector<QVector<int>> after = layOutPages(doc, textSize, ownPages);
 
     QPdfWriter writer(path);
     writer.setTitle(d.title);
@@ -595,17 +724,8 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
     state().FieldCapacity = 64;
     mod_language::LoadGlobalTexts();
 
-    // Nobody is there to answer: messages are read, questions answered yes,
-    // nothing printed; no pause. The demo event sets the clock.
-    Prompt::setHandler([](const PromptRequest& r) -> QVariant {
-        switch (r.kind) {
-        case PromptRequest::Kind::Popup: return -1;
-        case PromptRequest::Kind::OpenFile:
-        case PromptRequest::Kind::SaveFile: return QString();
-        case PromptRequest::Kind::Print: return false;
-        default: return 1;
-        }
-    });
+    // No pause; the demo event sets the clock.
+    Prompt::setHandler(nobodyAnswers);
     wait::setPauseHandler([](int) {});
     Random::setFixedSeed(2025);
     frame::setProgramFolder(out);
@@ -699,12 +819,30 @@ int run(const QString& source, const QString& out, const QString& pictureFolder)
     return 0;
 }
 
+// The platform without a display says, for every window it places, that it
+// cannot do what a desktop does with it, and that no runtime folder is set;
+// neither matters to pictures taken here, and printed at every build they
+// read as faults. Every other message goes through.
+QtMessageHandler passOn = nullptr;
+
+void dropOffscreenNotices(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    static const QStringList notices = {QStringLiteral("This plugin does not support setParent!"),
+                                        QStringLiteral("This plugin does not support raise()"),
+                                        QStringLiteral("This plugin does not support propagateSizeHints()")};
+    if (type == QtWarningMsg &&
+        (notices.contains(message) || message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))))
+        return;
+    passOn(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    passOn = qInstallMessageHandler(dropOffscreenNotices);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kordavin"));
     QApplication::setQuitOnLastWindowClosed(false);

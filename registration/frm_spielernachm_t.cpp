@@ -55,7 +55,9 @@ frmSpielernachm_T::frmSpielernachm_T(QWidget* parent) : LateEntryWindow(QStringL
         h1 = game;
     } else {
         h0 = headerText(1, h0);
-        h1 = h.LateEntryPlayerName + QStringLiteral(" - ") + game;
+        // A slot whose box showed no name gives no name and no dash before the game.
+        const QString name = h.LateEntryPlayerName.trimmed();
+        h1 = name.isEmpty() ? game : name + QStringLiteral(" - ") + game;
     }
     if (info.modus == QLatin1String("KO"))
         h1 += headerText(12, QStringLiteral("Raster ")) + QString::number(target_.gruppe) + QStringLiteral(" - ");

@@ -6,13 +6,18 @@
 
 #include "demo_event.h"
 #include "foundation/db.h"
+#include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "playorder/play_order.h"
+#include "rankings/frm_ranglisten.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -48,6 +53,30 @@ QString simplified(QString t)
     static const QRegularExpression space(QStringLiteral("\\s+"));
     return t.replace(space, QStringLiteral(" "));
 }
+
+QString editionPath(const char* file)
+{
+    return QDir(QStringLiteral(KORDAVIN_MANUAL_DIR)).filePath(QString::fromLatin1(file));
+}
+
+// The captions the source gives its pictures: ![caption](shot:name).
+QStringList captions(const QString& source)
+{
+    static const QRegularExpression named(QStringLiteral(R"(!\[([^\]]*)\]\(shot:)"));
+    QStringList out;
+    for (auto it = named.globalMatch(source); it.hasNext();)
+        out << simplified(it.next().captured(1)).trimmed();
+    return out;
+}
+
+// A page's text without the page number at its foot.
+QString pageText(QPdfDocument& doc, int page)
+{
+    static const QRegularExpression number(QStringLiteral("\\s*\\d+\\s*$"));
+    return doc.getAllText(page).text().remove(number).trimmed();
+}
+
+constexpr std::pair<const char*, const char*> kEditions[] = {{"de", "pokalan.pdf"}, {"en", "pokalan_en.pdf"}};
 
 }  // namespace
 
@@ -109,7 +138,129 @@ TEST(Manual, BothEditionsHaveTheSameChaptersListedOnTheTitlePageAndSayHowToInsta
     }
 }
 
+// Every picture stands with its caption; no page holds a picture and its
+// caption alone; and where pages across follow a page of text, that page
+// ends at the end of a sentence, not in the middle of one that goes on after
+// the pictures.
+TEST(Manual, PicturesHaveCaptionsAndTextAndPagesAcrossDoNotPartASentence)
+{
+    static const QRegularExpression sentenceEnd(QStringLiteral("[.:;!?)\"“”]$"));
+    for (const auto& [language, file] : kEditions) {
+        SCOPED_TRACE(file);
+        QPdfDocument doc;
+        ASSERT_EQ(doc.load(editionPath(file)), QPdfDocument::Error::None);
+        QString source;
+        chapterTitles(QString::fromLatin1(language), &source);
+        const QStringList named = captions(source);
+        EXPECT_GT(named.size(), 30);
+        QString all;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            all += pageText(doc, p) + QLatin1Char('\n');
+        all = simplified(all);
+        for (const QString& caption : named)
+            EXPECT_TRUE(all.contains(caption)) << caption.toStdString();
+
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const QSizeF size = doc.pagePointSize(p);
+            if (size.width() > size.height())
+                continue;  // a picture across, under its caption
+            const QString text = simplified(pageText(doc, p));
+            QString besides = text;
+            for (const QString& caption : named)
+                besides.remove(caption);
+            EXPECT_FALSE(besides.trimmed().isEmpty()) << "page " << p + 1 << ": " << text.toStdString();
+            const bool acrossFollows = p + 1 < doc.pageCount() &&
+                                       doc.pagePointSize(p + 1).width() > doc.pagePointSize(p + 1).height();
+            if (acrossFollows) {
+                EXPECT_TRUE(sentenceEnd.match(text).hasMatch()) << "page " << p + 1 << " ends: "
+                                                                << text.right(60).toStdString();
+            }
+        }
+    }
+}
+
+// The build writes the manual without a display; what it prints is read as
+// faults, so it prints only faults: not the notices of the platform without
+// a display about what it cannot do with a window.
+TEST(Manual, WritingTheManualPrintsNoNoticesOfThePlatformWithoutADisplay)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QDir dir(work.path());
+    for (const auto& [language, text] : {std::pair{"de", "# Hilfe\n\n![Die Supportanfrage](shot:support)\n"},
+                                         std::pair{"en", "# Help\n\n![The support request](shot:support)\n"}}) {
+        ASSERT_TRUE(dir.mkpath(QStringLiteral("source/") + QString::fromLatin1(language)));
+        QFile chapter(dir.filePath(QStringLiteral("source/%1/01.md").arg(QString::fromLatin1(language))));
+        ASSERT_TRUE(chapter.open(QIODevice::WriteOnly));
+        chapter.write(text);
+    }
+    QProcess generator;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    // As the build runs it: the leaks Qt keeps at exit are not the manual's.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
+    generator.setProcessEnvironment(env);
+    generator.start(QStringLiteral(KORDAVIN_MANUAL_GENERATOR),
+                    {QStringLiteral("--source"), dir.filePath(QStringLiteral("source")), QStringLiteral("--out"),
+                     dir.filePath(QStringLiteral("out"))});
+    ASSERT_TRUE(generator.waitForFinished(-1));
+    EXPECT_EQ(generator.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("out/pokalan_en.pdf"))));
+    const QString printed = QString::fromUtf8(generator.readAllStandardError() + generator.readAllStandardOutput());
+    EXPECT_TRUE(printed.trimmed().isEmpty()) << printed.toStdString();
+}
+
+// The README names the folder of the data file; a clean rebuild deletes that
+// folder, so it says so right there, with the backup to make first.
+TEST(Manual, TheReadmeWarnsWhereItNamesTheDataFileThatDeletingBuildDeletesIt)
+{
+    QFile readme(QStringLiteral(KORDAVIN_MANUAL_SOURCE "/../README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype named = text.indexOf(QStringLiteral("`pokalan_ml.db` next to the executable"));
+    ASSERT_GE(named, 0);
+    const QString there = text.mid(named, 700);
+    EXPECT_TRUE(there.contains(QStringLiteral("Deleting `build/`"))) << there.toStdString();
+    EXPECT_TRUE(there.contains(QStringLiteral("sqlite3 build/app/pokalan_ml.db \".backup"))) << there.toStdString();
+}
+
 using DemoEvent = kordavin::test::DbFixture;
+
+// The ranking chapter names the disciplines the ranking list editor offers,
+// in each language: "discipline (a, b or c)".
+TEST_F(DemoEvent, TheRankingChapterNamesTheDisciplinesTheEditorOffers)
+{
+    using namespace kordavin;
+    static const QRegularExpression listed(QStringLiteral("(?:discipline|Disziplin) \\(([^)]*)\\)"));
+    static const QRegularExpression separator(QStringLiteral(",\\s*|\\s+(?:or|oder)\\s+"));
+    for (const auto& [language, file] : kEditions) {
+        SCOPED_TRACE(file);
+        kdb::Db::exec(QStringLiteral("update a_system set sy_lgidx = ?"), {QString::fromLatin1(language) == "de" ? 1 : 2});
+        mod_language::clearCache();
+        mod_language::LoadGlobalTexts();
+        rankings::RankingListsWindow editor;
+        editor.NewList();
+        QStringList offered;
+        for (int i = 1; i < editor.disciplineCombo()->count(); ++i)
+            offered << editor.disciplineCombo()->itemText(i).toLower();
+        ASSERT_FALSE(offered.isEmpty());
+
+        QPdfDocument doc;
+        ASSERT_EQ(doc.load(editionPath(file)), QPdfDocument::Error::None);
+        QString text;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            text += doc.getAllText(p).text() + QLatin1Char('\n');
+        const QRegularExpressionMatch m = listed.match(simplified(text));
+        ASSERT_TRUE(m.hasMatch());
+        QStringList named = m.captured(1).toLower().split(separator, Qt::SkipEmptyParts);
+        offered.sort();
+        named.sort();
+        EXPECT_EQ(named.join(QLatin1Char('|')).toStdString(), offered.join(QLatin1Char('|')).toStdString());
+    }
+}
 
 // The windows show estimated starts ("ca. 20:00") beside a clock: no game
 // that waits for its start is estimated before the clock the pictures show,

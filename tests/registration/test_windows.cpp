@@ -365,6 +365,35 @@ TEST_F(LateEntryWindows, SwapWritesTheSlotKeptFromLoadAndReturnsToTheSenderAfter
     EXPECT_EQ(SenderStandIn::loads, 2);  // closed and loaded afresh
 }
 
+// The second header line names the slot's player, the game, the sheet and
+// the round; a part that is empty leaves no dash behind.
+TEST_F(LateEntryWindows, TheHeaderNamesPlayerGameAndSheetWithoutAStrayDash)
+{
+    addRound(1, "KO", "Hauptrunde");
+    const qint32 alt = addPlayer("Alt", "Otto");
+    addEntrant(1, alt);
+    addGame(1, 21, 3, alt, 502);
+    desk(1, 21);
+    const struct {
+        qint32 id;
+        const char* name;
+        const char* header0;
+        const char* header1;
+    } cases[] = {{alt, "Alt Otto", "Spielerwechsel", "Alt Otto - Spiel 3 - Raster 21 - "},
+                 {alt, "", "Spielerwechsel", "Spiel 3 - Raster 21 - "},
+                 {kByeId, "", "Nachmeldung eines Spielers", "Spiel 3 - Raster 21 - "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* w = popup(3, 1, c.id, QString::fromUtf8(c.name));
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->header(0)->text(), QString::fromUtf8(c.header0));
+        EXPECT_TRUE(w->header(1)->text().startsWith(QString::fromUtf8(c.header1))) << w->header(1)->text().toStdString();
+        EXPECT_TRUE(w->header(1)->text().endsWith(" / Hauptrunde")) << w->header(1)->text().toStdString();
+        w->close();
+        flush();
+    }
+}
+
 TEST_F(LateEntryWindows, ARefusedSwapKeepsTheWindowOpenAndWritesNothing)
 {
     addRound(1, "DKO");

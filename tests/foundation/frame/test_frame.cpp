@@ -35,14 +35,19 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPdfDocument>
+#include <QPdfPageNavigator>
 #include <QPdfSelection>
+#include <QPdfView>
 #include <QPdfWriter>
 #include <QPointer>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QScreen>
 #include <QShortcut>
+#include <QTest>
+#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QFrame>
 #include <QToolButton>
@@ -671,6 +676,83 @@ TEST_F(FrameTest, ThePdfItemOpensTheManualOfTheLanguageShown)
     // Without the English edition the English program shows the German one.
     QFile::remove(QDir(helpDir_->path()).filePath("pokalan_en.pdf"));
     EXPECT_EQ(QFileInfo(frame::pdfHelpPath()).fileName(), "pokalan.pdf");
+}
+
+TEST_F(FrameTest, TheManualWindowTurnsPagesZoomsAndClosesByKeys)
+{
+    {
+        QPdfWriter w(QDir(helpDir_->path()).filePath("pokalan.pdf"));
+        QPainter p(&w);
+        for (int page = 1; page <= 6; ++page) {
+            if (page > 1)
+                w.newPage();
+            p.drawText(QPointF(500, 1000), QStringLiteral("Seite %1").arg(page));
+        }
+    }
+    DemoMDI* m = load();
+    m->item("pdfhilfe")->trigger();
+    auto* pdf = qobject_cast<frmPDF*>(WindowRegistry::find("frmPDF"));
+    ASSERT_NE(pdf, nullptr);
+    pdf->setWindowState(Qt::WindowNoState);
+    pdf->resize(600, 450);
+    settle();
+    QPdfView* view = pdf->view();
+    QPdfPageNavigator* nav = view->pageNavigator();
+    ASSERT_EQ(pdf->document()->pageCount(), 6);
+    ASSERT_EQ(nav->currentPage(), 0);
+    auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(view, Qt::Key(k), mods);
+        settle();
+    };
+    // pages
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(nav->currentPage(), 1);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(nav->currentPage(), 2);
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(nav->currentPage(), 1);
+    key(Qt::Key_End);
+    EXPECT_EQ(nav->currentPage(), 5);
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(nav->currentPage(), 5);
+    key(Qt::Key_Home);
+    EXPECT_EQ(nav->currentPage(), 0);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+
+    // zoom: from the page as wide as the window, larger and smaller, by keys
+    // and by the wheel; Ctrl 0 fits the width again
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+    const double dotsPerPoint = QGuiApplication::primaryScreen()->logicalDotsPerInch() / 72.0;
+    const double fitted = (view->viewport()->width() - view->documentMargins().left() -
+                           view->documentMargins().right()) /
+                          (pdf->document()->pagePointSize(0).width() * dotsPerPoint);
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::Custom);
+    EXPECT_NEAR(view->zoomFactor(), fitted * 1.25, 0.01);
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_NEAR(view->zoomFactor(), fitted / 1.25, 0.01);
+    for (int notch : {120, -120}) {
+        const double before = view->zoomFactor();
+        const QPointF at(100, 100);
+        QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), {}, QPoint(0, notch), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        EXPECT_NEAR(view->zoomFactor(), notch > 0 ? before * 1.25 : before / 1.25, 0.01) << notch;
+    }
+    key(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+
+    // Ctrl W and Esc close the window
+    for (int k : {int(Qt::Key_W), int(Qt::Key_Escape)}) {
+        auto* shown = qobject_cast<frmPDF*>(WindowRegistry::show("frmPDF"));
+        ASSERT_NE(shown, nullptr);
+        QTest::keyClick(shown->view(), Qt::Key(k), k == Qt::Key_W ? Qt::ControlModifier : Qt::NoModifier);
+        settle();
+        EXPECT_FALSE(WindowRegistry::isOpen("frmPDF")) << k;
+        EXPECT_EQ(m->windowBar()->count(), 0) << k;
+    }
 }
 
 TEST_F(FrameTest, PdfPathGetsOneSeparator)
