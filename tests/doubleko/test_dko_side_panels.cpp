@@ -313,6 +313,8 @@ TEST_P(SidePanels, TheOpenDialogLeavesTheSideListsUsable)
             QWidget* hit = under(w, onWindow);
             EXPECT_EQ(hit, list->viewport());
             if (!picked) {
+                test::grabToPng(w, QStringLiteral("dialog_lists_%1_%2").arg(QLatin1String(GetParam().name),
+                                                                            QLatin1String(s.window)));
                 QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(w, onWindow));
                 QTest::mouseDClick(hit, Qt::LeftButton, {}, hit->mapFrom(w, onWindow));
                 EXPECT_EQ(w->dialog()->chosenRefereeId(), candidate);
@@ -320,8 +322,6 @@ TEST_P(SidePanels, TheOpenDialogLeavesTheSideListsUsable)
             }
             w->CancelGame();
         }
-        test::grabToPng(w, QStringLiteral("dialog_lists_%1_%2").arg(QLatin1String(GetParam().name),
-                                                                    QLatin1String(s.window)));
         WindowRegistry::closeAll();
         flush();
     }
