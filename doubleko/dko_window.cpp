@@ -40,21 +40,21 @@ constexpr int kCoinGamesExtra = 150;
 
 QString cssColour(const QColor& c) { return c.name(QColor::HexRgb); }
 
-QLabel* loserEntryLabel(QWidget* parent, const LoserEntryLabel& l)
+QLabel* loserEntryLabel(QWidget* parent, const LoserEntryLabel& l, const knockout::LayoutScale& scale = {})
 {
     auto* lab = new QLabel(loserEntryCaption(l), parent);
     lab->setObjectName(QStringLiteral("LostIdx(%1)").arg(l.game));
-    lab->setGeometry(twipsRect(l.left, l.top, l.width, 240));
+    lab->setGeometry(scale.rect(l.left, l.top, l.width, 240));
     lab->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25, l.bold));
     lab->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }").arg(cssColour(l.back), cssColour(l.fore)));
     return lab;
 }
 
-QLabel* fixedLabel(QWidget* parent, const SheetLabel& l)
+QLabel* fixedLabel(QWidget* parent, const SheetLabel& l, const knockout::LayoutScale& scale = {})
 {
     auto* lab = new QLabel(sheetLabelText(l), parent);
     lab->setObjectName(l.name);
-    lab->setGeometry(twipsRect(l.place.x(), l.place.y(), l.place.width(), l.place.height()));
+    lab->setGeometry(scale.rect(l.place));
     lab->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25, l.bold));
     lab->setAlignment(l.align);
     QString css = QStringLiteral("QLabel { color: %1;").arg(cssColour(l.fore));
@@ -91,13 +91,13 @@ void fitOnPaper(QLabel* field)
     field->setFont(f);
 }
 
-void drawLines(QPainter& p, const QVector<QPolygon>& lines)
+void drawLines(QPainter& p, const QVector<QPolygon>& lines, const knockout::LayoutScale& scale = {})
 {
     p.setPen(QPen(Qt::black, 1));
     for (const QPolygon& line : lines) {
         QPolygon px;
         for (const QPoint& pt : line)
-            px << QPoint(twipsToPx(pt.x()), twipsToPx(pt.y()));
+            px << scale.point(pt);
         p.drawPolyline(px);
     }
 }
@@ -119,7 +119,7 @@ void DoubleKoWindow::layoutParts()
                         places.dialog.y(), settings().usesMachines());
     for (const DkoSheet::Button& b : sheet_.buttons) {
         if (QPushButton* button = mainButton(QString::fromLatin1(b.name)))
-            button->setGeometry(twipsRect(b.left, b.top, layout().window.buttonWidth, 375));
+            button->setGeometry(scale().rect(b.left, b.top, layout().window.buttonWidth, 375));
     }
     if (!sheet_.refereeButton)
         mainButton(QStringLiteral("but_referee"))->hide();
@@ -132,20 +132,20 @@ void DoubleKoWindow::layoutParts()
             lab->setObjectName(QStringLiteral("Label2(%1)").arg(i));
             // Three result digits widen the results: the seeds move with them.
             const int left = resultDigits() > 2 ? s.left + 3 * 110 + 10 - 255 - 90 : s.left;
-            lab->setGeometry(twipsRect(left, s.top, 255, 240));
+            lab->setGeometry(scale().rect(left, s.top, 255, 240));
             lab->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 7));
             lab->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             seeds_.append(lab);
         }
     }
     for (const LoserEntryLabel& l : sheet_.loserLabels) {
-        QLabel* lab = loserEntryLabel(this, l);
+        QLabel* lab = loserEntryLabel(this, l, scale());
         lab->setCursor(Qt::PointingHandCursor);
         lab->installEventFilter(this);
         lostIdx_.insert(l.game, lab);
     }
     for (const SheetLabel& l : sheet_.labels)
-        labels_.append(fixedLabel(this, l));
+        labels_.append(fixedLabel(this, l, scale()));
 
     // The detail line of a narrow box takes a smaller type, so that a
     // machine's name and the time fit beside each other.
@@ -205,7 +205,7 @@ void DoubleKoWindow::layoutParts()
     }
 
     grid4_ = new FlexGrid(this, QStringLiteral("MSFlexGrid4"));
-    grid4_->move(twipsToPx(sheet_.coinList.x()), twipsToPx(sheet_.coinList.y()));
+    grid4_->move(scale().point(sheet_.coinList));
     grid4_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid4_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid4_->setFixedColors(colorFromBgr(0x57AE), Qt::white);
@@ -222,7 +222,7 @@ void DoubleKoWindow::layoutParts()
     cmdPrint_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     cmdPrint_->setIconSize(QSize(14, 14));
     cmdPrint_->setFont(small);
-    cmdPrint_->resize(twipsToPx(1335), twipsToPx(375));
+    cmdPrint_->resize(scale().px(1335), scale().px(375));
     cmdPrint_->setAutoDefault(false);
     cmdPrint_->setFocusPolicy(Qt::NoFocus);
     cmdPrint_->hide();
@@ -248,7 +248,7 @@ void DoubleKoWindow::paintEvent(QPaintEvent* e)
 {
     BracketWindow::paintEvent(e);
     QPainter p(this);
-    drawLines(p, lines_);
+    drawLines(p, lines_, scale());
 }
 
 void DoubleKoWindow::afterRefresh()
@@ -304,41 +304,41 @@ void DoubleKoWindow::stackSideLists()
 {
     if (sheet_.coinListHidesNextGames && !grid4_->isHidden())
         nextGamesList()->hide();
-    const int x = twipsToPx(sheet_.sideColumnAt.x());
-    int y = twipsToPx(sheet_.sideColumnAt.y());
+    const int x = scale().px(sheet_.sideColumnAt.x());
+    int y = scale().px(sheet_.sideColumnAt.y());
     for (const SideSlot& slot : sheet_.sideColumn) {
         QWidget* w = sidePart(slot.part);
         // The clock always stands; a list where it shows.
         if (!w || (slot.part != SidePart::Clock && w->isHidden()))
             continue;
         w->move(x, y);
-        y = w->y() + w->height() + twipsToPx(slot.gapAfter);
+        y = w->y() + w->height() + scale().px(slot.gapAfter);
     }
     const bool beside = sheet_.coinPlace == CoinPlace::BesideFreeMachines;
     if (beside) {
         // Level with the clock, right of the machines where the tournament
         // manages machines or times (a hidden machine list keeps its place in
         // the column free), else at the list's own place.
-        int left = twipsToPx(sheet_.coinList.x());
+        int left = scale().px(sheet_.coinList.x());
         if (settings().usesMachines() || settings().zeitmgm) {
             const FlexGrid* m = freeMachineList();
-            left = (m->isHidden() ? twipsToPx(sheet_.sideColumnAt.x() + layout().window.freeMachinesWidth)
+            left = (m->isHidden() ? scale().px(sheet_.sideColumnAt.x() + layout().window.freeMachinesWidth)
                                   : m->x() + m->width())
-                   + twipsToPx(200);
+                   + scale().px(200);
         }
         grid4_->move(left, clock()->y());
     }
     if (!grid4_->isHidden()) {
         if (beside) {
-            cmdPrint_->move(grid4_->x() + grid4_->width() + twipsToPx(50), grid4_->y());
+            cmdPrint_->move(grid4_->x() + grid4_->width() + scale().px(50), grid4_->y());
             // The next games go on below the list where they would meet it.
             FlexGrid* next = nextGamesList();
             const int bottom = grid4_->y() + grid4_->height();
             if (bottom > next->y())
-                next->move(next->x(), bottom + twipsToPx(50));
+                next->move(next->x(), bottom + scale().px(50));
         } else {
             cmdPrint_->move(grid4_->x() + grid4_->width() - cmdPrint_->width(),
-                            grid4_->y() - cmdPrint_->height() - twipsToPx(sheet_.coinPrintGap));
+                            grid4_->y() - cmdPrint_->height() - scale().px(sheet_.coinPrintGap));
         }
         cmdPrint_->raise();
     }
@@ -353,7 +353,7 @@ void DoubleKoWindow::fillCoinList()
         return;
     g->setCols(4);
     for (int c = 0; c < 4; ++c)
-        g->setColWidth(c, c == 1 ? sheet_.coinNameWidth - kCoinGamesExtra : kCoinWidths[c]);
+        g->setColWidth(c, scale().twips(c == 1 ? sheet_.coinNameWidth - kCoinGamesExtra : kCoinWidths[c]));
     g->setHeader({QStringLiteral("Index"), QStringLiteral("Spieler"), QStringLiteral("Sp "), QStringLiteral("Betrag ")});
     mod_language::TranslateGridHeader(this, g);
     g->setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
@@ -368,7 +368,7 @@ void DoubleKoWindow::fillCoinList()
     // At its own place the list stays above the bottom row of games and shows
     // whole rows: as many entrants as fit, the others scroll.
     if (sheet_.coinPlace == CoinPlace::Fixed) {
-        const int room = twipsToPx(sheet_.coinListBottom) - g->y();
+        const int room = scale().px(sheet_.coinListBottom) - g->y();
         for (int rows = sheet_.coinListRows - 1; rows > 0 && g->height() > room; --rows)
             fitSideList(g, rows, true);
     }

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -358,5 +359,28 @@ std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& doc
         return nullptr;
     return printer;
 }
+
+}  // namespace kordavin
+
+namespace kordavin {
+
+namespace {
+std::optional<QRect>& screenArea()
+{
+    static std::optional<QRect> area;
+    return area;
+}
+}  // namespace
+
+QRect ScreenSeam::available()
+{
+    if (screenArea())
+        return *screenArea();
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        return s->availableGeometry();
+    return QRect(0, 0, 1024, 768);
+}
+
+void ScreenSeam::setAvailable(std::optional<QRect> area) { screenArea() = area; }
 
 }  // namespace kordavin

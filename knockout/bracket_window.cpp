@@ -55,7 +55,7 @@ void sideListColours(FlexGrid* g)
 FlexGrid* sideList(QWidget* parent, const QString& name, const QPoint& at)
 {
     auto* g = new FlexGrid(parent, name);
-    g->move(twipsToPx(at.x()), twipsToPx(at.y()));
+    g->move(at);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sideListColours(g);
@@ -75,6 +75,39 @@ void beginList(const QWidget* window, FlexGrid* g, const QVector<int>& widths, c
         g->setColWidth(c, widths[c]);
     g->setHeader(headers);
     mod_language::TranslateGridHeader(window, g);
+}
+
+// The place nearest to `preferred` for parts at these offsets from it where
+// they stay inside `area` and meet none of `obstacles`; none where there is
+// no such place.
+std::optional<QPoint> nearestClearPlace(const QVector<QRect>& parts, const QPoint& preferred, const QRect& area,
+                                        const QVector<QRect>& obstacles)
+{
+    QRect bounds;
+    for (const QRect& r : parts)
+        bounds |= r;
+    const auto clear = [&](const QPoint& at) {
+        for (const QRect& r : parts)
+            for (const QRect& o : obstacles)
+                if (r.translated(at).intersects(o))
+                    return false;
+        return true;
+    };
+    if (area.contains(bounds.translated(preferred)) && clear(preferred))
+        return preferred;
+    const int step = std::max(1, twipsToPx(60));
+    std::optional<QPoint> best;
+    qint64 bestDistance = 0;
+    for (int y = area.top() - bounds.top(); y + bounds.bottom() <= area.bottom(); y += step)
+        for (int x = area.left() - bounds.left(); x + bounds.right() <= area.right(); x += step) {
+            const qint64 distance = qint64(x - preferred.x()) * (x - preferred.x())
+                                    + qint64(y - preferred.y()) * (y - preferred.y());
+            if ((best && distance >= bestDistance) || !clear(QPoint(x, y)))
+                continue;
+            best = QPoint(x, y);
+            bestDistance = distance;
+        }
+    return best;
 }
 
 }  // namespace
@@ -98,7 +131,7 @@ QPushButton* BracketWindow::faceButton(const QString& name, const QString& key, 
     const WindowPlaces& w = layout_.window;
     auto* b = new QPushButton(this);
     b->setObjectName(name);
-    b->setGeometry(twipsRect(buttonLeft(place), w.buttonsTop, w.buttonWidth, kButtonHeight));
+    b->setGeometry(scale_.rect(buttonLeft(place), w.buttonsTop, w.buttonWidth, kButtonHeight));
     QString face = designed;
     mod_language::GetButtonText(face, key);
     b->setText(face);
@@ -120,19 +153,21 @@ void BracketWindow::load()
     state().ReturnForm = this;
 
     const WindowPlaces& places = layout_.window;
-    resize(twipsToPx(places.size.width()), twipsToPx(places.size.height()));
+    // A window that fills the screen scales its whole layout to it; the
+    // type keeps its size, so the names gain the extra width.
+    if (places.fullScreen)
+        scale_ = LayoutScale::fitting(places.size, ScreenSeam::available().size());
+    resize(scale_.px(places.size.width()), scale_.px(places.size.height()));
     header_ = new QLabel(sel.DeskCaption, this);
     header_->setObjectName(QStringLiteral("headerlabel"));
-    header_->setGeometry(twipsRect(places.header.x(), places.header.y(), places.header.width(),
-                                   places.header.height()));
+    header_->setGeometry(scale_.rect(places.header));
     header_->setFont(fonts::font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
     header_->setStyleSheet(QStringLiteral("color: #404040;"));
 
     clockWord_ = txt(QStringLiteral("txt_uhrzeit"), QStringLiteral("Uhr"));
     uhr_ = new QLabel(QStringLiteral("13:00 Uhr"), this);
     uhr_->setObjectName(QStringLiteral("Uhr"));
-    uhr_->setGeometry(
-        twipsRect(places.clock.x(), places.clock.y(), places.clock.width(), places.clock.height()));
+    uhr_->setGeometry(scale_.rect(places.clock));
     uhr_->setAlignment(Qt::AlignCenter);
     uhr_->setAutoFillBackground(true);
     QPalette up = uhr_->palette();
@@ -146,7 +181,7 @@ void BracketWindow::load()
     measure_->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
     measure_->hide();
 
-    sheetBoxes_ = buildSheetBoxes(this, layout_, GameBoxWidget::Style::Operating, digits_);
+    sheetBoxes_ = buildSheetBoxes(this, layout_, GameBoxWidget::Style::Operating, digits_, 0, scale_);
     for (GameBoxWidget* b : sheetBoxes_.boxes) {
         connect(b, &GameBoxWidget::pressed, this,
                 [this](int index, Qt::MouseButton button, ulong at) { BoxPressed(index, button, at); });
@@ -156,9 +191,9 @@ void BracketWindow::load()
         });
     }
 
-    grid3_ = sideList(this, QStringLiteral("MSFlexGrid3"), places.nextGames);
-    grid1_ = sideList(this, QStringLiteral("MSFlexGrid1"), places.freeMachines);
-    grid2_ = sideList(this, QStringLiteral("MSFlexGrid2"), places.referees);
+    grid3_ = sideList(this, QStringLiteral("MSFlexGrid3"), scale_.point(places.nextGames));
+    grid1_ = sideList(this, QStringLiteral("MSFlexGrid1"), scale_.point(places.freeMachines));
+    grid2_ = sideList(this, QStringLiteral("MSFlexGrid2"), scale_.point(places.referees));
     connect(grid2_, &FlexGrid::cellDoubleClickedAt, this, [this](int row, int) { RefereeDoubleClicked(row); });
     connect(grid3_, &FlexGrid::cellDoubleClickedAt, this, [this](int row, int) { NextGameDoubleClicked(row); });
     for (FlexGrid* g : {grid1_, grid3_})
@@ -186,8 +221,8 @@ void BracketWindow::load()
     }
     if (!settings_.referee) {
         // Without referees the row closes up.
-        butEnde_->move(twipsToPx(buttonLeft(3)), butEnde_->y());
-        butRefresh_->move(twipsToPx(buttonLeft(2)), butRefresh_->y());
+        butEnde_->move(scale_.px(buttonLeft(3)), butEnde_->y());
+        butRefresh_->move(scale_.px(buttonLeft(2)), butRefresh_->y());
     }
     butReferee_->setVisible(settings_.referee);
     setRefereeFace();
@@ -319,7 +354,7 @@ void BracketWindow::finishGrid(FlexGrid* g, int visibleRows, bool plainSelection
 
 void BracketWindow::fillFreeMachines()
 {
-    beginList(this, grid1_, {0, layout_.window.freeMachinesWidth, 0, 0, 0},
+    beginList(this, grid1_, {0, scale_.twips(layout_.window.freeMachinesWidth), 0, 0, 0},
               {QStringLiteral("Index"), QStringLiteral("freie Spielgeräte"), QStringLiteral("frei")});
     for (const FreeMachineRow& m : freeMachines(sheet_, settings_, kind_))
         grid1_->AddItem(QString::number(m.id) + QLatin1Char('\t') + m.name);
@@ -332,17 +367,17 @@ void BracketWindow::fillNextGames()
     const QVector<NextGameRow>& rows = nextRows_;
     if (rows.isEmpty())
         return;
-    beginList(this, grid3_, {0, layout_.window.nextGamesWidth, 0, 0, 0},
+    beginList(this, grid3_, {0, scale_.twips(layout_.window.nextGamesWidth), 0, 0, 0},
               {QStringLiteral("Index"), QStringLiteral("nächste Spiele"), QStringLiteral("x")});
     for (const NextGameRow& r : rows)
         grid3_->AddItem(QString::number(r.id) + QLatin1Char('\t') + r.text);
     finishGrid(grid3_, layout_.window.nextGamesRows, true);
-    grid1_->move(grid1_->x(), grid3_->y() + grid3_->height() + twipsToPx(100));
+    grid1_->move(grid1_->x(), grid3_->y() + grid3_->height() + scale_.px(100));
 }
 
 void BracketWindow::fillRefereeCandidates()
 {
-    beginList(this, grid2_, {0, 1600, 1400, 1900, 0, 0, 0, 0, 0, 0},
+    beginList(this, grid2_, {0, scale_.twips(1600), scale_.twips(1400), scale_.twips(1900), 0, 0, 0, 0, 0, 0},
               {QStringLiteral("Index"), QStringLiteral("Name"), QStringLiteral("verl. Spiel"),
                QStringLiteral("Referee bei")});
     grid2_->setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
@@ -358,7 +393,7 @@ void BracketWindow::fillRefereeCandidates()
         }
     }
     // The candidates' names whole, as far as the sheet has room.
-    FitColumnsToText(grid2_, {1}, layout_.window.refereeNameWidth);
+    FitColumnsToText(grid2_, {1}, scale_.twips(layout_.window.refereeNameWidth));
     finishGrid(grid2_, layout_.window.refereeRows, false);
 }
 
@@ -366,7 +401,7 @@ void BracketWindow::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     p.fillRect(rect(), QColor(0xF4, 0xF1, 0xE8));
-    paintConnectors(p, layout_, sheetBoxes_);
+    paintConnectors(p, layout_, sheetBoxes_, 0, scale_);
     KWindow::paintEvent(e);
 }
 
@@ -644,7 +679,64 @@ void BracketWindow::placeDialogBeside(qint32 spielid)
     int top = at.top() - size.height() / 2;
     top = std::min(top, height() - size.height() - margin);
     top = std::max(top, std::min(highest, std::max(0, height() - size.height())));
+    keepListsUsable(at, left, top, companion.width);
     dialog_->move(left, top);
+}
+
+void BracketWindow::keepListsUsable(const QRect& box, int& left, int& top, int companionWidth)
+{
+    // The free machines, the next games and the referee candidates stay
+    // usable while the dialog is open: where the dialog (with its companion)
+    // would cover one of them, it moves to the nearest place that covers
+    // none of them nor its game, inside the window and below the heading.
+    // Where there is no such place, the lists it covers move out of its way
+    // until it closes.
+    QVector<FlexGrid*> lists;
+    for (FlexGrid* g : {grid1_, grid2_, grid3_})
+        if (g->parentWidget() == this && g->isVisibleTo(this))
+            lists << g;
+    QVector<QRect> clear{box};
+    for (const FlexGrid* g : lists)
+        clear << g->geometry();
+    const QSize size = dialog_->size();
+    const int companionShift = companionLeft_ - left;
+    QVector<QRect> unit{QRect(QPoint(), size)};
+    if (companionWidth > 0)
+        unit << QRect(companionShift, 0, companionWidth, size.height());
+    const int margin = twipsToPx(100);
+    const int highest = std::max(margin, header_->isVisible() ? header_->geometry().bottom() + 1 : 0);
+    const QRect area(0, highest, width(), height() - highest);
+    if (const std::optional<QPoint> at = nearestClearPlace(unit, QPoint(left, top), area, clear)) {
+        left = at->x();
+        top = at->y();
+        companionLeft_ = left + companionShift;
+        return;
+    }
+    QVector<QRect> taken{box};
+    for (const QRect& r : unit)
+        taken << r.translated(left, top);
+    for (const FlexGrid* g : lists)
+        taken << g->geometry();
+    for (FlexGrid* g : lists) {
+        bool covered = false;
+        for (const QRect& r : unit)
+            covered = covered || r.translated(left, top).intersects(g->geometry());
+        if (!covered)
+            continue;
+        QVector<QRect> others;
+        for (const QRect& r : taken)
+            if (r != g->geometry())
+                others << r;
+        const std::optional<QPoint> to =
+            nearestClearPlace({QRect(QPoint(), g->size())}, g->pos(), QRect(0, highest, width(), height() - highest), others);
+        if (!to)
+            continue;
+        movedLists_.append({g, g->pos()});
+        taken.removeOne(g->geometry());
+        g->move(*to);
+        g->raise();
+        taken << g->geometry();
+    }
 }
 
 void BracketWindow::OpenGame(qint32 spielid)
@@ -767,6 +859,10 @@ void BracketWindow::CancelGame()
 void BracketWindow::closeDialog()
 {
     dialogOpen_ = false;
+    // The lists that made way for the dialog go back to their places.
+    for (const auto& [list, place] : std::as_const(movedLists_))
+        list->move(place);
+    movedLists_.clear();
     setMainButtonsEnabled(true);
     dialog_->hide();
 }

@@ -41,6 +41,9 @@ public:
     const RoundSettings& settings() const { return settings_; }
     const SheetKind& kind() const { return kind_; }
     const SheetView& view() const { return view_; }
+    // The scale of the layout: above 1 where a window that fills the screen
+    // has a larger screen than it was designed for.
+    const LayoutScale& scale() const { return scale_; }
 
     // ---- what the window does
     void Refresh();                          // but_refresh
@@ -155,11 +158,13 @@ private:
     void printSlip(const GameEntry& entry);
     void startAndRefresh(qint32 spielid);
     void placeDialogBeside(qint32 spielid);
+    void keepListsUsable(const QRect& box, int& left, int& top, int companionWidth);
     bool confirmDiscardDialog();
     bool confirmNewStart(qint32 spielid, const QString& ende);
 
     const SheetLayout& layout_;
     SheetKind kind_;
+    LayoutScale scale_;
     QString printWindow_;
     SheetRef sheet_;
     RoundSettings settings_;
@@ -187,6 +192,7 @@ private:
     GameDialogModel model_;
     bool dialogOpen_ = false;
     int companionLeft_ = 0;
+    QVector<QPair<FlexGrid*, QPoint>> movedLists_;  // side lists moved aside while the dialog is open
     KeyPreview* keys_ = nullptr;
 };
 

@@ -131,21 +131,21 @@ void tellFieldNamesApart(QVector<BoxField*> fields)
 }
 
 GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, const BoxShape& shape, const BoxPlace& place,
-                             QWidget* parent)
+                             QWidget* parent, const LayoutScale& scale)
     : QWidget(parent), index_(index), game_(place.game > 0 ? place.game : index + 1), style_(style), shape_(shape),
-      place_(place)
+      place_(place), scale_(scale)
 {
     setObjectName(QStringLiteral("GameBox(%1)").arg(index));
     const GameBoxGeometry g = gameBoxGeometry(resultDigits, shape, place);
     const QRect area = gameBoxArea(shape, place);
-    resize(twipsToPx(area.width()), twipsToPx(area.height()));
+    resize(scale.px(area.width()), scale.px(area.height()));
 
     const QFont plain = fonts::font(QStringLiteral("MS Sans Serif"), 8.25);
     const QFont bold = fonts::font(QStringLiteral("MS Sans Serif"), 8.25, true);
     caption_ = new QLabel(this);
     caption_->setObjectName(QStringLiteral("Label1(%1)").arg(index));
     const QRect c = g.caption.translated(-area.topLeft());
-    caption_->setGeometry(twipsRect(c.left(), c.top(), c.width(), c.height()));
+    caption_->setGeometry(scale.rect(c));
     caption_->setFont(bold);
     QColor captionColour = style == Style::Print ? QColor(Qt::black) : QColor(0xFF, 0, 0);
     if (shape.compact)
@@ -173,9 +173,21 @@ GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, const Box
     machine_ = field(QStringLiteral("automat(%1)").arg(index), at(g.machine));
     runningTime_ = field(QStringLiteral("spieldauer(%1)").arg(index), at(g.time), true);
     playedTime_ = field(QStringLiteral("spielzeit(%1)").arg(index), at(g.time), true);
-    const QRect t = at(g.time), pl = at(g.planned);
-    timeRect_ = twipsRect(t.left(), t.top(), t.width(), t.height());
-    plannedRect_ = twipsRect(pl.left(), pl.top(), pl.width(), pl.height());
+    timeRect_ = scale.rect(at(g.time));
+    plannedRect_ = scale.rect(at(g.planned));
+    if (scale.factor > 1.0) {
+        // The results keep their designed width at the right end of the
+        // scaled box; the names take the rest.
+        const int designed = twipsToPx(g.result1.width());
+        for (int slot : {1, 2}) {
+            BoxField* r = result(slot);
+            const QRect was = r->geometry();
+            const int left = was.right() + 1 - designed;
+            r->setGeometry(left, was.top(), designed, was.height());
+            BoxField* n = name(slot);
+            n->resize(n->width() + left - was.left(), n->height());
+        }
+    }
     for (BoxField* f : {name1_, name2_, result1_, result2_}) {
         f->setFont(plain);
         f->installEventFilter(this);
@@ -210,7 +222,7 @@ void GameBoxWidget::maskToFields()
 BoxField* GameBoxWidget::field(const QString& name, const QRect& r, bool centred)
 {
     auto* f = new BoxField(name, this);
-    f->setGeometry(twipsRect(r.left(), r.top(), r.width(), r.height()));
+    f->setGeometry(scale_.rect(r));
     if (centred)
         f->setAlignment(Qt::AlignCenter);
     else
@@ -221,7 +233,7 @@ BoxField* GameBoxWidget::field(const QString& name, const QRect& r, bool centred
 void GameBoxWidget::placeAt(int leftTwips, int topTwips)
 {
     const QRect area = gameBoxArea(shape_, place_);
-    move(twipsToPx(leftTwips + area.left()), twipsToPx(topTwips + area.top()));
+    move(scale_.px(leftTwips + area.left()), scale_.px(topTwips + area.top()));
 }
 
 void GameBoxWidget::clearFields()
@@ -381,13 +393,13 @@ void GameBoxWidget::tick(const QString& now)
 }
 
 SheetBoxes buildSheetBoxes(QWidget* parent, const SheetLayout& layout, GameBoxWidget::Style style, int resultDigits,
-                           int shift)
+                           int shift, const LayoutScale& scale)
 {
     SheetBoxes s;
     const QString noteText = QStringLiteral("  ") + state().texts.TxtBracket + QStringLiteral(" 1");
     s.notes.resize(layout.boxes.size());
     for (int i = 0; i < layout.boxes.size(); ++i) {
-        auto* b = new GameBoxWidget(i, style, resultDigits, layout.shape, layout.boxes[i], parent);
+        auto* b = new GameBoxWidget(i, style, resultDigits, layout.shape, layout.boxes[i], parent, scale);
         b->placeAt(layout.boxes[i].left, layout.boxes[i].top + shift);
         b->hide();
         s.boxes.append(b);
@@ -396,7 +408,7 @@ SheetBoxes buildSheetBoxes(QWidget* parent, const SheetLayout& layout, GameBoxWi
             auto* n = new QLabel(noteText, parent);
             n->setObjectName(QStringLiteral("raster1(%1)").arg(i));
             const QRect r = noteRect(layout, i).translated(0, shift);
-            n->setGeometry(twipsRect(r.left(), r.top(), r.width(), r.height()));
+            n->setGeometry(scale.rect(r));
             n->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
             n->setStyleSheet(QStringLiteral("background: white; border: 1px solid #808080;"));
             s.notes[i] = n;
@@ -412,14 +424,15 @@ void showNotes(const SheetLayout& layout, const SheetBoxes& s, const QVector<boo
             s.notes[i]->setVisible(noteShown(layout, i, held, lastGame));
 }
 
-void paintConnectors(QPainter& p, const SheetLayout& layout, const SheetBoxes& s, int shift)
+void paintConnectors(QPainter& p, const SheetLayout& layout, const SheetBoxes& s, int shift,
+                     const LayoutScale& scale)
 {
     p.setPen(QPen(Qt::black, 1));
     if (!layout.lines.isEmpty()) {
         for (const QPolygon& line : layout.lines) {
             QPolygon px;
             for (const QPoint& pt : line)
-                px << QPoint(twipsToPx(pt.x()), twipsToPx(pt.y() + shift));
+                px << scale.point(QPoint(pt.x(), pt.y() + shift));
             p.drawPolyline(px);
         }
         return;
@@ -430,7 +443,7 @@ void paintConnectors(QPainter& p, const SheetLayout& layout, const SheetBoxes& s
         const Connector c = connector(layout, i);
         for (QLine l : {c.out, c.upright, c.in}) {
             l.translate(0, shift);
-            p.drawLine(twipsToPx(l.x1()), twipsToPx(l.y1()), twipsToPx(l.x2()), twipsToPx(l.y2()));
+            p.drawLine(scale.point(l.p1()), scale.point(l.p2()));
         }
     }
 }

@@ -57,8 +57,10 @@ public:
     // line. Print: black on white, names and results only.
     enum class Style { Operating, Print };
 
+    // At a scale above 1 the box grows with the window while the results
+    // keep their designed width: the extra width goes to the names.
     GameBoxWidget(int index, Style style, int resultDigits, const BoxShape& shape, const BoxPlace& place,
-                  QWidget* parent);
+                  QWidget* parent, const LayoutScale& scale = {});
 
     int index() const { return index_; }
     qint32 game() const { return game_; }
@@ -128,6 +130,7 @@ private:
     Style style_;
     BoxShape shape_;
     BoxPlace place_;
+    LayoutScale scale_;
     QLabel* caption_ = nullptr;
     BoxField *name1_ = nullptr, *name2_ = nullptr, *result1_ = nullptr, *result2_ = nullptr;
     BoxField *machine_ = nullptr, *refname_ = nullptr, *runningTime_ = nullptr, *playedTime_ = nullptr;
@@ -139,7 +142,8 @@ private:
 };
 
 // The boxes of a sheet and the notes that stand in for games of sheet 1,
-// placed from the layout `shift` twips lower; all hidden until filled.
+// placed from the layout `shift` twips lower at the window's scale; all
+// hidden until filled.
 struct SheetBoxes {
     QVector<GameBoxWidget*> boxes;  // by box index
     QVector<QLabel*> notes;         // by box index; null where the layout has none
@@ -147,7 +151,7 @@ struct SheetBoxes {
     GameBoxWidget* forGame(qint32 game) const { return boxes.value(byGame.value(game, -1)); }
 };
 SheetBoxes buildSheetBoxes(QWidget* parent, const SheetLayout& layout, GameBoxWidget::Style style, int resultDigits,
-                           int shift = 0);
+                           int shift = 0, const LayoutScale& scale = {});
 // Where two players of the shown boxes would read the same in their
 // shortened names, their first names keep more letters (as far as the
 // fields allow).
@@ -161,6 +165,7 @@ void fillName(BoxField* f, const QString& text, const PlayerCopy& p);
 // Shows the notes after a fill (`held`: which boxes the sheet holds).
 void showNotes(const SheetLayout& layout, const SheetBoxes& s, const QVector<bool>& held, int lastGame);
 // Draws the connectors of the visible boxes.
-void paintConnectors(QPainter& p, const SheetLayout& layout, const SheetBoxes& s, int shift = 0);
+void paintConnectors(QPainter& p, const SheetLayout& layout, const SheetBoxes& s, int shift = 0,
+                     const LayoutScale& scale = {});
 
 }  // namespace kordavin::knockout

@@ -29,6 +29,14 @@ QRect numberRect(const BoxShape& s, const BoxPlace& place)
 
 }  // namespace
 
+LayoutScale LayoutScale::fitting(const QSize& designedTwips, const QSize& area)
+{
+    const int w = twipsToPx(designedTwips.width()), h = twipsToPx(designedTwips.height());
+    if (w <= 0 || h <= 0)
+        return {};
+    return {std::max(1.0, std::min(double(area.width()) / w, double(area.height()) / h))};
+}
+
 qint32 SheetLayout::gameOf(int box) const
 {
     if (box < 0 || box >= boxes.size())

@@ -15,7 +15,38 @@
 #include <QString>
 #include <QVector>
 
+#include <cmath>
+
 namespace kordavin::knockout {
+
+// Designed twips to pixels at a window's scale. A window that fills a screen
+// larger than it was designed for scales its whole layout by one factor; at
+// the factor 1 every place is the designed one.
+struct LayoutScale {
+    double factor = 1.0;
+
+    int px(int twips) const
+    {
+        return factor == 1.0 ? twipsToPx(twips) : int(std::lround(twips * factor / kTwipsPerPixel));
+    }
+    QPoint point(const QPoint& twips) const { return {px(twips.x()), px(twips.y())}; }
+    // A scaled rectangle takes its scaled edges, so that parts that meet in
+    // the design meet on the screen.
+    QRect rect(const QRect& twips) const
+    {
+        if (factor == 1.0)
+            return twipsRect(twips.left(), twips.top(), twips.width(), twips.height());
+        const int l = px(twips.left()), t = px(twips.top());
+        return QRect(l, t, px(twips.left() + twips.width()) - l, px(twips.top() + twips.height()) - t);
+    }
+    QRect rect(int left, int top, int width, int height) const { return rect(QRect(left, top, width, height)); }
+    // Twips of a list column or another length kept in twips, scaled.
+    int twips(int designed) const { return factor == 1.0 ? designed : int(std::lround(designed * factor)); }
+
+    // The factor that fits a design of `designedTwips` into `area` (pixels):
+    // the smaller of the width and height ratios, never below 1.
+    static LayoutScale fitting(const QSize& designedTwips, const QSize& area);
+};
 
 // The fields of one game box relative to its origin, for 1, 2 or 3 result
 // digits (more digits make the name fields narrower and the result fields

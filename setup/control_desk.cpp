@@ -1,6 +1,7 @@
 #include "control_desk.h"
 
 #include "foundation/mod_language.h"
+#include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
 
@@ -237,8 +238,7 @@ void applyFullScreenPlacement(QWidget* w)
     w->setProperty("kordavinTopLevel", true);
     w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     new PlaceOnShow(w, [](QWidget* x) {
-        if (QScreen* s = QGuiApplication::primaryScreen())
-            x->setGeometry(s->availableGeometry());
+        x->setGeometry(ScreenSeam::available());
         x->raise();
     });
 }

@@ -37,6 +37,17 @@ inline void addPart(QVector<Part>& parts, QWidget* window, const QString& owner,
         parts.append({owner, QRect(c->mapTo(window, QPoint()), c->size())});
 }
 
+// The screens a sheet is tried on: the designed size and two common larger
+// desktops (the area a window that fills the screen takes).
+struct ScreenSize {
+    const char* name;
+    int width, height;
+    QSize size() const { return {width, height}; }
+};
+constexpr ScreenSize kScreenSizes[] = {{"1024x768", 1024, 768}, {"1600x1000", 1600, 1000}, {"1920x1080", 1920, 1080}};
+inline void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.name; }
+inline std::string screenName(const ::testing::TestParamInfo<ScreenSize>& info) { return info.param.name; }
+
 class DkoWindowFixture : public KoFixture {
 protected:
     void SetUp() override
@@ -117,7 +128,7 @@ protected:
         }
     }
     // Opens a window on a sheet of the round as the desk does, at the
-    // designed size of the double knock-out sheets.
+    // designed size of the double knock-out sheets (at the window's scale).
     template <class W>
     W* openOn(const KoRound& r, qint32 gruppe, const QString& window, int heightTwips = 10995)
     {
@@ -128,7 +139,7 @@ protected:
         d.DeskCaption = QStringLiteral("Raster - Stadtpokal / Doppel-KO");
         auto* w = qobject_cast<W*>(WindowRegistry::show(window));
         if (w)
-            w->resize(twipsToPx(15360), twipsToPx(heightTwips));
+            w->resize(w->scale().px(15360), w->scale().px(heightTwips));
         flush();
         return w;
     }

@@ -3,7 +3,9 @@
 // longest names of the test data and of the demo event: the draw position
 // before a first-round name stays, the surname stays whole wherever it fits
 // alone, no name is cut but with "…", and two players whose names differ
-// never read the same.
+// never read the same. A sheet that fills the screen fills it by one factor
+// at every screen size, and on the larger screens long surnames of a field
+// stand whole in its first boxes.
 #include "dko_window_fixture.h"
 
 #include "doubleko/dko_window.h"
@@ -206,6 +208,95 @@ TEST_F(BoxNames, SurnamesStayWholeAndPlayersApartOnEverySheetAndItsPrint)
         flush();
     }
 }
+
+class FullScreenSheets : public BoxNames, public ::testing::WithParamInterface<ScreenSize> {};
+
+// Long surnames of an organiser's field and the screen width from which each
+// stands whole (with its draw position) in the first boxes of every sheet.
+struct LongName {
+    const char* surname;
+    const char* given;
+    int wholeFrom;
+};
+constexpr LongName kLongNames[] = {
+    {"Zimmermann", "Frank", 1600}, {"Oberhollenzer", "Markus", 1600}, {"Kowalczykowski", "Piotr", 1920}};
+
+TEST_P(FullScreenSheets, FillTheScreenByOneFactorAndGiveTheNamesTheExtraWidth)
+{
+    const ScreenSize screen = GetParam();
+    ScreenSeam::setAvailable(QRect(QPoint(), screen.size()));
+    for (const SheetCase& s : kSheets) {
+        SCOPED_TRACE(s.window);
+        const KoRound r = makeRound({.modus = QString::fromLatin1(s.modus), .entrants = s.entrants});
+        playGames(r, s.games, QString::fromLatin1(s.modus));
+        auto* w = openOn<BracketWindow>(r, s.gruppe, QString::fromLatin1(s.window), s.entrants == 64 ? 11520 : 10995);
+        ASSERT_TRUE(w);
+        auto* dko = qobject_cast<doubleko::DoubleKoWindow*>(w);
+        const SheetLayout& layout = dko ? dko->dkoSheet().layout : koSheetLayout();
+
+        // One factor for both directions: the smaller ratio of screen to
+        // design, never below 1; the single knock-out sheet beside the desk
+        // keeps its design.
+        const QSize designed = layout.window.size;
+        const double ratio = std::min(double(screen.width) / twipsToPx(designed.width()),
+                                      double(screen.height) / twipsToPx(designed.height()));
+        const double factor = layout.window.fullScreen ? std::max(1.0, ratio) : 1.0;
+        EXPECT_DOUBLE_EQ(w->scale().factor, factor);
+        QRect design, shown;
+        for (int i = 0; i < layout.boxes.size(); ++i) {
+            const BoxPlace& p = layout.boxes[i];
+            design |= gameBoxArea(layout.shape, p).translated(p.left, p.top);
+            shown |= w->box(i)->geometry();
+        }
+        const auto near = [&](int designedTwips, int px) {
+            EXPECT_NEAR(px, designedTwips * factor / kTwipsPerPixel, 2.0) << designedTwips << " twips";
+        };
+        near(design.left(), shown.left());
+        near(design.top(), shown.top());
+        near(design.left() + design.width(), shown.left() + shown.width());
+        near(design.top() + design.height(), shown.top() + shown.height());
+        EXPECT_TRUE(QRect(QPoint(), screen.size()).contains(shown));
+
+        // The long surnames for the first players of the sheet's first round
+        // (its lowest games).
+        QVector<GameBoxWidget*> boxes;
+        for (int i = 0; i < w->boxCount(); ++i)
+            if (w->box(i)->isVisibleTo(w) && w->box(i)->playerId(1) > 0)
+                boxes << w->box(i);
+        std::sort(boxes.begin(), boxes.end(), [](auto* x, auto* y) { return x->game() < y->game(); });
+        QVector<BoxField*> fields;
+        for (int i = 0; i < int(std::size(kLongNames)) && i < boxes.size(); ++i)
+            fields << boxes[i]->name(1);
+        ASSERT_EQ(fields.size(), int(std::size(kLongNames)));
+        for (int k = 0; k < fields.size(); ++k) {
+            const qint32 player = qobject_cast<GameBoxWidget*>(fields[k]->parentWidget())->playerId(1);
+            const QString n = QString::fromUtf8(kLongNames[k].surname), v = QString::fromUtf8(kLongNames[k].given);
+            for (const char* slot : {"1", "2"})
+                sql(QStringLiteral("update T_KOSchema set Nachname%1 = ?, Vorname%1 = ? where Pokalanid = ? and "
+                                   "Spielerid%1 = ?")
+                        .arg(QLatin1String(slot)),
+                    {n, v, r.pokalanId, player});
+            sql(QStringLiteral("update T_Spieler set Nachname = ?, Vorname = ? where Pokalanid = ? and Spielerid = ?"),
+                {n, v, r.pokalanId, player});
+        }
+        w->Refresh();
+        flush();
+        for (int k = 0; k < fields.size(); ++k) {
+            const ShownName& n = fields[k]->playerName();
+            const QString whole = n.prefix + QString::fromUtf8(kLongNames[k].surname);
+            ASSERT_TRUE(n.text().startsWith(whole)) << n.text().toStdString();
+            if (screen.width >= kLongNames[k].wholeFrom) {
+                EXPECT_TRUE(fields[k]->shownText().startsWith(whole)) << fields[k]->shownText().toStdString();
+            }
+        }
+        checkNames(w, QStringLiteral("window"));
+        test::grabToPng(w, QStringLiteral("fill_%1_%2").arg(QLatin1String(screen.name), QLatin1String(s.window)));
+        WindowRegistry::closeAll();
+        flush();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FullScreenSheets, ::testing::ValuesIn(kScreenSizes), screenName);
 
 }  // namespace
 }  // namespace kordavin::kotest

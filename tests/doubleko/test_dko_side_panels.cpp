@@ -4,10 +4,12 @@
 // at its fullest (more rows than it shows, the widest name), in German and
 // English, the header, the clock, the free machines, the next games, the
 // referee list, the coin list with its print button and the buttons cover
-// no game, no label, no other panel and no button, and stay on a screen of
-// the designed size. The panels that open on a click stay on that screen
-// too: the loser-entry panel clear of its label, the other panels and the
-// buttons; the referee frame beside the open dialog, clear of the game.
+// no game, no label, no other panel and no button, and stay on the screen,
+// on a screen of the designed size and on two larger ones. The panels that
+// open on a click stay on that screen too: the loser-entry panel clear of
+// its label, the other panels and the buttons; the referee frame beside the
+// open dialog, clear of the game. The open game dialog leaves the side lists
+// usable: a double click on a referee candidate puts him into the dialog.
 #include "dko_window_fixture.h"
 
 #include "doubleko/dko_window.h"
@@ -18,10 +20,12 @@
 #include "knockout/game_dialog.h"
 #include "knockout/gamebox.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QTest>
 
 namespace kordavin::kotest {
 namespace {
@@ -103,14 +107,29 @@ void coverage(QStringList& faults, const Part& panel, const QVector<Part>& other
             faults << panel.owner + QStringLiteral(" covers ") + p.owner;
 }
 
-class SidePanels : public DkoWindowFixture {
+class SidePanels : public DkoWindowFixture, public ::testing::WithParamInterface<ScreenSize> {
 protected:
+    void SetUp() override
+    {
+        DkoWindowFixture::SetUp();
+        ScreenSeam::setAvailable(QRect(QPoint(), GetParam().size()));
+    }
+    // The area the window's sheet takes on the screen: its design at the
+    // window's scale.
+    static QRect screenOf(BracketWindow* w)
+    {
+        auto* dko = qobject_cast<DoubleKoWindow*>(w);
+        const QSize designed = dko ? QSize(dko->dkoSheet().designedWidth, dko->dkoSheet().designedHeight)
+                                   : koSheetLayout().window.size;
+        return QRect(0, 0, w->scale().px(designed.width()), w->scale().px(designed.height()));
+    }
     // A round of this many entrants under way: many placed, many games to
     // come, each of them in the play order, every machine free and one
     // entrant with a name as long as a list shows; one round for each size.
     KoRound played(const SheetCase& s)
     {
-        const QString key = QString::fromLatin1(s.modus) + QString::number(s.entrants);
+        const QString key = QString::fromLatin1(s.modus) + QString::number(s.entrants) + QLatin1Char('_')
+                            + QString::number(s.games);
         if (rounds_.contains(key))
             return rounds_.value(key);
         const QString modus = QString::fromLatin1(s.modus);
@@ -189,7 +208,7 @@ private:
     QMap<QString, KoRound> rounds_;
 };
 
-TEST_F(SidePanels, NoPanelCoversAGameALabelOrAnotherPanelOnAnySheet)
+TEST_P(SidePanels, NoPanelCoversAGameALabelOrAnotherPanelOnAnySheet)
 {
     for (const SheetCase& s : kSheets) {
         for (const Management& m : kManagement) {
@@ -205,12 +224,11 @@ TEST_F(SidePanels, NoPanelCoversAGameALabelOrAnotherPanelOnAnySheet)
                                                 s.entrants == 64 ? 11520 : 10995);
                 ASSERT_TRUE(w);
                 auto* dko = qobject_cast<DoubleKoWindow*>(w);
-                const QSize designed = dko ? QSize(dko->dkoSheet().designedWidth, dko->dkoSheet().designedHeight)
-                                           : koSheetLayout().window.size;
-                const QRect screen(0, 0, twipsToPx(designed.width()), twipsToPx(designed.height()));
+                const QRect screen = screenOf(w);
+                EXPECT_TRUE(QRect(QPoint(), GetParam().size()).contains(screen));
                 w->resize(screen.size());
                 flush();
-                test::grabToPng(w, QStringLiteral("panels_") + variant);
+                test::grabToPng(w, QStringLiteral("panels_%1_").arg(QLatin1String(GetParam().name)) + variant);
 
                 // Every list at its fullest: more rows than it shows.
                 for (FlexGrid* list : {w->freeMachineList(), w->refereeList(), w->nextGamesList()}) {
@@ -238,6 +256,78 @@ TEST_F(SidePanels, NoPanelCoversAGameALabelOrAnotherPanelOnAnySheet)
         }
     }
 }
+
+// What a person's pointer meets at a point of the window.
+QWidget* under(BracketWindow* w, const QPoint& at)
+{
+    QWidget* hit = w->childAt(at);
+    return hit ? hit : w;
+}
+
+TEST_P(SidePanels, TheOpenDialogLeavesTheSideListsUsable)
+{
+    const Management& all = kManagement[3];
+    ASSERT_TRUE(all.machines && all.time && all.referees);
+    for (SheetCase s : kSheets) {
+        SCOPED_TRACE(s.window);
+        if (s.gruppe == 21)
+            s.games = 4;  // games of the first sheet still to play
+        const KoRound r = played(s);
+        manage(r, all);
+        auto* w = openOn<BracketWindow>(r, s.gruppe, QString::fromLatin1(s.window), s.entrants == 64 ? 11520 : 10995);
+        ASSERT_TRUE(w);
+        w->resize(screenOf(w).size());
+        flush();
+        QVector<qint32> ready;
+        for (const GameBox& b : w->view().boxes)
+            if (b.game.bothPlayers() && !b.game.begun() && !b.hidden && !b.locked)
+                ready << b.game.spielid;
+        ASSERT_FALSE(ready.isEmpty());
+        bool picked = false;
+        for (const qint32 game : ready) {
+            SCOPED_TRACE(game);
+            // A click on the game's first name opens its dialog.
+            BoxField* name = w->boxForGame(game)->name(1);
+            const QPoint at = name->mapTo(w, name->rect().center());
+            ASSERT_EQ(under(w, at), name);
+            QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+            ASSERT_TRUE(w->dialogGame());
+            ASSERT_EQ(w->dialogGame()->spielid, game);
+            const QRect dialog = w->dialog()->geometry();
+            for (FlexGrid* list : {w->freeMachineList(), w->nextGamesList(), w->refereeList()}) {
+                if (!list->isVisibleTo(w))
+                    continue;
+                EXPECT_FALSE(dialog.intersects(QRect(list->mapTo(w, QPoint()), list->size())))
+                    << list->objectName().toStdString();
+            }
+            // A double click on a candidate's name puts him into the dialog.
+            FlexGrid* list = w->refereeList();
+            ASSERT_TRUE(list->isVisibleTo(w));
+            int row = 1;
+            while (row <= list->dataRows() && list->TextMatrix(row, 0).toInt() <= 0)
+                ++row;
+            ASSERT_LE(row, list->dataRows());
+            const qint32 candidate = list->TextMatrix(row, 0).toInt();
+            const QPoint cell = list->visualRect(list->model()->index(row - 1, 1)).center();
+            const QPoint onWindow = list->viewport()->mapTo(w, cell);
+            QWidget* hit = under(w, onWindow);
+            EXPECT_EQ(hit, list->viewport());
+            if (!picked) {
+                test::grabToPng(w, QStringLiteral("dialog_lists_%1_%2").arg(QLatin1String(GetParam().name),
+                                                                            QLatin1String(s.window)));
+                QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(w, onWindow));
+                QTest::mouseDClick(hit, Qt::LeftButton, {}, hit->mapFrom(w, onWindow));
+                EXPECT_EQ(w->dialog()->chosenRefereeId(), candidate);
+                picked = true;
+            }
+            w->CancelGame();
+        }
+        WindowRegistry::closeAll();
+        flush();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SidePanels, ::testing::ValuesIn(kScreenSizes), screenName);
 
 }  // namespace
 }  // namespace kordavin::kotest

@@ -157,6 +157,7 @@ void DbFixture::TearDown()
     Clock::setNow({});
     Random::setFixedSeed(std::nullopt);
     PrinterSeam::setPdfOutput({});
+    ScreenSeam::setAvailable(std::nullopt);
     prompts_.reset();
     dir_.reset();
 }
