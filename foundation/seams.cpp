@@ -76,6 +76,7 @@ QVariant showReal(const PromptRequest& r)
     case PromptRequest::Kind::Question: {
         QMessageBox box(toIcon(r.icon == PromptIcon::None ? PromptIcon::Question : r.icon), title,
                         r.text, QMessageBox::Yes | QMessageBox::No, r.owner);
+        box.setDefaultButton(r.defaultAnswer == 2 ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? 1 : 2;
     }
     case PromptRequest::Kind::Captions: {

@@ -42,6 +42,7 @@ struct PromptRequest {
     QPoint position;      // popup menus
     QPrinter* printer = nullptr;  // print dialogs
     QString fileName;     // print dialogs: the PDF file proposed for printing to a file
+    int defaultAnswer = 1;  // questions: the answer Enter gives (1 = Yes, 2 = No)
 };
 
 // A function that answers prompts. The default one shows real dialogs.

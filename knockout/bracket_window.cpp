@@ -110,6 +110,14 @@ std::optional<QPoint> nearestClearPlace(const QVector<QRect>& parts, const QPoin
     return best;
 }
 
+// The bracket windows that are open, so that a change on one sheet reaches
+// the other open sheets of its round.
+QVector<BracketWindow*>& openBracketWindows()
+{
+    static QVector<BracketWindow*> open;
+    return open;
+}
+
 }  // namespace
 
 BracketWindow::BracketWindow(const QString& name, SheetKindId kind, const SheetLayout& layout,
@@ -118,9 +126,21 @@ BracketWindow::BracketWindow(const QString& name, SheetKindId kind, const SheetL
 {
     setWindowTitle(QStringLiteral("Pokalanraster"));
     setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
+    openBracketWindows().append(this);
 }
 
-BracketWindow::~BracketWindow() = default;
+BracketWindow::~BracketWindow() { openBracketWindows().removeAll(this); }
+
+void BracketWindow::refreshRound()
+{
+    Refresh();
+    // A save or a sweep moves players into the round's other sheets: their
+    // open windows show them at once, not the games as they stood before.
+    for (BracketWindow* w : QVector<BracketWindow*>(openBracketWindows()))
+        if (w != this && w->sheet_.pokalanId == sheet_.pokalanId && w->sheet_.rundenId == sheet_.rundenId
+            && w->sheet_.gruppe != sheet_.gruppe && !w->view_.boxes.isEmpty())
+            w->Refresh();
+}
 
 bool BracketWindow::showReferees() { return g_showReferees; }
 void BracketWindow::setShowReferees(bool on) { g_showReferees = on; }
@@ -511,7 +531,7 @@ void BracketWindow::ShowGamePopup(int index)
         const ActionResult r = markFeePaid(sheet_, b->playerId(slot));
         if (!r.ok && !r.message.isEmpty())
             Prompt::message(this, r.message);
-        Refresh();
+        refreshRound();
         break;
     }
     case GamePopupAction::None: break;
@@ -547,7 +567,7 @@ void BracketWindow::startAndRefresh(qint32 spielid)
         r = startGame({sheet_, spielid}, true);
     if (!r.ok && !r.ended && !r.message.isEmpty())
         Prompt::message(this, r.message);
-    Refresh();
+    refreshRound();
     // The open dialog of that game shows the new start, unless it holds
     // entries of the user (its save then says the game changed meanwhile).
     if (r.ok && dialogOpen_ && model_.game.spielid == spielid && !dialogHoldsInput())
@@ -559,7 +579,7 @@ void BracketWindow::SweepByes()
     const SweepResult r = sweepByes(sheet_, settings_, kind_);
     if (!r.ok && !r.message.isEmpty())
         Prompt::message(this, r.message);
-    Refresh();
+    refreshRound();
 }
 
 void BracketWindow::ToggleReferees()
@@ -841,7 +861,7 @@ void BracketWindow::SaveGame()
     }
     state().PrintGameSlip = entry.printSlip;
     closeDialog();
-    Refresh();
+    refreshRound();
     dialogClosed(true);
 }
 

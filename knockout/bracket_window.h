@@ -157,6 +157,8 @@ private:
     void markField(EntryField f);
     void printSlip(const GameEntry& entry);
     void startAndRefresh(qint32 spielid);
+    // Refreshes this window and the open windows of the round's other sheets.
+    void refreshRound();
     void placeDialogBeside(qint32 spielid);
     void keepListsUsable(const QRect& box, int& left, int& top, int companionWidth);
     bool confirmDiscardDialog();

@@ -141,7 +141,17 @@ QString entrantOrder(bool club, bool team)
 
 }  // namespace
 
-DrawResult drawRound(qint32 pokalanId, qint32 rundenId, const DrawProgress& progress)
+int playedGameCount(qint32 pokalanId, qint32 rundenId)
+{
+    return Db::scalar(QStringLiteral("select count(*) from T_KOSchema WHERE Pokalanid = ? AND Rundenid = ? AND "
+                                     "(Games1 <> 0 OR Games2 <> 0 OR ((Beginn <> '00:00:00' OR Ende <> '00:00:00') "
+                                     "AND Spielerid1 <> -1 AND Spielerid2 <> -1))"),
+                      {pokalanId, rundenId}, -1)
+        .toInt();
+}
+
+DrawResult drawRound(qint32 pokalanId, qint32 rundenId, const DrawProgress& progress,
+                     std::optional<int> playedConfirmed)
 {
     DrawResult result;
     bool statementFailed = false;
@@ -185,6 +195,17 @@ DrawResult drawRound(qint32 pokalanId, qint32 rundenId, const DrawProgress& prog
             return refuse(message("msgboxauslosunggestartet",
                                   QStringLiteral("Diese Runde ist bereits gestartet und kann nicht mehr ausgelost werden.")));
         const bool dko = mode == QLatin1String("DKO");
+        // Results entered since the user agreed to lose the round's games
+        // are not dropped unasked.
+        if (playedConfirmed) {
+            const int played = playedGameCount(pokalanId, rundenId);
+            if (played < 0)
+                return broken();
+            if (played > *playedConfirmed)
+                return refuse(message("msgboxauslosungneuergebnisse",
+                                      QStringLiteral("Inzwischen wurden für diese Runde weitere Ergebnisse "
+                                                     "eingetragen; es wurde nichts geändert.")));
+        }
 
         // The limit test.
         const QVariant counted =

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 namespace kordavin::knockout {
 
@@ -22,10 +23,18 @@ struct DrawResult {
 // Called after every placed entrant: value runs from start + 1 to total.
 using DrawProgress = std::function<void(qint64 value, qint64 start, qint64 total)>;
 
+// The games of the round that a new draw would take away from the users:
+// those with a result and those begun (a game that only the bye sweep
+// stamped is not one of them). -1 when the round could not be read.
+int playedGameCount(qint32 pokalanId, qint32 rundenId);
+
 // Draws the KO or DKO round completely (limit test, clearing, entrant list,
 // groups, placement, brackets) in one transaction; seeds Random once. On
 // failure nothing has changed and `message` says why (the function itself
-// shows no dialog; the window shows it).
-DrawResult drawRound(qint32 pokalanId, qint32 rundenId, const DrawProgress& progress = {});
+// shows no dialog; the window shows it). With `playedConfirmed`, the draw is
+// refused when the round holds more played games (playedGameCount) than the
+// user agreed to lose.
+DrawResult drawRound(qint32 pokalanId, qint32 rundenId, const DrawProgress& progress = {},
+                     std::optional<int> playedConfirmed = std::nullopt);
 
 }  // namespace kordavin::knockout

@@ -148,6 +148,24 @@ void KnockoutDrawWindow::drawClicked()
 {
     if (running_)
         return;
+    // Games played or begun are lost by a new draw: only a Yes draws again.
+    const int played = knockout::playedGameCount(pokalanId_, rundenId_);
+    if (played < 0)
+        return;  // the database layer has shown why
+    if (played > 0) {
+        PromptRequest ask;
+        ask.kind = PromptRequest::Kind::Question;
+        ask.owner = this;
+        ask.icon = PromptIcon::Warning;
+        ask.text = mod_language::text(QStringLiteral("msgboxauslosungergebnisse"),
+                                      QStringLiteral("Für diese Runde sind bereits %1 Spiele gespielt oder begonnen. "
+                                                     "Eine neue Auslosung löscht ihre Ergebnisse. Trotzdem neu "
+                                                     "auslosen?"))
+                       .arg(played);
+        ask.defaultAnswer = 2;
+        if (Prompt::ask(ask).toInt() != 1)
+            return;
+    }
     running_ = true;
     button_->setEnabled(false);
     labels_[3]->show();
@@ -155,7 +173,8 @@ void KnockoutDrawWindow::drawClicked()
     progress_->show();
     const knockout::DrawResult r = knockout::drawRound(
         pokalanId_, rundenId_,
-        [this](qint64 value, qint64 start, qint64 total) { ShowProgress(progress_, value, start, total, true); });
+        [this](qint64 value, qint64 start, qint64 total) { ShowProgress(progress_, value, start, total, true); },
+        played);
     if (!r.ok) {
         // Nothing has changed: the round can be drawn again.
         labels_[3]->hide();

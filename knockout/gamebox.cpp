@@ -240,6 +240,9 @@ void GameBoxWidget::clearFields()
 {
     for (BoxField* f : {name1_, name2_, result1_, result2_, machine_, refname_, runningTime_, playedTime_})
         f->clear();
+    // Nothing of an earlier fill stays: the names' parts go with their text.
+    name1_->setPlayerName({});
+    name2_->setPlayerName({});
     id1_ = id2_ = 0;
     setState(GameBoxState::Waiting);
     for (BoxField* f : {name1_, name2_}) {

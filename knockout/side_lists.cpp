@@ -1,6 +1,7 @@
 #include "knockout/side_lists.h"
 
 #include "foundation/db.h"
+#include "foundation/games_to_play.h"
 #include "foundation/numbers.h"
 #include "foundation/shared_state.h"
 
@@ -91,6 +92,7 @@ QVector<NextGameRow> nextGames(const SheetRef& sheet, const RoundSettings& setti
     }
     if (kind.nextGamesKnownOnly)
         where += QStringLiteral(" and (Spielerid1 > 0 or Spielerid2 > 0)");
+    where += QStringLiteral(" and ") + neededGameCondition();
     const QString order = kind.nextGamesBySchedule ? QStringLiteral("schedule, gameseq, Gruppe desc, Spielid, id")
                                                    : QStringLiteral("gameseq, Gruppe desc, Spielid, id");
     QString circa = state().texts.TxtCirca.trimmed();

@@ -26,7 +26,8 @@ struct NextGameRow {
     qint32 spielid = 0;
     QString text;           // "<round> Spiel 9/21 ca. 14:30"
 };
-// Queued games that have not begun, in play order.
+// Queued games that have not begun, in play order; a second final only once
+// it is needed.
 QVector<NextGameRow> nextGames(const SheetRef& sheet, const RoundSettings& settings, const SheetKind& kind);
 
 struct RefereeRow {

@@ -1,6 +1,7 @@
 #include "playorder/game_lists.h"
 
 #include "foundation/db.h"
+#include "foundation/games_to_play.h"
 #include "foundation/mod_language.h"
 
 #include <QHash>
@@ -78,9 +79,9 @@ QVector<ListedGame> orderedGameList(const Scope& scope)
     auto rows = Db::query(QStringLiteral("SELECT id, Rundenid, Gruppe, Spielid, Spielerid1, Spielerid2, Nachname1, "
                                          "Vorname1, Nachname2, Vorname2, Beginn, schedule, Automat, refname "
                                          "FROM T_KOSchema WHERE %1 AND gameseq <> 0 AND Ende = '00:00:00' "
-                                         "AND (Spielerid1 > 0 OR Spielerid2 > 0) "
+                                         "AND (Spielerid1 > 0 OR Spielerid2 > 0) AND %2 "
                                          "ORDER BY schedule, gameseq, Gruppe DESC, Spielid, id")
-                              .arg(where),
+                              .arg(where, neededGameCondition()),
                           values);
     while (rows && rows->next()) {
         ListedGame g;
@@ -126,8 +127,9 @@ QVector<PairingRow> pairingsOverview(const Scope& round)
     QVector<PairingRow> out;
     auto rows = Db::query(QStringLiteral("SELECT Gruppe, Spielerid1, Spielerid2, Nachname1, Vorname1, Setzung1, "
                                          "Teamk1, Nachname2, Vorname2, Setzung2, Teamk2 FROM T_KOSchema "
-                                         "WHERE Pokalanid = ? AND Rundenid = ? AND Spielerid1 <> 0 "
-                                         "ORDER BY Gruppe, Spielid, id"),
+                                         "WHERE Pokalanid = ? AND Rundenid = ? AND Spielerid1 <> 0 AND %1 "
+                                         "ORDER BY Gruppe, Spielid, id")
+                              .arg(neededGameCondition()),
                           {round.pokalanid, round.rundenid});
     auto playerText = [](const QString& nn, const QString& vn, const QVariant& seed) {
         QString t = fullName(nn, vn);

@@ -1,6 +1,7 @@
 #include "playorder/play_order.h"
 
 #include "foundation/db.h"
+#include "foundation/games_to_play.h"
 #include "foundation/numbers.h"
 #include "foundation/shared_state.h"
 
@@ -260,9 +261,9 @@ QVector<QVector<GameRow>> waitingGames(qint32 pokalanid, const QVector<qint32>& 
     for (int i = int(rundenids.size()) - 1; i >= 0; --i)
         blockOf.insert(rundenids[i], i);
     auto rows = Db::query(QStringLiteral("SELECT %1 FROM T_KOSchema WHERE Pokalanid = ? AND gameseq = 0 "
-                                         "AND Beginn = '00:00:00' AND Ende = '00:00:00' "
+                                         "AND Beginn = '00:00:00' AND Ende = '00:00:00' AND %2 "
                                          "ORDER BY Rundenid, Spielid, Gruppe, id")
-                              .arg(kGameColumns),
+                              .arg(kGameColumns, neededGameCondition()),
                           {pokalanid});
     while (rows && rows->next()) {
         const GameRow g = readGame(*rows);
@@ -281,7 +282,8 @@ QVector<GameRow> queuedGames(const Scope& scope)
         sql += QStringLiteral(" AND Rundenid = ?");
         values << scope.rundenid;
     }
-    sql += QStringLiteral(" AND gameseq <> 0 AND Beginn = '00:00:00' ORDER BY gameseq, Gruppe DESC, Spielid, id");
+    sql += QStringLiteral(" AND gameseq <> 0 AND Beginn = '00:00:00' AND ") + neededGameCondition() +
+           QStringLiteral(" ORDER BY gameseq, Gruppe DESC, Spielid, id");
     QVector<GameRow> out;
     auto rows = Db::query(sql, values);
     while (rows && rows->next())

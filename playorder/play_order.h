@@ -108,6 +108,8 @@ QString pairingText(const GameRow& g);
 
 // Waiting games (not queued, neither begun nor ended) of the given rounds,
 // one block per round in the order given, each by game number, then sheet.
+// A second final shows only once it is needed (neededGameCondition), here
+// and in every list of games to play.
 QVector<QVector<GameRow>> waitingGames(qint32 pokalanid, const QVector<qint32>& rundenids);
 // Queued games of the scope that have not begun, in play order (equal
 // numbers by sheet descending, then game number).

@@ -107,6 +107,24 @@ TEST_F(Draw, AMissingTemplateIsNamedAndNothingChanges)
     EXPECT_EQ(snapshot(), before);
 }
 
+// A result entered after the user agreed to lose the others is not dropped.
+TEST_F(Draw, ADrawRefusesWhenMoreGamesWerePlayedThanConfirmed)
+{
+    const qint32 rid = round(QStringLiteral("KO"));
+    entrants(rid, 12);
+    ASSERT_TRUE(draw(rid).ok);
+    sql(QStringLiteral("Update T_KOSchema set Games1 = 2 WHERE Rundenid = ? AND Spielerid1 > 0 AND Spielerid2 > 0"),
+        {rid});
+    const int played = knockout::playedGameCount(pid, rid);
+    ASSERT_GT(played, 1);
+    const DrawResult refused = drawRound(pid, rid, {}, played - 1);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.message.isEmpty());
+    EXPECT_EQ(playedGameCount(pid, rid), played);
+    EXPECT_TRUE(drawRound(pid, rid, {}, played).ok);
+    EXPECT_EQ(knockout::playedGameCount(pid, rid), 0);
+}
+
 // ---------------------------------------------------------------- failure half-way
 
 TEST_F(Draw, AFailureHalfWayLeavesTheEarlierDrawAndItsResults)

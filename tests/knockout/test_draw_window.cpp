@@ -8,6 +8,7 @@
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
 #include "foundation/window_registry.h"
+#include "knockout/engine.h"
 #include "knockout/frm_koauslosung.h"
 #include "knockout/register.h"
 #include "setup/control_desk.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 using namespace kordavin;
 
@@ -239,6 +241,78 @@ TEST_F(DrawWindow, RefusalsAndFailuresAreToldOnceAndTheButtonStaysUsable)
     EXPECT_TRUE(button(w)->isEnabled());
     EXPECT_TRUE(pauses_.isEmpty());
     EXPECT_EQ(count(QStringLiteral("T_Gruppen")), 0);
+}
+
+// Results and begun games of a drawn round are lost by a new draw only after
+// a Yes; Enter answers No. Games that only the bye sweep stamped are no
+// results: a round drawn and swept but not played draws again unasked.
+TEST_F(DrawWindow, ANewDrawOfAPlayedRoundAsksFirstWithNoAsTheDefault)
+{
+    for (const QString& mode : {QStringLiteral("KO"), QStringLiteral("DKO")}) {
+        SCOPED_TRACE(mode.toStdString());
+        const qint32 rid = round(mode);
+        entrants(rid, 20);
+        ASSERT_TRUE(draw(rid).ok);
+        const knockout::RoundSettings settings = knockout::loadRoundSettings(pid, rid);
+        for (int sheet : sheets(rid))
+            ASSERT_TRUE(knockout::sweepByes({pid, rid, sheet}, settings, knockout::sheetKindFor(mode, sheet)).ok);
+        const qint64 swept = count(QStringLiteral("T_KOSchema"), QStringLiteral("Rundenid = ? AND Ende <> '00:00:00'"),
+                                   {rid});
+        ASSERT_GT(swept, 0);
+        EXPECT_EQ(knockout::playedGameCount(pid, rid), 0);
+
+        // Drawn and swept, not played: the draw runs at the click, unasked.
+        QPointer<KnockoutDrawWindow> w = open(rid);
+        ASSERT_TRUE(w);
+        QTest::mouseClick(button(w), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(prompts_->count(), 0);
+        EXPECT_EQ(pauses_, (QVector<int>{2000}));
+        pauses_.clear();
+        WindowRegistry::close(QStringLiteral("frmKOAuslosung"));
+        settle();
+
+        // One game with a result, one begun.
+        const QString players = QStringLiteral("Rundenid = ? AND Spielerid1 > 0 AND Spielerid2 > 0");
+        sql(QStringLiteral("Update T_KOSchema set Games1 = 3, Games2 = 1, Beginn = '10:00:00', Ende = '10:20:00' "
+                           "WHERE id = (select min(id) from T_KOSchema WHERE ") + players + QStringLiteral(")"),
+            {rid});
+        sql(QStringLiteral("Update T_KOSchema set Beginn = '10:05:00' WHERE id = (select max(id) from T_KOSchema "
+                           "WHERE ") + players + QStringLiteral(")"),
+            {rid});
+        EXPECT_EQ(knockout::playedGameCount(pid, rid), 2);
+
+        // The real question, answered by Enter: nothing is drawn.
+        w = open(rid);
+        ASSERT_TRUE(w);
+        prompts_->setAnswering(false);
+        {
+            BoxAnswer enter(Qt::Key_Return);
+            QTest::mouseClick(button(w), Qt::LeftButton);
+            settle();
+            EXPECT_TRUE(enter.answered());
+            EXPECT_TRUE(enter.text().contains(QStringLiteral("2 Spiele")));
+        }
+        prompts_->setAnswering(true);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(button(w)->isEnabled());
+        EXPECT_TRUE(pauses_.isEmpty());
+        EXPECT_EQ(knockout::playedGameCount(pid, rid), 2);
+
+        // Yes draws again.
+        prompts_->answer(1);
+        QTest::mouseClick(button(w), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(prompts_->count(), 1);
+        EXPECT_EQ(prompts_->log().last().kind, PromptRequest::Kind::Question);
+        EXPECT_EQ(prompts_->log().last().defaultAnswer, 2);
+        EXPECT_EQ(pauses_, (QVector<int>{2000}));
+        EXPECT_EQ(knockout::playedGameCount(pid, rid), 0);
+        prompts_->clear();
+        pauses_.clear();
+        WindowRegistry::close(QStringLiteral("frmKOAuslosung"));
+        settle();
+    }
 }
 
 }  // namespace

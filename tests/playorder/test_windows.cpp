@@ -121,10 +121,10 @@ TEST_F(Windows, RowsOfThreeRoundsAndTheirWaitingGames)
     EXPECT_EQ(w->grid1()->y(), twipsToPx(3135));
     EXPECT_TRUE(w->frame()->title().contains(QStringLiteral("Zeitdaten")));
     // Round 2 is not time-managed: rounds 1 and 3 are offered, with one
-    // blank row between them.
+    // blank row between them. The second final waits until it is needed.
     const QStringList rounds = column(w->grid1(), 0);
     EXPECT_EQ(rounds.count(QStringLiteral("Vorrunde")), 15);
-    EXPECT_EQ(rounds.count(QStringLiteral("Finalrunde")), 33);
+    EXPECT_EQ(rounds.count(QStringLiteral("Finalrunde")), 32);
     EXPECT_EQ(rounds.count(QString()), 1);
     EXPECT_EQ(rounds.indexOf(QString()), 15);
     // A game reached through a bye is red.
