@@ -456,7 +456,10 @@ TEST_F(WindowTour, AHeadingShowsALongTournamentNameWhole)
     for (int language : {1, 2}) {
         SCOPED_TRACE(language);
         useLanguage(language);
-        frame::loadMainWindow();
+        DemoMDI* m = frame::loadMainWindow();
+        settle();
+        m->showNormal();
+        m->resize(1280, 860);
         settle();
         frame::mainWindow()->item(QStringLiteral("controldesk"))->trigger();
         settle();
@@ -471,6 +474,9 @@ TEST_F(WindowTour, AHeadingShowsALongTournamentNameWhole)
             QWidget* step = findStepWindow(n.window);
             if (!step)
                 continue;
+            grabToPng(frame::mainWindow(), QStringLiteral("heading_%1_%2_%3")
+                                               .arg(language == 1 ? "de" : "en", n.window)
+                                               .arg(n.Rundenid));
             for (QLabel* l : step->findChildren<QLabel*>())
                 if (l->isVisibleTo(step) && heading(l) && l->text().contains(t.name) && ++headings && clipped(l))
                     cut << QStringLiteral("%1 (%2): \"%3\"").arg(n.window, l->objectName(), l->text());
