@@ -74,6 +74,9 @@ private:
             heading_->resize(width, heading_->height());
         const QMargins m = heading_->contentsMargins();
         const int inner = width - m.left() - m.right() - 2 * heading_->margin();
+        // A heading that breaks its lines shows its text whole as it is.
+        if (heading_->wordWrap())
+            return;
         QFont f = font_;
         const QString line = fitted_.section(QLatin1Char('\n'), 0, 0);
         while (f.pointSizeF() > kSmallestPoints && QFontMetrics(f).horizontalAdvance(line) > inner)
