@@ -180,6 +180,8 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmContr
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmControlDeskfrmDKORaster642_fs', 0, 2, 'Bracket losers'' sheet');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmControlDeskfrmKOTabelle', 0, 1, 'Endtabelle');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmControlDeskfrmKOTabelle', 0, 2, 'Final table');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmControlDeskalleRunden', 0, 1, 'alle Runden');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmControlDeskalleRunden', 0, 2, 'all rounds');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRundenstart', 0, 1, 'Header');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRundenstart', 0, 2, 'Header');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRundenstart', 1, 1, 'Achtung !!!  ');

@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -132,20 +133,19 @@ void tabStopOnChosenOptions(QWidget* sheet)
     }
 }
 
-}  // namespace
-
-void orderTabsByPlace(QWidget* sheet)
+// The controls inside `sheet` that take the focus by Tab (and every option,
+// which may become its group's stop), in reading order: rows from the top
+// (a control whose middle lies within the height of a row's first control
+// belongs to that row), left to right within a row. A control inside
+// another one that takes the focus goes with it.
+QVector<QWidget*> controlsByPlace(QWidget* sheet)
 {
-    if (!sheet)
-        return;
-    tabStopOnChosenOptions(sheet);
     struct Item {
         QWidget* w;
         QRect r;
     };
     QVector<Item> items;
     for (QWidget* w : sheet->findChildren<QWidget*>()) {
-        // An option that is not the group's stop now may become it.
         if (w->isWindow() || !((w->focusPolicy() & Qt::TabFocus) || qobject_cast<QRadioButton*>(w)))
             continue;
         bool inner = false;
@@ -157,8 +157,6 @@ void orderTabsByPlace(QWidget* sheet)
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         return a.r.top() != b.r.top() ? a.r.top() < b.r.top() : a.r.left() < b.r.left();
     });
-    // Row by row: the controls whose middle lies within the height of the
-    // row's first control, then left to right.
     for (qsizetype i = 0; i < items.size();) {
         const int bottom = items[i].r.bottom();
         qsizetype j = i + 1;
@@ -168,8 +166,30 @@ void orderTabsByPlace(QWidget* sheet)
                          [](const Item& a, const Item& b) { return a.r.left() < b.r.left(); });
         i = j;
     }
-    for (qsizetype k = 1; k < items.size(); ++k)
-        QWidget::setTabOrder(items[k - 1].w, items[k].w);
+    QVector<QWidget*> out;
+    out.reserve(items.size());
+    for (const Item& it : items)
+        out << it.w;
+    return out;
+}
+
+// A control that Tab may land on now: shown, usable and a Tab stop (an
+// option only where it is its group's stop).
+bool tabStopNow(const QWidget* w)
+{
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+}  // namespace
+
+void orderTabsByPlace(QWidget* sheet)
+{
+    if (!sheet)
+        return;
+    tabStopOnChosenOptions(sheet);
+    const QVector<QWidget*> controls = controlsByPlace(sheet);
+    for (qsizetype k = 1; k < controls.size(); ++k)
+        QWidget::setTabOrder(controls[k - 1], controls[k]);
 }
 
 UnsavedAnswer askUnsavedChanges(QWidget* owner, const QString& text, bool canSave)
@@ -209,6 +229,35 @@ void SheetGuard::prepareControls()
     for (QLineEdit* e : sheet_->findChildren<QLineEdit*>())
         keepOneLine(e);
     orderTabsByPlace(sheet_);
+    // Every control that can hold the focus passes its Tab keys here first.
+    for (QWidget* w : sheet_->findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus)
+            w->installEventFilter(this);
+}
+
+bool SheetGuard::tabWithinSheet(QWidget* from, bool forward)
+{
+    // A text box that takes Tab as text keeps it.
+    if (auto* t = qobject_cast<QTextEdit*>(from); t && !t->tabChangesFocus())
+        return false;
+    if (auto* t = qobject_cast<QPlainTextEdit*>(from); t && !t->tabChangesFocus())
+        return false;
+    const QVector<QWidget*> controls = controlsByPlace(sheet_);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < controls.size() && at < 0; ++i)
+        if (controls[i] == from || controls[i]->isAncestorOf(from))
+            at = i;
+    if (at < 0)
+        return false;
+    const qsizetype n = controls.size();
+    for (qsizetype step = 1; step < n; ++step) {
+        QWidget* next = controls[((forward ? at + step : at - step) % n + n) % n];
+        if (tabStopNow(next)) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void SheetGuard::opened()
@@ -271,6 +320,18 @@ bool SheetGuard::eventFilter(QObject* watched, QEvent* e)
     // layout gets them only then).
     if (watched == sheet_ && e->type() == QEvent::Show)
         prepareControls();
+    // Tab runs round the sheet: from its last control to its first (and
+    // back with Shift+Tab), never on to a control outside it, which the
+    // user would not see take the focus.
+    if (e->type() == QEvent::KeyPress && sheet_ && watched != sheet_) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        const Qt::KeyboardModifiers others = k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (tab && others == Qt::NoModifier && w && w->hasFocus() && sheet_->isAncestorOf(w) &&
+            tabWithinSheet(w, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier)))
+            return true;
+    }
     return QObject::eventFilter(watched, e);
 }
 

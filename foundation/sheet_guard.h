@@ -4,7 +4,8 @@
 //     reaches it (pasted, dropped, set from stored data) becomes one blank;
 //   - Tab runs through the sheet's controls in reading order, row by row
 //     from the top and from left to right within a row, whatever order the
-//     controls were built in;
+//     controls were built in, and from the last control back to the first:
+//     it never leaves the sheet;
 //   - a sheet that the user changed and did not save is not left without
 //     asking: save it, discard the changes, or stay in it.
 //
@@ -108,6 +109,10 @@ protected:
 
 private:
     void prepareControls();
+    // Moves the focus from `from` to the next (or previous) control of the
+    // sheet that takes Tab, round from the last to the first; false where
+    // Tab is not the sheet's to move.
+    bool tabWithinSheet(QWidget* from, bool forward);
 
     QPointer<QWidget> sheet_;
     QVector<QPair<QPointer<QWidget>, QVariant>> shown_;

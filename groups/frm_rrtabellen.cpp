@@ -56,7 +56,9 @@ PageRange pageRange(const RoundKey& round, int groups, int firstGroup)
 ResultPageWindow::ResultPageWindow(const QString& name, bool printCopy, QWidget* parent)
     : KWindow(name, parent), printCopy_(printCopy)
 {
-    setWindowTitle(name);
+    // Named as the desk names the page (the desk renames the screen window
+    // after its node); the print copy keeps this name.
+    setWindowTitle(mod_language::text(QStringLiteral("frmControlDeskfrmRRTabellen"), QStringLiteral("Ergebnistabellen")));
     stepLook(this, 15000, 10000, true);
     desk_ = DeskGroup::fromDesk();
     digits_ = qBound(1, state().ResultDigits, 3);

@@ -1,5 +1,6 @@
 #include "groups/group_window.h"
 
+#include "foundation/heading.h"
 #include "foundation/fitgrid.h"
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
@@ -32,6 +33,7 @@ QLabel* flowHeader(QWidget* parent, const QString& name, int left, int top, int 
     f.setItalic(true);
     l->setFont(f);
     l->setStyleSheet(QStringLiteral("color: #404040;"));
+    keepHeadingWhole(l);
     return l;
 }
 

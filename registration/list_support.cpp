@@ -1,5 +1,6 @@
 #include "registration/list_support.h"
 
+#include "foundation/heading.h"
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
@@ -89,6 +90,7 @@ QLabel* headerLabel(QWidget* parent, const QString& name, int left, int top, int
     f.setBold(true);
     f.setItalic(true);
     l->setFont(f);
+    keepHeadingWhole(l);
     return l;
 }
 

@@ -54,8 +54,12 @@ DeskTextLookup languageLookup()
 
 QString deskCaption(const DeskNode& node)
 {
-    return node.text + QStringLiteral(" - ") + node.Pokalanbezeichnung + QStringLiteral(" / ") +
-           node.Rundenbezeichnung;
+    // The key keeps the German round part of a tournament-level step; the
+    // caption shows it in the user's language.
+    const QString round = node.Rundenid == 0 && node.Rundenbezeichnung == kAllRounds
+                              ? mod_language::text(QStringLiteral("frmControlDeskalleRunden"), kAllRounds)
+                              : node.Rundenbezeichnung;
+    return node.text + QStringLiteral(" - ") + node.Pokalanbezeichnung + QStringLiteral(" / ") + round;
 }
 
 // ---------------------------------------------------------------- tree

@@ -3,6 +3,7 @@
 #include "control_desk.h"
 #include "setup_data.h"
 
+#include "foundation/heading.h"
 #include "foundation/module1.h"
 #include "foundation/mod_language.h"
 #include "foundation/shared_state.h"
@@ -32,6 +33,7 @@ RoundStartWindow::RoundStartWindow(QWidget* parent) : KWindow(QStringLiteral("fr
     hf.setItalic(true);
     header_->setFont(hf);
     header_->setStyleSheet(QStringLiteral("color: #404040;"));
+    keepHeadingWhole(header_);
     header_->setAlignment(Qt::AlignCenter);
 
     auto* warnTitle = new QLabel(QStringLiteral("Achtung !!!  "), this);

@@ -2,7 +2,9 @@
 // tournaments of every mode, in German and in English, on a new database and
 // on one an older version of the program made, and on an event under way (drawn and played
 // rounds of every mode): each opens its window whole inside the work area, in
-// English no control still shows a German text, buttons and labels of the
+// English no title, control or heading still shows a German text of the text
+// table (whole or as a part of a joined caption) or a window's internal
+// name, every heading shows its text whole, buttons and labels of the
 // windows of master data, tournaments and registration show their text whole,
 // and in every window the line edits and grid cells show the stored data
 // whole (names of up to 30 characters, amounts up to 9999,99).
@@ -98,6 +100,12 @@ bool clipped(QWidget* w)
     const int need = w->fontMetrics().horizontalAdvance(t);
     const int room = l ? l->contentsRect().width() : w->width() - 8;
     return need > room + 1;
+}
+
+// The heading of a window: a label in a font larger than the labels'.
+bool heading(const QWidget* w)
+{
+    return qobject_cast<const QLabel*>(w) && w->font().pointSizeF() > QApplication::font().pointSizeF() + 2;
 }
 
 // A line edit whose text is wider than the room it has for it.
@@ -232,22 +240,6 @@ protected:
         }
     }
 
-    // German texts that are not also English ones.
-    QSet<QString> germanOnlyTexts()
-    {
-        QSet<QString> english, german;
-        auto rows = Db::query(QStringLiteral("select lg_lgidx, lg_text from a_language ORDER BY rowid"));
-        while (rows->next()) {
-            const QString t = rows->value(1).toString().trimmed();
-            (rows->value(0).toInt() == 2 ? english : german).insert(t);
-        }
-        QSet<QString> out;
-        for (const QString& t : german)
-            if (t.size() > 3 && !english.contains(t))
-                out.insert(t);
-        return out;
-    }
-
     // Opens every window of the menus and the desk, pictures them, and
     // returns what a user would see wrong.
     // `everySheet`: a step window once for each round and group or sheet
@@ -269,10 +261,12 @@ protected:
                 if (!c->isVisibleTo(w))
                     continue;
                 const QString t = c == w ? w->windowTitle() : visibleText(c);
-                if (english && (germanOnly.contains(t.trimmed()) || germanWithoutData(t)))
+                if (english && (!untranslatedPart(t, germanOnly).isEmpty() || germanWithoutData(t)))
                     faults << QStringLiteral("%1 (%2): German text \"%3\"").arg(form, c->objectName(), t);
                 if (c != w && kCheckedLayouts.contains(form) && clipped(c))
                     faults << QStringLiteral("%1 (%2): cut text \"%3\"").arg(form, c->objectName(), t);
+                else if (c != w && heading(c) && clipped(c))
+                    faults << QStringLiteral("%1 (%2): cut heading \"%3\"").arg(form, c->objectName(), t);
                 if (auto* e = qobject_cast<QLineEdit*>(c); e && clippedEdit(e))
                     faults << QStringLiteral("%1 (%2): cut data \"%3\"").arg(form, c->objectName(), e->text());
                 if (auto* g = qobject_cast<FlexGrid*>(c))
@@ -373,7 +367,7 @@ protected:
         if (main->width() > 1280)
             faults << QStringLiteral("DemoMDI (MCWBar1): widened to %1 px").arg(main->width());
         for (const QString& caption : main->windowBar()->captions())
-            if (english && (germanOnly.contains(caption.trimmed()) || germanWithoutData(caption)))
+            if (english && (!untranslatedPart(caption, germanOnly).isEmpty() || germanWithoutData(caption)))
                 faults << QStringLiteral("DemoMDI (MCWBar1): German text \"%1\"").arg(caption);
         return faults;
     }
@@ -387,6 +381,7 @@ void expectNoFaults(const QStringList& faults)
     for (const QString& f : faults) {
         const QString form = f.section(QLatin1Char(' '), 0, 0);
         if (kCheckedLayouts.contains(form) || f.contains(QStringLiteral("German text")) ||
+            f.contains(QStringLiteral("cut heading")) ||
             f.contains(QStringLiteral("no window")) || f.contains(QStringLiteral("cut data")) ||
             f.contains(QStringLiteral("outside the work area")))
             held << f;
@@ -434,6 +429,62 @@ TEST_F(WindowTour, EveryWindowOfAnEventUnderWayShowsItsDataWholeInBothLanguages)
         useLanguage(language);
         // No pictures: the manual shows these windows.
         expectNoFaults(tour(QString(), language == 2, true));
+        WindowRegistry::closeAll();
+        settle();
+    }
+}
+
+// A tournament with a long name: every step window of the desk shows its
+// heading whole, using the room the window has beside it.
+TEST_F(WindowTour, AHeadingShowsALongTournamentNameWhole)
+{
+    setup::TournamentSheet t;
+    t.mode = QStringLiteral("A");
+    t.name = QStringLiteral("Sommer-Open 2025 der Dartfreunde Nord-West mit Tooltip-Text");
+    t.machines = 1;
+    ASSERT_TRUE(setup::saveTournament(t).ok);
+    const qint32 cup = setup::loadTournaments().constLast().Pokalanid;
+    for (const char* mode : {"RR", "KO"}) {
+        setup::RoundSheet r;
+        r.mode = QStringLiteral("A");
+        r.Pokalanid = cup;
+        r.fields[setup::RoundSheet::Name] = QStringLiteral("Runde %1").arg(QLatin1String(mode));
+        r.fields[setup::RoundSheet::Number] = QString::number(mode[0] == 'R' ? 1 : 2);
+        r.modeCode = QLatin1String(mode);
+        ASSERT_TRUE(setup::saveRound(r).ok) << mode;
+    }
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        DemoMDI* m = frame::loadMainWindow();
+        settle();
+        m->showNormal();
+        m->resize(1280, 860);
+        settle();
+        frame::mainWindow()->item(QStringLiteral("controldesk"))->trigger();
+        settle();
+        ASSERT_TRUE(ControlDesk::instance());
+        QStringList cut;
+        int headings = 0;
+        for (const desk::DeskNode& n : ControlDesk::instance()->tree().nodes) {
+            if (n.window.isEmpty() || !ControlDesk::instance())
+                continue;
+            ControlDesk::instance()->clickNode(n.key);
+            settle();
+            QWidget* step = findStepWindow(n.window);
+            if (!step)
+                continue;
+            grabToPng(frame::mainWindow(), QStringLiteral("heading_%1_%2_%3")
+                                               .arg(language == 1 ? "de" : "en", n.window)
+                                               .arg(n.Rundenid));
+            for (QLabel* l : step->findChildren<QLabel*>())
+                if (l->isVisibleTo(step) && heading(l) && l->text().contains(t.name) && ++headings && clipped(l))
+                    cut << QStringLiteral("%1 (%2): \"%3\"").arg(n.window, l->objectName(), l->text());
+            if (!ControlDesk::instance())
+                frame::mainWindow()->item(QStringLiteral("controldesk"))->trigger();
+        }
+        EXPECT_GT(headings, 0) << "no heading shows the tournament";
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
         WindowRegistry::closeAll();
         settle();
     }

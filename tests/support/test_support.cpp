@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTest>
 #include <QWindow>
@@ -329,6 +330,35 @@ QByteArray fileHash(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+QSet<QString> germanOnlyTexts()
+{
+    QSet<QString> english, german;
+    auto rows = kdb::Db::query(QStringLiteral("select lg_lgidx, lg_text from a_language ORDER BY rowid"));
+    while (rows && rows->next()) {
+        const QString t = rows->value(1).toString().trimmed();
+        (rows->value(0).toInt() == 2 ? english : german).insert(t);
+    }
+    QSet<QString> out;
+    for (const QString& t : german)
+        if (t.size() > 3 && !english.contains(t))
+            out.insert(t);
+    return out;
+}
+
+QString untranslatedPart(const QString& shown, const QSet<QString>& germanOnly)
+{
+    static const QRegularExpression objectName(QStringLiteral("\\bfrm[A-Z]\\w*"));
+    if (const QRegularExpressionMatch m = objectName.match(shown); m.hasMatch())
+        return m.captured();
+    static const QRegularExpression joint(QStringLiteral("\\s+[-/]\\s+|\\n"));
+    QStringList parts = shown.split(joint);
+    parts.prepend(shown);
+    for (const QString& p : parts)
+        if (germanOnly.contains(p.trimmed()))
+            return p.trimmed();
+    return {};
 }
 
 }  // namespace kordavin::test

@@ -5,6 +5,7 @@
 #include "foundation/seams.h"
 
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -106,6 +107,15 @@ private:
 
 // The SHA-1 of a file's content (empty when it cannot be read).
 QByteArray fileHash(const QString& path);
+
+// The German texts of the text table that are not also English ones (the
+// texts an English user must never see), longer than three letters.
+QSet<QString> germanOnlyTexts();
+// What of `shown` (a title, a label, a heading, a file name) an English user
+// should not see: a German-only text, whole or as one of the parts that
+// " - ", " / " and line breaks join, or the internal name of a window
+// ("frmXxx"); empty when nothing.
+QString untranslatedPart(const QString& shown, const QSet<QString>& germanOnly);
 
 // Saves a window's picture to <build>/screenshots/<name>.png and returns the path.
 QString grabToPng(class QWidget* w, const QString& name);

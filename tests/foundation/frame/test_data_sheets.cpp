@@ -408,9 +408,11 @@ QStringList names(const QVector<QWidget*>& ws)
 class TabOrder : public DataSheets, public ::testing::WithParamInterface<SheetCase> {};
 
 // Tab from the field that has the focus when the sheet opens visits every
-// field of the sheet once, in reading order, and comes round to the fields
-// before it last.
-TEST_P(TabOrder, RunsThroughEveryFieldInReadingOrder)
+// field of the sheet once, in reading order, each one shown on the sheet,
+// and from the sheet's last control comes back to its first field: the
+// fields before the opening one come last, and the next Tab is back where
+// it started. Shift+Tab goes the same way back.
+TEST_P(TabOrder, RunsRoundTheSheetInReadingOrder)
 {
     const Opened o = GetParam().open();
     ASSERT_TRUE(o.window && o.sheet);
@@ -422,15 +424,26 @@ TEST_P(TabOrder, RunsThroughEveryFieldInReadingOrder)
     ASSERT_GE(at, 0) << first->objectName().toStdString();
     std::rotate(expected.begin(), expected.begin() + at, expected.end());
 
-    QVector<QWidget*> walked{first};
-    for (int i = 0; i < expected.size() + 1; ++i) {
-        hitKey(Qt::Key_Tab);
-        QWidget* f = focused();
-        if (!f || f == first || !o.sheet->isAncestorOf(f))
-            break;
-        walked << f;
-    }
-    EXPECT_EQ(names(walked), names(expected));
+    const auto walk = [&](Qt::KeyboardModifiers modifiers) {
+        QVector<QWidget*> walked{first};
+        for (int i = 0; i < expected.size(); ++i) {
+            hitKey(Qt::Key_Tab, modifiers);
+            QWidget* f = focused();
+            EXPECT_TRUE(f && f->isVisible() && o.sheet->isAncestorOf(f))
+                << "Tab " << i + 1 << " leaves the sheet for "
+                << (f ? (f->objectName() + QStringLiteral(" (") + f->metaObject()->className() + ')').toStdString()
+                      : std::string("nothing"));
+            walked << f;
+            if (!f || !o.sheet->isAncestorOf(f))
+                break;
+        }
+        return walked;
+    };
+    QVector<QWidget*> round = expected;
+    round << first;
+    EXPECT_EQ(names(walk(Qt::NoModifier)), names(round));
+    std::reverse(round.begin(), round.end());
+    EXPECT_EQ(names(walk(Qt::ShiftModifier)), names(round));
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySheet, TabOrder, ::testing::ValuesIn(kSheets),

@@ -8,6 +8,7 @@
 #include "app/register_windows.h"
 #include "demo_event.h"
 #include "foundation/db.h"
+#include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
@@ -18,12 +19,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <functional>
 
 using namespace kordavin;
 using namespace kordavin::test;
@@ -38,10 +43,27 @@ void settle()
     }
 }
 
+// What a window shows as text: its title, its labels, buttons and frames.
+QStringList shownTexts(QWidget* w)
+{
+    QStringList out{w->windowTitle()};
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(w))
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(c))
+            out << l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(c))
+            out << b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(c))
+            out << g->title();
+    }
+    return out;
+}
+
 // Presses whatever prints in a window: its print buttons, the print button
 // of the print version they open, and on a bracket sheet the game slip of a
-// game that can start.
-void printEverything(QWidget* w, const QString& window)
+// game that can start. `look` sees the print version before it prints.
+void printEverything(QWidget* w, const QString& window, const std::function<void(QWidget*)>& look = {})
 {
     for (QPushButton* b : w->findChildren<QPushButton*>())
         if ((b->objectName() == QLatin1String("cmd_print") || b->objectName() == QLatin1String("but_print")) &&
@@ -52,6 +74,8 @@ void printEverything(QWidget* w, const QString& window)
     const QString version =
         (window.endsWith(QLatin1String("_fs")) ? window.chopped(3) : window) + QStringLiteral("_print");
     if (QWidget* v = WindowRegistry::find(version)) {
+        if (look)
+            look(v);
         if (auto* b = v->findChild<QPushButton*>(QStringLiteral("cmd_print")))
             b->click();
         settle();
@@ -99,8 +123,10 @@ protected:
         prompts_->clear();
         return out;
     }
-    // Every step of a desk, opened as a click on its node opens it and printed.
-    void printEveryStep(const QString& deskName, QMap<QString, QStringList>* byStep)
+    // Every step of a desk, opened as a click on its node opens it and printed;
+    // `look` sees each step window and each print version.
+    void printEveryStep(const QString& deskName, QMap<QString, QStringList>* byStep,
+                        const std::function<void(QWidget*)>& look = {})
     {
         auto* desk = qobject_cast<ControlDesk*>(WindowRegistry::show(deskName));
         ASSERT_TRUE(desk);
@@ -112,8 +138,11 @@ protected:
             desk = qobject_cast<ControlDesk*>(WindowRegistry::show(deskName));
             desk->clickNode(n.key);
             settle();
-            if (QWidget* w = findStepWindow(n.window))
-                printEverything(w, n.window);
+            if (QWidget* w = findStepWindow(n.window)) {
+                if (look)
+                    look(w);
+                printEverything(w, n.window, look);
+            }
             const QStringList files = proposed();
             if (!files.isEmpty())
                 byStep->insert(n.key, files);
@@ -171,4 +200,40 @@ TEST_F(PrintoutNames, EveryPrintoutProposesAFileOfItsOwnInTheDocumentsFolder)
     // game slips too.
     EXPECT_EQ(all.filter(QStringLiteral("Raster Gewinnerseite")).size(), 3) << all.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(all.filter(QStringLiteral("Raster Verliererseite")).size(), 3) << all.join(QLatin1Char('\n')).toStdString();
+}
+
+// In English every print version and every printout of the event shows no
+// German text of the text table and no internal window name: not in the
+// print version's title, heading and buttons, not in the file it proposes.
+TEST_F(PrintoutNames, InEnglishThePrintoutsAndTheirViewsShowNoGermanText)
+{
+    HomeFolder home;
+    manual::DemoEvent event;
+    QString error;
+    ASSERT_TRUE(manual::buildDemoEvent(&event, &error)) << error.toStdString();
+    sql(QStringLiteral("update a_system set sy_lgidx = 2"));
+    mod_language::LoadGlobalTexts();
+    const QSet<QString> germanOnly = germanOnlyTexts();
+    ASSERT_FALSE(germanOnly.isEmpty());
+
+    QStringList faults;
+    const auto look = [&](QWidget* w) {
+        for (const QString& t : shownTexts(w))
+            if (const QString part = untranslatedPart(t, germanOnly); !part.isEmpty())
+                faults << QStringLiteral("%1: \"%2\" in \"%3\"").arg(w->objectName(), part, t);
+    };
+    QMap<QString, QStringList> byStep;
+    printEveryStep(kControlDeskName, &byStep, look);
+    printEveryStep(rankings::kRankingDeskName, &byStep, look);
+    int files = 0;
+    for (const QStringList& proposed : byStep)
+        for (const QString& file : proposed) {
+            ++files;
+            const QString name = QFileInfo(file).completeBaseName();
+            if (const QString part = untranslatedPart(name, germanOnly); !part.isEmpty())
+                faults << QStringLiteral("file \"%1\": \"%2\"").arg(name, part);
+        }
+    EXPECT_GT(files, 0);
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

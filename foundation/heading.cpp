@@ -1,0 +1,105 @@
+#include "heading.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPointer>
+#include <QVariant>
+
+namespace kordavin {
+
+namespace {
+
+constexpr double kSmallestPoints = 8.0;
+
+class HeadingFit : public QObject {
+public:
+    explicit HeadingFit(QLabel* heading)
+        : QObject(heading), heading_(heading), font_(heading->font()), width_(heading->width())
+    {
+        heading->setAttribute(Qt::WA_TransparentForMouseEvents);
+        heading->installEventFilter(this);
+        if (heading->parentWidget())
+            heading->parentWidget()->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Resize:
+        case QEvent::Show:
+            fit();
+            break;
+        case QEvent::Paint:
+            // A text set after the window was shown.
+            if (watched == heading_ && heading_->text() != fitted_)
+                fit();
+            break;
+        default: break;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    // The room to the right: up to the nearest control beside the heading,
+    // else up to the window's edge; never less than designed.
+    int room() const
+    {
+        QWidget* parent = heading_->parentWidget();
+        if (!parent)
+            return width_;
+        const int margin = heading_->x() > 0 ? qMin(heading_->x(), 8) : 8;
+        int right = parent->width() - margin;
+        const QRect band = heading_->geometry();
+        for (QObject* o : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w == heading_ || w->isWindow() || w->isHidden())
+                continue;
+            const QRect g = w->geometry();
+            if (g.left() > band.left() && g.top() < band.bottom() && g.bottom() > band.top())
+                right = qMin(right, g.left() - 4);
+        }
+        return qMax(width_, right - heading_->x());
+    }
+
+    void fit()
+    {
+        if (!heading_)
+            return;
+        fitted_ = heading_->text();
+        const int width = room();
+        if (heading_->width() != width)
+            heading_->resize(width, heading_->height());
+        const QMargins m = heading_->contentsMargins();
+        const int inner = width - m.left() - m.right() - 2 * heading_->margin();
+        // A heading that breaks its lines shows its text whole as it is.
+        if (heading_->wordWrap())
+            return;
+        QFont f = font_;
+        const QString line = fitted_.section(QLatin1Char('\n'), 0, 0);
+        while (f.pointSizeF() > kSmallestPoints && QFontMetrics(f).horizontalAdvance(line) > inner)
+            f.setPointSizeF(qMax(kSmallestPoints, f.pointSizeF() - 0.5));
+        if (heading_->font() != f)
+            heading_->setFont(f);
+        heading_->setToolTip(QFontMetrics(f).horizontalAdvance(line) > inner ? fitted_ : QString());
+    }
+
+    QPointer<QLabel> heading_;
+    const QFont font_;
+    const int width_;
+    QString fitted_;
+};
+
+}  // namespace
+
+void keepHeadingWhole(QLabel* heading)
+{
+    if (!heading || heading->property("keptWhole").toBool())
+        return;
+    heading->setProperty("keptWhole", true);
+    new HeadingFit(heading);
+}
+
+}  // namespace kordavin
