@@ -1,10 +1,11 @@
 // Opening and filling every list window of the program, as the menus and the
 // desks open them, on databases of an empty history, 1,000 and 10,000 played
 // tournaments (or the sizes --sizes=0,1000,100000 names); each with 10,000
-// players. Reported per window and
-// history size as `<window>/<tournaments>` (for example frmPokalane/10000):
+// players. Reported per window and history size as `<window>/<tournaments>`
+// (for example frmPokalane/10000):
 // the wall time of one opening (the window is created, loads, fills and is
-// painted once) and, in the counters, the peak memory the opening took
+// painted once) and, in the counters, the first opening's (`first_ms`: the
+// first on this database in the run), the peak memory the opening took
 // (`peak_MB`, the rise of the process's resident high-water mark) and what
 // stayed once the window was closed again (`kept_MB`).
 //
@@ -21,6 +22,7 @@
 #include "app/register_windows.h"
 #include "play_round.h"
 #include "rankings/frm_rl_desk.h"
+#include "rankings/rankings_data.h"
 #include "setup/control_desk.h"
 #include "setup/frm_pokalane.h"
 #include "foundation/flexgrid.h"
@@ -229,6 +231,9 @@ Built build(int tournaments)
         addList(QStringLiteral("Team-Rangliste"), 3, counted, c);
         return true;
     });
+    // The rankings as an earlier run of the program left them, shown once.
+    rankings::rebuildSingleRanking(c.single);
+    rankings::rebuildTeamRanking(c.team);
     Db::exec(QStringLiteral("ANALYZE"));
     std::fprintf(stderr, "bench_windows: %d tournaments, %lld placings, %lld players\n",
                  Db::scalar(QStringLiteral("select count(*) from Pokalane")).toInt(),
@@ -370,9 +375,16 @@ void measureWindow(benchmark::State& st, const WindowCase& wc, int tournaments)
 {
     const Current& c = useDatabase(tournaments);
     const QString name = QString::fromLatin1(wc.name);
+    QElapsedTimer first;
+    first.start();
+    bool firstDone = false;
     for (auto _ : st) {
         select(wc, c);
         QWidget* w = openWindow(name);
+        if (!firstDone) {
+            st.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
+            firstDone = true;
+        }
         st.PauseTiming();
         if (!w) {
             st.SkipWithError("the window did not open");

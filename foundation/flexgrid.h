@@ -9,6 +9,8 @@
 // tens of thousands of rows costs its texts and nothing per cell beyond them.
 // Rows added one by one reach the view together (before it next lays out,
 // paints or is asked about rows), so a fill costs the view one insertion.
+// A list too long to hold (FlexGridSource) is read a page at a time as its
+// rows come into view.
 #pragma once
 
 #include <QColor>
