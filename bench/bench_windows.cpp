@@ -1,9 +1,11 @@
 // Opening and filling every list window of the program, as the menus and the
-// desks open them, on three databases: an empty history, 1,000 and 10,000
-// played tournaments; each with 10,000 players. Reported per window and
-// history size as `<window>/<tournaments>` (for example frmPokalane/10000):
+// desks open them, on databases of an empty history, 1,000 and 10,000 played
+// tournaments (or the sizes --sizes=0,1000,100000 names); each with 10,000
+// players. Reported per window and history size as `<window>/<tournaments>`
+// (for example frmPokalane/10000):
 // the wall time of one opening (the window is created, loads, fills and is
-// painted once) and, in the counters, the peak memory the opening took
+// painted once) and, in the counters, the first opening's (`first_ms`: the
+// first on this database in the run), the peak memory the opening took
 // (`peak_MB`, the rise of the process's resident high-water mark) and what
 // stayed once the window was closed again (`kept_MB`).
 //
@@ -20,9 +22,14 @@
 #include "app/register_windows.h"
 #include "play_round.h"
 #include "rankings/frm_rl_desk.h"
+#include "rankings/rankings_data.h"
 #include "setup/control_desk.h"
+#include "setup/frm_pokalane.h"
+#include "foundation/flexgrid.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -32,6 +39,7 @@
 
 #include <cstdio>
 #include <map>
+#include <vector>
 #include <memory>
 
 using namespace kordavin;
@@ -223,6 +231,9 @@ Built build(int tournaments)
         addList(QStringLiteral("Team-Rangliste"), 3, counted, c);
         return true;
     });
+    // The rankings as an earlier run of the program left them, shown once.
+    rankings::rebuildSingleRanking(c.single);
+    rankings::rebuildTeamRanking(c.team);
     Db::exec(QStringLiteral("ANALYZE"));
     std::fprintf(stderr, "bench_windows: %d tournaments, %lld placings, %lld players\n",
                  Db::scalar(QStringLiteral("select count(*) from Pokalane")).toInt(),
@@ -364,9 +375,16 @@ void measureWindow(benchmark::State& st, const WindowCase& wc, int tournaments)
 {
     const Current& c = useDatabase(tournaments);
     const QString name = QString::fromLatin1(wc.name);
+    QElapsedTimer first;
+    first.start();
+    bool firstDone = false;
     for (auto _ : st) {
         select(wc, c);
         QWidget* w = openWindow(name);
+        if (!firstDone) {
+            st.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
+            firstDone = true;
+        }
         st.PauseTiming();
         if (!w) {
             st.SkipWithError("the window did not open");
@@ -420,6 +438,40 @@ void measurePokalaneStatements(benchmark::State& st, int tournaments)
     }
 }
 
+// The tournament administration's list scrolled from its top to its end in
+// 100 jumps of the scroll bar, each painted: the time of the whole walk, and
+// in the counters the longest single jump (`max_step_ms`).
+void measurePokalaneScroll(benchmark::State& st, int tournaments)
+{
+    const Current& c = useDatabase(tournaments);
+    const QString name = QStringLiteral("frmPokalane");
+    for (auto _ : st) {
+        st.PauseTiming();
+        select(kWindows[4], c);
+        auto* w = qobject_cast<PokalaneWindow*>(openWindow(name));
+        if (!w) {
+            st.SkipWithError("the window did not open");
+            break;
+        }
+        QScrollBar* bar = w->grid()->verticalScrollBar();
+        st.ResumeTiming();
+        qint64 longest = 0;
+        constexpr int kJumps = 100;
+        for (int i = 1; i <= kJumps; ++i) {
+            QElapsedTimer step;
+            step.start();
+            bar->setValue(int(qint64(bar->maximum()) * i / kJumps));
+            w->grid()->viewport()->repaint();
+            QApplication::processEvents();
+            longest = qMax(longest, step.nsecsElapsed());
+        }
+        st.PauseTiming();
+        st.counters["max_step_ms"] = double(longest) / 1e6;
+        closeWindow(name);
+        st.ResumeTiming();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -432,13 +484,30 @@ int main(int argc, char** argv)
     bench::ensureApp();
     registerAllWindows();
     state().FieldCapacity = 64;
+    // --sizes=0,1000,10000 (the default) names the history sizes to build
+    // and measure; larger ones (100000) are built the same way, by copying.
+    std::vector<int> sizes{0, 1000, 10000};
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (!arg.startsWith(QLatin1String("--sizes=")))
+            continue;
+        sizes.clear();
+        for (const QString& n : arg.mid(8).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            sizes.push_back(n.toInt());
+        std::copy(argv + i + 1, argv + argc + 1, argv + i);  // benchmark's own arguments stay
+        --argc;
+        break;
+    }
     benchmark::Initialize(&argc, argv);
-    for (int tournaments : {0, 1000, 10000}) {
+    for (int tournaments : sizes) {
         for (const WindowCase& w : kWindows)
             benchmark::RegisterBenchmark(
                 (std::string(w.name) + "/" + std::to_string(tournaments)).c_str(),
                 [&w, tournaments](benchmark::State& st) { measureWindow(st, w, tournaments); })
                 ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("frmPokalane_scroll/" + std::to_string(tournaments)).c_str(),
+                                     [tournaments](benchmark::State& st) { measurePokalaneScroll(st, tournaments); })
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("frmPokalane_statements/" + std::to_string(tournaments)).c_str(),
                                      [tournaments](benchmark::State& st) { measurePokalaneStatements(st, tournaments); })
             ->Unit(benchmark::kMillisecond);

@@ -1067,10 +1067,14 @@ CREATE TABLE RLSchemapos (
 CREATE INDEX RLSchemapos_scheme ON RLSchemapos (spshid, platz, anzsp);
 
 -- The ranking lists: 1 single ranking, 3 team ranking.
+-- rlstandeinzel and rlstandteam: the counts of a_rankingstand at which the
+-- list's single or team ranking was last built (none: never).
 CREATE TABLE R_Ranglistenhdr (
-    rlid        INTEGER PRIMARY KEY AUTOINCREMENT,
-    rlbez       TEXT    NOT NULL DEFAULT '',
-    rldisziplin INTEGER NOT NULL DEFAULT 1
+    rlid          INTEGER PRIMARY KEY AUTOINCREMENT,
+    rlbez         TEXT    NOT NULL DEFAULT '',
+    rldisziplin   INTEGER NOT NULL DEFAULT 1,
+    rlstandeinzel INTEGER,
+    rlstandteam   INTEGER
 );
 
 -- The tournaments each ranking list counts, with copies of the list and
@@ -1086,7 +1090,8 @@ CREATE TABLE R_Ranglistendet (
 CREATE INDEX R_Ranglistendet_list ON R_Ranglistendet (rlid);
 
 -- The cumulative single ranking of a list: per player the summed ranking points
--- and the number of results summed. Rebuilt each time the ranking is shown.
+-- and the number of results summed. Rebuilt when it is shown after anything it
+-- is built from has changed.
 CREATE TABLE R_Einzelrangliste (
     Ranglistenid INTEGER NOT NULL DEFAULT 0,
     Spielerid    INTEGER NOT NULL DEFAULT 0,
@@ -1129,3 +1134,26 @@ CREATE INDEX T_Teamrangliste_team ON T_Teamrangliste (Pokalanid, Teamid);
 -- tournament and player, with the points and the team: the sums per player
 -- and per team are taken from the index alone.
 CREATE INDEX IF NOT EXISTS T_Tabelle_ranking_points ON T_Tabelle (Pokalanid, Spielerid, rlpoints, Teamid) WHERE rlpoints > 0;
+
+-- Counts of changes, moved on by the triggers below: id 1 of what the
+-- cumulative rankings are built from (the placings' columns a ranking reads,
+-- the tournaments a list counts), id 2 of the stored single rankings, id 3 of
+-- the stored team rankings. A ranking whose list keeps the sum of counts 1
+-- and 2 (or 3) it was last built at is what a rebuild would write, and is
+-- shown as it is.
+CREATE TABLE a_rankingstand (
+    id    INTEGER PRIMARY KEY,
+    stand INTEGER NOT NULL DEFAULT 0
+);
+CREATE TRIGGER T_Tabelle_stand_insert AFTER INSERT ON T_Tabelle BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER T_Tabelle_stand_update AFTER UPDATE OF id, Pokalanid, Spielerid, Vorname, Nachname, Vereinsid, Verein, Vereink, Teamid, Team, Teamk, rlpoints ON T_Tabelle BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER T_Tabelle_stand_delete AFTER DELETE ON T_Tabelle BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER R_Ranglistendet_stand_insert AFTER INSERT ON R_Ranglistendet BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER R_Ranglistendet_stand_update AFTER UPDATE ON R_Ranglistendet BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER R_Ranglistendet_stand_delete AFTER DELETE ON R_Ranglistendet BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER R_Einzelrangliste_stand_insert AFTER INSERT ON R_Einzelrangliste BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (2, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER R_Einzelrangliste_stand_update AFTER UPDATE ON R_Einzelrangliste BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (2, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER R_Einzelrangliste_stand_delete AFTER DELETE ON R_Einzelrangliste BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (2, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER R_Teamrangliste_stand_insert AFTER INSERT ON R_Teamrangliste BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (3, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER R_Teamrangliste_stand_update AFTER UPDATE ON R_Teamrangliste BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (3, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER R_Teamrangliste_stand_delete AFTER DELETE ON R_Teamrangliste BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (3, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;

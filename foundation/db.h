@@ -28,8 +28,9 @@ namespace kdb {
 
 // The version of the database layout (PRAGMA user_version). Raise it with every
 // structural change of data/schema.sql that an upgrade must carry out; new
-// tables, columns and indexes and changed shipped rows are picked up without.
-constexpr int kSchemaVersion = 1;
+// tables, columns, indexes and triggers and changed shipped rows are picked up
+// without.
+constexpr int kSchemaVersion = 2;
 
 // Yes/No columns store -1 (true) and 0 (false): the files keep their flags
 // so, and an ascending sort lists the true rows first.

@@ -63,6 +63,7 @@ struct Layout {
     QMap<QString, QString> tableSql;             // table -> CREATE TABLE
     QMap<QString, QVector<Column>> columns;      // table -> columns in order
     QMap<QString, QPair<QString, QString>> indexes;  // index -> (table, CREATE INDEX)
+    QMap<QString, QPair<QString, QString>> triggers;  // trigger -> (table, CREATE TRIGGER)
 };
 
 QString readFile(const QString& path)
@@ -107,6 +108,8 @@ Layout readLayout(QSqlDatabase& db)
             l.tableSql.insert(q.value(1).toString(), q.value(3).toString());
         else if (type == QLatin1String("index"))
             l.indexes.insert(q.value(1).toString(), {q.value(2).toString(), q.value(3).toString()});
+        else if (type == QLatin1String("trigger"))
+            l.triggers.insert(q.value(1).toString(), {q.value(2).toString(), q.value(3).toString()});
     }
     for (auto it = l.tableSql.cbegin(); it != l.tableSql.cend(); ++it)
         l.columns.insert(it.key(), columnsOf(db, it.key()));
@@ -305,7 +308,7 @@ bool containsColumn(const QVector<Column>& cols, const QString& name)
 bool isShippedName(const QString& name)
 {
     const Layout& ref = shippedLayout();
-    if (ref.tableSql.contains(name) || ref.indexes.contains(name))
+    if (ref.tableSql.contains(name) || ref.indexes.contains(name) || ref.triggers.contains(name))
         return true;
     if (name.endsWith(kWorkCopySuffix) && ref.tableSql.contains(name.chopped(kWorkCopySuffix.size())))
         return true;
@@ -404,10 +407,16 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
         if (!have.indexes.contains(it.key()) || rebuild.contains(it.value().first) ||
             sameDefinition(have.indexes.value(it.key()).second) != sameDefinition(it.value().second))
             missingIndexes << it.key();
+    // The same for the triggers; a rebuilt table has lost its own.
+    QStringList missingTriggers;
+    for (auto it = ref.triggers.cbegin(); it != ref.triggers.cend(); ++it)
+        if (!have.triggers.contains(it.key()) || rebuild.contains(it.value().first) ||
+            sameDefinition(have.triggers.value(it.key()).second) != sameDefinition(it.value().second))
+            missingTriggers << it.key();
 
     const bool structural = !missingTables.isEmpty() || !missingColumns.isEmpty();
     const bool stale = version != kSchemaVersion || checksum != QString::fromLatin1(shippedChecksum().toHex()) ||
-                       !rebuild.isEmpty() || !missingIndexes.isEmpty();
+                       !rebuild.isEmpty() || !missingIndexes.isEmpty() || !missingTriggers.isEmpty();
     if (!structural && !stale)
         return Outcome::UpToDate;
     if (readOnly) {
@@ -458,6 +467,12 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
             const auto index = identifier(i, error);
             if (!index || !run(db, QStringLiteral("DROP INDEX IF EXISTS ") + *index, error) ||
                 !run(db, ref.indexes.value(i).second, error))
+                return false;
+        }
+        for (const QString& t : missingTriggers) {
+            const auto trigger = identifier(t, error);
+            if (!trigger || !run(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + *trigger, error) ||
+                !run(db, ref.triggers.value(t).second, error))
                 return false;
         }
         QSet<QString> keep;  // the user's tables that already hold rows

@@ -18,6 +18,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace kordavin {
 
@@ -115,11 +116,14 @@ public:
     }
 
     // ---- storage
-    int rows() const { return int(text_.size()); }
+    int rows() const { return source_ ? sourceRows_ : int(text_.size()); }
     int cols() const { return cols_; }
+    bool paged() const { return source_ != nullptr; }
 
     QString text(int r, int c) const
     {
+        if (source_)
+            return page(r).rows.cell(r % kPageRows, c);
         const qsizetype base = qsizetype(r) * cols_;
         const quint32 start = c == 0 ? 0 : ends_[base + c - 1];
         return text_[r].mid(start, ends_[base + c] - start);
@@ -220,9 +224,40 @@ public:
         }
     }
 
+    // ---- a source read in pages
+
+    void setSource(std::unique_ptr<FlexGridSource> source)
+    {
+        beginResetModel();
+        text_.clear();
+        text_.squeeze();
+        ends_.clear();
+        ends_.squeeze();
+        rowLook_.clear();
+        rowLook_.squeeze();
+        cells_.clear();
+        pages_.clear();
+        source_ = std::move(source);
+        sourceRows_ = source_ ? qMax(0, source_->rowCount()) : 0;
+        shown_ = rows();
+        endResetModel();
+    }
+
+    int heldRows() const
+    {
+        if (!source_)
+            return rows();
+        int held = 0;
+        for (const auto& [number, p] : pages_)
+            held += p->rows.rows();
+        return held;
+    }
+
     void setRowCount(int n)
     {
         n = qMax(0, n);
+        if (source_)
+            setSource(nullptr);
         if (n > rows()) {
             syncRows();
             beginInsertRows({}, rows(), n - 1);
@@ -290,9 +325,9 @@ public:
             beginInsertColumns({}, cols_, n - 1);
         else
             beginRemoveColumns({}, n, cols_ - 1);
-        QVector<quint32> ends(qsizetype(rows()) * n);
+        QVector<quint32> ends(text_.size() * n);
         const int keep = qMin(n, cols_);
-        for (int r = 0; r < rows(); ++r) {
+        for (int r = 0; r < int(text_.size()); ++r) {
             for (int c = 0; c < keep; ++c)
                 ends[qsizetype(r) * n + c] = ends_[qsizetype(r) * cols_ + c];
             const quint32 last = keep > 0 ? ends_[qsizetype(r) * cols_ + keep - 1] : 0;
@@ -337,10 +372,11 @@ public:
         const Look* l = cellLook(r, c);
         if (l && (l->flags & flag))
             return l;
-        return rowLook_[r].flags & flag ? &rowLook_[r] : nullptr;
+        const Look& row = rowLook(r);
+        return row.flags & flag ? &row : nullptr;
     }
     Look& rowLook(int r) { return rowLook_[r]; }
-    const Look& rowLook(int r) const { return rowLook_[r]; }
+    const Look& rowLook(int r) const { return source_ ? page(r).looks[size_t(r % kPageRows)] : rowLook_[r]; }
 
     // Takes `flag` from the cells of row r (the row's own look replaces it).
     void dropCellFlag(int r, quint8 flag)
@@ -384,7 +420,52 @@ public:
     void headerChanged(int c) { emit headerDataChanged(Qt::Horizontal, c, c); }
 
 private:
+    // The rows of a source are read kPageRows at a time; the kKeptPages
+    // pages last looked at stay.
+    static constexpr int kPageRows = 128;
+    static constexpr size_t kKeptPages = 48;
+    struct Page {
+        FlexGridRows rows;
+        std::vector<Look> looks;
+        quint64 used = 0;
+    };
+
+    // The page that holds row r, read when it is not held; the page looked
+    // at longest ago goes when too many are held.
+    const Page& page(int r) const
+    {
+        const int number = r / kPageRows;
+        auto it = pages_.find(number);
+        if (it == pages_.end()) {
+            if (pages_.size() >= kKeptPages)
+                pages_.erase(std::min_element(pages_.begin(), pages_.end(), [](const auto& a, const auto& b) {
+                    return a.second->used < b.second->used;
+                }));
+            auto p = std::make_unique<Page>();
+            const int first = number * kPageRows;
+            const int count = qMin(kPageRows, sourceRows_ - first);
+            std::vector<FlexGridRowLook> looks;
+            source_->read(first, count, p->rows, looks);
+            p->looks.resize(size_t(count));
+            for (size_t i = 0; i < size_t(count) && i < looks.size(); ++i) {
+                Look& l = p->looks[i];
+                l.flags = quint8(Look::BoldSet | (looks[i].bold ? Look::Bold : 0));
+                if (looks[i].back.isValid()) {
+                    l.back = looks[i].back;
+                    l.flags |= Look::Back;
+                }
+            }
+            it = pages_.emplace(number, std::move(p)).first;
+        }
+        it->second->used = ++pageClock_;
+        return *it->second;
+    }
+
     FlexGrid* grid_;
+    std::unique_ptr<FlexGridSource> source_;
+    int sourceRows_ = 0;
+    mutable std::unordered_map<int, std::unique_ptr<Page>> pages_;
+    mutable quint64 pageClock_ = 0;
     int cols_ = 0;
     int shown_ = 0;              // rows the view knows of
     QVector<QString> text_;      // per row: its cells' texts, one after the other
@@ -434,6 +515,19 @@ void FlexGridRows::reserve(qsizetype rows, int cells, int units)
     ends_.reserve(ends_.size() + size_t(rows * cells));
     if (text_.size + rows * units > text_.capacity)
         text_.reallocate(text_.size + rows * units);
+}
+
+FlexGridRows& FlexGridRows::copyRow(const FlexGridRows& from, int row)
+{
+    const int count = from.cells(row);
+    if (row >= 0 && row < from.rows()) {
+        const Row& r = from.rows_[size_t(row)];
+        const quint32 length = count > 0 ? from.ends_[size_t(r.ends + count - 1)] : 0;
+        std::copy_n(from.text_.data.get() + r.text, length, text_.grow(length));
+        ends_.insert(ends_.end(), from.ends_.begin() + r.ends, from.ends_.begin() + r.ends + count);
+    }
+    endRow();
+    return *this;
 }
 
 void FlexGridRows::clear()
@@ -625,7 +719,7 @@ QString FlexGrid::TextMatrix(int row, int col) const
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
-    if (col < 0 || col >= Cols() || row < 0 || row > dataRows())
+    if (col < 0 || col >= Cols() || row < 0 || row > dataRows() || (row > 0 && model_->paged()))
         return;
     if (row == 0) {
         model_->header(col).text = text;
@@ -659,6 +753,8 @@ void FlexGrid::AddItem(const QString& tabSeparated)
 
 void FlexGrid::AddRow(const QStringList& cells)
 {
+    if (model_->paged())
+        return;
     model_->appendRow(cells.size(), cells.constData());
     postSync();
 }
@@ -666,7 +762,7 @@ void FlexGrid::AddRow(const QStringList& cells)
 void FlexGrid::AddRow(const FlexGridRows& rows, int row)
 {
     const int count = rows.cells(row);
-    if (row < 0 || row >= rows.rows())
+    if (row < 0 || row >= rows.rows() || model_->paged())
         return;
     const FlexGridRows::Row& r = rows.rows_[size_t(row)];
     model_->appendRow(rows.text_.data.get() + r.text, rows.ends_.data() + r.ends, count);
@@ -704,6 +800,8 @@ bool FlexGrid::AddRows(const QString& sql, const QVariantList& values, int cols,
                        const std::function<QString(const kdb::RowReader&, int col)>& cell,
                        const std::function<void(const kdb::RowReader&)>& added)
 {
+    if (model_->paged())
+        return false;
     const bool ok = kdb::Db::readRows(sql, values, [&](const kdb::RowReader& row) {
         model_->appendRow(cols, [&](int c) { return cell(row, c); });
         if (added)
@@ -715,19 +813,19 @@ bool FlexGrid::AddRows(const QString& sql, const QVariantList& values, int cols,
 
 void FlexGrid::reserveRows(int rows)
 {
-    if (rows > 0)
+    if (rows > 0 && !model_->paged())
         model_->reserve(rows);
 }
 
 void FlexGrid::InsertRow(int row, const QStringList& cells)
 {
-    if (row >= 1 && row <= dataRows() + 1)
+    if (row >= 1 && row <= dataRows() + 1 && !model_->paged())
         model_->insertRow(row - 1, cells);
 }
 
 void FlexGrid::RemoveItem(int row)
 {
-    if (row >= 1 && row <= dataRows())
+    if (row >= 1 && row <= dataRows() && !model_->paged())
         model_->removeRow(row - 1);
 }
 
@@ -736,6 +834,14 @@ void FlexGrid::clearData()
     clearSelection();
     model_->setRowCount(0);
 }
+
+void FlexGrid::setSource(std::unique_ptr<FlexGridSource> source)
+{
+    clearSelection();
+    model_->setSource(std::move(source));
+}
+
+int FlexGrid::heldRows() const { return model_->heldRows(); }
 
 int FlexGrid::ColWidth(int col) const { return widths_.value(col, 0); }
 
@@ -892,7 +998,7 @@ Qt::Alignment FlexGrid::CellAlignment(int row, int col) const
 
 void FlexGrid::setRowColor(int row, const QColor& c, bool back)
 {
-    if (row < 1 || row > dataRows())
+    if (row < 1 || row > dataRows() || model_->paged())
         return;
     const quint8 part = back ? Look::Back : Look::Fore;
     model_->dropCellFlag(row - 1, part);
@@ -912,7 +1018,7 @@ void FlexGrid::setRowFontBold(int row, bool bold)
             setCellFontBold(0, c, bold);
         return;
     }
-    if (row < 1 || row > dataRows())
+    if (row < 1 || row > dataRows() || model_->paged())
         return;
     model_->dropCellFlag(row - 1, Look::BoldSet | Look::Bold);
     Look& l = model_->rowLook(row - 1);

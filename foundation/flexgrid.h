@@ -9,6 +9,8 @@
 // tens of thousands of rows costs its texts and nothing per cell beyond them.
 // Rows added one by one reach the view together (before it next lays out,
 // paints or is asked about rows), so a fill costs the view one insertion.
+// A list too long to hold (FlexGridSource) is read a page at a time as its
+// rows come into view.
 #pragma once
 
 #include <QColor>
@@ -82,6 +84,8 @@ public:
     }
     // Closes the row; returns its number in the block.
     int endRow();
+    // Appends row `row` of another block as one row of this one.
+    FlexGridRows& copyRow(const FlexGridRows& from, int row);
     // Empties the block (it keeps its room).
     void clear();
     // Room for `rows` more rows of `cells` cells and about `units` UTF-16
@@ -94,6 +98,7 @@ public:
 
 private:
     friend class FlexGrid;
+    friend class FlexGridModel;
     struct Row {
         qsizetype text;  // where its text starts
         qsizetype ends;  // where its cells' ends start
@@ -116,6 +121,27 @@ private:
     std::vector<quint32> ends_;  // per cell: where it ends in its row's text
     std::vector<Row> rows_;
     qsizetype rowText_ = 0, rowEnds_ = 0;  // the row being written
+};
+
+// The look a row of a list read in pages is given: bold or not, its back
+// colour (none when invalid).
+struct FlexGridRowLook {
+    bool bold = false;
+    QColor back;
+};
+
+// A list too long to hold in full: the grid knows only how many rows it has
+// and reads them a page at a time as they come into view; it keeps the pages
+// last looked at and reads others again when they are needed.
+class FlexGridSource {
+public:
+    virtual ~FlexGridSource() = default;
+    // How many data rows the list has.
+    virtual int rowCount() const = 0;
+    // Writes the data rows first .. first + count - 1 (counted from 0) into
+    // `rows`, one row of the block each and in order, and gives each row its
+    // look in `looks`.
+    virtual void read(int first, int count, FlexGridRows& rows, std::vector<FlexGridRowLook>& looks) = 0;
 };
 
 class FlexGrid : public QTableView {
@@ -164,6 +190,14 @@ public:
     void RemoveItem(int row);
     // Removes every data row; the header stays.
     void clearData();
+    // Shows the rows of `source` in place of rows of its own (they go, as
+    // with clearData): the grid reads them page by page as they are looked
+    // at. A grid fed so takes no rows, texts or row looks of its own until
+    // clearData.
+    void setSource(std::unique_ptr<FlexGridSource> source);
+    // How many data rows the grid holds the texts of now (the pages read of
+    // a source, or every row).
+    int heldRows() const;
 
     // ---- columns
     int ColWidth(int col) const;  // twips

@@ -127,7 +127,9 @@ void RankingWindow::load()
         tableTitle_->move(grid_->x(), grid_->y() - tableTitle_->height() - twipsToPx(120));
     }
     bool built = false;
-    if (progress_) {
+    if (current()) {
+        built = true;
+    } else if (progress_) {
         busy_->show();
         progress_->show();
         const qint64 total = workTotal();
@@ -257,6 +259,7 @@ SingleRankingWindow::SingleRankingWindow(QWidget* parent)
 
 QString SingleRankingWindow::readName() { return rankingListName(id_); }
 bool SingleRankingWindow::rebuild() { return rebuildSingleRanking(id_); }
+bool SingleRankingWindow::current() { return singleRankingIsCurrent(id_); }
 qint64 SingleRankingWindow::workTotal() { return countRankingResults(id_, false); }
 
 QString SingleRankingWindow::headerText() const
@@ -304,6 +307,7 @@ TeamRankingWindow::TeamRankingWindow(QWidget* parent)
 
 QString TeamRankingWindow::readName() { return rankingListName(id_); }
 bool TeamRankingWindow::rebuild() { return rebuildTeamRanking(id_); }
+bool TeamRankingWindow::current() { return teamRankingIsCurrent(id_); }
 qint64 TeamRankingWindow::workTotal() { return countRankingResults(id_, true); }
 
 QString TeamRankingWindow::headerText() const

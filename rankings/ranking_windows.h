@@ -60,6 +60,9 @@ protected:
     // Reads the name; rebuilds the stored ranking. False when it failed.
     virtual QString readName() = 0;
     virtual bool rebuild() { return true; }
+    // Whether the stored ranking needs no rebuild (nothing it is built from
+    // changed since the last one).
+    virtual bool current() { return false; }
     // The number of results the rebuild works through (progress total).
     virtual qint64 workTotal() { return 0; }
     // The rows, each the cells of the columns; nothing when it failed.
@@ -101,6 +104,7 @@ public:
 protected:
     QString readName() override;
     bool rebuild() override;
+    bool current() override;
     qint64 workTotal() override;
     bool fillRows(FlexGrid* grid) override;
     QString headerText() const override;
@@ -115,6 +119,7 @@ public:
 protected:
     QString readName() override;
     bool rebuild() override;
+    bool current() override;
     qint64 workTotal() override;
     std::optional<QVector<QStringList>> rows() override;
     QString headerText() const override;

@@ -525,7 +525,42 @@ struct RankingTable {
     QString key;               // Spielerid or Teamid, in T_Tabelle and in the ranking
     bool teams;
     QStringList nameColumns;   // taken from the earliest result
+    QString stand;             // the list's column of the counts it was last built at
+    int standId;               // the count of a_rankingstand its own writes move on
 };
+
+const RankingTable& singleTable()
+{
+    static const RankingTable single{
+        QStringLiteral("R_Einzelrangliste"), QStringLiteral("Spielerid"), false,
+        {QStringLiteral("Vorname"), QStringLiteral("Nachname"), QStringLiteral("Vereinsid"), QStringLiteral("Verein"),
+         QStringLiteral("Vereink"), QStringLiteral("Teamid"), QStringLiteral("Team"), QStringLiteral("Teamk")},
+        QStringLiteral("rlstandeinzel"), 2};
+    return single;
+}
+
+const RankingTable& teamTable()
+{
+    static const RankingTable team{QStringLiteral("R_Teamrangliste"), QStringLiteral("Teamid"), true,
+                                   {QStringLiteral("Team"), QStringLiteral("Teamk")}, QStringLiteral("rlstandteam"), 3};
+    return team;
+}
+
+// The counts of changes the triggers keep (a_rankingstand) of what the
+// ranking is built from and of the ranking itself, added up: both only grow,
+// so the sum stays the same only while neither moves. None before the first
+// change.
+QString stand(const RankingTable& r)
+{
+    return QStringLiteral("(select sum(stand) from a_rankingstand where id in (1, %1))").arg(r.standId);
+}
+
+bool rankingIsCurrent(const RankingTable& r, qint64 rlid)
+{
+    return Db::scalar(QStringLiteral("select count(*) from R_Ranglistenhdr where rlid = ? and %1 = %2").arg(r.stand, stand(r)),
+                      {rlid}, 0)
+               .toLongLong() > 0;
+}
 
 bool rebuildRanking(const RankingTable& r, qint64 rlid)
 {
@@ -562,27 +597,19 @@ bool rebuildRanking(const RankingTable& r, qint64 rlid)
                             .arg(r.table, r.key, r.nameColumns.join(QStringLiteral(", ")),
                                  names.join(QStringLiteral(", ")), fresh),
                         {rlid, rlid}) &&
-               Db::exec(QStringLiteral("DROP TABLE ") + sums);
+               Db::exec(QStringLiteral("DROP TABLE ") + sums) &&
+               // The counts after the rebuild's own writes: the ranking is
+               // current until anything moves them on.
+               Db::exec(QStringLiteral("UPDATE R_Ranglistenhdr SET %1 = %2 WHERE rlid = ? AND %1 IS NOT %2").arg(r.stand, stand(r)), {rlid});
     });
 }
 
 }  // namespace
 
-bool rebuildSingleRanking(qint64 rlid)
-{
-    static const RankingTable single{
-        QStringLiteral("R_Einzelrangliste"), QStringLiteral("Spielerid"), false,
-        {QStringLiteral("Vorname"), QStringLiteral("Nachname"), QStringLiteral("Vereinsid"), QStringLiteral("Verein"),
-         QStringLiteral("Vereink"), QStringLiteral("Teamid"), QStringLiteral("Team"), QStringLiteral("Teamk")}};
-    return rebuildRanking(single, rlid);
-}
-
-bool rebuildTeamRanking(qint64 rlid)
-{
-    static const RankingTable team{QStringLiteral("R_Teamrangliste"), QStringLiteral("Teamid"), true,
-                                   {QStringLiteral("Team"), QStringLiteral("Teamk")}};
-    return rebuildRanking(team, rlid);
-}
+bool rebuildSingleRanking(qint64 rlid) { return rebuildRanking(singleTable(), rlid); }
+bool rebuildTeamRanking(qint64 rlid) { return rebuildRanking(teamTable(), rlid); }
+bool singleRankingIsCurrent(qint64 rlid) { return rankingIsCurrent(singleTable(), rlid); }
+bool teamRankingIsCurrent(qint64 rlid) { return rankingIsCurrent(teamTable(), rlid); }
 
 const QString& singleRankingQuery()
 {

@@ -193,6 +193,11 @@ qint64 countRankingResults(qint64 rlid, bool teams);
 bool rebuildSingleRanking(qint64 rlid);
 // The same per team (results without a team left out) into R_Teamrangliste.
 bool rebuildTeamRanking(qint64 rlid);
+// Whether the list's stored single (team) ranking is what a rebuild would
+// write now: it was built before, and nothing it is built from (the results,
+// the tournaments the list counts) nor the stored ranking changed since.
+bool singleRankingIsCurrent(qint64 rlid);
+bool teamRankingIsCurrent(qint64 rlid);
 
 // The stored ranking, by points descending, ties by name.
 std::optional<QVector<SingleRankingRow>> loadSingleRanking(qint64 rlid);

@@ -95,6 +95,31 @@ void setColor(QLabel* l, const QColor& c)
     l->setPalette(p);
 }
 
+// The list read page by page: a tournament's row bold on pale yellow, a
+// round's in the window's colour.
+class ListSource final : public FlexGridSource {
+public:
+    ListSource(std::vector<setup::ListKey> keys, const QColor& roundBack)
+        : keys_(std::move(keys)), roundBack_(roundBack)
+    {
+    }
+    int rowCount() const override { return int(keys_.size()); }
+    void read(int first, int count, FlexGridRows& rows, std::vector<FlexGridRowLook>& looks) override
+    {
+        setup::writePokalaneListRows(keys_.data() + first, count, rows);
+        looks.resize(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const bool tournament = keys_[size_t(first + i)].isTournament();
+            looks[size_t(i)] = {tournament, tournament ? kTournamentBack : roundBack_};
+        }
+    }
+
+private:
+    const QColor kTournamentBack = kordavin::colorFromBgr(0xCCFFFF);
+    std::vector<setup::ListKey> keys_;
+    QColor roundBack_;
+};
+
 }  // namespace
 
 PokalaneWindow::PokalaneWindow(QWidget* parent) : KWindow(QStringLiteral("frmPokalane"), parent)
@@ -299,32 +324,20 @@ void PokalaneWindow::FillGrid()
     mod_language::TranslateGridHeader(this, grid_);
     grid_->hide();
 
-    // Row by row as the list is read (a name may hold a tab); the rows of
-    // tournaments are remembered for their look.
-    QVector<bool> tournamentRow;
-    setup::forEachPokalaneListRow(
-        [&](const FlexGridRows& rows, int row, bool tournament) {
-            grid_->AddRow(rows, row);
-            tournamentRow.append(tournament);
-            if (tournament && NewPokalanPending && rows.cell(row, 2) == txtfld0_->text())
-                RowToReselect = int(tournamentRow.size());
-        },
-        [&](int rows) {
-            grid_->reserveRows(rows);
-            tournamentRow.reserve(rows);
-        });
-    const int n = int(tournamentRow.size());
+    // Only the keys of the rows are read now; the rows themselves as they
+    // come into view.
+    std::vector<setup::ListKey> keys = setup::pokalaneListKeys();
+    const int n = int(keys.size());
+    if (NewPokalanPending) {
+        if (const int row = setup::pokalaneListRowOf(keys, txtfld0_->text()))
+            RowToReselect = row;
+    }
+    grid_->setSource(std::make_unique<ListSource>(std::move(keys), palette().color(QPalette::Base)));
 
     Module1::FitGridRows(grid_, measure_, 11, -1, -1, true, true);
 
     grid_->setSelectionColors(kordavin::colorFromBgr(0xFFFF), kordavin::colorFromBgr(0xFF));
-    const QColor window = palette().color(QPalette::Base);
     grid_->setRowFontBold(0, true);
-    for (int r = 1; r <= n; ++r) {
-        const bool tournament = tournamentRow[r - 1];
-        grid_->setRowFontBold(r, tournament);
-        grid_->setRowBackColor(r, tournament ? kordavin::colorFromBgr(0xCCFFFF) : window);
-    }
     grid_->setRow(0);
 
     const int frame = 2 * grid_->frameWidth();

@@ -7,6 +7,7 @@
 #include "foundation/mod_language.h"
 #include "foundation/shared_state.h"
 
+#include <QHash>
 #include <QLocale>
 #include <cmath>
 #include <algorithm>
@@ -176,73 +177,97 @@ void roundCells(FlexGridRows& x, const kdb::RowReader& r)
     amountCell(x, r.real(20));  // 29 startgeld
 }
 
-// The rounds of one tournament: a stretch of the rounds read.
-struct Stretch {
-    qint32 pokalanId;
-    int first;
-    int count;
-};
+// "?, ?, ..." for `count` bound values.
+QString placeholders(qsizetype count)
+{
+    QString out;
+    out.reserve(count * 3);
+    for (qsizetype i = 0; i < count; ++i)
+        out += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return out;
+}
 
 }  // namespace
 
-void forEachPokalaneListRow(const std::function<void(const FlexGridRows& rows, int row, bool tournament)>& row,
-                            const std::function<void(int rows)>& expect)
+std::vector<ListKey> pokalaneListKeys()
 {
-    // How many rows there will be, so that nothing is moved while they are
-    // written and added.
-    qint64 roundCount = 0, tournamentCount = 0;
-    if (auto counts = Db::query(QStringLiteral("select (select count(*) from Pokalanrunden), "
-                                               "(select count(*) from Pokalane)"));
-        counts && counts->next()) {
-        roundCount = counts->value(0).toLongLong();
-        tournamentCount = counts->value(1).toLongLong();
-    }
-    if (expect)
-        expect(int(roundCount + tournamentCount));
-    // All rounds in one read, their rows written at once; each tournament's
-    // rounds are one stretch of them, the stretches in the order of the
-    // tournaments' ids.
-    FlexGridRows rounds;
-    rounds.reserve(roundCount, kListColumns, 96);
-    std::vector<Stretch> stretches;
-    stretches.reserve(size_t(tournamentCount));
-    Db::readRows(QStringLiteral("select ") + kRoundColumns +
-                     QStringLiteral(" from Pokalanrunden ORDER BY Pokalanid, Rundenid, id"),
+    // The rounds by tournament and number, read from their index alone.
+    std::vector<ListKey> rounds;
+    Db::readRows(QStringLiteral("select Pokalanid, id from Pokalanrunden ORDER BY Pokalanid, Rundenid, id"), {},
+                 [&](const kdb::RowReader& r) { rounds.push_back({qint32(r.integer(0)), qint32(r.integer(1))}); });
+    // The tournaments by name, each followed by its rounds.
+    std::vector<ListKey> keys;
+    keys.reserve(rounds.size() + size_t(Db::scalar(QStringLiteral("select count(*) from Pokalane"), {}, 0).toLongLong()));
+    Db::readRows(QStringLiteral("select Pokalanid from Pokalane ORDER BY Pokalanbezeichnung COLLATE GERMAN, Pokalanid"),
                  {}, [&](const kdb::RowReader& r) {
-                     const qint32 p = qint32(r.integer(1));
-                     roundCells(rounds, r);
-                     const int i = rounds.endRow();
-                     if (stretches.empty() || stretches.back().pokalanId != p)
-                         stretches.push_back({p, i, 1});
-                     else
-                         ++stretches.back().count;
-                 });
-    // The tournaments by name, each followed by its rounds, as they are read.
-    FlexGridRows tournament;
-    Db::readRows(QStringLiteral("select ") + kTournamentColumns +
-                     QStringLiteral(" from Pokalane ORDER BY Pokalanbezeichnung COLLATE GERMAN, Pokalanid"),
-                 {}, [&](const kdb::RowReader& r) {
-                     tournament.clear();
-                     tournamentCells(tournament, r);
-                     row(tournament, tournament.endRow(), true);
                      const qint32 p = qint32(r.integer(0));
-                     const auto s = std::lower_bound(stretches.cbegin(), stretches.cend(), p,
-                                                     [](const Stretch& x, qint32 id) { return x.pokalanId < id; });
-                     if (s != stretches.cend() && s->pokalanId == p)
-                         for (int i = s->first; i < s->first + s->count; ++i)
-                             row(rounds, i, false);
+                     keys.push_back({p, 0});
+                     const auto [from, to] = std::equal_range(
+                         rounds.cbegin(), rounds.cend(), ListKey{p, 0},
+                         [](const ListKey& a, const ListKey& b) { return a.Pokalanid < b.Pokalanid; });
+                     keys.insert(keys.end(), from, to);
                  });
+    return keys;
+}
+
+void writePokalaneListRows(const ListKey* keys, int count, FlexGridRows& into)
+{
+    QVariantList tournamentIds, roundIds;
+    for (int i = 0; i < count; ++i) {
+        if (keys[i].isTournament())
+            tournamentIds << keys[i].Pokalanid;
+        else
+            roundIds << keys[i].roundId;
+    }
+    // The records of the keys, each written once; then the rows in the keys' order.
+    FlexGridRows read;
+    QHash<qint32, int> tournamentRow, roundRow;
+    const auto readKeyed = [&read](const QString& columns, const char* table, const char* key, const QVariantList& ids,
+                                   void (*cells)(FlexGridRows&, const kdb::RowReader&), QHash<qint32, int>& rowOf) {
+        if (ids.isEmpty())
+            return;
+        Db::readRows(QStringLiteral("select %1 from %2 WHERE %3 IN (%4) ORDER BY %3")
+                         .arg(columns, QLatin1String(table), QLatin1String(key), placeholders(ids.size())),
+                     ids, [&](const kdb::RowReader& r) {
+                         cells(read, r);
+                         rowOf.insert(qint32(r.integer(0)), read.endRow());
+                     });
+    };
+    readKeyed(kTournamentColumns, "Pokalane", "Pokalanid", tournamentIds, tournamentCells, tournamentRow);
+    readKeyed(kRoundColumns, "Pokalanrunden", "id", roundIds, roundCells, roundRow);
+    for (int i = 0; i < count; ++i) {
+        const QHash<qint32, int>& rows = keys[i].isTournament() ? tournamentRow : roundRow;
+        const auto it = rows.constFind(keys[i].isTournament() ? keys[i].Pokalanid : keys[i].roundId);
+        if (it != rows.cend())
+            into.copyRow(read, *it);
+        else
+            into.endRow();  // gone meanwhile: an empty row
+    }
+}
+
+int pokalaneListRowOf(const std::vector<ListKey>& keys, const QString& name)
+{
+    // Equal names stand together, by id: the last of them has the greatest.
+    const qint32 newest =
+        Db::scalar(QStringLiteral("select max(Pokalanid) from Pokalane WHERE Pokalanbezeichnung = ?"), {name}, 0).toInt();
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i].isTournament() && keys[i].Pokalanid == newest)
+            return int(i) + 1;
+    return 0;
 }
 
 QVector<QStringList> pokalaneListRows()
 {
+    const std::vector<ListKey> keys = pokalaneListKeys();
+    FlexGridRows rows;
+    writePokalaneListRows(keys.data(), int(keys.size()), rows);
     QVector<QStringList> out;
-    forEachPokalaneListRow([&](const FlexGridRows& rows, int row, bool) {
+    for (int row = 0; row < rows.rows(); ++row) {
         QStringList cells;
         for (int c = 0; c < rows.cells(row); ++c)
             cells << rows.cell(row, c);
         out.append(cells);
-    });
+    }
     return out;
 }
 

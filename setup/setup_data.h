@@ -9,6 +9,7 @@
 #include <QVector>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kordavin {
 class FlexGridRows;
@@ -75,12 +76,25 @@ QString disciplineName(int code);
 QString flagText(bool b);
 bool flagFromText(const QString& t);
 
-// The whole list: every tournament by name followed by its rounds by
-// number, each row of kListColumns cells handed to `row` as it is written
-// (row `row` of the block `rows`; whether it is a tournament's), or all at
-// once. `expect`, when given, first hears how many rows are coming.
-void forEachPokalaneListRow(const std::function<void(const FlexGridRows& rows, int row, bool tournament)>& row,
-                            const std::function<void(int rows)>& expect = {});
+// One row of the list: its tournament and, on a round's row, the round's
+// row key (0 on the tournament's own row).
+struct ListKey {
+    qint32 Pokalanid = 0;
+    qint32 roundId = 0;
+    bool isTournament() const { return roundId == 0; }
+};
+
+// The rows of the whole list in its order, as keys: every tournament by
+// name (then id) followed by its rounds by number (then row key).
+std::vector<ListKey> pokalaneListKeys();
+// Writes the rows of `count` keys from `keys`, in order, each of
+// kListColumns cells (row `row` of `into` per key); a row whose record is
+// gone meanwhile stays empty.
+void writePokalaneListRows(const ListKey* keys, int count, FlexGridRows& into);
+// The row (from 1) of the last tournament of the list named exactly `name`;
+// 0 when there is none.
+int pokalaneListRowOf(const std::vector<ListKey>& keys, const QString& name);
+// The whole list as texts, every row written.
 QVector<QStringList> pokalaneListRows();
 
 // ---------------------------------------------------------------- sheets

@@ -130,6 +130,11 @@ TEST_F(DatabaseFile, FileOfTheFirstLayoutIsUpgradedWithEveryUserRowKept)
               QString::fromUtf8("Frühjahrspokal"));
     EXPECT_EQ(scalar(QStringLiteral("select sy_email from a_system")).toString(), QStringLiteral("club@example.org"));
     EXPECT_EQ(scalar(QStringLiteral("select lokal from a_tarvolin")).toDouble(), 20.0);
+    // The counts of changes the rankings are kept by arrive with the file.
+    EXPECT_EQ(count(QStringLiteral("sqlite_master"), QStringLiteral("type = 'trigger' AND name LIKE '%\\_stand\\_%' ESCAPE '\\'")), 12);
+    sql(QStringLiteral("insert into T_Tabelle (Pokalanid, Spielerid, rlpoints) values (1, 1, 5)"));
+    EXPECT_EQ(scalar(QStringLiteral("select stand from a_rankingstand WHERE id = 1")).toInt(), 1);
+    EXPECT_TRUE(scalar(QStringLiteral("select rlstandeinzel from R_Ranglistenhdr UNION ALL select NULL")).isNull());
     // A deleted player's number is not given again.
     sql(QStringLiteral("insert into Spieler (m_nname) values ('Neu')"));
     EXPECT_EQ(Db::lastInsertId().toLongLong(), 5);
@@ -173,6 +178,13 @@ TEST_F(DatabaseFile, MissingTablesColumnsIndexesAndChangedShippedRowsAreRepaired
     // An index declared otherwise than the shipped schema declares it is declared anew.
     sql(QStringLiteral("DROP INDEX T_Tabelle_ranking_points"));
     sql(QStringLiteral("CREATE INDEX T_Tabelle_ranking_points ON T_Tabelle (Pokalanid) WHERE rlpoints > 0"));
+    // So are triggers, and a missing one comes back.
+    const QString shippedTrigger =
+        scalar(QStringLiteral("select sql from sqlite_master WHERE name = 'R_Teamrangliste_stand_insert'")).toString();
+    sql(QStringLiteral("DROP TRIGGER R_Teamrangliste_stand_insert"));
+    sql(QStringLiteral("CREATE TRIGGER R_Teamrangliste_stand_insert AFTER INSERT ON R_Teamrangliste BEGIN SELECT 1; END"));
+    sql(QStringLiteral("DROP TRIGGER T_Tabelle_stand_delete"));
+    sql(QStringLiteral("ALTER TABLE R_Ranglistenhdr DROP COLUMN rlstandteam"));
     const qint64 templates = count(QStringLiteral("KOSchema1"));
     sql(QStringLiteral("DELETE FROM KOSchema1"));
     sql(QStringLiteral("insert into a_language (lg_form, lg_lgidx, lg_text) values ('stale', 1, 'x')"));
@@ -190,6 +202,14 @@ TEST_F(DatabaseFile, MissingTablesColumnsIndexesAndChangedShippedRowsAreRepaired
     sql(QStringLiteral("insert into R_Einzelrangliste (Ranglistenid, Spielerid) values (1, 1)"));
     EXPECT_EQ(scalar(QStringLiteral("select teilnahmen from R_Einzelrangliste")).toInt(), 0);
     EXPECT_EQ(count(QStringLiteral("KOSchema1")), templates);
+    EXPECT_EQ(scalar(QStringLiteral("select sql from sqlite_master WHERE name = 'R_Teamrangliste_stand_insert'")).toString(),
+              shippedTrigger);
+    sql(QStringLiteral("insert into R_Teamrangliste (Ranglistenid, Teamid) values (1, 1)"));
+    EXPECT_EQ(scalar(QStringLiteral("select stand from a_rankingstand WHERE id = 3")).toInt(), 1);
+    sql(QStringLiteral("insert into T_Tabelle (Pokalanid, Spielerid, rlpoints) values (1, 1, 5)"));
+    sql(QStringLiteral("delete from T_Tabelle"));
+    EXPECT_EQ(scalar(QStringLiteral("select stand from a_rankingstand WHERE id = 1")).toInt(), 2);
+    sql(QStringLiteral("insert into R_Ranglistenhdr (rlbez, rlstandteam) values ('Liga', 7)"));
     EXPECT_EQ(count(QStringLiteral("a_language"), QStringLiteral("lg_form = 'stale'")), 0);
     EXPECT_EQ(count(QStringLiteral("Spieler")), 1);
     EXPECT_EQ(count(QStringLiteral("a_system")), 1);

@@ -2,6 +2,8 @@
 // numbering and the average.
 #include "rankings_fixture.h"
 
+#include <functional>
+
 #include "rankings/rankings_data.h"
 
 #include <QMap>
@@ -292,6 +294,94 @@ TEST_F(LargeRankingTest, ARebuildWritesOnlyWhatChanged)
     EXPECT_GT(changes(), edited);
     EXPECT_LT(changes() - edited, 200);
     EXPECT_EQ(stored(single_, false).value(5000), (QStringList{"", "Neu", "Neuteam", "3", "1"}));
+}
+
+// A stored ranking is rebuilt on opening only when something it is built
+// from (or the ranking itself) changed; kept, it is exactly what a full
+// rebuild writes. After each kind of change: whether it asks for a rebuild,
+// the ranking as the windows leave it (rebuilt only when not current), and
+// the same ranking built anew from nothing.
+TEST_F(LargeRankingTest, AKeptRankingIsWhatAFullRebuildWrites)
+{
+    const auto allRows = [this](const char* table, qint64 rlid) {
+        QStringList out;
+        auto r = kdb::Db::query(QStringLiteral("select * from %1 WHERE Ranglistenid = ? ORDER BY 2").arg(QLatin1String(table)),
+                                {rlid});
+        while (r->next()) {
+            QStringList cells;
+            for (int c = 0; c < r->record().count(); ++c)
+                cells << r->value(c).toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const qint64 scheme = *addScheme(QStringLiteral("Jahreswertung"));
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool moves;  // whether the rankings are built again
+    };
+    const Change changes[] = {
+        {"a result's points", [&] { sql(QStringLiteral("update T_Tabelle set rlpoints = rlpoints + 5 WHERE Pokalanid = 3 AND Platz = 1")); }, true},
+        {"a name in a first result", [&] { sql(QStringLiteral("update T_Tabelle set Team = 'Neu' WHERE id = 2")); }, true},
+        {"a placing rebuild", [&] {
+             kdb::Db::transaction([&] {
+                 return kdb::Db::exec(QStringLiteral("delete from T_Tabelle WHERE Pokalanid = 5")) &&
+                        kdb::Db::exec(QStringLiteral("Insert into T_Tabelle(Pokalanid, Rundenid, Platz, Spielerid, Nachname, "
+                                                     "Teamid, Team, rlpoints) values(5, 1, 1, 4000, 'Sieger', 3, 'Drei', 40), "
+                                                     "(5, 1, 2, 4001, 'Zweiter', 0, '', 20)"));
+             });
+         }, true},
+        {"a tournament added to the lists", [&] {
+             sql(QStringLiteral("insert into Pokalane(Pokalanid, Pokalanbezeichnung) values(1001, 'Neu')"));
+             sql(QStringLiteral("Insert into T_Tabelle(Pokalanid, Rundenid, Platz, Spielerid, Nachname, Teamid, Team, rlpoints) "
+                                "values(1001, 1, 1, 1, 'Eins', 2, 'Zwei', 50)"));
+             ASSERT_EQ(addCountedTournament(single_, 1001), WriteResult::Ok);
+             ASSERT_EQ(addCountedTournament(team_, 1001), WriteResult::Ok);
+         }, true},
+        {"a tournament removed from the lists", [&] {
+             for (qint64 l : {single_, team_})
+                 ASSERT_EQ(deleteCountedTournament(scalar(QStringLiteral("select id from R_Ranglistendet WHERE rlid = ? AND "
+                                                                         "Pokalanid = 7"), {l}).toLongLong()),
+                           WriteResult::Ok);
+         }, true},
+        {"the stored rankings changed by hand", [&] {
+             sql(QStringLiteral("delete from R_Einzelrangliste WHERE Spielerid = 8"));
+             sql(QStringLiteral("update R_Teamrangliste set rlpoints = 0 WHERE Teamid = 4"));
+         }, true},
+        {"a points scheme changed", [&] {
+             ASSERT_EQ(addSchemeRow(scheme, 1, 0, 100), WriteResult::Ok);
+             ASSERT_EQ(renameScheme(scheme, QStringLiteral("Wertung")), WriteResult::Ok);
+         }, false},
+        {"a column no ranking reads", [&] { sql(QStringLiteral("update T_Tabelle set pointsp = pointsp + 1, kzdv = 'x'")); }, false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(rebuildSingleRanking(single_));
+        ASSERT_TRUE(rebuildTeamRanking(team_));
+        ASSERT_TRUE(singleRankingIsCurrent(single_));
+        ASSERT_TRUE(teamRankingIsCurrent(team_));
+        c.apply();
+        EXPECT_EQ(singleRankingIsCurrent(single_), !c.moves);
+        EXPECT_EQ(teamRankingIsCurrent(team_), !c.moves);
+        if (!singleRankingIsCurrent(single_))
+            ASSERT_TRUE(rebuildSingleRanking(single_));
+        if (!teamRankingIsCurrent(team_))
+            ASSERT_TRUE(rebuildTeamRanking(team_));
+        EXPECT_TRUE(singleRankingIsCurrent(single_));
+        EXPECT_TRUE(teamRankingIsCurrent(team_));
+        const QStringList keptSingle = allRows("R_Einzelrangliste", single_);
+        const QStringList keptTeam = allRows("R_Teamrangliste", team_);
+        sql(QStringLiteral("delete from R_Einzelrangliste WHERE Ranglistenid = ?"), {single_});
+        sql(QStringLiteral("delete from R_Teamrangliste WHERE Ranglistenid = ?"), {team_});
+        EXPECT_FALSE(singleRankingIsCurrent(single_));
+        ASSERT_TRUE(rebuildSingleRanking(single_));
+        ASSERT_TRUE(rebuildTeamRanking(team_));
+        EXPECT_EQ(allRows("R_Einzelrangliste", single_), keptSingle);
+        EXPECT_EQ(allRows("R_Teamrangliste", team_), keptTeam);
+        EXPECT_EQ(stored(single_, false), expected(single_, false));
+        EXPECT_EQ(stored(team_, true), expected(team_, true));
+    }
 }
 
 }  // namespace

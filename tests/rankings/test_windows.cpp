@@ -467,6 +467,37 @@ TEST_F(RankingWindows, ARankingKeepsItsListAndPrints)
     EXPECT_FALSE(e->progressBox()->isVisible());
 }
 
+// Opened again with nothing changed, a ranking is shown as it is stored, not
+// built anew; after a new result it is built again. (The stored rows are
+// marked by hand, then the list made to count them as its last build.)
+TEST_F(RankingWindows, ARankingIsBuiltAgainOnlyAfterAChange)
+{
+    const qint64 l = twoTournamentList();
+    state().desk.CurrentPokalanId = QString::number(l);
+    const auto shown = [this] {
+        auto* w = open<SingleRankingWindow>(kSingleRankingWindow);
+        EXPECT_TRUE(w);
+        const QString rows = w ? gridRows(w->grid(), w->grid()->Cols()).join(QLatin1Char('\n')) : QString();
+        if (w)
+            w->Close();
+        settleEvents();
+        return rows;
+    };
+    const QString built = shown();
+    ASSERT_FALSE(built.isEmpty());
+    sql(QStringLiteral("update R_Einzelrangliste set Nachname = 'Gespeichert' WHERE Ranglistenid = ?"), {l});
+    sql(QStringLiteral("update R_Ranglistenhdr set rlstandeinzel = (select sum(stand) from a_rankingstand WHERE id in "
+                       "(1, 2)) WHERE rlid = ?"),
+        {l});
+    EXPECT_TRUE(shown().contains(QStringLiteral("Gespeichert")));
+
+    const qint64 p = scalar(QStringLiteral("select min(Pokalanid) from R_Ranglistendet WHERE rlid = ?"), {l}).toLongLong();
+    result(p, {.player = 77, .nachname = QStringLiteral("Neuling"), .points = 1});
+    const QString again = shown();
+    EXPECT_FALSE(again.contains(QStringLiteral("Gespeichert")));
+    EXPECT_TRUE(again.contains(QStringLiteral("Neuling")));
+}
+
 TEST_F(RankingWindows, TournamentRankingWindows)
 {
     const qint64 p = tournament(QStringLiteral("Cup"));

@@ -4,6 +4,7 @@
 #include "setup_fixture.h"
 
 #include "foundation/flexgrid.h"
+#include "foundation/module1.h"
 #include "foundation/shared_state.h"
 #include "setup/frm_pokalane.h"
 
@@ -286,4 +287,68 @@ TEST_F(AdministrationList, ASaveThatMeetsAFullDiskSaysSoAndKeepsWhatWasTyped)
     EXPECT_EQ(prompts_->count(), 1);
     EXPECT_FALSE(w.tournamentSheetOpen());
     EXPECT_EQ(count(QStringLiteral("Pokalane")), stored + 1);
+}
+
+// A long list holds only what has been looked at: opened, it has read about
+// a screenful of its rows; scrolled through to its end every row shows the
+// cells, font and colour of its kind, in the list's order, while the rows it
+// holds stay a few pages; a tournament saved far down the list is selected.
+TEST_F(AdministrationList, ALongListReadsItsRowsAsTheyComeIntoView)
+{
+    // 3,300 tournaments in a scrambled order of names, each with a round,
+    // every third with a second one.
+    constexpr int kTournaments = 3300;
+    sql(QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < %1) "
+                       "insert into Pokalane(Pokalanbezeichnung, aktiv) select 'Cup ' || (i * 7919 % %1), "
+                       "-1 from k ORDER BY i")
+            .arg(kTournaments));
+    sql(QStringLiteral("insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Modus) "
+                       "select Pokalanid, 1, 'Erste', 'KO' from Pokalane ORDER BY Pokalanid"));
+    sql(QStringLiteral("insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Modus, startgeld) "
+                       "select Pokalanid, 2, 'Zweite', 'RR', 2.5 from Pokalane where Pokalanid % 3 = 0 "
+                       "ORDER BY Pokalanid"));
+    const QVector<QStringList> expected = setup::pokalaneListRows();
+    ASSERT_EQ(expected.size(), kTournaments * 2 + kTournaments / 3);
+
+    PokalaneWindow w;
+    w.show();
+    test::settle();
+    FlexGrid* g = w.grid();
+    ASSERT_EQ(g->dataRows(), expected.size());
+    EXPECT_LE(g->heldRows(), 256);
+
+    const QAbstractItemModel* m = g->model();
+    const QColor tournamentBack = colorFromBgr(0xCCFFFF);
+    const QColor roundBack = w.palette().color(QPalette::Base);
+    int mostHeld = 0;
+    for (int r = 1; r <= g->dataRows(); ++r) {
+        if (r % 40 == 1) {
+            QTest::keyClick(g, Qt::Key_PageDown);  // the view scrolls on
+            g->setTopRow(r);
+        }
+        const QStringList& want = expected[r - 1];
+        QStringList cells;
+        for (int c = 0; c < g->Cols(); ++c)
+            cells << g->TextMatrix(r, c);
+        ASSERT_EQ(cells, want) << "row " << r;
+        const bool tournament = want[1] == setup::kKindTournament;
+        const QModelIndex i = m->index(r - 1, 2);
+        EXPECT_EQ(m->data(i, Qt::FontRole).value<QFont>().bold(), tournament) << "row " << r;
+        EXPECT_EQ(m->data(i, Qt::BackgroundRole).value<QBrush>().color(), tournament ? tournamentBack : roundBack)
+            << "row " << r;
+        mostHeld = qMax(mostHeld, g->heldRows());
+    }
+    EXPECT_LT(mostHeld, 8000);
+
+    // A second "Cup 3299", far down the list: the new one follows the old.
+    QTest::mouseClick(child<QPushButton>(&w, "cmd_pokalan"), Qt::LeftButton);
+    QTest::keyClicks(child<QLineEdit>(&w, "txtfld0(0)"), QStringLiteral("Cup 3299"));
+    QTest::mouseClick(child<QPushButton>(&w, "but_save"), Qt::LeftButton);
+    test::settle();
+    ASSERT_FALSE(w.tournamentSheetOpen());
+    const int selected = g->RowSel();
+    EXPECT_GT(selected, 1000);
+    EXPECT_EQ(g->TextMatrix(selected, 2), QStringLiteral("Cup 3299"));
+    EXPECT_EQ(g->TextMatrix(selected, 0), scalar(QStringLiteral("select max(Pokalanid) from Pokalane")).toString());
+    EXPECT_LE(g->heldRows(), 512);
 }
