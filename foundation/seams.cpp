@@ -11,9 +11,9 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -64,33 +64,44 @@ private:
     QString file_;
 };
 
-QVariant showReal(const PromptRequest& r)
+// The message box of a message, a question or a box with own captions: the
+// number of the button pressed (the last when the box was closed otherwise).
+int boxAnswer(const PromptRequest& r)
 {
     const QString title = r.title.isEmpty() ? Prompt::defaultTitle() : r.title;
-    switch (r.kind) {
-    case PromptRequest::Kind::Message: {
-        QMessageBox box(toIcon(r.icon), title, r.text, QMessageBox::Ok, r.owner);
-        box.exec();
-        return 1;
-    }
-    case PromptRequest::Kind::Question: {
-        QMessageBox box(toIcon(r.icon == PromptIcon::None ? PromptIcon::Question : r.icon), title,
-                        r.text, QMessageBox::Yes | QMessageBox::No, r.owner);
-        box.setDefaultButton(r.defaultAnswer == 2 ? QMessageBox::No : QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes ? 1 : 2;
-    }
-    case PromptRequest::Kind::Captions: {
-        QMessageBox box(toIcon(r.icon), title, r.text, QMessageBox::NoButton, r.owner);
-        QList<QPushButton*> buttons;
+    const PromptIcon icon = r.kind == PromptRequest::Kind::Question && r.icon == PromptIcon::None
+                                ? PromptIcon::Question
+                                : r.icon;
+    // On the heap and watched: should its owner go while it is open, the
+    // box goes with it.
+    QPointer<QMessageBox> box = new QMessageBox(toIcon(icon), title, r.text, QMessageBox::NoButton, r.owner);
+    QList<QPushButton*> buttons;
+    if (r.kind == PromptRequest::Kind::Question)
+        buttons << box->addButton(QMessageBox::Yes) << box->addButton(QMessageBox::No);
+    else if (r.kind == PromptRequest::Kind::Captions)
         for (const QString& c : r.choices)
-            buttons << box.addButton(c, QMessageBox::AcceptRole);
-        // Esc and the close box take the last way out, as closing the box does.
-        if (!buttons.isEmpty())
-            box.setEscapeButton(buttons.last());
-        box.exec();
-        const int i = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
-        return i < 0 ? int(r.choices.size()) : i + 1;
+            buttons << box->addButton(c, QMessageBox::AcceptRole);
+    else
+        buttons << box->addButton(QMessageBox::Ok);
+    // Esc and the close box take the last way out, the one that changes
+    // nothing, as closing the box does; Enter too, unless the asker names
+    // another answer.
+    if (!buttons.isEmpty()) {
+        box->setEscapeButton(buttons.last());
+        box->setDefaultButton(buttons.value(r.defaultAnswer - 1, buttons.last()));
     }
+    box->exec();
+    const int i = box ? int(buttons.indexOf(qobject_cast<QPushButton*>(box->clickedButton()))) : -1;
+    delete box;
+    return i < 0 ? int(buttons.size()) : i + 1;
+}
+
+QVariant showReal(const PromptRequest& r)
+{
+    switch (r.kind) {
+    case PromptRequest::Kind::Message:
+    case PromptRequest::Kind::Question:
+    case PromptRequest::Kind::Captions: return boxAnswer(r);
     case PromptRequest::Kind::Popup: {
         QMenu menu(r.owner);
         QList<QAction*> actions;
@@ -119,8 +130,42 @@ QVariant showReal(const PromptRequest& r)
 
 void Prompt::setHandler(PromptHandler h) { handler() = std::move(h); }
 
-QVariant Prompt::ask(const PromptRequest& r)
+namespace {
+
+// The window the user works in: the program's active window, else its modal
+// one, else the topmost of its windows that are shown (a window that stays
+// on top before the others).
+QWidget* workingWindow()
 {
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (!w->isVisible() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+            continue;
+        if (w->windowFlags() & Qt::WindowStaysOnTopHint)
+            return w;
+        if (!shown)
+            shown = w;
+    }
+    return shown;
+}
+
+}  // namespace
+
+QVariant Prompt::ask(const PromptRequest& request)
+{
+    // A box without an owner is a window of its own, which the window
+    // manager may stack below a window that stays on top (a full-screen
+    // sheet): out of sight, it would hold the whole program. Owned by the
+    // window the user works in, it lies above that window and has the keys.
+    PromptRequest r = request;
+    if (!r.owner || !r.owner->window()->isVisible())
+        if (QWidget* w = workingWindow())
+            r.owner = w;
     if (handler())
         return handler()(r);
     const QVariant answer = showReal(r);
@@ -360,28 +405,5 @@ std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& doc
         return nullptr;
     return printer;
 }
-
-}  // namespace kordavin
-
-namespace kordavin {
-
-namespace {
-std::optional<QRect>& screenArea()
-{
-    static std::optional<QRect> area;
-    return area;
-}
-}  // namespace
-
-QRect ScreenSeam::available()
-{
-    if (screenArea())
-        return *screenArea();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        return s->availableGeometry();
-    return QRect(0, 0, 1024, 768);
-}
-
-void ScreenSeam::setAvailable(std::optional<QRect> area) { screenArea() = area; }
 
 }  // namespace kordavin

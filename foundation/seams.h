@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QPoint>
-#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -42,18 +41,26 @@ struct PromptRequest {
     QPoint position;      // popup menus
     QPrinter* printer = nullptr;  // print dialogs
     QString fileName;     // print dialogs: the PDF file proposed for printing to a file
-    int defaultAnswer = 1;  // questions: the answer Enter gives (1 = Yes, 2 = No)
+    // The answer Enter gives: for a question 1 = Yes, 2 = No; for own
+    // captions the button's number. 0 = the way out that changes nothing:
+    // No, or the last caption (the one Esc and the close box give too).
+    int defaultAnswer = 0;
 };
 
 // A function that answers prompts. The default one shows real dialogs.
 using PromptHandler = std::function<QVariant(const PromptRequest&)>;
 
+// Every prompt is shown above the window the user works in and takes the
+// keyboard: a prompt without an owner (or whose owner's window is not shown)
+// is given the active window of the program as its owner, or else the
+// topmost window of the program that is shown.
 class Prompt {
 public:
     static void setHandler(PromptHandler h);   // empty = real dialogs
     static QVariant ask(const PromptRequest& r);
 
-    // Convenience forms.
+    // Convenience forms. A question's Yes changes or drops something, so
+    // Enter answers No, as Esc does: only a deliberate Yes goes on.
     static void message(QWidget* owner, const QString& text, PromptIcon icon = PromptIcon::Warning,
                         const QString& title = {});
     static bool question(QWidget* owner, const QString& text, const QString& title = {});
@@ -67,7 +74,8 @@ public:
 
 // The message box with up to three own button captions. An empty button2
 // and button3 give one button, an empty button3 two, otherwise three.
-// Returns 1, 2 or 3 for the button pressed.
+// The last button is the way out that changes nothing: Enter, Esc and the
+// close box give it. Returns 1, 2 or 3 for the button pressed.
 namespace MessageBox {
 int ShowWithCaptions(QWidget* owner, const QString& prompt, const QString& title,
                      const QString& button1, const QString& button2 = {},
@@ -123,17 +131,6 @@ public:
     static QString proposedFile(const QString& documentName);
     static void setPdfOutput(const QString& path);  // empty = real printer
     static QString pdfOutput();
-};
-
-// ---------------------------------------------------------------- screen
-
-// The screen area a window that fills the screen takes: the primary screen's
-// available area (without the task bar), or the area a test sets, since a
-// screen without a display has one fixed size.
-class ScreenSeam {
-public:
-    static QRect available();
-    static void setAvailable(std::optional<QRect> area);  // none = the real screen
 };
 
 // `name` made a valid file name on every system: path separators, the

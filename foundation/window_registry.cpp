@@ -101,9 +101,11 @@ QWidget* WindowRegistry::find(const QString& name)
 
 bool WindowRegistry::isOpen(const QString& name) { return find(name) != nullptr; }
 
-QWidget* WindowRegistry::show(const QString& name)
+QWidget* WindowRegistry::show(const QString& name, const QString& caption)
 {
     if (QWidget* w = find(name)) {
+        if (!caption.isEmpty())
+            w->setWindowTitle(caption);
         if (reg().host)
             reg().host->activateWindow(w);
         else {
@@ -120,6 +122,8 @@ QWidget* WindowRegistry::show(const QString& name)
         return nullptr;
     if (w->objectName().isEmpty())
         w->setObjectName(name);
+    if (!caption.isEmpty())
+        w->setWindowTitle(caption);
     w->setAttribute(Qt::WA_DeleteOnClose);
     reg().open.insert(name, w);
     if (reg().host)

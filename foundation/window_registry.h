@@ -64,8 +64,9 @@ public:
     static bool isOpen(const QString& name);
 
     // Shows the window: creates it (its load runs) when it is not open, else
-    // brings the open one to the front. Null when no such window exists.
-    static QWidget* show(const QString& name);
+    // brings the open one to the front. Null when no such window exists. A
+    // caption given is the window's before it is shown.
+    static QWidget* show(const QString& name, const QString& caption = {});
     // Closes it; deletion follows when control is back in the event loop.
     // False when the window stays open because its user wants to keep what
     // he typed.

@@ -560,10 +560,11 @@ QWidget* DemoMDI::openFromMenu(QAction* item, const QString& windowName, const Q
     const QString standIn = standInWindowName(windowName);
     const QString key =
         !WindowRegistry::hasFactory(windowName) && WindowRegistry::hasFactory(standIn) ? standIn : windowName;
-    QWidget* w = WindowRegistry::show(key);  // its load runs first
+    // Its load runs first; the menu's caption is the window's before it is
+    // shown, so that the main window's title names it from the start.
+    QWidget* w = WindowRegistry::show(key, caption.isEmpty() && item ? item->text() : caption);
     if (!w)
         return nullptr;
-    w->setWindowTitle(caption.isEmpty() && item ? item->text() : caption);
     WindowRegistry::WindowBarRemove(w);
     WindowRegistry::WindowBarAdd(w);
     activateWindow(w);

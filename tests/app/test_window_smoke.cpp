@@ -35,6 +35,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -51,6 +52,7 @@
 #include <QTreeWidget>
 #include <QWindow>
 #include <functional>
+#include <xcb/xcb.h>
 
 using namespace kordavin;
 using namespace kordavin::test;
@@ -136,11 +138,18 @@ bool exposed(QWidget* w)
     return top && top->isVisible() && top->windowHandle() && top->windowHandle()->isExposed();
 }
 
-// The next message box is answered with a key once it is shown and the window
-// manager has made it the active window, as a person answers it.
+// The next message box is answered once it is shown and the window manager
+// has made it the active window, as a person answers it: by a key, or by
+// what `answer` does with it (a click on one of its buttons).
 class BoxAnswer : public QObject {
 public:
-    BoxAnswer(int key) : key_(key)
+    explicit BoxAnswer(int key)
+        : BoxAnswer([key](QMessageBox* box) {
+              QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key));
+          })
+    {
+    }
+    explicit BoxAnswer(std::function<void(QMessageBox*)> answer) : answer_(std::move(answer))
     {
         clock_.start();
         auto* poll = new QTimer(this);
@@ -151,7 +160,7 @@ public:
                 text = box->text();
                 shown = true;
                 poll->stop();
-                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key_));
+                answer_(box);
                 return;
             }
             if (clock_.elapsed() > kBound) {
@@ -168,8 +177,47 @@ public:
     QString text;
 
 private:
-    int key_;
+    std::function<void(QMessageBox*)> answer_;
     QElapsedTimer clock_;
+};
+
+// What the X server and the window manager see, read through a connection
+// of the test's own.
+class XView {
+public:
+    XView() : c_(xcb_connect(nullptr, nullptr)) {}
+    ~XView() { xcb_disconnect(c_); }
+    XView(const XView&) = delete;
+    XView& operator=(const XView&) = delete;
+
+    // The windows the window manager manages, as it stacks them, bottom first.
+    QList<quint32> stacking()
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, root, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096),
+            nullptr);
+        QList<quint32> windows;
+        if (r) {
+            const auto* v = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+            for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
+                windows << v[i];
+            free(r);
+        }
+        return windows;
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+        return a;
+    }
+
+    xcb_connection_t* c_;
 };
 
 class WindowSmoke : public ProgramFixture {
@@ -333,6 +381,8 @@ TEST_F(WindowSmoke, EveryMenuWindowOpensByItsMenuItem)
     for (const QString& name : items) {
         SCOPED_TRACE(name.toStdString());
         const QString caption = m->item(name)->text();
+        const QString before = m->windowTitle();
+        TitleWatch captions(m);
         choose(m, name);
         QWidget* w = nullptr;
         ASSERT_TRUE(waitFor([&] {
@@ -341,6 +391,12 @@ TEST_F(WindowSmoke, EveryMenuWindowOpensByItsMenuItem)
         })) << "no window";
         EXPECT_TRUE(m->windowBar()->contains(w));
         expectTitleSettles(m);
+        // The window has its caption before it is shown: the title never
+        // names it by another caption on the way.
+        const QString plain = state().MainTitle;
+        for (const QString& t : captions.titles)
+            EXPECT_TRUE(t == plain || t == before || t == m->windowTitle())
+                << (before + QStringLiteral(" >> ") + captions.titles.join(QStringLiteral(" | "))).toStdString();
     }
     QWidget* admin = WindowRegistry::find(QStringLiteral("frmPokalane"));
     ASSERT_TRUE(admin && frameOf(admin)->isMaximized());
@@ -357,8 +413,8 @@ TEST_F(WindowSmoke, EveryMenuWindowOpensByItsMenuItem)
     expectTitleSettles(m);
     EXPECT_EQ(m->windowTitle(), m->expectedTitle());
 
-    // A real question, answered by its keys: Escape keeps the club, Return
-    // deletes it.
+    // A real question, answered by its keys: Escape and Return keep the
+    // club; only a click on Yes deletes it.
     QWidget* clubs = WindowRegistry::find(QStringLiteral("frmVereine"));
     ASSERT_TRUE(clubs);
     click(m->windowBar()->entryFor(clubs));
@@ -367,14 +423,19 @@ TEST_F(WindowSmoke, EveryMenuWindowOpensByItsMenuItem)
     ASSERT_TRUE(list && list->grid()->dataRows() == 1);
     click(list->grid()->viewport(), list->grid()->visualRect(list->grid()->model()->index(0, 1)).center());
     prompts_.reset();  // the real message boxes
-    for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Return)}) {
+    for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Return), 0}) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(readyForKeys(clubs));
-        BoxAnswer answer(key);
+        BoxAnswer answer([key](QMessageBox* box) {
+            if (key)
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key));
+            else
+                click(box->button(QMessageBox::Yes));
+        });
         hitKey(Qt::Key_D, Qt::ControlModifier);
         EXPECT_TRUE(answer.shown) << "no question shown";
         settle();
-        EXPECT_EQ(count(QStringLiteral("Vereine")), key == Qt::Key_Escape ? 1 : 0) << answer.text.toStdString();
+        EXPECT_EQ(count(QStringLiteral("Vereine")), key ? 1 : 0) << answer.text.toStdString();
     }
     prompts_ = std::make_unique<PromptScript>();
     expectTitleSettles(m);
@@ -575,12 +636,53 @@ TEST_F(BracketOnX, TheDeskOpensItsWindowsAndEveryBracketTakesATypedResult)
     expectMenuOpens(m);
 }
 
+// Fault: the message of a failed save had no owner, and the window manager
+// put it below the full-screen sheet, which stays on top: out of sight, it
+// held the whole program. It lies above the sheet, has the keys, and Enter
+// closes it; the dialog stays with what was typed.
+TEST_F(BracketOnX, AFailedSaveIsShownAboveTheFullScreenSheet)
+{
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+    knockout::BracketWindow* w = openBracket(m, kBracketKinds[1]);  // the double knock-out of 16
+    ASSERT_TRUE(w) << "no window";
+    ASSERT_TRUE(w->isWindow() && (w->windowFlags() & Qt::WindowStaysOnTopHint));
+    const qint32 game = readyGame(w->sheet());
+    ASSERT_GT(game, 0) << "no game ready";
+    ASSERT_TRUE(openGame(w, game)) << "no dialog";
+    sql(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON T_KOSchema BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    prompts_.reset();  // the real message boxes
+    typeKeys(QStringLiteral("3"));
+    hitKey(Qt::Key_Tab);
+    typeKeys(QStringLiteral("1"));
+    XView x;
+    qsizetype boxAt = -1, sheetAt = -1;
+    {
+        BoxAnswer ok([&](QMessageBox* box) {
+            const QList<quint32> stack = x.stacking();
+            boxAt = stack.indexOf(quint32(box->winId()));
+            sheetAt = stack.indexOf(quint32(w->winId()));
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        });
+        hitKey(Qt::Key_Return);
+        EXPECT_TRUE(ok.shown) << "the message does not come to the front";
+        EXPECT_TRUE(ok.text.contains(QStringLiteral("disk full"))) << ok.text.toStdString();
+    }
+    EXPECT_GE(sheetAt, 0);
+    EXPECT_GT(boxAt, sheetAt) << "the message lies below the sheet";
+    EXPECT_FALSE(QApplication::activeModalWidget()) << "Enter does not close the message";
+    ASSERT_TRUE(waitFor([&] { return w->dialogGame() && readyForKeys(w); }));
+    EXPECT_EQ(stored(w->sheet(), game), qMakePair(0, 0));
+    prompts_ = std::make_unique<PromptScript>();
+}
+
 class DrawQuestionOnX : public BracketOnX, public ::testing::WithParamInterface<BracketKind> {};
 
-// Fault: after the draw question was answered No, the next entry was added
-// to what field 2 still held (3:91 stored where 3:1 was typed). The question
-// is a real message box here, answered by its key, and the keys go wherever
-// the window manager puts the focus back.
+// Faults: a hurried second Enter at the draw question saved the draw; after
+// the draw question was answered No, the next entry was added to what field 2
+// still held (3:91 stored where 3:1 was typed). The question is a real
+// message box here, answered by its key (Enter, then Esc), and the keys go
+// wherever the window manager puts the focus back.
 TEST_P(DrawQuestionOnX, AfterTheDrawQuestionTheNextEntryReplacesTheOld)
 {
     DemoMDI* m = startProgram();
@@ -592,17 +694,21 @@ TEST_P(DrawQuestionOnX, AfterTheDrawQuestionTheNextEntryReplacesTheOld)
     knockout::GameDialog* dialog = openGame(w, game);
     ASSERT_TRUE(dialog) << "no dialog";
     prompts_.reset();  // the real message boxes
-    typeKeys(QStringLiteral("9"));
-    hitKey(Qt::Key_Tab);
-    typeKeys(QStringLiteral("9"));
-    {
-        BoxAnswer no(Qt::Key_Escape);
-        hitKey(Qt::Key_Return);
-        EXPECT_TRUE(no.shown) << "no draw question";
-        EXPECT_TRUE(no.text.contains(QStringLiteral("9 : 9"))) << no.text.toStdString();
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+        SCOPED_TRACE(key);
+        typeKeys(QStringLiteral("9"));
+        hitKey(Qt::Key_Tab);
+        typeKeys(QStringLiteral("9"));
+        {
+            BoxAnswer no(key);
+            hitKey(Qt::Key_Return);
+            EXPECT_TRUE(no.shown) << "no draw question";
+            EXPECT_TRUE(no.text.contains(QStringLiteral("9 : 9"))) << no.text.toStdString();
+        }
+        ASSERT_TRUE(waitFor([&] { return w->dialogGame() && readyForKeys(w) && focused() == dialog->result(1); }))
+            << "the dialog does not stay for the correction";
+        EXPECT_EQ(stored(w->sheet(), game), qMakePair(0, 0));
     }
-    ASSERT_TRUE(waitFor([&] { return w->dialogGame() && readyForKeys(w) && focused() == dialog->result(1); }));
-    EXPECT_EQ(stored(w->sheet(), game), qMakePair(0, 0));
     expectTypedResultStored(w, game);
     prompts_ = std::make_unique<PromptScript>();
 }

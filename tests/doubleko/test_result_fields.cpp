@@ -109,6 +109,40 @@ TEST_F(ResultFields, AfterTheDrawQuestionTheNextEntryReplacesTheOld)
     }
 }
 
+// Fault: the draw question had Yes as its default, and a hurried second
+// Enter saved the draw. Enter answers No: the dialog stays and nothing is
+// saved; only a deliberate Yes saves the draw.
+TEST_F(ResultFields, EnterAtTheDrawQuestionSavesNothing)
+{
+    state().ResultDigits = 2;
+    for (const Sheet& s : kSheets) {
+        SCOPED_TRACE(s.window);
+        BracketWindow* w = openDialog(s);
+        ASSERT_TRUE(w);
+        test::typeKeysInto(w, QStringLiteral("9"));
+        test::hitKeyIn(w, Qt::Key_Tab);
+        test::typeKeysInto(w, QStringLiteral("9"));
+        prompts_->setAnswering(false);
+        test::BoxAnswer second(Qt::Key_Return);
+        test::hitKeyIn(w, Qt::Key_Return);
+        prompts_->setAnswering(true);
+        ASSERT_TRUE(second.answered());
+        EXPECT_TRUE(second.text().contains(QStringLiteral("9 : 9"))) << second.text().toStdString();
+        flush();
+        EXPECT_TRUE(w->dialogGame()) << "the dialog closed";
+        EXPECT_EQ(stored().games1, 0);
+        EXPECT_EQ(stored().games2, 0);
+        prompts_->answer(1);  // Yes, deliberately
+        test::hitKeyIn(w, Qt::Key_Return);
+        flush();
+        EXPECT_FALSE(w->dialogGame());
+        EXPECT_EQ(stored().games1, 9);
+        EXPECT_EQ(stored().games2, 9);
+        WindowRegistry::closeAll();
+        flush();
+    }
+}
+
 // Fault: after a message that leaves the focus where it was (the game was
 // changed meanwhile), the field kept its cursor behind the typed digit and
 // the next digit was appended to the old entry.
