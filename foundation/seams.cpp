@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -405,5 +406,28 @@ std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& doc
         return nullptr;
     return printer;
 }
+
+}  // namespace kordavin
+
+namespace kordavin {
+
+namespace {
+std::optional<QRect>& screenArea()
+{
+    static std::optional<QRect> area;
+    return area;
+}
+}  // namespace
+
+QRect ScreenSeam::available()
+{
+    if (screenArea())
+        return *screenArea();
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        return s->availableGeometry();
+    return QRect(0, 0, 1024, 768);
+}
+
+void ScreenSeam::setAvailable(std::optional<QRect> area) { screenArea() = area; }
 
 }  // namespace kordavin

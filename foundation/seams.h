@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -131,6 +132,17 @@ public:
     static QString proposedFile(const QString& documentName);
     static void setPdfOutput(const QString& path);  // empty = real printer
     static QString pdfOutput();
+};
+
+// ---------------------------------------------------------------- screen
+
+// The screen area a window that fills the screen takes: the primary screen's
+// available area (without the task bar), or the area a test sets, since a
+// screen without a display has one fixed size.
+class ScreenSeam {
+public:
+    static QRect available();
+    static void setAvailable(std::optional<QRect> area);  // none = the real screen
 };
 
 // `name` made a valid file name on every system: path separators, the
