@@ -63,6 +63,20 @@ protected:
         return w;
     }
     GameRow stored() { return row(round_, gruppe_, game_); }
+    // Types 9 Tab 9 Enter into the open dialog and answers the program's own
+    // draw question with `key`.
+    void answerTheDrawQuestion(BracketWindow* w, int key)
+    {
+        test::typeKeysInto(w, QStringLiteral("9"));
+        test::hitKeyIn(w, Qt::Key_Tab);
+        test::typeKeysInto(w, QStringLiteral("9"));
+        prompts_->setAnswering(false);
+        test::BoxAnswer answer(key);
+        test::hitKeyIn(w, Qt::Key_Return);
+        prompts_->setAnswering(true);
+        EXPECT_TRUE(answer.answered()) << "no draw question";
+        EXPECT_TRUE(answer.text().contains(QStringLiteral("9 : 9"))) << answer.text().toStdString();
+    }
 
     KoRound round_;
     qint32 gruppe_ = 0;
@@ -81,16 +95,8 @@ TEST_F(ResultFields, AfterTheDrawQuestionTheNextEntryReplacesTheOld)
             SCOPED_TRACE(testing::Message() << s.window << ", " << digits << " digits");
             BracketWindow* w = openDialog(s);
             ASSERT_TRUE(w);
-            test::typeKeysInto(w, QStringLiteral("9"));
-            test::hitKeyIn(w, Qt::Key_Tab);
-            test::typeKeysInto(w, QStringLiteral("9"));
             // The program's own box, answered No by Esc.
-            prompts_->setAnswering(false);
-            test::BoxAnswer no(Qt::Key_Escape);
-            test::hitKeyIn(w, Qt::Key_Return);
-            prompts_->setAnswering(true);
-            ASSERT_TRUE(no.answered());
-            EXPECT_TRUE(no.text().contains(QStringLiteral("9 : 9"))) << no.text().toStdString();
+            answerTheDrawQuestion(w, Qt::Key_Escape);
             flush();  // what the window system has to say after the box
             ASSERT_TRUE(w->dialogGame()) << "the dialog stays for the correction";
             test::typeKeysInto(w, QStringLiteral("3"));
@@ -119,15 +125,7 @@ TEST_F(ResultFields, EnterAtTheDrawQuestionSavesNothing)
         SCOPED_TRACE(s.window);
         BracketWindow* w = openDialog(s);
         ASSERT_TRUE(w);
-        test::typeKeysInto(w, QStringLiteral("9"));
-        test::hitKeyIn(w, Qt::Key_Tab);
-        test::typeKeysInto(w, QStringLiteral("9"));
-        prompts_->setAnswering(false);
-        test::BoxAnswer second(Qt::Key_Return);
-        test::hitKeyIn(w, Qt::Key_Return);
-        prompts_->setAnswering(true);
-        ASSERT_TRUE(second.answered());
-        EXPECT_TRUE(second.text().contains(QStringLiteral("9 : 9"))) << second.text().toStdString();
+        answerTheDrawQuestion(w, Qt::Key_Return);
         flush();
         EXPECT_TRUE(w->dialogGame()) << "the dialog closed";
         EXPECT_EQ(stored().games1, 0);
