@@ -166,34 +166,36 @@ namespace {
 // several times over whenever another window comes to the front, passing
 // through the plain title on the way.
 class FrameStyle : public QProxyStyle {
+    // a window minimised from maximised keeps its maximised state for later
+    static bool maximised(const QWidget* w) { return w && w->isMaximized() && !w->isMinimized(); }
+
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
         if (hint == SH_Workspace_FillSpaceOnMaximize)
             return 1;
-        if (hint == SH_WindowFrame_Mask && widget && widget->isMaximized())
+        if (hint == SH_WindowFrame_Mask && maximised(widget))
             return 0;  // square corners
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
-        if ((metric == PM_TitleBarHeight || metric == PM_MdiSubWindowFrameWidth) && widget &&
-            widget->isMaximized())
+        if ((metric == PM_TitleBarHeight || metric == PM_MdiSubWindowFrameWidth) && maximised(widget))
             return 0;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
     {
-        if (element == PE_FrameWindow && widget && widget->isMaximized())
+        if (element == PE_FrameWindow && maximised(widget))
             return;
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override
     {
-        if (control == CC_TitleBar && widget && widget->isMaximized())
+        if (control == CC_TitleBar && maximised(widget))
             return;
         QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
@@ -476,7 +478,7 @@ QMdiSubWindow* DemoMDI::titleWindow() const
     // beside it) leaves it the title and the menu bar's buttons.
     const QList<QMdiSubWindow*> stack = mdi_->subWindowList(QMdiArea::StackingOrder);
     for (auto it = stack.crbegin(); it != stack.crend(); ++it)
-        if ((*it)->isMaximized() && (*it)->isVisible())
+        if ((*it)->isMaximized() && !(*it)->isMinimized() && (*it)->isVisible())
             return *it;
     return nullptr;
 }
