@@ -7,6 +7,7 @@
 #include "foundation/shared_state.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -156,6 +158,51 @@ void WindowBar::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------- main window
 
+namespace {
+
+// The frames of the work windows. A maximised frame shows neither title bar
+// nor border, and the work area leaves the main window's title and menu bar
+// to the main window: were it to keep them itself, it would write the title
+// several times over whenever another window comes to the front, passing
+// through the plain title on the way.
+class FrameStyle : public QProxyStyle {
+    // a window minimised from maximised keeps its maximised state for later
+    static bool maximised(const QWidget* w) { return w && w->isMaximized() && !w->isMinimized(); }
+
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Workspace_FillSpaceOnMaximize)
+            return 1;
+        if (hint == SH_WindowFrame_Mask && maximised(widget))
+            return 0;  // square corners
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if ((metric == PM_TitleBarHeight || metric == PM_MdiSubWindowFrameWidth) && maximised(widget))
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_FrameWindow && maximised(widget))
+            return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (control == CC_TitleBar && maximised(widget))
+            return;
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+};
+
+}  // namespace
+
 DemoMDI::DemoMDI(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("DemoMDI"));
@@ -180,6 +227,7 @@ DemoMDI::DemoMDI(QWidget* parent) : QMainWindow(parent)
     // designed 8415 x 5445 twips, shown maximised
     resize(561, 363);
     buildMenus();
+    buildMaximisedButtons();
 
     connect(bar_, &WindowBar::entryClicked, this, [this](QWidget* w) { activateWindow(w); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
@@ -425,18 +473,75 @@ void DemoMDI::scheduleTitle()
 
 QMdiSubWindow* DemoMDI::titleWindow() const
 {
-    // The maximised window whose system buttons stand in the menu bar. The
-    // work area itself puts this window's caption into the title whenever
-    // the title changes, so the title names this window and no other: were
-    // it to name the active one (a desk beside the maximised window), each
-    // would undo what the other set.
-    QWidget* corner = menuBar()->cornerWidget(Qt::TopRightCorner);
-    if (!corner)
-        return nullptr;
-    for (QMdiSubWindow* sub : mdi_->subWindowList())
-        if (sub->maximizedButtonsWidget() == corner)
-            return sub;
+    // The maximised window highest in the stack: the one last brought to the
+    // front while maximised. A window in its own size in front of it (a desk
+    // beside it) leaves it the title and the menu bar's buttons.
+    const QList<QMdiSubWindow*> stack = mdi_->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it)
+        if ((*it)->isMaximized() && !(*it)->isMinimized() && (*it)->isVisible())
+            return *it;
     return nullptr;
+}
+
+void DemoMDI::buildMaximisedButtons()
+{
+    systemMenuButton_ = new QToolButton(menuBar());
+    systemMenuButton_->setObjectName(QStringLiteral("maximisedSystemMenu"));
+    systemMenuButton_->setAutoRaise(true);
+    systemMenuButton_->setIconSize(QSize(14, 14));
+    systemMenuButton_->setFixedSize(17, 17);
+    systemMenuButton_->setFocusPolicy(Qt::NoFocus);
+    systemMenuButton_->hide();
+    connect(systemMenuButton_, &QToolButton::clicked, this, [this] {
+        if (buttonsFor_ && buttonsFor_->systemMenu())
+            buttonsFor_->systemMenu()->exec(systemMenuButton_->mapToGlobal(systemMenuButton_->rect().bottomLeft()));
+    });
+    windowButtons_ = new QWidget(menuBar());
+    windowButtons_->setObjectName(QStringLiteral("maximisedButtons"));
+    auto* h = new QHBoxLayout(windowButtons_);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(1);
+    const struct {
+        const char* name;
+        QStyle::StandardPixmap icon;
+        void (*act)(QMdiSubWindow*);
+    } buttons[] = {{"minimiseButton", QStyle::SP_TitleBarMinButton, [](QMdiSubWindow* s) { s->showMinimized(); }},
+                   {"restoreButton", QStyle::SP_TitleBarNormalButton, [](QMdiSubWindow* s) { s->showNormal(); }},
+                   {"closeButton", QStyle::SP_TitleBarCloseButton, [](QMdiSubWindow* s) { s->close(); }}};
+    for (const auto& b : buttons) {
+        auto* button = new QToolButton(windowButtons_);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setIcon(style()->standardIcon(b.icon, nullptr, button));
+        button->setIconSize(QSize(12, 12));
+        button->setFixedSize(19, 17);
+        button->setFocusPolicy(Qt::NoFocus);
+        h->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, act = b.act] {
+            if (QMdiSubWindow* sub = buttonsFor_)
+                act(sub);
+        });
+    }
+    windowButtons_->hide();
+}
+
+void DemoMDI::showMaximisedButtons(QMdiSubWindow* sub)
+{
+    if (sub == buttonsFor_ && (sub != nullptr) == windowButtons_->isVisible())
+        return;
+    buttonsFor_ = sub;
+    if (sub) {
+        systemMenuButton_->setIcon(sub->windowIcon());
+        menuBar()->setCornerWidget(systemMenuButton_, Qt::TopLeftCorner);
+        menuBar()->setCornerWidget(windowButtons_, Qt::TopRightCorner);
+        systemMenuButton_->show();
+        windowButtons_->show();
+    } else {
+        menuBar()->setCornerWidget(nullptr, Qt::TopLeftCorner);
+        menuBar()->setCornerWidget(nullptr, Qt::TopRightCorner);
+        systemMenuButton_->hide();
+        windowButtons_->hide();
+    }
+    menuBar()->update();
 }
 
 QString DemoMDI::expectedTitle() const
@@ -451,6 +556,7 @@ void DemoMDI::refreshTitle()
 {
     if (unloading_ || windowTitle().isEmpty())
         return;  // still loading: the load sets the title
+    showMaximisedButtons(titleWindow());
     const QString t = expectedTitle();
     if (windowTitle() != t)
         setWindowTitle(t);
@@ -485,6 +591,13 @@ void DemoMDI::hostWindow(QWidget* w)
     const bool placed = w->testAttribute(Qt::WA_Moved);
     const QRect designed = w->geometry();
     QMdiSubWindow* sub = mdi_->addSubWindow(w);
+    // one style for every frame, as long as the application lives
+    static QPointer<FrameStyle> frameStyle;
+    if (!frameStyle) {
+        frameStyle = new FrameStyle;
+        frameStyle->setParent(qApp);
+    }
+    sub->setStyle(frameStyle);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(QIcon(frame::SharedBackground(QSize(32, 32))));
     connect(w, &QObject::destroyed, sub, [sub] { sub->close(); });

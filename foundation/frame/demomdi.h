@@ -105,11 +105,19 @@ private:
     // The title: the program's, with the caption of the maximised window
     // whose system buttons the menu bar shows in brackets. It is set when
     // what is open changes (a window activated, maximised, restored,
-    // retitled or closed), never in answer to a change of the title itself.
+    // retitled or closed), once, never in answer to a change of the title
+    // itself.
     void scheduleTitle();
     void refreshTitle();
     QMdiSubWindow* titleWindow() const;
     bool titlePending_ = false;
+    // The menu bar's corners: the system menu and the minimise, restore and
+    // close buttons of the maximised window the title names.
+    void buildMaximisedButtons();
+    void showMaximisedButtons(QMdiSubWindow* sub);
+    QToolButton* systemMenuButton_ = nullptr;
+    QWidget* windowButtons_ = nullptr;
+    QPointer<QMdiSubWindow> buttonsFor_;
 
     QMdiArea* mdi_;
     WindowBar* bar_;

@@ -207,6 +207,44 @@ public:
         return windows;
     }
 
+    // The writes of a window's title are counted between two marks: a mark
+    // is a property the test writes on the window after a round trip of the
+    // program's own connection, so every write the program made before it
+    // reaches the test ahead of the mark.
+    void watchTitle(quint32 window)
+    {
+        window_ = window;
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, &mask);
+        titleWrites();
+    }
+    // The writes of the title since the last call.
+    int titleWrites()
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* program = x11 ? x11->connection() : nullptr;
+        if (!program || !window_)
+            return -1;
+        free(xcb_get_input_focus_reply(program, xcb_get_input_focus(program), nullptr));
+        const xcb_atom_t mark = atom("KORDAVIN_TEST_MARK"), title = atom("_NET_WM_NAME");
+        ++marks_;
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, mark, XCB_ATOM_CARDINAL, 32, 1, &marks_);
+        xcb_flush(c_);
+        int writes = 0;
+        while (xcb_generic_event_t* e = xcb_wait_for_event(c_)) {
+            bool marked = false;
+            if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+                writes += p->window == window_ && p->atom == title;
+                marked = p->window == window_ && p->atom == mark;
+            }
+            free(e);
+            if (marked)
+                break;
+        }
+        return writes;
+    }
+
 private:
     xcb_atom_t atom(const char* name)
     {
@@ -218,6 +256,8 @@ private:
     }
 
     xcb_connection_t* c_;
+    xcb_window_t window_ = 0;
+    uint32_t marks_ = 0;
 };
 
 class WindowSmoke : public ProgramFixture {
@@ -356,6 +396,15 @@ TEST_F(WindowSmoke, TheTitleSettlesAfterAMaximisedWindowAndThenTheDesk)
     // The maximised window, whose buttons the menu bar shows, names the title.
     EXPECT_EQ(m->windowTitle(), state().MainTitle + QStringLiteral(" - [") + admin->windowTitle() + QLatin1Char(']'));
     expectMenuOpens(m);
+    // The menu bar's restore button gives the maximised window its own size
+    // back; the title and the menu bar no longer name it.
+    auto* restore = m->menuBar()->findChild<QToolButton*>(QStringLiteral("restoreButton"));
+    ASSERT_TRUE(restore && restore->isVisible());
+    click(restore);
+    ASSERT_TRUE(waitFor([&] { return !frameOf(admin)->isMaximized(); }));
+    expectTitleSettles(m);
+    EXPECT_EQ(m->windowTitle(), state().MainTitle);
+    EXPECT_FALSE(restore->isVisible());
 }
 
 // Every menu item that opens a window opens it by two clicks; from the
@@ -378,10 +427,14 @@ TEST_F(WindowSmoke, EveryMenuWindowOpensByItsMenuItem)
                 if (!a->isSeparator() && a->isVisible() && a->isEnabled() && !notWindows.contains(a->objectName()))
                     items << a->objectName();
     ASSERT_GE(items.size(), 12);
+    // The main window's title as the window manager sees it.
+    XView x;
+    x.watchTitle(quint32(m->winId()));
     for (const QString& name : items) {
         SCOPED_TRACE(name.toStdString());
         const QString caption = m->item(name)->text();
         const QString before = m->windowTitle();
+        x.titleWrites();
         TitleWatch captions(m);
         choose(m, name);
         QWidget* w = nullptr;
@@ -391,12 +444,12 @@ TEST_F(WindowSmoke, EveryMenuWindowOpensByItsMenuItem)
         })) << "no window";
         EXPECT_TRUE(m->windowBar()->contains(w));
         expectTitleSettles(m);
-        // The window has its caption before it is shown: the title never
-        // names it by another caption on the way.
-        const QString plain = state().MainTitle;
+        // The window has its caption before it is shown, and the title is
+        // written once, straight to its new text, or not at all.
+        const QString seen = before + QStringLiteral(" >> ") + captions.titles.join(QStringLiteral(" | "));
         for (const QString& t : captions.titles)
-            EXPECT_TRUE(t == plain || t == before || t == m->windowTitle())
-                << (before + QStringLiteral(" >> ") + captions.titles.join(QStringLiteral(" | "))).toStdString();
+            EXPECT_TRUE(t == m->windowTitle()) << seen.toStdString();
+        EXPECT_EQ(x.titleWrites(), before == m->windowTitle() ? 0 : 1) << seen.toStdString();
     }
     QWidget* admin = WindowRegistry::find(QStringLiteral("frmPokalane"));
     ASSERT_TRUE(admin && frameOf(admin)->isMaximized());
