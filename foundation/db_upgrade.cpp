@@ -400,19 +400,20 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
             if (!containsColumn(cols, c.name))
                 missingColumns.append({it.key(), c});
     }
-    // Indexes that are missing, belong to a rebuilt table or are declared
-    // otherwise than the shipped schema declares them are created anew.
-    QStringList missingIndexes;
-    for (auto it = ref.indexes.cbegin(); it != ref.indexes.cend(); ++it)
-        if (!have.indexes.contains(it.key()) || rebuild.contains(it.value().first) ||
-            sameDefinition(have.indexes.value(it.key()).second) != sameDefinition(it.value().second))
-            missingIndexes << it.key();
-    // The same for the triggers; a rebuilt table has lost its own.
-    QStringList missingTriggers;
-    for (auto it = ref.triggers.cbegin(); it != ref.triggers.cend(); ++it)
-        if (!have.triggers.contains(it.key()) || rebuild.contains(it.value().first) ||
-            sameDefinition(have.triggers.value(it.key()).second) != sameDefinition(it.value().second))
-            missingTriggers << it.key();
+    // Indexes and triggers that are missing, belong to a rebuilt table (which
+    // has lost its own) or are declared otherwise than the shipped schema
+    // declares them are created anew.
+    const auto toCreate = [&rebuild](const QMap<QString, QPair<QString, QString>>& shipped,
+                                     const QMap<QString, QPair<QString, QString>>& present) {
+        QStringList names;
+        for (auto it = shipped.cbegin(); it != shipped.cend(); ++it)
+            if (!present.contains(it.key()) || rebuild.contains(it.value().first) ||
+                sameDefinition(present.value(it.key()).second) != sameDefinition(it.value().second))
+                names << it.key();
+        return names;
+    };
+    const QStringList missingIndexes = toCreate(ref.indexes, have.indexes);
+    const QStringList missingTriggers = toCreate(ref.triggers, have.triggers);
 
     const bool structural = !missingTables.isEmpty() || !missingColumns.isEmpty();
     const bool stale = version != kSchemaVersion || checksum != QString::fromLatin1(shippedChecksum().toHex()) ||

@@ -748,7 +748,7 @@ void BracketWindow::keepListsUsable(const QRect& box, int& left, int& top, int c
             if (r != g->geometry())
                 others << r;
         const std::optional<QPoint> to =
-            nearestClearPlace({QRect(QPoint(), g->size())}, g->pos(), QRect(0, highest, width(), height() - highest), others);
+            nearestClearPlace({QRect(QPoint(), g->size())}, g->pos(), area, others);
         if (!to)
             continue;
         movedLists_.append({g, g->pos()});
