@@ -375,16 +375,16 @@ void measureWindow(benchmark::State& st, const WindowCase& wc, int tournaments)
 {
     const Current& c = useDatabase(tournaments);
     const QString name = QString::fromLatin1(wc.name);
-    QElapsedTimer first;
-    first.start();
-    bool firstDone = false;
+    // Google Benchmark calls this function more than once: the first opening
+    // is the first of the whole run, kept across those calls.
+    static std::map<std::string, double> firstOpening;
+    const std::string key = wc.name + std::string("/") + std::to_string(tournaments);
     for (auto _ : st) {
         select(wc, c);
+        QElapsedTimer opening;
+        opening.start();
         QWidget* w = openWindow(name);
-        if (!firstDone) {
-            st.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
-            firstDone = true;
-        }
+        firstOpening.emplace(key, double(opening.nsecsElapsed()) / 1e6);
         st.PauseTiming();
         if (!w) {
             st.SkipWithError("the window did not open");
@@ -393,6 +393,7 @@ void measureWindow(benchmark::State& st, const WindowCase& wc, int tournaments)
         closeWindow(name);
         st.ResumeTiming();
     }
+    st.counters["first_ms"] = firstOpening[key];
     // One more opening for the memory it takes and keeps.
     settle();
     malloc_trim(0);

@@ -126,6 +126,10 @@ CREATE TABLE Pokalane (
 -- The active tournaments, which the Control Desk shows, without reading the
 -- whole history.
 CREATE INDEX Pokalane_active ON Pokalane (Pokalanid) WHERE aktiv <> 0;
+-- The tournaments by name without case of A to Z: for names of plain ASCII
+-- this is the German order already, so the administration list reads its
+-- order from here instead of sorting the whole history.
+CREATE INDEX Pokalane_name ON Pokalane (Pokalanbezeichnung COLLATE NOCASE, Pokalanid);
 
 -- The rounds of the tournaments with all their settings. (Pokalanid, Rundenid)
 -- names a round. Modus is RR, KO or DKO. The time columns belong to the play order.

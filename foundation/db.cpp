@@ -618,6 +618,7 @@ bool Db::exec(const QString& sql, const QVariantList& values)
 
 int RowReader::count() const { return sqlite3_column_count(st_); }
 bool RowReader::isNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+bool RowReader::isText(int col) const { return sqlite3_column_type(st_, col) == SQLITE_TEXT; }
 
 QString RowReader::text(int col) const
 {
@@ -667,6 +668,14 @@ void RowReader::appendText(int col, TextSink& to) const
 }
 
 qint64 RowReader::integer(int col) const { return sqlite3_column_int64(st_, col); }
+
+QByteArrayView RowReader::utf8(int col) const
+{
+    if (sqlite3_column_type(st_, col) != SQLITE_TEXT)
+        return {};
+    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
+    return chars ? QByteArrayView(chars, sqlite3_column_bytes(st_, col)) : QByteArrayView();
+}
 double RowReader::real(int col) const { return sqlite3_column_double(st_, col); }
 
 bool Db::readRows(const QString& sql, const QVariantList& values, const std::function<void(const RowReader&)>& row)

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -70,6 +71,7 @@ public:
     explicit RowReader(sqlite3_stmt* statement) : st_(statement) {}
     int count() const;
     bool isNull(int col) const;
+    bool isText(int col) const;
     // The value as a list shows it: numbers as QVariant writes them, Null "".
     QString text(int col) const;
     // The same as text() gives, written at the end of `to` with no string of
@@ -77,6 +79,9 @@ public:
     void appendText(int col, TextSink& to) const;
     // The value as a whole number (Null 0) and as a Yes/No flag (Null false).
     qint64 integer(int col) const;
+    // A text value's stored UTF-8, valid until the next row; empty for a
+    // value that is not text.
+    QByteArrayView utf8(int col) const;
     bool flag(int col) const { return integer(col) != 0; }
     double real(int col) const;
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -906,12 +907,20 @@ void FlexGrid::setRowHeight(int row, int twips)
 
 void FlexGrid::setDataRowHeight(int twips)
 {
-    // One default section height of the row header: no work per row.
+    // One default section height of the row header. The header tells the
+    // view of every row it resizes, one signal per row, which a long list
+    // pays for on every fill: it is told once, for all of them, instead.
     const int px = qMax(1, twipsToPx(twips));
     QHeaderView* v = verticalHeader();
-    if (px < v->minimumSectionSize())
-        v->setMinimumSectionSize(px);
-    v->setDefaultSectionSize(px);
+    {
+        const QSignalBlocker quiet(v);
+        if (px < v->minimumSectionSize())
+            v->setMinimumSectionSize(px);
+        v->setDefaultSectionSize(px);
+    }
+    updateGeometries();
+    viewport()->update();
+    v->viewport()->update();
 }
 
 // ---------------------------------------------------------------- looks

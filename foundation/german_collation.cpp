@@ -1,6 +1,7 @@
 #include "german_collation.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace kordavin {
@@ -118,12 +119,36 @@ void gfold(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 }  // namespace
 
+GermanSortKey germanSortKey(const QString& s) { return {primary(s), s.toLower()}; }
+
+int compareGermanSortKeys(const GermanSortKey& a, const GermanSortKey& b)
+{
+    const int p = sign(a.primary.compare(b.primary));
+    return p != 0 ? p : sign(a.lower.compare(b.lower));
+}
+
+int compareGermanSortKeys(QByteArrayView ascii, const GermanSortKey& b)
+{
+    // Both forms of an ASCII text are its bytes lowered; QString compares
+    // UTF-16 units, and so does this.
+    const auto lowered = [ascii](QStringView other) {
+        const qsizetype n = std::min(ascii.size(), other.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            char16_t c = char16_t(static_cast<unsigned char>(ascii[i]));
+            if (c >= 'A' && c <= 'Z')
+                c = char16_t(c + 32);
+            if (c != other[i].unicode())
+                return c < other[i].unicode() ? -1 : 1;
+        }
+        return ascii.size() == other.size() ? 0 : (ascii.size() < other.size() ? -1 : 1);
+    };
+    const int p = lowered(b.primary);
+    return p != 0 ? p : lowered(b.lower);
+}
+
 int germanCompare(const QString& a, const QString& b)
 {
-    const int p = sign(primary(a).compare(primary(b)));
-    if (p != 0)
-        return p;
-    return sign(a.toLower().compare(b.toLower()));
+    return compareGermanSortKeys(germanSortKey(a), germanSortKey(b));
 }
 
 QString germanFold(const QString& s) { return s.toLower(); }

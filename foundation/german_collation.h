@@ -2,6 +2,7 @@
 // umlauts stand beside their base letters ("Ärger" with A), ß beside ss.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 struct sqlite3;
@@ -12,6 +13,19 @@ namespace kordavin {
 // ties, the unaccented form comes before the accented one. Case alone never
 // makes two texts different.
 int germanCompare(const QString& a, const QString& b);
+
+// The two forms the German order compares, one after the other: the letters
+// without case and accents, then the text without case.
+struct GermanSortKey {
+    QString primary;
+    QString lower;
+};
+GermanSortKey germanSortKey(const QString& s);
+// <0, 0, >0 as germanCompare gives for the texts the keys were made of.
+int compareGermanSortKeys(const GermanSortKey& a, const GermanSortKey& b);
+// The same for a text of ASCII characters alone, given as its bytes (both
+// its forms are its bytes lowered).
+int compareGermanSortKeys(QByteArrayView ascii, const GermanSortKey& b);
 
 // The text folded for case-insensitive searching (lower case, umlauts kept).
 QString germanFold(const QString& s);

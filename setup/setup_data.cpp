@@ -2,6 +2,7 @@
 
 #include "foundation/db.h"
 #include "foundation/flexgrid.h"
+#include "foundation/german_collation.h"
 #include "foundation/numbers.h"
 #include "foundation/seams.h"
 #include "foundation/mod_language.h"
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <cmath>
 #include <algorithm>
+#include <string>
 #include <vector>
 #include <limits>
 
@@ -187,26 +189,104 @@ QString placeholders(qsizetype count)
     return out;
 }
 
+std::vector<qint32> tournamentsByName()
+{
+    // The name index gives the order without case of A to Z (a file that
+    // could not be given the index sorts the same), which for names of plain
+    // ASCII is the German order, ties by id. Names with other
+    // letters (umlauts, ß, accents) are fewer: they are sorted here by the
+    // German rule and merged in. A value that is not text stands after every
+    // text, as the index keeps it.
+    struct Indexed {
+        qint32 id;
+        qint32 length;  // -1: not text
+        qsizetype from;  // in `ascii`
+    };
+    struct Other {
+        qint32 id;
+        GermanSortKey key;
+    };
+    std::vector<Indexed> indexed;
+    std::string ascii;  // the ASCII names, one after the other
+    std::vector<Other> others;
+    const auto count = size_t(Db::scalar(QStringLiteral("select count(*) from Pokalane"), {}, 0).toLongLong());
+    indexed.reserve(count);
+    ascii.reserve(count * 24);
+    Db::readRows(QStringLiteral("select Pokalanid, Pokalanbezeichnung from Pokalane "
+                                "ORDER BY Pokalanbezeichnung COLLATE NOCASE, Pokalanid"),
+                 {}, [&](const kdb::RowReader& r) {
+                     const qint32 id = qint32(r.integer(0));
+                     const QByteArrayView name = r.utf8(1);
+                     if (!r.isText(1)) {
+                         indexed.push_back({id, -1, 0});
+                     } else if (std::all_of(name.begin(), name.end(),
+                                            [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                         indexed.push_back({id, qint32(name.size()), qsizetype(ascii.size())});
+                         ascii.append(name.data(), size_t(name.size()));
+                     } else {
+                         others.push_back({id, germanSortKey(QString::fromUtf8(name))});
+                     }
+                 });
+    std::vector<qint32> ids;
+    ids.reserve(indexed.size() + others.size());
+    std::sort(others.begin(), others.end(), [](const Other& a, const Other& b) {
+        const int c = compareGermanSortKeys(a.key, b.key);
+        return c != 0 ? c < 0 : a.id < b.id;
+    });
+    auto o = others.cbegin();
+    for (const Indexed& i : indexed) {
+        for (; o != others.cend(); ++o) {
+            const int c = i.length >= 0
+                              ? compareGermanSortKeys(QByteArrayView(ascii.data() + i.from, i.length), o->key)
+                              : 1;
+            if (c < 0 || (c == 0 && i.id < o->id))
+                break;
+            ids.push_back(o->id);
+        }
+        ids.push_back(i.id);
+    }
+    for (; o != others.cend(); ++o)
+        ids.push_back(o->id);
+    return ids;
+}
+
 }  // namespace
 
 std::vector<ListKey> pokalaneListKeys()
 {
     // The rounds by tournament and number, read from their index alone.
     std::vector<ListKey> rounds;
+    rounds.reserve(size_t(Db::scalar(QStringLiteral("select count(*) from Pokalanrunden"), {}, 0).toLongLong()));
     Db::readRows(QStringLiteral("select Pokalanid, id from Pokalanrunden ORDER BY Pokalanid, Rundenid, id"), {},
                  [&](const kdb::RowReader& r) { rounds.push_back({qint32(r.integer(0)), qint32(r.integer(1))}); });
-    // The tournaments by name, each followed by its rounds.
+    const std::vector<qint32> tournaments = tournamentsByName();
+    // Where each tournament's rounds begin: by id straight away while the ids
+    // are dense (as the database hands them out), else by a search.
     std::vector<ListKey> keys;
-    keys.reserve(rounds.size() + size_t(Db::scalar(QStringLiteral("select count(*) from Pokalane"), {}, 0).toLongLong()));
-    Db::readRows(QStringLiteral("select Pokalanid from Pokalane ORDER BY Pokalanbezeichnung COLLATE GERMAN, Pokalanid"),
-                 {}, [&](const kdb::RowReader& r) {
-                     const qint32 p = qint32(r.integer(0));
-                     keys.push_back({p, 0});
-                     const auto [from, to] = std::equal_range(
-                         rounds.cbegin(), rounds.cend(), ListKey{p, 0},
-                         [](const ListKey& a, const ListKey& b) { return a.Pokalanid < b.Pokalanid; });
-                     keys.insert(keys.end(), from, to);
-                 });
+    keys.reserve(rounds.size() + tournaments.size());
+    const auto byTournament = [](const ListKey& a, const ListKey& b) { return a.Pokalanid < b.Pokalanid; };
+    const qint64 maxId = rounds.empty() ? 0 : rounds.back().Pokalanid;
+    const bool dense = !rounds.empty() && rounds.front().Pokalanid >= 0 &&
+                       maxId <= 2 * qint64(tournaments.size() + rounds.size()) + 1024;
+    // begin[p] to begin[p + 1]: the place of tournament p's rounds in `rounds`.
+    std::vector<qint32> begin;
+    if (dense) {
+        begin.assign(size_t(maxId) + 2, 0);
+        for (const ListKey& r : rounds)
+            ++begin[size_t(r.Pokalanid) + 1];
+        for (size_t i = 1; i < begin.size(); ++i)
+            begin[i] += begin[i - 1];
+    }
+    for (const qint32 p : tournaments) {
+        keys.push_back({p, 0});
+        if (dense) {
+            if (p >= 0 && p <= maxId)
+                keys.insert(keys.end(), rounds.cbegin() + begin[size_t(p)], rounds.cbegin() + begin[size_t(p) + 1]);
+            continue;
+        }
+        const auto [from, to] = std::equal_range(rounds.cbegin(), rounds.cend(), ListKey{p, 0}, byTournament);
+        keys.insert(keys.end(), from, to);
+    }
     return keys;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/module1.h"
 #include "foundation/shared_state.h"
 #include "setup/frm_pokalane.h"
+#include "setup/setup_data.h"
 
 #include <QAbstractItemModel>
 #include <QBrush>
@@ -351,4 +352,66 @@ TEST_F(AdministrationList, ALongListReadsItsRowsAsTheyComeIntoView)
     EXPECT_EQ(g->TextMatrix(selected, 2), QStringLiteral("Cup 3299"));
     EXPECT_EQ(g->TextMatrix(selected, 0), scalar(QStringLiteral("select max(Pokalanid) from Pokalane")).toString());
     EXPECT_LE(g->heldRows(), 512);
+}
+
+// The list's order is the German order of the names, ties by id, as the
+// database sorts it with its German collation: for names of plain ASCII, with
+// umlauts, ß, accents, letters outside Latin-1, letters that lower to ASCII,
+// equal names, empty ones and values that are not text, with or without the
+// index on the names. Each tournament is followed by its rounds by number and
+// id, also when the ids lie far apart.
+TEST_F(AdministrationList, TheOrderIsTheGermanOrderOfTheNames)
+{
+    const char* names[] = {"Zeta", "zeta", "Äpfel", "Apfel", "apfel", "Ärger", "Arger", "Straße", "Strasse",
+                           "STRASSE", "ẞ Pokal", "Élan", "Elan", "elan", "İzmir", "izmir", "Izmir", "\u212Aelvin",
+                           "kelvin", "Kelvin", "", " Leer", "Cup 10", "Cup 9", "Cup-9", "Øre", "ore", "Ñandu",
+                           "nandu", "a\u0308b", "ab", "Tab\tCup", "Zürich", "Zurich", "zurich", "~Tilde", "日本",
+                           "Ωmega", "Gleich", "Gleich", "Œuvre", "Oeuvre", "ÿ", "y", "Z"};
+    std::vector<qint32> ids;
+    for (const char* n : names)
+        ids.push_back(tournament(QString::fromUtf8(n)));
+    sql(QStringLiteral("Insert into Pokalane(Pokalanbezeichnung) values(cast(x'41ff' as blob)), (cast('A' as blob))"));
+    for (size_t i = 0; i < ids.size(); i += 3) {
+        round(ids[i], 2, QStringLiteral("Zweite"), QStringLiteral("KO"));
+        round(ids[i], 1, QStringLiteral("Erste"), QStringLiteral("RR"));
+        if (i % 2 == 0)
+            round(ids[i], 1, QStringLiteral("Auch erste"), QStringLiteral("KO"));
+    }
+    // What the list must hold: the database's own German order.
+    const auto expected = [this] {
+        std::vector<std::pair<qint32, qint32>> keys;
+        QSqlQuery t(QStringLiteral("select Pokalanid from Pokalane ORDER BY Pokalanbezeichnung COLLATE GERMAN, Pokalanid"),
+                    kdb::Db::connection());
+        while (t.next()) {
+            keys.emplace_back(t.value(0).toInt(), 0);
+            QSqlQuery r(kdb::Db::connection());
+            r.prepare(QStringLiteral("select id from Pokalanrunden WHERE Pokalanid = ? ORDER BY Rundenid, id"));
+            r.addBindValue(t.value(0));
+            r.exec();
+            while (r.next())
+                keys.emplace_back(t.value(0).toInt(), r.value(0).toInt());
+        }
+        return keys;
+    };
+    const auto listed = [] {
+        std::vector<std::pair<qint32, qint32>> keys;
+        for (const setup::ListKey& k : setup::pokalaneListKeys())
+            keys.emplace_back(k.Pokalanid, k.roundId);
+        return keys;
+    };
+    EXPECT_EQ(listed(), expected());
+
+    // Ids far apart, and the names of plain ASCII alone.
+    sql(QStringLiteral("Insert into Pokalane(Pokalanid, Pokalanbezeichnung) values(2000000000, 'Weit weg')"));
+    round(2000000000, 1, QStringLiteral("Erste"), QStringLiteral("KO"));
+    EXPECT_EQ(listed(), expected());
+    sql(QStringLiteral("delete from Pokalane WHERE Pokalanbezeichnung GLOB '*[^ -~]*' OR "
+                       "typeof(Pokalanbezeichnung) <> 'text'"));
+    ASSERT_GT(scalar(QStringLiteral("select count(*) from Pokalane")).toInt(), 20);
+    EXPECT_EQ(listed(), expected());
+
+    // A file that could not be given the name index (opened read-only).
+    tournament(QStringLiteral("Ölmühle"));
+    sql(QStringLiteral("DROP INDEX Pokalane_name"));
+    EXPECT_EQ(listed(), expected());
 }
