@@ -409,21 +409,18 @@ void measureWindow(benchmark::State& st, const WindowCase& wc, int tournaments)
     st.counters["kept_MB"] = double(after - before) / 1024.0;
 }
 
-// What the statements of the tournament administration's list cost in SQLite
-// alone: both run to their last row, every column read as SQLite hands it
-// over (text as UTF-8), nothing turned into a cell. The window's fill is
-// measured against this.
+// What the statements the tournament administration's list reads its order
+// with cost in SQLite alone: both run to their last row, every column read as
+// SQLite hands it over (text as UTF-8), nothing kept. The window's fill is
+// measured against this; the rows themselves are read a screen at a time.
 void measurePokalaneStatements(benchmark::State& st, int tournaments)
 {
     useDatabase(tournaments);
     const QVariant handle = Db::connection().driver()->handle();
     sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
     const char* statements[] = {
-        "select id, Pokalanid, Rundenid, Rundenbezeichnung, Disziplin, Modus, rlschemaid, rlschemabez, Gewinnspiele, "
-        "Gewinnsaetze, Gruppen, Spieler, weiter, SetzVerein, SetzTeam, dvdifp, dvdifg, dvwong, referee, refall, "
-        "startgeld, ewspiele, ewbetrag, gestartet from Pokalanrunden ORDER BY Pokalanid, Rundenid, id",
-        "select Pokalanid, Pokalanbezeichnung, aktiv, tarvolin, spielg, spielgr, spielgg, zeitmgm from Pokalane "
-        "ORDER BY Pokalanbezeichnung COLLATE GERMAN, Pokalanid"};
+        "select Pokalanid, id from Pokalanrunden ORDER BY Pokalanid, Rundenid, id",
+        "select Pokalanid, Pokalanbezeichnung from Pokalane ORDER BY Pokalanbezeichnung COLLATE NOCASE, Pokalanid"};
     for (auto _ : st) {
         qint64 sum = 0;
         for (const char* sql : statements) {
