@@ -49,6 +49,9 @@ QString primary(const QString& s)
 
 int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
+// A to Z lowered; every other character as it is.
+constexpr int asciiLower(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
 // Plain ASCII is by far the common case: compare in place as long as both
 // texts are ASCII. Up to the first other byte the two texts are equal in
 // every respect the order looks at, so the rest decides: *common tells the
@@ -61,8 +64,8 @@ bool asciiCompare(int la, const unsigned char* a, int lb, const unsigned char* b
             *common = i;
             return false;
         }
-        const int ca = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
-        const int cb = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] + 32 : b[i];
+        const int ca = asciiLower(a[i]);
+        const int cb = asciiLower(b[i]);
         if (ca != cb) {
             *result = ca < cb ? -1 : 1;
             return true;
@@ -109,8 +112,7 @@ void gfold(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             ascii = false;
             break;
         }
-        if (ch >= 'A' && ch <= 'Z')
-            ch = char(ch + 32);
+        ch = char(asciiLower(ch));
     }
     if (!ascii)
         folded = germanFold(QString::fromUtf8(txt, n)).toUtf8();
@@ -134,9 +136,7 @@ int compareGermanSortKeys(QByteArrayView ascii, const GermanSortKey& b)
     const auto lowered = [ascii](QStringView other) {
         const qsizetype n = std::min(ascii.size(), other.size());
         for (qsizetype i = 0; i < n; ++i) {
-            char16_t c = char16_t(static_cast<unsigned char>(ascii[i]));
-            if (c >= 'A' && c <= 'Z')
-                c = char16_t(c + 32);
+            const auto c = char16_t(asciiLower(static_cast<unsigned char>(ascii[i])));
             if (c != other[i].unicode())
                 return c < other[i].unicode() ? -1 : 1;
         }

@@ -407,10 +407,6 @@ std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& doc
     return printer;
 }
 
-}  // namespace kordavin
-
-namespace kordavin {
-
 namespace {
 std::optional<QRect>& screenArea()
 {
