@@ -139,6 +139,40 @@ QString entrantOrder(bool club, bool team)
     return names;
 }
 
+// Gives back what the round's games hold before they are dropped: the
+// machines of the games that have not ended, the referees of the running
+// games, and the round's players' playing flags (no game of the round is
+// left to play in). A machine or referee that a game of another round of the
+// tournament still holds stays busy.
+bool releaseRoundGames(qint32 pokalanId, qint32 rundenId, bool machinesOfTournament)
+{
+    const QString held = QStringLiteral("(select Automatenid from T_KOSchema WHERE Pokalanid = ? AND Rundenid = ? "
+                                        "AND Automatenid <> 0 AND Ende = '00:00:00')");
+    const bool machines =
+        machinesOfTournament
+            ? Db::exec(QStringLiteral("Update T_Automaten set frei = -1 WHERE Pokalanid = ? AND frei = 0 AND "
+                                      "Automatenid IN ") +
+                           held +
+                           QStringLiteral(" AND NOT EXISTS (select 1 from T_KOSchema k WHERE k.Pokalanid = ? AND "
+                                          "k.Rundenid <> ? AND k.Automatenid = T_Automaten.Automatenid AND "
+                                          "k.Ende = '00:00:00')"),
+                       {pokalanId, pokalanId, rundenId, pokalanId, rundenId})
+            : Db::exec(QStringLiteral("Update T_Automaten set frei = -1 WHERE Pokalanid = ? AND Rundenid = ? AND "
+                                      "frei = 0 AND Automatenid IN ") +
+                           held,
+                       {pokalanId, rundenId, pokalanId, rundenId});
+    return machines &&
+           Db::exec(QStringLiteral("Update T_Spieler set refing = 0 WHERE Pokalanid = ? AND refing <> 0 AND "
+                                   "Spielerid IN (select refid from T_KOSchema WHERE Pokalanid = ? AND Rundenid = ? "
+                                   "AND refid <> 0 AND Beginn <> '00:00:00' AND Ende = '00:00:00') AND NOT EXISTS "
+                                   "(select 1 from T_KOSchema k WHERE k.Pokalanid = ? AND k.Rundenid <> ? AND "
+                                   "k.refid = T_Spieler.Spielerid AND k.Beginn <> '00:00:00' AND k.Ende = '00:00:00')"),
+                    {pokalanId, pokalanId, rundenId, pokalanId, rundenId}) &&
+           Db::exec(QStringLiteral("Update T_Spieler set playing = 0 WHERE Pokalanid = ? AND Rundenid = ? AND "
+                                   "playing <> 0"),
+                    {pokalanId, rundenId});
+}
+
 }  // namespace
 
 int playedGameCount(qint32 pokalanId, qint32 rundenId)
@@ -271,6 +305,11 @@ DrawResult drawRound(qint32 pokalanId, qint32 rundenId, const DrawProgress& prog
             return templates.failed() ? broken() : refuse(why);
 
         // Clearing, then the new draw.
+        const QVariant tournamentMachines =
+            Db::scalar(QStringLiteral("select coalesce(max(spielg <> 0), 0) from Pokalane WHERE Pokalanid = ?"),
+                       {pokalanId}, -1);
+        if (tournamentMachines.toInt() < 0 || !releaseRoundGames(pokalanId, rundenId, tournamentMachines.toInt() > 0))
+            return broken();
         if (!Db::exec(QStringLiteral("DELETE from W_Auslosung")) ||
             !Db::exec(QStringLiteral("DELETE from T_Gruppen WHERE Pokalanid = ? AND Rundenid = ?"), round) ||
             !Db::exec(QStringLiteral("DELETE from T_KOSchema WHERE Pokalanid = ? AND Rundenid = ?"), round))

@@ -29,7 +29,9 @@ using DrawProgress = std::function<void(qint64 value, qint64 start, qint64 total
 int playedGameCount(qint32 pokalanId, qint32 rundenId);
 
 // Draws the KO or DKO round completely (limit test, clearing, entrant list,
-// groups, placement, brackets) in one transaction; seeds Random once. On
+// groups, placement, brackets) in one transaction; seeds Random once. The
+// games it drops give back what they held: their machines are free again,
+// their referees and the round's players no longer busy. On
 // failure nothing has changed and `message` says why (the function itself
 // shows no dialog; the window shows it). With `playedConfirmed`, the draw is
 // refused when the round holds more played games (playedGameCount) than the
