@@ -105,8 +105,10 @@ QVector<NextGameRow> nextGames(const SheetRef& sheet, const RoundSettings& setti
         losersMark = engineText(QStringLiteral("txt_VR:"));
     }
     QVector<NextGameRow> out;
-    if (auto r = Db::query(QStringLiteral("select id, Rundenid, Gruppe, Spielid, schedule from T_KOSchema where %1 "
-                                          "and gameseq <> 0 and Beginn = '00:00:00' and Ende = '00:00:00' order by %2")
+    QVector<LinkedGame> listed;
+    if (auto r = Db::query(QStringLiteral("select id, Rundenid, Gruppe, Spielid, schedule, Spielerid1, Spielerid2 "
+                                          "from T_KOSchema where %1 and gameseq <> 0 and Beginn = '00:00:00' and "
+                                          "Ende = '00:00:00' order by %2")
                                .arg(where, order),
                            v)) {
         while (r->next()) {
@@ -115,6 +117,13 @@ QVector<NextGameRow> nextGames(const SheetRef& sheet, const RoundSettings& setti
             row.rundenId = r->value(1).toInt();
             row.gruppe = r->value(2).toInt();
             row.spielid = r->value(3).toInt();
+            LinkedGame game;
+            game.rundenid = row.rundenId;
+            game.gruppe = row.gruppe;
+            game.spielid = row.spielid;
+            game.spielerid1 = r->value(5).toInt();
+            game.spielerid2 = r->value(6).toInt();
+            listed << game;
             QString text;
             if (wholeTournament)
                 text = settings.roundName(row.rundenId).left(10) + QLatin1Char(' ');
@@ -127,7 +136,13 @@ QVector<NextGameRow> nextGames(const SheetRef& sheet, const RoundSettings& setti
             out.append(row);
         }
     }
-    return out;
+    // Nobody plays a game that a bye decides: it is not a next game.
+    const QVector<bool> byBye = ByeRule::decides(sheet.pokalanId, listed);
+    QVector<NextGameRow> played;
+    for (int i = 0; i < out.size(); ++i)
+        if (!byBye[i])
+            played << out[i];
+    return played;
 }
 
 QVector<RefereeRow> refereeCandidates(const SheetRef& sheet, const RoundSettings& settings, const SheetKind& kind)

@@ -27,7 +27,7 @@ struct NextGameRow {
     QString text;           // "<round> Spiel 9/21 ca. 14:30"
 };
 // Queued games that have not begun, in play order; a second final only once
-// it is needed.
+// it is needed, and no game that a bye decides (ByeRule).
 QVector<NextGameRow> nextGames(const SheetRef& sheet, const RoundSettings& settings, const SheetKind& kind);
 
 struct RefereeRow {

@@ -83,6 +83,7 @@ QVector<ListedGame> orderedGameList(const Scope& scope)
                                          "ORDER BY schedule, gameseq, Gruppe DESC, Spielid, id")
                               .arg(where, neededGameCondition()),
                           values);
+    QVector<LinkedGame> listed;
     while (rows && rows->next()) {
         ListedGame g;
         g.id = qint32(rows->value(0).toLongLong());
@@ -118,8 +119,15 @@ QVector<ListedGame> orderedGameList(const Scope& scope)
         g.referee = rows->value(13).toString();
         g.round = names.value(rundenid);
         out << g;
+        listed << LinkedGame{rundenid, gruppe.toInt(), spielid.toInt(), p[0], p[1], false, {}, {}};
     }
-    return out;
+    // Nobody plays a game that a bye decides: the list leaves it out.
+    const QVector<bool> byBye = ByeRule::decides(scope.pokalanid, listed);
+    QVector<ListedGame> played;
+    for (int i = 0; i < out.size(); ++i)
+        if (!byBye[i])
+            played << out[i];
+    return played;
 }
 
 QVector<PairingRow> pairingsOverview(const Scope& round)

@@ -18,11 +18,11 @@ struct ListedGame {
     QString round;
 };
 
-// The queued games of the scope that have not ended and hold at least one
-// real player, by planned start (a plan past midnight after the evening),
-// then play order. A slot without a player names the game that feeds it:
-// "S: " for its winner, "V: " for its loser, and that game's two players on
-// two lines.
+// The queued games of the scope that have not ended, hold at least one real
+// player and are not decided by a bye (ByeRule), by planned start (a plan
+// past midnight after the evening), then play order. A slot without a player
+// names the game that feeds it: "S: " for its winner, "V: " for its loser,
+// and that game's two players on two lines.
 QVector<ListedGame> orderedGameList(const Scope& scope);
 
 // One row of the pairings overview; an empty row (sheet 0) stands between

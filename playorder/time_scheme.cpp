@@ -1,6 +1,7 @@
 #include "playorder/time_scheme.h"
 
 #include "foundation/db.h"
+#include "foundation/games_to_play.h"
 #include "foundation/seams.h"
 
 #include <QSet>
@@ -139,8 +140,6 @@ std::optional<qint64> readStart(const QString& text, qint64 now)
     return s == 0 ? now : s;
 }
 
-QString linkKey(qint32 rundenid, const QString& link) { return QString::number(rundenid) + QLatin1Char('/') + link; }
-
 }  // namespace
 
 SchemeRun runTimeScheme(const Scope& scope, const QString& startText, const QVector<qint32>& shownIds,
@@ -176,7 +175,7 @@ SchemeRun runTimeScheme(const Scope& scope, const QString& startText, const QVec
     }
     QVector<GameData> games;
     QHash<qint32, int> gameIndex;
-    QHash<QString, QVector<int>> feedersOf;  // (round, link) -> games whose winner or loser goes there
+    QVector<LinkedGame> linked;
     {
         auto rows = Db::query(QStringLiteral("SELECT id, Rundenid, Gruppe, Spielid, Spielerid1, Spielerid2, Beginn, "
                                              "Ende, schedule, Automatenid, refid, Spielid_Gewinner, "
@@ -199,15 +198,13 @@ SchemeRun runTimeScheme(const Scope& scope, const QString& startText, const QVec
             g.refid = qint32(rows->value(10).toLongLong());
             g.winnerLink = rows->value(11).toString();
             g.loserLink = rows->value(12).toString();
-            const int idx = int(games.size());
-            gameIndex.insert(g.id, idx);
-            if (!g.winnerLink.isEmpty())
-                feedersOf[linkKey(g.rundenid, g.winnerLink)] << idx;
-            if (!g.loserLink.isEmpty() && g.loserLink != g.winnerLink)
-                feedersOf[linkKey(g.rundenid, g.loserLink)] << idx;
+            gameIndex.insert(g.id, int(games.size()));
+            linked << LinkedGame{g.rundenid, g.gruppe, g.spielid, g.p1, g.p2, g.ended(), g.winnerLink, g.loserLink};
             games << g;
         }
     }
+    // Which games a bye decides, and which game feeds which slot.
+    const ByeRule byes(std::move(linked));
     QSet<QString> refing;  // "round/player"
     {
         auto rows = Db::query(QStringLiteral("SELECT Rundenid, Spielerid FROM T_Spieler WHERE Pokalanid = ? "
@@ -231,19 +228,26 @@ SchemeRun runTimeScheme(const Scope& scope, const QString& startText, const QVec
                                       kdb::isTrue(rows->value(4)), rows->value(5).toString()};
     }
 
-    // ---- the order: the games shown, once each, that belong to the scope
+    // ---- the order: the games shown, once each, that belong to the scope;
+    // of them, those a bye does not decide get machine time
     QVector<int> order;
-    QHash<int, int> orderPos;
+    QSet<int> inOrder;
+    QVector<int> played;
+    QHash<int, int> orderPos;  // game -> its place among the played
     for (qint32 id : shownIds) {
         const auto it = gameIndex.constFind(id);
-        if (it == gameIndex.cend() || orderPos.contains(*it))
+        if (it == gameIndex.cend() || inOrder.contains(*it))
             continue;
         if (!wholeTournament(scope) && games[*it].rundenid != scope.rundenid)
             continue;
-        orderPos.insert(*it, int(order.size()));
+        inOrder.insert(*it);
         order << *it;
+        if (byes.decidedByBye(*it))
+            continue;
+        orderPos.insert(*it, int(played.size()));
+        played << *it;
     }
-    for (int gi : order) {
+    for (int gi : played) {
         const RoundData rd = rounds.value(games[gi].rundenid);
         if (rd.gametime == 0) {
             run.outcome = SchemeOutcome::NoGameTime;
@@ -303,8 +307,34 @@ SchemeRun runTimeScheme(const Scope& scope, const QString& startText, const QVec
         return *it;
     };
     QVector<PlanGame> plan;
-    plan.reserve(order.size());
-    for (int gi : order) {
+    plan.reserve(played.size());
+    // The games a slot waits for. A game a bye decides takes no machine: the
+    // slot waits for what that game's open slot waits for, and for nothing
+    // when its player is there (the sweep sends him on at once).
+    std::function<void(int, int, int, QVector<PlanFeeder>&)> addFeeders = [&](int gi, int slot, int depth,
+                                                                               QVector<PlanFeeder>& out) {
+        for (int fi : byes.feeders(gi, slot)) {
+            const GameData& f = games[fi];
+            if (!f.begun() && !f.ended() && byes.decidedByBye(fi)) {
+                for (int s = 1; s <= 2 && depth < 64; ++s)
+                    if ((s == 1 ? f.p1 : f.p2) == 0 && !byes.slotGetsBye(fi, s))
+                        addFeeders(fi, s, depth + 1, out);
+                continue;
+            }
+            PlanFeeder pf;
+            pf.orderIndex = orderPos.value(fi, -1);
+            if (f.ended())
+                pf.end = beforeNow(timeSeconds(f.ende), now);
+            else if (f.begun())
+                pf.start = beforeNow(timeSeconds(f.beginn), now);
+            else if (pf.orderIndex < 0 || pf.orderIndex > int(plan.size())) {
+                if (isSetTime(f.schedule))
+                    pf.start = anchored(timeSeconds(f.schedule), start);
+            }
+            out << pf;
+        }
+    };
+    for (int gi : played) {
         const GameData& g = games[gi];
         PlanGame pg;
         pg.id = g.id;
@@ -317,23 +347,8 @@ SchemeRun runTimeScheme(const Scope& scope, const QString& startText, const QVec
                 pg.notBefore = pg.notBefore ? std::max(*pg.notBefore, e) : e;
             }
         }
-        for (int slot = 1; slot <= 2; ++slot) {
-            const QString link = QStringLiteral("%1-%2-%3").arg(g.gruppe).arg(g.spielid).arg(slot);
-            for (int fi : feedersOf.value(linkKey(g.rundenid, link))) {
-                const GameData& f = games[fi];
-                PlanFeeder pf;
-                pf.orderIndex = orderPos.value(fi, -1);
-                if (f.ended())
-                    pf.end = beforeNow(timeSeconds(f.ende), now);
-                else if (f.begun())
-                    pf.start = beforeNow(timeSeconds(f.beginn), now);
-                else if (pf.orderIndex < 0 || pf.orderIndex > int(plan.size())) {
-                    if (isSetTime(f.schedule))
-                        pf.start = anchored(timeSeconds(f.schedule), start);
-                }
-                pg.feeders << pf;
-            }
-        }
+        for (int slot = 1; slot <= 2; ++slot)
+            addFeeders(gi, slot, 0, pg.feeders);
         plan << pg;
     }
 
@@ -359,9 +374,11 @@ SchemeRun runTimeScheme(const Scope& scope, const QString& startText, const QVec
         if (!Db::exec(clear, values))
             return false;
         QVector<QPair<qint32, QVariant>> seq, sched, free;
-        for (int i = 0; i < plan.size(); ++i) {
-            seq.append({plan[i].id, i + 1});
-            sched.append({plan[i].id, storedTime(res.starts[i])});
+        for (int i = 0; i < order.size(); ++i) {
+            const qint32 id = games[order[i]].id;
+            seq.append({id, i + 1});
+            const auto at = orderPos.constFind(order[i]);
+            sched.append({id, at != orderPos.cend() ? storedTime(res.starts[*at]) : QStringLiteral("00:00:00")});
         }
         for (int i = 0; i < res.machines.size(); ++i) {
             const QString t = storedTime(res.machines[i].freeAt);

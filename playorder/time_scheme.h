@@ -65,9 +65,11 @@ struct SchemeRun {
 // Plans the queued games of the scope. `startText` is the begin box of the
 // first round row ("hh:mm"; "00:00" or empty: now); `shownIds` the play order
 // as shown, top to bottom, which is stored first. Games that began or ended
-// count from the clock times they did so before the moment of the plan. `progress` gets (games
-// planned, games of the order). Nothing is written unless the whole plan
-// succeeds.
+// count from the clock times they did so before the moment of the plan. A
+// game that a bye decides (ByeRule) keeps its place in the order but takes no
+// machine and gets no planned start; the games after it wait only for what
+// it waits for. `progress` gets (games planned, games that take a machine).
+// Nothing is written unless the whole plan succeeds.
 SchemeRun runTimeScheme(const Scope& scope, const QString& startText, const QVector<qint32>& shownIds,
                         const std::function<void(int, int)>& progress = {});
 

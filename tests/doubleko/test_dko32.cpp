@@ -281,11 +281,12 @@ TEST_F(DoubleKo32, BothWindowsListTheNextGamesOfBothSheetsAndEveryIdleEntrant)
     makeRound(lending);
     const auto plan = [&](qint32 g, qint32 game, int seq, const char* at) { planGame(r, g, game, seq, at); };
     plan(20, 17, 5, "15:30:00");
-    plan(21, 3, 5, "15:30:00");
-    plan(21, 1, 9, "15:00:00");
+    plan(21, 4, 5, "15:30:00");
+    plan(21, 2, 9, "15:00:00");
+    plan(21, 3, 5, "15:30:00");   // a player against a bye: the sweep decides it, not listed
     plan(20, 25, 1, "14:40:00");  // no player known yet: not listed
     putPlayer(r, 20, 17, 1, r.players[0]);
-    const QStringList expected{"Spiel 1 ca. 15:00", "Spiel 3 ca. 15:30", "Spiel 17 ca. 15:30"};
+    const QStringList expected{"Spiel 2 ca. 15:00", "Spiel 4 ca. 15:30", "Spiel 17 ca. 15:30"};
     for (qint32 gruppe : {21, 20}) {
         SCOPED_TRACE(gruppe);
         auto* w = open(r, gruppe);

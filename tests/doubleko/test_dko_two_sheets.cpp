@@ -121,12 +121,14 @@ TEST_F(TwoSheets, RefereesOfEverySheetLockLinesWithoutSheetAndLateEntryRanges)
 TEST_F(TwoSheets, NextGamesOfBothSheetsByPlannedStartWithTheirSideMarks)
 {
     KoRound r = drawn(24, false, true);
-    // Planned: 20/17 and 21/3 at the same time and place in the play order
-    // (sheet 21 first), 21/1 earlier, 20/25 without a known player, 21/2 begun.
+    // Planned: 20/17 and 21/3 at the same time and place in the play order,
+    // 21/6 earlier, 20/25 without a known player, 21/2 begun; 21/3 and 21/1
+    // put a player against a bye, which the sweep, not a game, decides.
     const auto plan = [&](qint32 g, qint32 game, int seq, const char* at) { planGame(r, g, game, seq, at); };
     plan(20, 17, 5, "15:30:00");
     plan(21, 3, 5, "15:30:00");
     plan(21, 1, 9, "15:00:00");
+    plan(21, 6, 9, "15:00:00");
     plan(21, 4, 2, "15:30:00");
     plan(20, 25, 1, "14:40:00");
     plan(21, 2, 1, "14:40:00");
@@ -139,7 +141,8 @@ TEST_F(TwoSheets, NextGamesOfBothSheetsByPlannedStartWithTheirSideMarks)
             out << n.text;
         return out;
     };
-    const QStringList expected{"Spiel 1 ca. 15:00", "Spiel 4 ca. 15:30", "Spiel 3 ca. 15:30", "Spiel 17 ca. 15:30"};
+    ASSERT_TRUE(row(r, 21, 1).player2.isBye() && row(r, 21, 3).player2.isBye());
+    const QStringList expected{"Spiel 6 ca. 15:00", "Spiel 4 ca. 15:30", "Spiel 17 ca. 15:30"};
     EXPECT_EQ(texts(21), expected);
     EXPECT_EQ(texts(20), expected);  // the same list on either sheet
 

@@ -402,11 +402,18 @@ TEST_F(Engine, NextGamesInPlayOrderWithTheirTexts)
         {r.pokalanId});
     sql("update T_KOSchema set gameseq = 3, Beginn = '14:00:00' where Pokalanid = ? and Gruppe = 22 and Spielid = 8",
         {r.pokalanId});
+    // Game 4 of each group sheet puts a player against a bye: the sweep, not
+    // a machine, decides it. Game 2 holds two players.
+    ASSERT_TRUE(row(r, 21, 4).player2.isBye());
+    ASSERT_TRUE(row(r, 22, 2).bothPlayers() && row(r, 21, 2).bothPlayers());
+    sql("update T_KOSchema set gameseq = 2, schedule = '15:30:00' where Pokalanid = ? and Gruppe in (21, 22) and "
+        "Spielid = 2",
+        {r.pokalanId});
     QStringList texts;
     for (const NextGameRow& n : nextGames(r.sheet(1), settings(r), sheetKind(SheetKindId::KnockOut16)))
         texts << n.text;
-    EXPECT_EQ(texts, (QStringList{"Hauptrunde Spiel 9 ca. 15:00", "Hauptrunde Spiel 4/22 ca. 15:30",
-                                  "Hauptrunde Spiel 4/21 ca. 15:30"}));
+    EXPECT_EQ(texts, (QStringList{"Hauptrunde Spiel 9 ca. 15:00", "Hauptrunde Spiel 2/22 ca. 15:30",
+                                  "Hauptrunde Spiel 2/21 ca. 15:30"}));
 }
 
 TEST_F(Engine, RefereeCandidatesMostLossesFirstThenLendingRounds)

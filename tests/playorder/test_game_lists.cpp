@@ -41,19 +41,21 @@ TEST_F(OrderedList, NamesTheGamesThatFeedAnOpenSlot)
     EXPECT_EQ(again[2].player1, QStringLiteral("V: N1 Anna\n    N2 Bernd"));
 }
 
-TEST_F(OrderedList, LeavesOutFinishedUnqueuedAndPlayerlessGames)
+TEST_F(OrderedList, LeavesOutFinishedUnqueuedPlayerlessAndByeGames)
 {
     addRound(1, QStringLiteral("KO"), QStringLiteral("KOSchema1"), 1);
     const qint32 done = game(1, 1, 1), waiting = game(1, 1, 2), byes = game(1, 1, 3), oneBye = game(1, 1, 4);
+    const qint32 open = game(1, 1, 5);
     players(done, 1, 2);
     players(waiting, 3, 4);
     players(oneBye, 5, 6);
-    setGame(oneBye, QStringLiteral("Spielerid2"), -1);
-    sql("update T_KOSchema set gameseq = 1 where id in (?, ?, ?)", {done, byes, oneBye});
+    players(open, 7, 8);
+    setGame(oneBye, QStringLiteral("Spielerid2"), -1);  // the bye sweep decides it
+    sql("update T_KOSchema set gameseq = 1 where id in (?, ?, ?, ?)", {done, byes, oneBye, open});
     setGame(done, QStringLiteral("Ende"), QStringLiteral("10:30:00"));
     const QVector<ListedGame> list = orderedGameList(scope(1));
     ASSERT_EQ(list.size(), 1);
-    EXPECT_EQ(list[0].id, oneBye);
+    EXPECT_EQ(list[0].id, open);
     EXPECT_EQ(list[0].timeText, QStringLiteral("ca."));  // never planned
 }
 
