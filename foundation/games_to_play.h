@@ -61,4 +61,17 @@ private:
     mutable QVector<signed char> memo_;     // per slot: 0 unknown, 1 being worked out, 2 no, 3 yes
 };
 
+// Of rows that stand one for each listed game, in its order, those of the
+// games that no bye decides.
+template <typename Row>
+QVector<Row> withoutByeGames(qint32 pokalanid, const QVector<Row>& rows, const QVector<LinkedGame>& listed)
+{
+    const QVector<bool> byBye = ByeRule::decides(pokalanid, listed);
+    QVector<Row> out;
+    for (int i = 0; i < rows.size(); ++i)
+        if (!byBye.value(i))
+            out << rows[i];
+    return out;
+}
+
 }  // namespace kordavin

@@ -137,12 +137,7 @@ QVector<NextGameRow> nextGames(const SheetRef& sheet, const RoundSettings& setti
         }
     }
     // Nobody plays a game that a bye decides: it is not a next game.
-    const QVector<bool> byBye = ByeRule::decides(sheet.pokalanId, listed);
-    QVector<NextGameRow> played;
-    for (int i = 0; i < out.size(); ++i)
-        if (!byBye[i])
-            played << out[i];
-    return played;
+    return withoutByeGames(sheet.pokalanId, out, listed);
 }
 
 QVector<RefereeRow> refereeCandidates(const SheetRef& sheet, const RoundSettings& settings, const SheetKind& kind)

@@ -122,12 +122,7 @@ QVector<ListedGame> orderedGameList(const Scope& scope)
         listed << LinkedGame{rundenid, gruppe.toInt(), spielid.toInt(), p[0], p[1], false, {}, {}};
     }
     // Nobody plays a game that a bye decides: the list leaves it out.
-    const QVector<bool> byBye = ByeRule::decides(scope.pokalanid, listed);
-    QVector<ListedGame> played;
-    for (int i = 0; i < out.size(); ++i)
-        if (!byBye[i])
-            played << out[i];
-    return played;
+    return withoutByeGames(scope.pokalanid, out, listed);
 }
 
 QVector<PairingRow> pairingsOverview(const Scope& round)
