@@ -1,6 +1,7 @@
 // Which stored knock-out games are games to play. Every list of games to play
 // (the play order, the next games beside a sheet, the game lists, the time
-// scheme) reads the games through this one condition.
+// scheme) reads the games through one condition; the time scheme, the next
+// games and the ordered game list also pass over the games a bye decides.
 #pragma once
 
 #include <QHash>
