@@ -1,0 +1,23 @@
+// Every printout of the program, reached as a person reaches it: each step of
+// a desk opened by a click on its node, and whatever prints there pressed.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace kordavin::test {
+
+// Lets posted events and deferred deletions run.
+void settle();
+
+// Opens every step of the desk `deskName` as a click on its node opens it and
+// presses whatever prints in it: its print buttons, the print button of the
+// print version they open, and on a bracket sheet the game slip of a game
+// that can start. `look` sees each step window and each print version before
+// it prints; `done` is called after each step with the node's key.
+void printEveryStep(const QString& deskName, const std::function<void(QWidget*)>& look,
+                    const std::function<void(const QString& nodeKey)>& done);
+
+}  // namespace kordavin::test
