@@ -2,6 +2,8 @@
 // every printout of an event under way, in German and in English, shows the
 // names in its title whole: every word on the paper and printed to its last
 // letter, none cut off by the paper's edge or by the box the title stands in.
+// And the titles say what is printed: a bracket is a bracket, a machine a
+// machine, and a coin list names its tournament.
 #include "test_support.h"
 
 #include "every_printout.h"
@@ -21,6 +23,7 @@
 #include <QPdfSelection>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <algorithm>
 
 using namespace kordavin;
 using namespace kordavin::test;
@@ -158,7 +161,7 @@ protected:
     QVector<Printout> printed_;
 };
 
-TEST_P(PrintoutTitles, LongNamesShowWholeOnThePage)
+TEST_P(PrintoutTitles, TitlesShowLongNamesWholeAndSayWhatIsPrinted)
 {
     HomeFolder home;
     manual::DemoEvent event;
@@ -205,6 +208,17 @@ TEST_P(PrintoutTitles, LongNamesShowWholeOnThePage)
             const QImage img = pdf.render(page, (size * kPxPerPt).toSize());
             const QRectF paper(QPointF(0, 0), size);
             const QVector<Found> found = titleNamesOnPage(pdf, page, kTournaments + QStringList{kRankingList}, rounds);
+            // A bracket's print is headed as a bracket, not as the entry of
+            // results its desk step is called; machines are machines.
+            const QString text = pdf.getAllText(page).text();
+            for (const QString& wrong : GetParam() == 1 ? QStringList{QStringLiteral("Ergebniseingabe")}
+                                                        : QStringList{QStringLiteral("Result entry"), QStringLiteral("Board")})
+                if (text.contains(wrong))
+                    faults << QStringLiteral("%1, page %2: \"%3\"").arg(p.name).arg(page + 1).arg(wrong);
+            // Every coin list names its tournament, as every other list of a round does.
+            const bool coins = p.name.startsWith(QLatin1String("Einwurfgeld")) || p.name.startsWith(QLatin1String("Coin money"));
+            if (coins && std::none_of(found.cbegin(), found.cend(), [](const Found& f) { return kTournaments.contains(f.name); }))
+                faults << QStringLiteral("%1, page %2: no tournament in the title").arg(p.name).arg(page + 1);
             // Every printout names its tournament, round or ranking list in
             // its title, on every page.
             if (found.isEmpty())
