@@ -1,5 +1,6 @@
 #include "every_printout.h"
 
+#include "demo_event.h"
 #include "foundation/db.h"
 #include "foundation/window_registry.h"
 #include "knockout/bracket_window.h"
@@ -12,6 +13,17 @@
 #include <gtest/gtest.h>
 
 namespace kordavin::test {
+
+void buildEventThatPrintsEverything(manual::DemoEvent* event)
+{
+    QString error;
+    ASSERT_TRUE(manual::buildDemoEvent(event, &error)) << error.toStdString();
+    ASSERT_TRUE(kdb::Db::exec(QStringLiteral("update Pokalanrunden set ewspiele = 1, ewbetrag = 1 WHERE Pokalanid = ? "
+                                             "AND Rundenid = ?"),
+                              {event->openCup, event->dko64Round}));
+    ASSERT_TRUE(kdb::Db::exec(QStringLiteral("update Pokalane set aktiv = -1, tarvolin = -1 WHERE Pokalanid = ?"),
+                              {event->winterCup}));
+}
 
 void settle()
 {

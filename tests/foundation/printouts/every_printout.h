@@ -7,7 +7,17 @@
 
 class QWidget;
 
+namespace kordavin::manual {
+struct DemoEvent;
+}
+
 namespace kordavin::test {
+
+// The demo event, with every printout on its desks: coin money on its
+// 64-place round, so that both sheets print their coin lists, and the
+// finished tournament on the desk as a Tarvolin one. Fails the test where a
+// step fails.
+void buildEventThatPrintsEverything(manual::DemoEvent* event);
 
 // Lets posted events and deferred deletions run.
 void settle();

@@ -90,13 +90,7 @@ TEST_F(PrintoutNames, EveryPrintoutProposesAFileOfItsOwnInTheDocumentsFolder)
 {
     HomeFolder home;
     manual::DemoEvent event;
-    QString error;
-    ASSERT_TRUE(manual::buildDemoEvent(&event, &error)) << error.toStdString();
-    // Coin money on the 64-place round, so that both its sheets print their
-    // coin lists; the finished tournament on the desk as a Tarvolin one.
-    sql(QStringLiteral("update Pokalanrunden set ewspiele = 1, ewbetrag = 1 WHERE Pokalanid = ? AND Rundenid = ?"),
-        {event.openCup, event.dko64Round});
-    sql(QStringLiteral("update Pokalane set aktiv = -1, tarvolin = -1 WHERE Pokalanid = ?"), {event.winterCup});
+    ASSERT_NO_FATAL_FAILURE(buildEventThatPrintsEverything(&event));
 
     QMap<QString, QStringList> byStep;
     printEveryStep(kControlDeskName, &byStep);
