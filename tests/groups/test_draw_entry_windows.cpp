@@ -79,11 +79,13 @@ TEST_F(GroupWindows, DrawWindowSaysOneInTheSingular)
         hitKey(Qt::Key_Return);
         EXPECT_EQ(w->sizeRow(0), c.first);
         EXPECT_EQ(w->sizeRowVisible(1), !c.second.isEmpty());
-        if (!c.second.isEmpty())
+        if (!c.second.isEmpty()) {
             EXPECT_EQ(w->sizeRow(1), c.second);
-        if (c.entrants == 5)
+        }
+        if (c.entrants == 5) {
             EXPECT_FALSE(grabToPng(w, QStringLiteral("group_sizes_singular_%1").arg(c.language == 1 ? "de" : "en"))
                              .isEmpty());
+        }
         WindowRegistry::close("frmGruppenauslosung");
         flush();
     }
