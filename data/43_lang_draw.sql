@@ -23,5 +23,7 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxau
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosungmodus', 0, 2, 'This round is not played as knock-out and cannot be drawn here.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosungergebnisse', 0, 1, 'Für diese Runde sind bereits %1 Spiele gespielt oder begonnen. Eine neue Auslosung löscht ihre Ergebnisse. Trotzdem neu auslosen?');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosungergebnisse', 0, 2, '%1 games of this round have already been played or begun. A new draw deletes their results. Draw again anyway?');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosungergebnisse_1', 0, 1, 'Für diese Runde ist bereits %1 Spiel gespielt oder begonnen. Eine neue Auslosung löscht sein Ergebnis. Trotzdem neu auslosen?');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosungergebnisse_1', 0, 2, '%1 game of this round has already been played or begun. A new draw deletes its result. Draw again anyway?');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosungneuergebnisse', 0, 1, 'Inzwischen wurden für diese Runde weitere Ergebnisse eingetragen; es wurde nichts geändert.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxauslosungneuergebnisse', 0, 2, 'Meanwhile more results have been entered for this round; nothing was changed.');

@@ -14,8 +14,12 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGrupp
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosung', 7, 2, 'Result:');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungtxtgrp1', 0, 1, 'Gruppen a');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungtxtgrp1', 0, 2, 'groups of');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungtxtgrp1_1', 0, 1, 'Gruppe a');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungtxtgrp1_1', 0, 2, 'group of');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungtxtspl1', 0, 1, 'Spieler');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungtxtspl1', 0, 2, 'players');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungtxtspl1_1', 0, 1, 'Spieler');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungtxtspl1_1', 0, 2, 'player');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungerrmsg', 0, 1, 'Einstellung Gruppen und Anzahl Spieler ungültig ! Max 8 Spieler je Gruppe erlaubt !');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungerrmsg', 0, 2, 'Groups and number of players do not fit ! At most 8 players per group !');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungerrzahl', 0, 1, 'Anzahl Gruppen ungültig ! Erlaubt ist eine ganze Zahl von 1 bis %1.');
@@ -92,6 +96,8 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsp
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxspielplan', 0, 2, 'Rebuild the schedule? The group''s results and standings are deleted. Group');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxergebnisseloeschen', 0, 1, 'In den Gruppen dieser Runde sind %1 Ergebnisse eingegeben. Sie werden gelöscht. Trotzdem fortfahren?');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxergebnisseloeschen', 0, 2, '%1 results have been entered in the groups of this round. They will be deleted. Continue anyway?');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxergebnisseloeschen_1', 0, 1, 'In den Gruppen dieser Runde ist %1 Ergebnis eingegeben. Es wird gelöscht. Trotzdem fortfahren?');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxergebnisseloeschen_1', 0, 2, '%1 result has been entered in the groups of this round. It will be deleted. Continue anyway?');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxspielplangeaendert', 0, 1, 'Der Spielplan dieser Gruppe wurde inzwischen geändert. Bitte das Fenster schließen und neu öffnen.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxspielplangeaendert', 0, 2, 'The schedule of this group has been changed meanwhile. Please close the window and open it again.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxplatzneu', 0, 1, 'Die Tabelle der Gruppe hat sich geändert: die von Hand gesetzte Platzierung wurde neu berechnet.');
@@ -149,8 +155,8 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRRSpi
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRRSpielerMSFlexGrid1', 3, 1, 'Spielgerät');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmRRSpielerMSFlexGrid1', 3, 2, 'Machine');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_boarduebersicht', 0, 1, 'Spieler-/Boardübersicht');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_boarduebersicht', 0, 2, 'Players and boards');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_boarduebersicht', 0, 2, 'Players and machines');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_board', 0, 1, 'Board');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_board', 0, 2, 'Board');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_board', 0, 2, 'Machine');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungcmd_calc', 0, 1, 'Berechnen <Enter>');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungcmd_calc', 0, 2, 'Calculate <Enter>');

@@ -2,6 +2,7 @@
 
 #include "foundation/db.h"
 #include "foundation/mod_language.h"
+#include "foundation/printgrid.h"
 
 #include <QHash>
 #include <QSet>
@@ -346,23 +347,14 @@ CoinState refreshCoinMoney(const SheetRef& sheet, const RoundSettings& settings,
     return st;
 }
 
-QString coinListTitle(const RoundSettings& settings)
+QString coinListTitle(const SheetRef& sheet)
 {
-    return dkoText(QStringLiteral("txt_einwurf")) + QLatin1Char(' ') + settings.rundenbezeichnung;
+    return roundTitle(dkoText(QStringLiteral("txt_einwurf")), sheet.pokalanId, sheet.rundenId);
 }
 
 QString sheetHeader(const SheetRef& sheet, const QString& key)
 {
-    QString tournament, round;
-    if (auto r = kdb::Db::query("select k.Pokalanbezeichnung, r.Rundenbezeichnung from Pokalanrunden r left join "
-                                "Pokalane k on k.Pokalanid = r.Pokalanid where r.Pokalanid = ? and r.Rundenid = ? "
-                                "order by r.id",
-                                {sheet.pokalanId, sheet.rundenId});
-        r && r->next()) {
-        tournament = r->value(0).toString();
-        round = r->value(1).toString();
-    }
-    return dkoText(key) + QStringLiteral("    ") + tournament + QStringLiteral(" / ") + round;
+    return roundTitle(dkoText(key), sheet.pokalanId, sheet.rundenId, QStringLiteral("    "));
 }
 
 }  // namespace kordavin::doubleko

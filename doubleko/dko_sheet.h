@@ -228,8 +228,9 @@ struct CoinState {
 CoinState refreshCoinMoney(const SheetRef& sheet, const RoundSettings& settings,
                            const knockout::SheetKind& kind = knockout::sheetKind(knockout::SheetKindId::DoubleKO16));
 
-// "Einwurf <round>": the title of the printed coin list.
-QString coinListTitle(const RoundSettings& settings);
+// "Einwurf - <tournament> / <round>", read afresh: the title of the printed
+// coin list, which names the event as the round's other printouts do.
+QString coinListTitle(const SheetRef& sheet);
 
 // "<header text>    <Pokalanbezeichnung> / <Rundenbezeichnung>", read afresh.
 QString sheetHeader(const SheetRef& sheet, const QString& key);

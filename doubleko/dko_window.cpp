@@ -397,7 +397,7 @@ bool DoubleKoWindow::PrintCoinList()
 {
     if (coin_.rows.isEmpty())
         return false;
-    return mod_printgrid::PrintGrid(grid4_, 20, 40, 20, 5, coinListTitle(settings()), QString(), 0, this,
+    return mod_printgrid::PrintGrid(grid4_, 20, 40, 20, 5, coinListTitle(sheet()), QString(), 0, this,
                                     printoutName(QStringList{deskStepName(QStringLiteral("frmEinwurfRR"),
                                                                           QStringLiteral("Einwurfgeld"))} +
                                                  roundPrintParts(sheet().pokalanId, sheet().rundenId) +
@@ -638,22 +638,18 @@ DoubleKoPrintVersion::DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* paren
 {
     setWindowTitle(QStringLiteral("Pokalanraster"));
     setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
-    QString caption = state().desk.DeskCaption;
     ref_ = {state().desk.CurrentPokalanId.toInt(), state().desk.CurrentRundenId.toInt(),
             state().desk.CurrentGruppe.toInt()};
-    knockout::BracketPrintVersion::takeNextSource(&ref_, &caption);
+    knockout::BracketPrintVersion::takeNextSource(&ref_);
     resize(twipsToPx(sheet.designedWidth), twipsToPx(sheet.designedHeight));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
     const PrintRules& places = sheet.print;
-    header_ = new QLabel(caption, this);
-    header_->setObjectName(QStringLiteral("headerlabel"));
-    header_->setGeometry(twipsRect(places.header.x(), places.header.y(), places.header.width(),
-                                   places.header.height()));
-    header_->setFont(fonts::font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
-    header_->setStyleSheet(QStringLiteral("color: black;"));
+    header_ = knockout::printHeading(this, twipsRect(places.header.x(), places.header.y(), places.header.width(),
+                                                     places.header.height()),
+                                     Qt::black);
 
     s_ = knockout::buildSheetBoxes(this, sheet.layout, GameBoxWidget::Style::Print,
                                    std::clamp(state().ResultDigits, 1, 3));
@@ -700,8 +696,8 @@ void DoubleKoPrintVersion::FillBracket()
     const RoundSettings settings = knockout::loadRoundSettings(ref_.pokalanId, ref_.rundenId);
     SheetView view = knockout::readSheetView(ref_, settings, knockout::sheetKind(sheet_.kind));
     lines_ = prepareSheet(view, sheet_, lostIdx_);
-    if (!sheet_.headerKey.isEmpty())
-        header_->setText(sheetHeader(ref_, sheet_.headerKey));
+    header_->setText(sheet_.headerKey.isEmpty() ? knockout::sheetPrintTitle(sheet_.window, ref_)
+                                                : sheetHeader(ref_, sheet_.headerKey));
     for (GameBoxWidget* b : s_.boxes)
         b->hide();
     const PrintRules& rules = sheet_.print;
@@ -730,6 +726,7 @@ void DoubleKoPrintVersion::FillBracket()
         b->show();
     }
     knockout::tellNamesApart(s_.boxes);
+    header_->takeRoom(knockout::headingLimit(sheetArea()));
     update();
 }
 

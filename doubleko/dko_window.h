@@ -128,7 +128,7 @@ private:
     QVector<QPolygon> lines_;
     knockout::SheetBoxes s_;
     QMap<qint32, QLabel*> lostIdx_;
-    QLabel* header_ = nullptr;
+    PaperTitle* header_ = nullptr;
     QLabel* uhr_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* ende_ = nullptr;

@@ -129,6 +129,11 @@ QString indexedText(const QString& key, int index, const QString& preset)
     return t;
 }
 
+QString countText(const QString& key, qint64 count, const QString& preset, const QString& presetOne)
+{
+    return count == 1 ? text(key + QStringLiteral("_1"), presetOne) : text(key, preset);
+}
+
 namespace {
 template <typename W>
 void setCaption(W* w, const QString& key)

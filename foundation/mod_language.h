@@ -41,6 +41,10 @@ bool lookup(const QString& key, std::optional<int> index, QString* text);
 // The text for key, or `preset` when none is stored.
 QString text(const QString& key, const QString& preset = {});
 QString indexedText(const QString& key, int index, const QString& preset = {});
+// The text that goes with a count ("%1 Spiele gespielt", "Gruppen a"): for
+// a count of 1 the singular, stored under key + "_1", else the one stored
+// under key; the presets where none is stored. The count is not filled in.
+QString countText(const QString& key, qint64 count, const QString& preset, const QString& presetOne);
 
 // ---- caption-setting operations
 void TranslateButton(QAbstractButton* button);

@@ -4,6 +4,7 @@
 #include "flexgrid.h"
 #include "fonts.h"
 #include "mod_language.h"
+#include "printtitle.h"
 #include "seams.h"
 
 #include <QPageLayout>
@@ -38,15 +39,14 @@ int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& rang
 {
     if (!canPrint())
         return -1;
-    const QRect area = range.printArea;
     const int rows = grid_->Rows();
 
-    // Column edges within the print area; hidden columns take no room.
+    // Column edges from the print area's left; hidden columns take no room.
     struct Col {
         int col, x, w;
     };
     QVector<Col> cols;
-    int x = area.left();
+    int x = 0;
     for (int c = 0; c < grid_->Cols(); ++c) {
         const int w = grid_->ColWidth(c);
         if (w <= 0)
@@ -55,6 +55,11 @@ int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& rang
         cols.append({c, x, dw});
         x += dw;
     }
+    // A grid wider than the print area is printed smaller, whole: nothing of
+    // it runs off the paper. The area is then measured at the grid's scale.
+    const QRect printArea = range.printArea;
+    const double scale = x > printArea.width() ? double(printArea.width()) / x : 1.0;
+    const QRect area(0, 0, int(std::floor(printArea.width() / scale)), int(std::floor(printArea.height() / scale)));
     const int right = std::min(x, area.right() + 1);
 
     const QColor lines(0x80, 0x80, 0x80);
@@ -83,8 +88,10 @@ int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& rang
     };
 
     painter.save();
-    painter.setClipRect(QRect(area.left(), area.top(), right - area.left() + 1, area.height()));
-    int y = area.top();
+    painter.translate(printArea.topLeft());
+    painter.scale(scale, scale);
+    painter.setClipRect(QRect(0, 0, right, area.height()));
+    int y = 0;
     // The header row heads every page.
     const int headerH = std::max(1, twipsToDevice(grid_->RowHeight(0), dpi));
     paintRow(0, y, headerH);
@@ -99,7 +106,7 @@ int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& rang
         ++nextRow_;
         ++printed;
     }
-    pageBottom_ = y;
+    pageBottom_ = printArea.top() + int(std::ceil(y * scale));
     painter.restore();
     return nextRow_ < rows ? 0 : -1;
 }
@@ -175,14 +182,17 @@ bool PrintGrid(FlexGrid* grid, double leftMm, double topMm, double rightMm, doub
                                    page.height() - mmToDevice(bottomMm, dpi) - 1));
 
     const QFont titleFont = fonts::font(QStringLiteral("Palatino Linotype"), 14, true, true);
+    // The title's room: from 10 mm below the page's top to just above the
+    // grid, between the side margins.
+    const QRectF titleRoom(QPointF(mmToDevice(leftMm, dpi), mmToDevice(10, dpi)),
+                           QPointF(page.width() - mmToDevice(rightMm, dpi),
+                                   mmToDevice(std::max(topMm - 2, 17.0), dpi)));
     bool ok = true;
     // 5: page by page, the title first.
     for (;;) {
         if (!title.isEmpty()) {
-            painter.setFont(titleFont);
             painter.setPen(Qt::black);
-            const int top = mmToDevice(10, dpi);
-            painter.drawText(QPoint(mmToDevice(leftMm, dpi), top + painter.fontMetrics().ascent()), title);
+            drawTitle(painter, titleRoom, title, titleFont);
         }
         if (pages.printNextPage(painter, range, dpi) < 0)
             break;
@@ -220,6 +230,12 @@ QStringList roundPrintParts(qint32 pokalanId, qint32 rundenId)
         }
     }
     return {tournament, round};
+}
+
+QString roundTitle(const QString& what, qint32 pokalanId, qint32 rundenId, const QString& separator)
+{
+    const QStringList names = roundPrintParts(pokalanId, rundenId);
+    return what + separator + names.value(0) + QStringLiteral(" / ") + names.value(1);
 }
 
 QString deskStepName(const QString& window, const QString& designed)

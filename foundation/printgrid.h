@@ -22,7 +22,7 @@ struct GridPrintRange {
 // Paints a grid onto printer pages: the header row at the top of every page,
 // then as many data rows as fit into the print area. Columns of width 0 are
 // left out; widths and heights follow the grid's twips at the printer's
-// resolution.
+// resolution, all made smaller alike where the grid is wider than the area.
 class GridPagePainter {
 public:
     explicit GridPagePainter(const FlexGrid* grid);
@@ -54,7 +54,8 @@ private:
 namespace mod_printgrid {
 
 // Prints the grid as shown. title is printed above the grid on every page
-// (none when empty); subtitle is not printed. hideFromCol > 0 and below the
+// (none when empty), whole: broken into lines or smaller where it is too long
+// for the page (see printtitle.h); subtitle is not printed. hideFromCol > 0 and below the
 // column count leaves that column and all after it out (their widths are
 // restored afterwards). The printer is chosen through PrinterSeam (the print
 // dialog, a PDF file in tests).
@@ -76,6 +77,10 @@ namespace kordavin {
 // The tournament's and the round's names, read afresh, for the names of the
 // round's printouts (empty where the round is gone).
 QStringList roundPrintParts(qint32 pokalanId, qint32 rundenId);
+// "<what><separator><tournament> / <round>", the names read afresh: the title
+// of a round's printout or sheet.
+QString roundTitle(const QString& what, qint32 pokalanId, qint32 rundenId,
+                   const QString& separator = QStringLiteral(" - "));
 
 // A step's name as the Control Desk shows it ("Endtabelle", "Raster
 // Gewinnerseite"), for the names of its printouts; `designed` where the texts

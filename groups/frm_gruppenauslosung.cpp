@@ -248,11 +248,18 @@ void frmGruppenauslosung::CalculateGroupSizes()
         return;
     }
     const GroupSizes s = computeGroupSizes(entrants_, *g);
-    anzgrp_[0]->setText(QString::number(s.first.groups));
-    anzspl1_[0]->setText(QString::number(s.first.players));
+    // "1 Gruppe a 5 Spieler", "3 groups of 1 player": each word as its count asks.
+    const auto row = [this](int i, int groups, int players) {
+        anzgrp_[i]->setText(QString::number(groups));
+        txtgrp_[i]->setText(mod_language::countText(QStringLiteral("frmGruppenauslosungtxtgrp1"), groups,
+                                                    QStringLiteral("Gruppen a"), QStringLiteral("Gruppe a")));
+        anzspl1_[i]->setText(QString::number(players));
+        txtspl_[i]->setText(mod_language::countText(QStringLiteral("frmGruppenauslosungtxtspl1"), players,
+                                                    QStringLiteral("Spieler"), QStringLiteral("Spieler")));
+    };
+    row(0, s.first.groups, s.first.players);
     if (s.second) {
-        anzgrp_[1]->setText(QString::number(s.second->groups));
-        anzspl1_[1]->setText(QString::number(s.second->players));
+        row(1, s.second->groups, s.second->players);
         for (QLabel* l : {anzgrp_[1], txtgrp_[1], anzspl1_[1], txtspl_[1]})
             l->show();
     }

@@ -113,10 +113,13 @@ bool confirmDiscardingResults(QWidget* owner, const RoundKey& round)
 {
     const int results = enteredResults(round);
     return results <= 0 ||
-           Prompt::question(owner, mod_language::text(QStringLiteral("msgboxergebnisseloeschen"),
-                                                      QStringLiteral("In den Gruppen dieser Runde sind %1 Ergebnisse "
-                                                                     "eingegeben. Sie werden gelöscht. Trotzdem "
-                                                                     "fortfahren?"))
+           Prompt::question(owner, mod_language::countText(QStringLiteral("msgboxergebnisseloeschen"), results,
+                                                           QStringLiteral("In den Gruppen dieser Runde sind %1 "
+                                                                          "Ergebnisse eingegeben. Sie werden "
+                                                                          "gelöscht. Trotzdem fortfahren?"),
+                                                           QStringLiteral("In den Gruppen dieser Runde ist %1 "
+                                                                          "Ergebnis eingegeben. Es wird gelöscht. "
+                                                                          "Trotzdem fortfahren?"))
                                        .arg(results));
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/module1.h"
 #include "foundation/mod_language.h"
 #include "foundation/printgrid.h"
+#include "foundation/printtitle.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
@@ -592,7 +593,7 @@ void BracketWindow::ToggleReferees()
 void BracketWindow::OpenPrintVersion()
 {
     if (!WindowRegistry::isOpen(printWindow_))
-        BracketPrintVersion::setNextSource(sheet_, header_->text());
+        BracketPrintVersion::setNextSource(sheet_);
     WindowRegistry::show(printWindow_);
 }
 
@@ -967,9 +968,10 @@ void BracketWindow::printSlip(const GameEntry& entry)
     p.setFont(f);
     const int line = p.fontMetrics().lineSpacing();
     int y = line;  // the empty first line
+    // Each line whole on the slip: a long one gets smaller, never runs off.
     auto print = [&](const QString& text) {
         y += line;
-        p.drawText(x, y, text);
+        drawTitle(p, QRectF(x, y - p.fontMetrics().ascent(), printer->width() - 2 * x, line), text, p.font());
     };
     print(slip.header);
     y += line;

@@ -3,6 +3,7 @@
 #include "foundation/fonts.h"
 #include "foundation/mod_language.h"
 #include "foundation/printgrid.h"
+#include "foundation/printtitle.h"
 #include "foundation/printwindow.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
@@ -26,29 +27,21 @@ constexpr int kShift = 480;
 constexpr int kWidth = 15240;
 constexpr int kSheetBottom = 10200;  // the buttons below stay off the page
 
-struct Source {
-    SheetRef sheet;
-    QString caption;
-};
-std::optional<Source>& nextSource()
+std::optional<SheetRef>& nextSource()
 {
-    static std::optional<Source> s;
+    static std::optional<SheetRef> s;
     return s;
 }
 
 }  // namespace
 
-void BracketPrintVersion::setNextSource(const SheetRef& sheet, const QString& caption)
-{
-    nextSource() = Source{sheet, caption};
-}
+void BracketPrintVersion::setNextSource(const SheetRef& sheet) { nextSource() = sheet; }
 
-bool BracketPrintVersion::takeNextSource(SheetRef* sheet, QString* caption)
+bool BracketPrintVersion::takeNextSource(SheetRef* sheet)
 {
     if (!nextSource())
         return false;
-    *sheet = nextSource()->sheet;
-    *caption = nextSource()->caption;
+    *sheet = *nextSource();
     nextSource().reset();
     return true;
 }
@@ -62,21 +55,12 @@ BracketPrintVersion::BracketPrintVersion(const QString& name, SheetKindId kind, 
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    QString caption = state().desk.DeskCaption;
     sheet_ = {state().desk.CurrentPokalanId.toInt(), state().desk.CurrentRundenId.toInt(),
               state().desk.CurrentGruppe.toInt()};
-    if (nextSource()) {
-        sheet_ = nextSource()->sheet;
-        caption = nextSource()->caption;
-        nextSource().reset();
-    }
+    takeNextSource(&sheet_);
     resize(twipsToPx(kWidth), twipsToPx(11520));
 
-    header_ = new QLabel(caption, this);
-    header_->setObjectName(QStringLiteral("headerlabel"));
-    header_->setGeometry(twipsRect(360, 360, 9255, 435));
-    header_->setFont(fonts::font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
-    header_->setStyleSheet(QStringLiteral("color: #404040;"));
+    header_ = printHeading(this, twipsRect(360, 360, 9255, 435), QColor(0x40, 0x40, 0x40));
 
     s_ = buildSheetBoxes(this, layout_, GameBoxWidget::Style::Print, std::clamp(state().ResultDigits, 1, 3), kShift);
 
@@ -120,6 +104,8 @@ void BracketPrintVersion::FillBracket()
     }
     tellNamesApart(s_.boxes);
     showNotes(layout_, s_, held, view.lastSpielid);
+    header_->setText(sheetPrintTitle(QStringLiteral("frmKORaster16"), sheet_));
+    header_->takeRoom(headingLimit(sheetArea()));
     update();
 }
 
@@ -164,6 +150,25 @@ QString sheetPrintName(const QString& window, qint32 gruppe)
     if (mod_language::lookup(QStringLiteral("frmControlDesk") + window, std::nullopt, &name))
         return name;
     return window == QLatin1String("frmDKORaster16_fs") ? bracket : bracket + QLatin1Char(' ') + QString::number(gruppe);
+}
+
+PaperTitle* printHeading(QWidget* window, const QRect& place, const QColor& colour)
+{
+    auto* heading = new PaperTitle(QString(), window);
+    heading->setObjectName(QStringLiteral("headerlabel"));
+    heading->setGeometry(place);
+    heading->setFont(fonts::font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
+    QPalette pal = heading->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    heading->setPalette(pal);
+    return heading;
+}
+
+QRect headingLimit(const QRect& sheetArea) { return sheetArea.adjusted(0, 0, -twipsToPx(240), 0); }
+
+QString sheetPrintTitle(const QString& window, const SheetRef& sheet)
+{
+    return roundTitle(sheetPrintName(window, sheet.gruppe), sheet.pokalanId, sheet.rundenId);
 }
 
 QString sheetPrintoutName(const QString& window, const SheetRef& sheet)

@@ -1,9 +1,11 @@
 // The print version of a bracket sheet: a window of its own that shows the
 // sheet black on white with captions, names (with the team) and results,
-// under the header and the time it was opened. "drucken" renders the window
-// itself onto one landscape page, scaled to fit, and closes it.
+// under its heading (the sheet, its tournament and round) and the time it
+// was opened. "drucken" renders the window itself onto one landscape page,
+// scaled to fit, and closes it.
 #pragma once
 
+#include "foundation/printtitle.h"
 #include "foundation/window_registry.h"
 #include "knockout/engine.h"
 #include "knockout/gamebox.h"
@@ -40,16 +42,25 @@ bool printOnLandscapePage(QWidget* window, const QRect& area, const QVector<QWid
 QString sheetPrintName(const QString& window, qint32 gruppe);
 // "<sheet> - <tournament> - <round>", the name of a sheet's print.
 QString sheetPrintoutName(const QString& window, const SheetRef& sheet);
+// "<sheet> - <tournament> / <round>", the heading of a sheet's print version:
+// what it shows is a bracket, whatever the desk called the step it came from.
+QString sheetPrintTitle(const QString& window, const SheetRef& sheet);
+
+// The heading of a print version at its designed place (pixels), in its
+// large font and colour; it shows its text whole within the room it takes.
+PaperTitle* printHeading(QWidget* window, const QRect& place, const QColor& colour);
+// The room a print version's heading may take within the sheet's area.
+QRect headingLimit(const QRect& sheetArea);
 
 class BracketPrintVersion : public KWindow {
     Q_OBJECT
 public:
     // The sheet the next print version shows; without one it takes the
     // desk's selection.
-    static void setNextSource(const SheetRef& sheet, const QString& caption);
-    // Takes the source set for the next print version (any print version of
-    // the family reads it once).
-    static bool takeNextSource(SheetRef* sheet, QString* caption);
+    static void setNextSource(const SheetRef& sheet);
+    // Takes the sheet set for the next print version (any print version of
+    // the family reads it once); false, and `sheet` untouched, without one.
+    static bool takeNextSource(SheetRef* sheet);
 
     void FillBracket();
     // Prints the window onto one landscape page and closes it. False when
@@ -76,7 +87,7 @@ private:
     SheetKind kind_;
     SheetRef sheet_;
     SheetBoxes s_;
-    QLabel* header_ = nullptr;
+    PaperTitle* header_ = nullptr;
     QLabel* uhr_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* ende_ = nullptr;

@@ -157,10 +157,13 @@ void KnockoutDrawWindow::drawClicked()
         ask.kind = PromptRequest::Kind::Question;
         ask.owner = this;
         ask.icon = PromptIcon::Warning;
-        ask.text = mod_language::text(QStringLiteral("msgboxauslosungergebnisse"),
-                                      QStringLiteral("Für diese Runde sind bereits %1 Spiele gespielt oder begonnen. "
-                                                     "Eine neue Auslosung löscht ihre Ergebnisse. Trotzdem neu "
-                                                     "auslosen?"))
+        ask.text = mod_language::countText(QStringLiteral("msgboxauslosungergebnisse"), played,
+                                           QStringLiteral("Für diese Runde sind bereits %1 Spiele gespielt oder "
+                                                          "begonnen. Eine neue Auslosung löscht ihre Ergebnisse. "
+                                                          "Trotzdem neu auslosen?"),
+                                           QStringLiteral("Für diese Runde ist bereits %1 Spiel gespielt oder "
+                                                          "begonnen. Eine neue Auslosung löscht sein Ergebnis. "
+                                                          "Trotzdem neu auslosen?"))
                        .arg(played);
         ask.defaultAnswer = 2;
         if (Prompt::ask(ask).toInt() != 1)

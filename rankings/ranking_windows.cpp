@@ -265,7 +265,7 @@ qint64 SingleRankingWindow::workTotal() { return countRankingResults(id_, false)
 QString SingleRankingWindow::headerText() const
 {
     return mod_language::indexedText(QStringLiteral("frmRLEinzel"), 0, QStringLiteral("Einzelrangliste")) +
-           QStringLiteral(" -  ") + name_;
+           QStringLiteral(" - ") + name_;
 }
 
 bool SingleRankingWindow::fillRows(FlexGrid* grid)
@@ -313,7 +313,7 @@ qint64 TeamRankingWindow::workTotal() { return countRankingResults(id_, true); }
 QString TeamRankingWindow::headerText() const
 {
     return mod_language::indexedText(QStringLiteral("frmRLTeam"), 0, QStringLiteral("Teamrangliste")) +
-           QStringLiteral(" -  ") + name_;
+           QStringLiteral(" - ") + name_;
 }
 
 namespace {

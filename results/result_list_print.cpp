@@ -3,6 +3,7 @@
 #include "foundation/flexgrid.h"
 #include "foundation/mod_language.h"
 #include "foundation/printgrid.h"
+#include "foundation/printtitle.h"
 #include "foundation/seams.h"
 
 #include <QApplication>
@@ -63,7 +64,9 @@ int textAt(QPainter& p, int x, int y, const QString& text)
     return y + p.fontMetrics().lineSpacing();
 }
 
-void headingBlock(QPainter& p, int dpi, double leftMm, const QString& dateText)
+// `valuesRight`: where the values of the lines must end (device pixels), left
+// of the logo.
+void headingBlock(QPainter& p, int dpi, double leftMm, int valuesRight, const QString& dateText)
 {
     const Organisation& o = organisation();
     const int x = mm(leftMm, dpi);
@@ -79,9 +82,11 @@ void headingBlock(QPainter& p, int dpi, double leftMm, const QString& dateText)
                  {32, QStringLiteral("Datum:"), dateText}};
     for (const auto& l : lines) {
         textAt(p, x, mm(l.y, dpi), l.label);
-        // A label wider than its place keeps a blank before the value.
+        // A label wider than its place keeps a blank before the value; a
+        // value too long for its line (a round's long name) gets smaller.
         const int after = x + p.fontMetrics().horizontalAdvance(l.label + QLatin1Char(' '));
-        textAt(p, qMax(x2, after), mm(l.y, dpi), l.value);
+        drawTitle(p, QRectF(QPointF(qMax(x2, after), mm(l.y, dpi)), QPointF(valuesRight, mm(l.y + 6, dpi))), l.value,
+                  p.font());
     }
 }
 
@@ -137,11 +142,12 @@ bool printResultList(FlexGrid* grid, const ResultListPage& margins, const QStrin
                                        page.height() - mm(margins.bottomMm, dpi) - 1));
         // The logo in its natural size (its pixels at 96 per inch), first page only.
         const QImage& logo = organisation().logo;
+        const QRect logoPlace(mm(100, dpi), mm(10, dpi), logo.width() * dpi / 96, logo.height() * dpi / 96);
         if (!logo.isNull())
-            painter.drawImage(QRect(mm(100, dpi), mm(10, dpi), logo.width() * dpi / 96, logo.height() * dpi / 96),
-                              logo);
+            painter.drawImage(logoPlace, logo);
+        const int valuesRight = logo.isNull() ? range.printArea.right() : logoPlace.left() - mm(2, dpi);
         for (;;) {
-            headingBlock(painter, dpi, margins.leftMm, dateText);
+            headingBlock(painter, dpi, margins.leftMm, valuesRight, dateText);
             if (pages.printNextPage(painter, range, dpi) < 0)
                 break;
             if (!printer->newPage()) {
@@ -153,7 +159,7 @@ bool printResultList(FlexGrid* grid, const ResultListPage& margins, const QStrin
             // Rows that reach the footer's place push it onto a page of its own.
             if (pages.pageBottom() > mm(kFooterTopMm - 2, dpi)) {
                 ok = printer->newPage();
-                headingBlock(painter, dpi, margins.leftMm, dateText);
+                headingBlock(painter, dpi, margins.leftMm, valuesRight, dateText);
             }
             footerBlock(painter, dpi, margins.leftMm);
         }

@@ -1,6 +1,7 @@
 // The group draw, the schedule creation and the result entry windows.
 #include "window_fixture.h"
 
+#include "foundation/mod_language.h"
 #include "foundation/progress.h"
 #include "groups/frm_gruppenauslosung.h"
 #include "groups/frm_rreingabe.h"
@@ -26,7 +27,7 @@ TEST_F(GroupWindows, DrawWindowShowsSizesAndRefusesABadCountWithoutWritingIt)
     EXPECT_EQ(readRoundSettings(round()).gruppen, 0) << "opening the window writes nothing";
     w->gruppen()->setText("3");
     w->CalculateGroupSizes();
-    EXPECT_EQ(w->sizeRow(0), "1 Gruppen a 4 Spieler");
+    EXPECT_EQ(w->sizeRow(0), "1 Gruppe a 4 Spieler");
     EXPECT_TRUE(w->sizeRowVisible(1));
     EXPECT_EQ(w->sizeRow(1), "2 Gruppen a 3 Spieler");
     EXPECT_TRUE(w->startButton()->isEnabled());
@@ -45,6 +46,71 @@ TEST_F(GroupWindows, DrawWindowShowsSizesAndRefusesABadCountWithoutWritingIt)
     EXPECT_EQ(count("T_Gruppen"), 0);
     EXPECT_EQ(readRoundSettings(round()).gruppen, 0);
     EXPECT_TRUE(pauses_.isEmpty());
+}
+
+// The group sizes and the question before a new draw put their counts into
+// words that fit them: one group, one player, one result in the singular,
+// in both languages. The count is typed as a person types it.
+TEST_F(GroupWindows, DrawWindowSaysOneInTheSingular)
+{
+    const struct {
+        int language;
+        int entrants, groups;
+        QString first, second;
+    } sizes[] = {
+        {1, 5, 4, QStringLiteral("1 Gruppe a 2 Spieler"), QStringLiteral("3 Gruppen a 1 Spieler")},
+        {2, 5, 4, QStringLiteral("1 group of 2 players"), QStringLiteral("3 groups of 1 player")},
+        {1, 10, 3, QStringLiteral("1 Gruppe a 4 Spieler"), QStringLiteral("2 Gruppen a 3 Spieler")},
+        {2, 10, 3, QStringLiteral("1 group of 4 players"), QStringLiteral("2 groups of 3 players")},
+        {2, 1, 1, QStringLiteral("1 group of 1 player"), QString()},
+    };
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.first.toStdString());
+        sql("update a_system set sy_lgidx = ?", {c.language});
+        mod_language::LoadGlobalTexts();
+        sql("delete from T_Spieler");
+        addEntrants(c.entrants);
+        auto* w = openWindow<frmGruppenauslosung>("frmGruppenauslosung");
+        ASSERT_TRUE(w);
+        activate(w);
+        click(w->gruppen());
+        hitKey(Qt::Key_A, Qt::ControlModifier);
+        typeKeys(QString::number(c.groups));
+        hitKey(Qt::Key_Return);
+        EXPECT_EQ(w->sizeRow(0), c.first);
+        EXPECT_EQ(w->sizeRowVisible(1), !c.second.isEmpty());
+        if (!c.second.isEmpty()) {
+            EXPECT_EQ(w->sizeRow(1), c.second);
+        }
+        if (c.entrants == 5) {
+            EXPECT_FALSE(grabToPng(w, QStringLiteral("group_sizes_singular_%1").arg(c.language == 1 ? "de" : "en"))
+                             .isEmpty());
+        }
+        WindowRegistry::close("frmGruppenauslosung");
+        flush();
+    }
+
+    // One result entered: the question speaks of one result.
+    drawnRound({3, 3});
+    sql("update T_RRSchema set Games1 = 2 WHERE id = (select min(id) from T_RRSchema)");
+    for (const auto& [language, says] :
+         {std::pair{1, QStringLiteral("In den Gruppen dieser Runde ist 1 Ergebnis eingegeben. Es wird gelöscht. "
+                                      "Trotzdem fortfahren?")},
+          std::pair{2, QStringLiteral("1 result has been entered in the groups of this round. It will be deleted. "
+                                      "Continue anyway?")}}) {
+        sql("update a_system set sy_lgidx = ?", {language});
+        mod_language::LoadGlobalTexts();
+        auto* w = openWindow<frmGruppenauslosung>("frmGruppenauslosung");
+        ASSERT_TRUE(w);
+        prompts_->clear();
+        prompts_->answer(2);  // No: the draw stays
+        w->GroupDraw();
+        ASSERT_EQ(prompts_->count(), 1);
+        EXPECT_EQ(prompts_->lastText(), says);
+        WindowRegistry::close("frmGruppenauslosung");
+        flush();
+    }
+    EXPECT_EQ(count("T_RRSchema", "Games1 = 2"), 1);
 }
 
 TEST_F(GroupWindows, DrawWindowCountsTheEntrantsRegisteredWhileItWasOpen)

@@ -315,5 +315,49 @@ TEST_F(DrawWindow, ANewDrawOfAPlayedRoundAsksFirstWithNoAsTheDefault)
     }
 }
 
+// The question before a new draw counts the games it loses in words that
+// fit the count: one game in the singular, in both languages.
+TEST_F(DrawWindow, TheQuestionCountsOneLostGameInTheSingular)
+{
+    const qint32 rid = round(QStringLiteral("KO"));
+    entrants(rid, 20);
+    ASSERT_TRUE(draw(rid).ok);
+    const QString played = QStringLiteral("Rundenid = ? AND Spielerid1 > 0 AND Spielerid2 > 0");
+    const struct {
+        int language;
+        int games;
+        QString says;
+    } cases[] = {
+        {1, 1, QStringLiteral("Für diese Runde ist bereits 1 Spiel gespielt oder begonnen. Eine neue Auslosung löscht "
+                              "sein Ergebnis. Trotzdem neu auslosen?")},
+        {2, 1, QStringLiteral("1 game of this round has already been played or begun. A new draw deletes its result. "
+                              "Draw again anyway?")},
+        {1, 2, QStringLiteral("Für diese Runde sind bereits 2 Spiele gespielt oder begonnen. Eine neue Auslosung "
+                              "löscht ihre Ergebnisse. Trotzdem neu auslosen?")},
+        {2, 2, QStringLiteral("2 games of this round have already been played or begun. A new draw deletes their "
+                              "results. Draw again anyway?")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says.toStdString());
+        sql(QStringLiteral("update a_system set sy_lgidx = ?"), {c.language});
+        mod_language::LoadGlobalTexts();
+        sql(QStringLiteral("Update T_KOSchema set Beginn = '00:00:00' WHERE ") + played, {rid});
+        sql(QStringLiteral("Update T_KOSchema set Beginn = '10:00:00' WHERE id in (select id from T_KOSchema WHERE ") +
+                played + QStringLiteral(" ORDER BY id LIMIT ?)"),
+            {rid, c.games});
+        ASSERT_EQ(knockout::playedGameCount(pid, rid), c.games);
+        QPointer<KnockoutDrawWindow> w = open(rid);
+        ASSERT_TRUE(w);
+        prompts_->clear();
+        prompts_->answer(2);  // No
+        QTest::mouseClick(button(w), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(prompts_->count(), 1);
+        EXPECT_EQ(prompts_->lastText(), c.says);
+        WindowRegistry::close(QStringLiteral("frmKOAuslosung"));
+        settle();
+    }
+}
+
 }  // namespace
 }  // namespace kordavin::test

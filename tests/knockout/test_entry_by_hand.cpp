@@ -517,11 +517,12 @@ TEST_F(EntryByHand, LongNamesStandShortenedByTheirPartsLeftOfTheResults)
                 EXPECT_TRUE(shown.startsWith(surnames[slot - 1] + QLatin1Char(' '))) << shown.toStdString();
                 EXPECT_FALSE(shown.contains(QChar(0x2026))) << shown.toStdString();
             }
-            if (digits != 2)
+            if (digits != 2) {
                 EXPECT_FALSE(test::grabToPng(d, QStringLiteral("game_dialog_long_names_%1_digits_%2")
                                                     .arg(digits)
                                                     .arg(language == 1 ? "de" : "en"))
                                  .isEmpty());
+            }
             WindowRegistry::closeAll();
             flush();
         }

@@ -32,7 +32,7 @@ protected:
         QString nachname;
         qint64 points = 0;
         qint64 team = 0;
-        QString teamName;
+        QString teamName = {};
         qint32 platz = 1;
         QString round = QStringLiteral("Finalrunde");
         QString vorname = QStringLiteral("V");

@@ -364,10 +364,12 @@ TEST_F(LargeRankingTest, AKeptRankingIsWhatAFullRebuildWrites)
         c.apply();
         EXPECT_EQ(singleRankingIsCurrent(single_), !c.moves);
         EXPECT_EQ(teamRankingIsCurrent(team_), !c.moves);
-        if (!singleRankingIsCurrent(single_))
+        if (!singleRankingIsCurrent(single_)) {
             ASSERT_TRUE(rebuildSingleRanking(single_));
-        if (!teamRankingIsCurrent(team_))
+        }
+        if (!teamRankingIsCurrent(team_)) {
             ASSERT_TRUE(rebuildTeamRanking(team_));
+        }
         EXPECT_TRUE(singleRankingIsCurrent(single_));
         EXPECT_TRUE(teamRankingIsCurrent(team_));
         const QStringList keptSingle = allRows("R_Einzelrangliste", single_);

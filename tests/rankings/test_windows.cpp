@@ -416,7 +416,7 @@ TEST_F(RankingWindows, DeskClickOpensTheRankingOfTheList)
     auto* single = qobject_cast<SingleRankingWindow*>(WindowRegistry::find(kSingleRankingWindow));
     ASSERT_TRUE(single);
     EXPECT_TRUE(single->loaded());
-    EXPECT_EQ(single->header()->text(), QStringLiteral("Einzelrangliste -  Liga-Nord"));
+    EXPECT_EQ(single->header()->text(), QStringLiteral("Einzelrangliste - Liga-Nord"));
     EXPECT_EQ(gridRows(single->grid(), 7),
               QStringList({"1|18|3|Xaver V|Adler||6", "2|8|1|Ypsilon V|||8", "|8|1|Zett V|Bären||8"}));
     EXPECT_TRUE(single->closeButton()->isVisible());
@@ -427,6 +427,7 @@ TEST_F(RankingWindows, DeskClickOpensTheRankingOfTheList)
     EXPECT_FALSE(WindowRegistry::isOpen(kSingleRankingWindow));
     auto* teams = qobject_cast<TeamRankingWindow*>(WindowRegistry::find(kTeamRankingWindow));
     ASSERT_TRUE(teams);
+    EXPECT_EQ(teams->header()->text(), QStringLiteral("Teamrangliste - Mannschaften"));
     EXPECT_EQ(gridRows(teams->grid(), 4), QStringList({"1|14|2|Adler"}));
 
     // Closing the desk closes the ranking shown.
@@ -459,7 +460,7 @@ TEST_F(RankingWindows, ARankingKeepsItsListAndPrints)
     auto* e = open<SingleRankingWindow>(kSingleRankingWindow);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->openedFor(), other);
-    EXPECT_EQ(e->header()->text(), QStringLiteral("Einzelrangliste -  Leer"));
+    EXPECT_EQ(e->header()->text(), QStringLiteral("Einzelrangliste - Leer"));
     EXPECT_FALSE(e->hasRows());
     EXPECT_FALSE(e->grid()->isVisible());
     EXPECT_FALSE(e->printButton()->isVisible());

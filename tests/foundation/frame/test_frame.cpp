@@ -1059,6 +1059,31 @@ TEST_F(FrameTest, PrintGridPrintsAllColumnsUnlessTheLimitIsInside)
     }
 }
 
+// A grid wider than the paper between its margins prints smaller, whole: its
+// last column stands inside the right margin, not cut off beyond it.
+TEST_F(FrameTest, PrintGridPrintsAWideGridWholeWithinTheMargins)
+{
+    FlexGrid g;
+    printable(g, 3);
+    for (int c = 0; c < 5; ++c)
+        g.setColWidth(c, 3000);  // 265 mm on a page of 170 mm between the margins
+    const QString pdf = QDir(dir_->path()).filePath("breit.pdf");
+    PrinterSeam::setPdfOutput(pdf);
+    ASSERT_TRUE(mod_printgrid::PrintGrid(&g, 20, 25, 20, 20, "Liste"));
+    QPdfDocument d;
+    ASSERT_EQ(d.load(pdf), QPdfDocument::Error::None);
+    const double mmPt = 72 / 25.4;
+    const double right = d.pagePointSize(0).width() - 20 * mmPt;
+    const QString text = pageText(d, 0);
+    for (const QString& last : {QStringLiteral("Geheim2"), QStringLiteral("YY3")}) {
+        const qsizetype at = text.indexOf(last);
+        ASSERT_GE(at, 0) << last.toStdString();
+        const QRectF box = d.getSelectionAtIndex(0, int(at), int(last.size())).boundingRectangle();
+        EXPECT_LE(box.right(), right + 0.5) << last.toStdString();
+        EXPECT_GE(box.left(), 20 * mmPt) << last.toStdString();
+    }
+}
+
 TEST_F(FrameTest, PrinterFailureIsReportedNeverSuccess)
 {
     FlexGrid g;

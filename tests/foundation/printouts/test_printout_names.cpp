@@ -5,6 +5,8 @@
 // user's documents folder.
 #include "test_support.h"
 
+#include "every_printout.h"
+
 #include "app/register_windows.h"
 #include "demo_event.h"
 #include "foundation/db.h"
@@ -12,20 +14,15 @@
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
-#include "knockout/bracket_window.h"
-#include "knockout/game_dialog.h"
 #include "rankings/frm_rl_desk.h"
 #include "setup/control_desk.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <functional>
@@ -34,14 +31,6 @@ using namespace kordavin;
 using namespace kordavin::test;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 // What a window shows as text: its title, its labels, buttons and frames.
 QStringList shownTexts(QWidget* w)
@@ -58,44 +47,6 @@ QStringList shownTexts(QWidget* w)
             out << g->title();
     }
     return out;
-}
-
-// Presses whatever prints in a window: its print buttons, the print button
-// of the print version they open, and on a bracket sheet the game slip of a
-// game that can start. `look` sees the print version before it prints.
-void printEverything(QWidget* w, const QString& window, const std::function<void(QWidget*)>& look = {})
-{
-    for (QPushButton* b : w->findChildren<QPushButton*>())
-        if ((b->objectName() == QLatin1String("cmd_print") || b->objectName() == QLatin1String("but_print")) &&
-            b->isVisibleTo(w) && b->isEnabled()) {
-            b->click();
-            settle();
-        }
-    const QString version =
-        (window.endsWith(QLatin1String("_fs")) ? window.chopped(3) : window) + QStringLiteral("_print");
-    if (QWidget* v = WindowRegistry::find(version)) {
-        if (look)
-            look(v);
-        if (auto* b = v->findChild<QPushButton*>(QStringLiteral("cmd_print")))
-            b->click();
-        settle();
-    }
-    auto* sheet = qobject_cast<knockout::BracketWindow*>(w);
-    if (!sheet)
-        return;
-    const auto game = kdb::Db::scalar(
-        QStringLiteral("select min(Spielid) from T_KOSchema WHERE Pokalanid = ? AND Rundenid = ? AND Gruppe = ? AND "
-                       "Spielerid1 > 0 AND Spielerid2 > 0 AND beginn = '00:00:00'"),
-        {sheet->sheet().pokalanId, sheet->sheet().rundenId, sheet->sheet().gruppe});
-    if (game.isNull())
-        return;
-    sheet->OpenGame(game.toInt());
-    if (!sheet->dialogGame())
-        return;
-    sheet->dialog()->slip()->setChecked(true);
-    sheet->dialog()->startNowButton()->click();
-    sheet->CancelGame();
-    settle();
 }
 
 }  // namespace
@@ -123,32 +74,15 @@ protected:
         prompts_->clear();
         return out;
     }
-    // Every step of a desk, opened as a click on its node opens it and printed;
-    // `look` sees each step window and each print version.
+    // Every step of a desk printed; the files each step proposed by its key.
     void printEveryStep(const QString& deskName, QMap<QString, QStringList>* byStep,
                         const std::function<void(QWidget*)>& look = {})
     {
-        auto* desk = qobject_cast<ControlDesk*>(WindowRegistry::show(deskName));
-        ASSERT_TRUE(desk);
-        settle();
-        const QVector<desk::DeskNode> nodes = desk->tree().nodes;
-        for (const desk::DeskNode& n : nodes) {
-            if (n.kind != desk::NodeKind::Action)
-                continue;
-            desk = qobject_cast<ControlDesk*>(WindowRegistry::show(deskName));
-            desk->clickNode(n.key);
-            settle();
-            if (QWidget* w = findStepWindow(n.window)) {
-                if (look)
-                    look(w);
-                printEverything(w, n.window, look);
-            }
+        test::printEveryStep(deskName, look, [&](const QString& key) {
             const QStringList files = proposed();
             if (!files.isEmpty())
-                byStep->insert(n.key, files);
-        }
-        WindowRegistry::closeAll();
-        settle();
+                byStep->insert(key, files);
+        });
     }
 };
 
@@ -156,13 +90,7 @@ TEST_F(PrintoutNames, EveryPrintoutProposesAFileOfItsOwnInTheDocumentsFolder)
 {
     HomeFolder home;
     manual::DemoEvent event;
-    QString error;
-    ASSERT_TRUE(manual::buildDemoEvent(&event, &error)) << error.toStdString();
-    // Coin money on the 64-place round, so that both its sheets print their
-    // coin lists; the finished tournament on the desk as a Tarvolin one.
-    sql(QStringLiteral("update Pokalanrunden set ewspiele = 1, ewbetrag = 1 WHERE Pokalanid = ? AND Rundenid = ?"),
-        {event.openCup, event.dko64Round});
-    sql(QStringLiteral("update Pokalane set aktiv = -1, tarvolin = -1 WHERE Pokalanid = ?"), {event.winterCup});
+    ASSERT_NO_FATAL_FAILURE(buildEventThatPrintsEverything(&event));
 
     QMap<QString, QStringList> byStep;
     printEveryStep(kControlDeskName, &byStep);

@@ -1,0 +1,248 @@
+// Long names on paper: with a tournament of 50 and rounds of 30 characters,
+// every printout of an event under way, in German and in English, shows the
+// names in its title whole: every word on the paper and printed to its last
+// letter, none cut off by the paper's edge or by the box the title stands in.
+// And the titles say what is printed: a bracket is a bracket, a machine a
+// machine, and a coin list names its tournament.
+#include "test_support.h"
+
+#include "every_printout.h"
+
+#include "app/register_windows.h"
+#include "demo_event.h"
+#include "foundation/mod_language.h"
+#include "foundation/seams.h"
+#include "foundation/window_registry.h"
+#include "rankings/frm_rl_desk.h"
+#include "setup/control_desk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <algorithm>
+
+using namespace kordavin;
+using namespace kordavin::test;
+
+namespace {
+
+// The names as long as the master data lets them be, in words as organisers
+// name their events.
+const QStringList kTournaments = {QStringLiteral("Offene Nordwestdeutsche Dartmeisterschaft 2025 Ost"),
+                                  QStringLiteral("Offene Nordwestdeutsche Dartmeisterschaft 2025 Süd"),
+                                  QStringLiteral("Offene Nordwestdeutsche Dartmeisterschaft 2024 Ost")};
+QString roundName(int n) { return QStringLiteral("Zwischenrunde Damen Einzel %1-8").arg(n % 10); }
+const QString kRankingList = QStringLiteral("Jahreswertung Nordwestdeutscher Dartverband 2025");
+
+struct Printout {
+    QString name;  // what the print dialog was asked to print
+    QString file;
+};
+
+// Where a name stands on a page: its words' boxes (points), in order.
+struct Found {
+    QString name;
+    QVector<QRectF> words;
+};
+
+QString squeeze(const QString& s)
+{
+    QString out;
+    for (QChar c : s)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+// The long names on a page that stand in its title, each with its words'
+// boxes (points); a name whose start is there but not its whole text is given
+// with no boxes. A tournament's or a ranking list's name stands only in
+// titles. A round's name is a title's where it opens the page (a game slip,
+// a group's sheet), follows "Datum:" (the result list's date line) or follows
+// a tournament's " / "; elsewhere it fills a cell of a list.
+QVector<Found> titleNamesOnPage(QPdfDocument& pdf, int page, const QStringList& titled, const QStringList& rounds)
+{
+    const QString text = pdf.getAllText(page).text();
+    QString squeezed;
+    QVector<int> at;
+    for (int i = 0; i < text.size(); ++i)
+        if (!text.at(i).isSpace()) {
+            squeezed += text.at(i);
+            at << i;
+        }
+    QVector<Found> out;
+    auto look = [&](const QStringList& names, bool isRound) {
+        QSet<QString> starts;
+        for (const QString& n : names)
+            starts.insert(n.section(QLatin1Char(' '), 0, 0));
+        for (const QString& start : starts) {
+            for (qsizetype pos = squeezed.indexOf(start); pos >= 0; pos = squeezed.indexOf(start, pos + 1)) {
+                if (isRound) {
+                    const QString before = squeezed.left(pos);
+                    if (!before.isEmpty() && !before.endsWith(QLatin1String("Datum:")) &&
+                        !before.endsWith(QLatin1Char('/')))
+                        continue;
+                }
+                Found f;
+                for (const QString& n : names) {
+                    const QString key = squeeze(n);
+                    if (squeezed.mid(pos, key.size()) != key)
+                        continue;
+                    f.name = n;
+                    qsizetype from = pos;
+                    for (const QString& word : n.split(QLatin1Char(' '))) {
+                        const int first = at.at(from), last = at.at(from + word.size() - 1);
+                        f.words << pdf.getSelectionAtIndex(page, first, last - first + 1).boundingRectangle();
+                        from += word.size();
+                    }
+                    break;
+                }
+                if (f.name.isEmpty())
+                    f.name = squeezed.mid(pos, 40) + QStringLiteral("…");
+                out << f;
+            }
+        }
+    };
+    look(titled, false);
+    look(rounds, true);
+    return out;
+}
+
+// Whether the page shows the end of a word: ink in the share of its box that
+// its last letter takes.
+bool endInked(const QImage& img, const QRectF& word, int letters, double pxPerPt)
+{
+    const QRectF box(word.right() - word.width() / letters, word.top(), word.width() / letters, word.height());
+    const QRect r = QRectF(box.x() * pxPerPt, box.y() * pxPerPt, box.width() * pxPerPt, box.height() * pxPerPt)
+                        .toAlignedRect()
+                        .intersected(img.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qAlpha(img.pixel(x, y)) > 60 && qGray(img.pixel(x, y)) < 200)
+                return true;
+    return false;
+}
+
+}  // namespace
+
+class PrintoutTitles : public DbFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        registerAllWindows();
+        // Every printout into a file of its own.
+        Prompt::setHandler([this](const PromptRequest& r) -> QVariant {
+            switch (r.kind) {
+            case PromptRequest::Kind::Print:
+                r.printer->setOutputFormat(QPrinter::PdfFormat);
+                r.printer->setOutputFileName(files_.filePath(QStringLiteral("%1.pdf").arg(printed_.size())));
+                printed_.append({r.title, r.printer->outputFileName()});
+                return true;
+            case PromptRequest::Kind::Popup: return -1;
+            case PromptRequest::Kind::OpenFile:
+            case PromptRequest::Kind::SaveFile: return QString();
+            default: return 1;
+            }
+        });
+    }
+    void TearDown() override
+    {
+        WindowRegistry::closeAll();
+        settle();
+        DbFixture::TearDown();
+    }
+
+    QTemporaryDir files_;
+    QVector<Printout> printed_;
+};
+
+TEST_P(PrintoutTitles, TitlesShowLongNamesWholeAndSayWhatIsPrinted)
+{
+    HomeFolder home;
+    manual::DemoEvent event;
+    ASSERT_NO_FATAL_FAILURE(buildEventThatPrintsEverything(&event));
+    const QVector<qint32> cups{event.cup, event.openCup, event.winterCup};
+    for (int i = 0; i < cups.size(); ++i) {
+        sql(QStringLiteral("update Pokalane set Pokalanbezeichnung = ? WHERE Pokalanid = ?"), {kTournaments[i], cups[i]});
+        sql(QStringLiteral("update R_Ranglistendet set Pokalanbezeichnung = ? WHERE Pokalanid = ?"),
+            {kTournaments[i], cups[i]});
+    }
+    QStringList rounds;
+    for (int n = 0; n < 10; ++n)
+        rounds << roundName(n);
+    sql(QStringLiteral("update R_Ranglistenhdr set rlbez = ?"), {kRankingList});
+    for (const QString& table : {QStringLiteral("Pokalanrunden"), QStringLiteral("T_Tabelle")})
+        for (int n = 0; n < 10; ++n)
+            sql(QStringLiteral("update %1 set Rundenbezeichnung = ? WHERE Rundenid % 10 = ?").arg(table), {rounds[n], n});
+    sql(QStringLiteral("update a_system set sy_lgidx = ?"), {GetParam()});
+    mod_language::LoadGlobalTexts();
+
+    printEveryStep(kControlDeskName, {}, {});
+    printEveryStep(rankings::kRankingDeskName, {}, {});
+    ASSERT_FALSE(printed_.isEmpty());
+
+    QStringList faults;
+    for (const Printout& p : printed_) {
+        // KORDAVIN_KEEP_PRINTOUTS=<folder> keeps the files for a person to look at.
+        if (const QString keep = qEnvironmentVariable("KORDAVIN_KEEP_PRINTOUTS"); !keep.isEmpty() && QDir().mkpath(keep))
+            QFile::copy(p.file, QDir(keep).filePath(QStringLiteral("%1_%2_%3.pdf")
+                                                        .arg(GetParam())
+                                                        .arg(int(&p - printed_.data()), 2, 10, QLatin1Char('0'))
+                                                        .arg(safeFileName(p.name).left(50))));
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(p.file), QPdfDocument::Error::None) << p.name.toStdString();
+        for (int page = 0; page < pdf.pageCount(); ++page) {
+            const QSizeF size = pdf.pagePointSize(page);
+            constexpr double kPxPerPt = 2;
+            const QImage img = pdf.render(page, (size * kPxPerPt).toSize());
+            const QRectF paper(QPointF(0, 0), size);
+            const QVector<Found> found = titleNamesOnPage(pdf, page, kTournaments + QStringList{kRankingList}, rounds);
+            // A bracket's print is headed as a bracket, not as the entry of
+            // results its desk step is called; machines are machines.
+            const QString text = pdf.getAllText(page).text();
+            for (const QString& wrong : GetParam() == 1 ? QStringList{QStringLiteral("Ergebniseingabe")}
+                                                        : QStringList{QStringLiteral("Result entry"), QStringLiteral("Board")})
+                if (text.contains(wrong))
+                    faults << QStringLiteral("%1, page %2: \"%3\"").arg(p.name).arg(page + 1).arg(wrong);
+            // Every coin list names its tournament, as every other list of a round does.
+            const bool coins = p.name.startsWith(QLatin1String("Einwurfgeld")) || p.name.startsWith(QLatin1String("Coin money"));
+            if (coins && std::none_of(found.cbegin(), found.cend(), [](const Found& f) { return kTournaments.contains(f.name); }))
+                faults << QStringLiteral("%1, page %2: no tournament in the title").arg(p.name).arg(page + 1);
+            // Every printout names its tournament, round or ranking list in
+            // its title, on every page.
+            if (found.isEmpty())
+                faults << QStringLiteral("%1, page %2: no name in the title").arg(p.name).arg(page + 1);
+            for (const Found& f : found) {
+                if (f.words.isEmpty()) {
+                    faults << QStringLiteral("%1, page %2: \"%3\" not whole").arg(p.name).arg(page + 1).arg(f.name);
+                    continue;
+                }
+                const QStringList words = f.name.split(QLatin1Char(' '));
+                QStringList off, blank;
+                for (int k = 0; k < f.words.size(); ++k) {
+                    if (!paper.contains(f.words[k]))
+                        off << words.at(k);
+                    else if (!endInked(img, f.words[k], int(words.at(k).size()), kPxPerPt))
+                        blank << words.at(k);
+                }
+                if (!off.isEmpty())
+                    faults << QStringLiteral("%1, page %2: \"%3\" off the paper: %4")
+                                  .arg(p.name).arg(page + 1).arg(f.name, off.join(QLatin1Char(' ')));
+                if (!blank.isEmpty())
+                    faults << QStringLiteral("%1, page %2: \"%3\" not printed: %4")
+                                  .arg(p.name).arg(page + 1).arg(f.name, blank.join(QLatin1Char(' ')));
+            }
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PrintoutTitles, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(i.param == 1 ? "German" : "English");
+                         });
