@@ -147,9 +147,11 @@ TEST_P(ByesInThePlanWhen, NoMachineTimeForAByeAndNoRealGameWaitsForOne)
         sweep(r, 61);
         sweep(r, 60);
     }
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        if (holdsBye(it.key()))
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (holdsBye(it.key())) {
             EXPECT_EQ(it.value(), QStringLiteral("00:00:00")) << "game id " << it.key() << " holds a bye";
+        }
+    }
     const QMap<qint32, QString> after = plan(r);
     int compared = 0;
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
