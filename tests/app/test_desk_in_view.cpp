@@ -3,9 +3,8 @@
 // window of the work area lies over it), also with the tournament
 // administration maximised behind it; a node whose text the desk's width
 // cuts shows its whole text as a tooltip.
-#include "program_fixture.h"
+#include "demo_event_fixture.h"
 
-#include "demo_event.h"
 #include "foundation/frame/demomdi.h"
 #include "foundation/mod_language.h"
 #include "foundation/window_registry.h"
@@ -50,29 +49,13 @@ private:
     QStringList* titles_;
 };
 
-class DeskInView : public ProgramFixture {
+class DeskInView : public DemoEventProgram {
 protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        QString error;
-        ASSERT_TRUE(manual::buildDemoEvent(&event_, &error)) << error.toStdString();
-    }
-    void TearDown() override
-    {
-        WindowRegistry::closeAll();
-        settle();
-        ProgramFixture::TearDown();
-    }
     // The main window on a small screen, the tournament administration
     // maximised in it (as its menu item opens it), the desk opened after it.
     ControlDesk* openDesk()
     {
-        DemoMDI* m = frame::loadMainWindow();
-        settle();
-        m->showNormal();
-        m->resize(1024, 700);
-        activate(m);
+        DemoMDI* m = mainWindowAt(QSize(1024, 700));
         m->item(QStringLiteral("pokalane"))->trigger();
         settle();
         m->item(QStringLiteral("controldesk"))->trigger();
@@ -92,7 +75,6 @@ protected:
         settle();
     }
 
-    manual::DemoEvent event_;
 };
 
 // Fault: a step window opened from the desk could leave the desk under
@@ -179,11 +161,7 @@ TEST_F(DeskInView, ANodeCutByTheDesksWidthShowsItsWholeTextAsATooltip)
 // title its text, with a step window shown beside the desk or without one.
 TEST_F(DeskInView, TheRefreshArrowLeavesTheOrderOfTheWindowsAndTheTitleAlone)
 {
-    DemoMDI* m = frame::loadMainWindow();
-    settle();
-    m->showNormal();
-    m->resize(1024, 700);
-    activate(m);
+    DemoMDI* m = mainWindowAt(QSize(1024, 700));
     for (const bool withStep : {false, true}) {
         SCOPED_TRACE(withStep);
         m->item(QStringLiteral("spieler"))->trigger();

@@ -3,9 +3,8 @@
 // when it is opened on its own nor for the moment before the desk or a menu
 // item names it; the main window's title names the window that fills the work
 // area; the player list fits a screen of 1024 x 768.
-#include "program_fixture.h"
+#include "demo_event_fixture.h"
 
-#include "demo_event.h"
 #include "foundation/frame/demomdi.h"
 #include "foundation/mod_language.h"
 #include "foundation/shared_state.h"
@@ -81,28 +80,7 @@ QStringList internalTitles(const QStringList& logged)
     return out;
 }
 
-class MainWindow : public ProgramFixture {
-protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        QString error;
-        ASSERT_TRUE(manual::buildDemoEvent(&event_, &error)) << error.toStdString();
-    }
-    void TearDown() override
-    {
-        WindowRegistry::closeAll();
-        settle();
-        ProgramFixture::TearDown();
-    }
-    void useLanguage(int language)
-    {
-        sql(QStringLiteral("update a_system set sy_lgidx = ?"), {language});
-        mod_language::LoadGlobalTexts();
-    }
-
-    manual::DemoEvent event_;
-};
+using MainWindow = DemoEventProgram;
 
 TEST(LooksInternal, TellsNamesFromCaptions)
 {
@@ -195,11 +173,7 @@ TEST_F(MainWindow, TheReorganisationOverAMaximisedWindowIsTheOneTheTitleNames)
     for (const int language : {1, 2}) {
         SCOPED_TRACE(language);
         useLanguage(language);
-        DemoMDI* m = frame::loadMainWindow();
-        settle();
-        m->showNormal();
-        m->resize(1024, 700);
-        activate(m);
+        DemoMDI* m = mainWindowAt(QSize(1024, 700));
         m->item(QStringLiteral("pokalane"))->trigger();
         settle();
         QWidget* admin = WindowRegistry::find(QStringLiteral("frmPokalane"));
@@ -240,11 +214,7 @@ TEST_F(MainWindow, ThePlayerListFitsAScreenOf1024By768)
     for (const int language : {1, 2}) {
         SCOPED_TRACE(language);
         useLanguage(language);
-        DemoMDI* m = frame::loadMainWindow();
-        settle();
-        m->showNormal();
-        m->resize(1024, 768);
-        activate(m);
+        DemoMDI* m = mainWindowAt(QSize(1024, 768));
         m->item(QStringLiteral("spieler"))->trigger();
         settle();
         auto* players = qobject_cast<MasterDataForm*>(WindowRegistry::find(QStringLiteral("frmSpieler")));

@@ -324,7 +324,8 @@ TEST_F(PokalaneWindowTest, TheSavedRecordStaysSelectedWhereverItsNewNameOrNumber
         // "Löschen" asks about the saved record.
         prompts_->answer(2);  // No
         QTest::mouseClick(child<QPushButton>(&w, "cmd_del"), Qt::LeftButton);
-        EXPECT_EQ(prompts_->lastText(), state().texts.MsgDelete + QLatin1Char(' ') + QString::fromUtf8(c.shown));
+        EXPECT_EQ(prompts_->lastText().toStdString(),
+                  (state().texts.MsgDelete + QLatin1Char(' ') + QString::fromUtf8(c.shown)).toStdString());
         // Back as it was for the next case.
         sql(QStringLiteral("update Pokalane set Pokalanbezeichnung = 'Alpha Cup' where Pokalanid = ?"), {a});
         sql(QStringLiteral("update Pokalane set Pokalanbezeichnung = 'Beta Open' where Pokalanid = ?"), {b});
