@@ -312,6 +312,7 @@ setup::ListKey PokalaneWindow::keyOfRow(int row) const
     const qint32 p = cell(row, 0).toInt();
     return {p, p != 0 && cell(row, 1) == setup::kKindRound ? cell(row, 15).toInt() : 0};
 }
+
 bool PokalaneWindow::tournamentSheetOpen() const { return !frame1_->isHidden(); }
 bool PokalaneWindow::roundSheetOpen() const { return !frame2_->isHidden(); }
 
