@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QSignalBlocker>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
@@ -16,6 +17,8 @@
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
+#include <QToolTip>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -1249,6 +1252,34 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* e)
     const int r = rowAt(int(e->position().y()));
     mouseRow_ = r < 0 ? -1 : r + 1;
     QTableView::mouseMoveEvent(e);
+}
+
+bool FlexGrid::cellTextCut(int row, int col) const
+{
+    syncRows();
+    if (row < 1 || row > dataRows() || col < 0 || col >= Cols() || QTableView::isColumnHidden(col))
+        return false;
+    // What the cell needs as its delegate draws it, against what it has.
+    const QModelIndex index = model_->index(row - 1, col);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return itemDelegateForIndex(index)->sizeHint(option, index).width() > columnWidth(col);
+}
+
+bool FlexGrid::viewportEvent(QEvent* e)
+{
+    if (e->type() != QEvent::ToolTip || !tipsForCutCells_)
+        return QTableView::viewportEvent(e);
+    auto* help = static_cast<QHelpEvent*>(e);
+    syncRows();
+    const QModelIndex index = indexAt(help->pos());
+    if (index.isValid() && cellTextCut(index.row() + 1, index.column()))
+        QToolTip::showText(help->globalPos(), model_->text(index.row(), index.column()), viewport(),
+                           visualRect(index));
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void FlexGrid::leaveEvent(QEvent* e)

@@ -279,6 +279,13 @@ public:
     // How many data rows fit into the visible height.
     int visibleDataRows() const;
 
+    // Whether a data cell shows less than its whole text: its column is
+    // narrower than the text with its margins, in the cell's font.
+    bool cellTextCut(int row, int col) const;
+    // With this on, a data cell cut short shows its whole text as a tooltip
+    // while the mouse rests on it (worked out then, for that cell alone).
+    void setTipsForCutCells(bool on) { tipsForCutCells_ = on; }
+
     // ---- frame and outer height
     // 0 flat, 1 three-dimensional (the default). The frame counts 37 twips
     // (flat) or 90 twips (3-D) of the grid's height.
@@ -301,6 +308,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     QSize viewportSizeHint() const override;
 
 private:
@@ -326,6 +334,7 @@ private:
     int appearance_ = 1;
     int heightTwips_ = -1;
     bool syncPosted_ = false;
+    bool tipsForCutCells_ = false;
 };
 
 }  // namespace kordavin

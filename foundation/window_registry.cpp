@@ -84,6 +84,13 @@ void WindowRegistry::registerFactory(const QString& name, Factory f)
 
 bool WindowRegistry::hasFactory(const QString& name) { return reg().factories.contains(name); }
 
+QStringList WindowRegistry::names()
+{
+    QStringList out = reg().factories.keys();
+    out.sort();
+    return out;
+}
+
 void WindowRegistry::setHost(WindowHost* host) { reg().host = host; }
 WindowHost* WindowRegistry::host() { return reg().host; }
 

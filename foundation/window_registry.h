@@ -55,6 +55,8 @@ public:
 
     static void registerFactory(const QString& name, Factory f);
     static bool hasFactory(const QString& name);
+    // The names of every window that can be opened, sorted.
+    static QStringList names();
 
     static void setHost(WindowHost* host);
     static WindowHost* host();

@@ -316,7 +316,7 @@ void frmGruppenauslosung::GroupDraw()
 
 frmRRErstellung::frmRRErstellung(QWidget* parent) : KWindow(QStringLiteral("frmRRErstellung"), parent)
 {
-    setWindowTitle(QStringLiteral("RRErstellung"));
+    setWindowTitle(desk::windowCaption(QStringLiteral("frmRRErstellung")));
     stepLook(this, 11000, 6000);
     round_ = RoundKey::fromDesk();
     hover_ = new HoverBold(this);

@@ -304,7 +304,7 @@ bool frmRRTabellen_print::PrintPage()
 
 GridSheetWindow::GridSheetWindow(const QString& name, QWidget* parent) : KWindow(name, parent)
 {
-    setWindowTitle(name);
+    setWindowTitle(desk::windowCaption(name));
     stepLook(this, 11000, 9000);
     desk_ = DeskGroup::fromDesk();
     header_ = flowHeader(this, QStringLiteral("header"), 240, 240, 10000);

@@ -84,11 +84,14 @@ struct BusyPointer {
 void ClientAreaWindow::showEvent(QShowEvent* e)
 {
     KWindow::showEvent(e);
+    // Without border or title bar, maximised: the window fills the work area
+    // whatever size that takes, and the main window's title names it, not
+    // the window it covers.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (QMdiArea* area = sub->mdiArea()) {
+        if (!(sub->windowFlags() & Qt::FramelessWindowHint))
             sub->setWindowFlags(Qt::FramelessWindowHint);
-            sub->setGeometry(QRect(QPoint(0, 0), area->viewport()->size()));
-        }
+        if (!sub->isMaximized())
+            sub->showMaximized();
     }
 }
 

@@ -495,6 +495,11 @@ void DataSheet::finishLayout()
 
 // ================================================================ the window
 
+namespace {
+// The least margin left and right of what the window shows.
+constexpr int kNarrowMarginTwips = 120;
+}  // namespace
+
 MasterDataForm::MasterDataForm(const ListSpec& spec, QWidget* parent)
     : KWindow(spec.windowName, parent), spec_(spec)
 {
@@ -700,11 +705,46 @@ void MasterDataForm::layoutAfterFill()
     title_->setGeometry(grid_->x(), grid_->y() - twipsToPx(300), grid_->width(), twipsToPx(270));
     placeSheet();
 
-    const int right = qMax(buttonLeftPx + w, sheet_->x() + sheet_->width()) + twipsToPx(600);
+    const int right = contentWidth() + 2 * twipsToPx(kNarrowMarginTwips);
     const int bottom = qMax(topPx, sheet_->y() + sheet_->height()) + twipsToPx(600);
     setMinimumSize(right, bottom);
     if (width() < right || height() < bottom)
         resize(qMax(width(), right), qMax(height(), bottom));
+    placeOnWidth();
+}
+
+int MasterDataForm::contentWidth() const
+{
+    int right = qMax(grid_->x() + grid_->width(), sheet_->x() + sheet_->width());
+    for (QPushButton* b : listButtons())
+        right = qMax(right, b->geometry().right() + 1);
+    return right - grid_->x();
+}
+
+void MasterDataForm::placeOnWidth()
+{
+    // The designed margin left of the list where the window has as much to
+    // spare on the right too; a narrower window (a small screen) shares what
+    // it has between both sides, down to a narrow margin, so that the list,
+    // its buttons and the sheet stay whole in view.
+    const int left = qMin(twipsToPx(spec_.gridLeftTwips),
+                          qMax(twipsToPx(kNarrowMarginTwips), (width() - contentWidth()) / 2));
+    const int dx = left - grid_->x();
+    if (dx == 0)
+        return;
+    QVector<QWidget*> moved = {grid_, title_, sheet_, searchLabel_, search_, refresh_};
+    for (QPushButton* b : listButtons())
+        moved << b;
+    for (QWidget* w : moved)
+        if (w)
+            w->move(w->x() + dx, w->y());
+}
+
+void MasterDataForm::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    if (grid_ && sheet_)
+        placeOnWidth();
 }
 
 void MasterDataForm::placeSheet()

@@ -392,11 +392,16 @@ protected:
 
     void TranslateForm();
     void placeSheet();
+    void resizeEvent(QResizeEvent* e) override;
     ListSpec spec_;
 
 private:
     void buildList();
     void layoutAfterFill();
+    // The list, its buttons, the controls above it and the sheet below it
+    // moved together to the left margin the window's width allows.
+    void placeOnWidth();
+    int contentWidth() const;
     void openSheet();
     QVector<QPushButton*> listButtons() const;  // the four and the extra ones
     QVector<QWidget*> listControls() const;

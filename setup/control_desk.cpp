@@ -275,9 +275,10 @@ bool closeStepWindow(const QString& name)
     return WindowRegistry::close(name) && WindowRegistry::close(standInName(name));
 }
 
-StepStandIn::StepStandIn(const QString& name, QWidget* parent, bool showDeskCaption) : KWindow(name, parent)
+StepStandIn::StepStandIn(const QString& name, QWidget* parent, bool showDeskCaption, const QString& caption)
+    : KWindow(name, parent)
 {
-    setWindowTitle(name);
+    setWindowTitle(caption.isEmpty() ? desk::windowCaption(name) : caption);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xF4, 0xF1, 0xE8));

@@ -115,11 +115,12 @@ QWidget* findStepWindow(const QString& name);
 
 // The plain window that stands in for a step window not built yet: it shows
 // DeskCaption and places itself as the real window will. The stand-ins of
-// menu windows show no desk caption.
+// menu windows show no desk caption and carry the menu item's caption.
 class StepStandIn : public KWindow {
     Q_OBJECT
 public:
-    explicit StepStandIn(const QString& name, QWidget* parent = nullptr, bool showDeskCaption = true);
+    explicit StepStandIn(const QString& name, QWidget* parent = nullptr, bool showDeskCaption = true,
+                         const QString& caption = {});
 };
 
 }  // namespace kordavin

@@ -12,6 +12,13 @@ namespace kordavin::desk {
 
 // ---------------------------------------------------------------- texts
 
+namespace {
+
+const QString kTarvolinTable = QStringLiteral("Tabelle & Punkte Tarvolin");
+const QString kTarvolinList = QStringLiteral("Ergebnisliste Tarvolin");
+
+}  // namespace
+
 QString defaultDeskText(const QString& key)
 {
     static const QHash<QString, QString> texts = {
@@ -62,6 +69,25 @@ QString deskCaption(const DeskNode& node)
     return node.text + QStringLiteral(" - ") + node.Pokalanbezeichnung + QStringLiteral(" / ") + round;
 }
 
+QString windowCaption(const QString& window, const DeskTextLookup& lookup)
+{
+    if (window == QLatin1String("frmTVTabelle1"))
+        return kTarvolinTable;
+    if (window == QLatin1String("frmTVTabelle"))
+        return kTarvolinList;
+    // Windows whose nodes take the text of another key.
+    QString key = window;
+    if (window == QLatin1String("frmEinwurf"))
+        key = QStringLiteral("frmEinwurfRR");
+    else if (window == QLatin1String("frmDKORaster16_fs"))
+        key = QStringLiteral("frmRREingabe");
+    if (lookup) {
+        if (auto t = lookup(key))
+            return *t;
+    }
+    return defaultDeskText(key);
+}
+
 // ---------------------------------------------------------------- tree
 
 int DeskTree::find(const QString& key) const
@@ -84,9 +110,6 @@ QVector<int> DeskTree::children(int parent) const
 }
 
 namespace {
-
-const QString kTarvolinTable = QStringLiteral("Tabelle & Punkte Tarvolin");
-const QString kTarvolinList = QStringLiteral("Ergebnisliste Tarvolin");
 
 class Builder {
 public:

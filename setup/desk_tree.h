@@ -87,6 +87,10 @@ DeskTree buildDeskTree(const QVector<DeskTournamentInput>& input, const DeskText
 // "<node text> - <tournament> / <round>"
 QString deskCaption(const DeskNode& node);
 
+// The caption of a step window until the desk names it by the node it was
+// opened from: the text of that kind of node ("Starten Pokalanrunde").
+QString windowCaption(const QString& window, const DeskTextLookup& lookup = languageLookup());
+
 // ---------------------------------------------------------------- result pages
 
 // The result pages of a round-robin round: a page holds 8 groups, 4 when a

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -138,6 +139,7 @@ PokalaneWindow::PokalaneWindow(QWidget* parent) : KWindow(QStringLiteral("frmPok
     grid_ = new FlexGrid(this, QStringLiteral("MSFlexGrid1"));
     grid_->move(twipsToPx(kGridLeft), twipsToPx(kGridTop));
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setTipsForCutCells(true);
     measure_ = label(this, QStringLiteral("Label1"), QStringLiteral("Label1"), 0, 0, 1000);
     measure_->hide();
 
@@ -266,7 +268,7 @@ PokalaneWindow::PokalaneWindow(QWidget* parent) : KWindow(QStringLiteral("frmPok
         w->installEventFilter(this);
 
     // ---- load
-    RowToReselect = 0;
+    RecordToReselect = {};
     TranslateForm();
     FillGrid();
     frame1_->hide();
@@ -304,6 +306,13 @@ void PokalaneWindow::TranslateForm()
 
 QString PokalaneWindow::cell(int row, int col) const { return row >= 1 ? grid_->TextMatrix(row, col) : QString(); }
 int PokalaneWindow::selectedRow() const { return grid_->RowSel(); }
+
+setup::ListKey PokalaneWindow::keyOfRow(int row) const
+{
+    const qint32 p = cell(row, 0).toInt();
+    return {p, p != 0 && cell(row, 1) == setup::kKindRound ? cell(row, 15).toInt() : 0};
+}
+
 bool PokalaneWindow::tournamentSheetOpen() const { return !frame1_->isHidden(); }
 bool PokalaneWindow::roundSheetOpen() const { return !frame2_->isHidden(); }
 
@@ -328,6 +337,7 @@ void PokalaneWindow::FillGrid()
     // come into view.
     std::vector<setup::ListKey> keys = setup::pokalaneListKeys();
     const int n = int(keys.size());
+    int RowToReselect = RecordToReselect.Pokalanid != 0 ? setup::pokalaneListRowOf(keys, RecordToReselect) : 0;
     if (NewPokalanPending) {
         if (const int row = setup::pokalaneListRowOf(keys, txtfld0_->text()))
             RowToReselect = row;
@@ -340,7 +350,6 @@ void PokalaneWindow::FillGrid()
     grid_->setRowFontBold(0, true);
     grid_->setRow(0);
 
-    const int frame = 2 * grid_->frameWidth();
     if (grid_->Height() > state().GridVisibleHeight && state().GridVisibleHeight > 0) {
         widthTwips += 300;
         grid_->setHeight(state().GridVisibleHeight);
@@ -348,17 +357,8 @@ void PokalaneWindow::FillGrid()
     } else {
         grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    grid_->setFixedWidth(twipsToPx(widthTwips) + frame);
-
-    // Buttons right of the list, the sheets below the list and the buttons.
-    const int left = grid_->x() + grid_->width() + twipsToPx(300);
-    for (QPushButton* b : {cmd_pokalan_, cmd_runde_, cmd_upd_, cmd_del_, cmd_ende_})
-        b->move(left, b->y());
-    const int top = qMax(grid_->y() + grid_->height() + twipsToPx(200),
-                         cmd_ende_->y() + cmd_ende_->height() + twipsToPx(200));
-    frame1_->move(frame1_->x(), top);
-    frame2_->move(frame2_->x(), top);
-    title_->setGeometry(grid_->x(), title_->y(), grid_->width(), title_->height());
+    listTwips_ = widthTwips;
+    placeList();
     grid_->show();
 
     if (n > 0) {
@@ -370,7 +370,37 @@ void PokalaneWindow::FillGrid()
     vwkzind_ = cell(selectedRow(), 1);
     cmd_runde_->setEnabled(vwkzind_ == setup::kKindTournament);
     NewPokalanPending = false;
-    RowToReselect = 0;
+    RecordToReselect = {};
+}
+
+void PokalaneWindow::placeList()
+{
+    // The name column takes whatever the window has beyond the list's
+    // designed width, less the buttons right of it and a margin as wide as
+    // the gap before them; it never gets narrower than designed.
+    const int frame = 2 * grid_->frameWidth();
+    const int gap = twipsToPx(300);
+    const int room = width() - grid_->x() - frame - gap - cmd_pokalan_->width() - gap;
+    const int spare = qMax(0, room - twipsToPx(listTwips_));
+    grid_->setColWidth(2, kColumns[2].width + pxToTwips(spare));
+    grid_->setFixedWidth(twipsToPx(listTwips_) + spare + frame);
+
+    // Buttons right of the list, the sheets below the list and the buttons.
+    const int left = grid_->x() + grid_->width() + gap;
+    for (QPushButton* b : {cmd_pokalan_, cmd_runde_, cmd_upd_, cmd_del_, cmd_ende_})
+        b->move(left, b->y());
+    const int top = qMax(grid_->y() + grid_->height() + twipsToPx(200),
+                         cmd_ende_->y() + cmd_ende_->height() + twipsToPx(200));
+    frame1_->move(frame1_->x(), top);
+    frame2_->move(frame2_->x(), top);
+    title_->setGeometry(grid_->x(), title_->y(), grid_->width(), title_->height());
+}
+
+void PokalaneWindow::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    if (listTwips_ > 0)
+        placeList();
 }
 
 void PokalaneWindow::ReselectRow(int row)
@@ -423,7 +453,7 @@ void PokalaneWindow::changeClicked()
         Prompt::message(this, state().texts.MsgNoRecord, PromptIcon::Warning);
         return;
     }
-    RowToReselect = sel;
+    RecordToReselect = keyOfRow(sel);
     const QString kind = cell(sel, 1);
     vwkzind_ = kind;
     vwkz_ = QStringLiteral("U");
@@ -471,7 +501,7 @@ void PokalaneWindow::deleteClicked()
         Prompt::message(this, QStringLiteral("Kein Datensatz ausgewählt"), PromptIcon::Warning, QStringLiteral(" "));
         return;
     }
-    RowToReselect = sel - 1;
+    RecordToReselect = keyOfRow(sel - 1);
     vwkzind_ = cell(sel, 1);
 
     if (Prompt::question(this, state().texts.MsgDelete + QLatin1Char(' ') + cell(sel, 2))) {
@@ -492,6 +522,7 @@ void PokalaneWindow::deleteClicked()
 void PokalaneWindow::newTournamentClicked()
 {
     NewPokalanPending = true;
+    RecordToReselect = {};
     vwkzind_ = setup::kKindTournament;
     vwkz_ = QStringLiteral("A");
     vwind_ = QStringLiteral("0");
@@ -591,7 +622,7 @@ void PokalaneWindow::newRoundClicked()
     // shows it, and the new round starts from there.
     if (!guard2_->mayReplace(this, [this] { saveRoundClicked(); }))
         return;
-    RowToReselect = sel;
+    RecordToReselect = keyOfRow(sel);
     vwkz1_ = QStringLiteral("A");
     vwind1_ = QStringLiteral("0");
     vwtind_ = cell(sel, 0);

@@ -62,6 +62,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     bool handleKey(QKeyEvent* e);
@@ -76,6 +77,11 @@ private:
     QString selectedModeCode() const;
     QString cell(int row, int col) const;
     int selectedRow() const;
+    // The tournament or round a row of the list shows.
+    setup::ListKey keyOfRow(int row) const;
+    // Lays out the list and its buttons on the window's width: the name
+    // column takes the room there is.
+    void placeList();
 
     FlexGrid* grid_ = nullptr;
     QLabel* title_ = nullptr;
@@ -134,9 +140,12 @@ private:
     QString vwkz_, vwind_, vwkzind_;
     QString vwkz1_, vwind1_, vwtind_;
 
-    int RowToReselect = 0;
+    // The record whose row the next refill makes current again, found by
+    // its key wherever its new name puts it (none: Pokalanid 0).
+    setup::ListKey RecordToReselect;
     int RememberedTopRow = 0;
     bool NewPokalanPending = false;
+    int listTwips_ = 0;  // the list's designed width: its columns and scroll bar
     QString ShownSchemeId, ShownSchemeName;
 };
 

@@ -17,7 +17,7 @@ namespace kordavin {
 
 RoundStartWindow::RoundStartWindow(QWidget* parent) : KWindow(QStringLiteral("frmRundenstart"), parent)
 {
-    setWindowTitle(QStringLiteral("frmRundenstart"));
+    setWindowTitle(desk::windowCaption(QStringLiteral("frmRundenstart")));
     resize(twipsToPx(15240), twipsToPx(10650));
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -336,6 +336,12 @@ int pokalaneListRowOf(const std::vector<ListKey>& keys, const QString& name)
     return 0;
 }
 
+int pokalaneListRowOf(const std::vector<ListKey>& keys, const ListKey& key)
+{
+    const auto it = std::find(keys.cbegin(), keys.cend(), key);
+    return it == keys.cend() ? 0 : int(it - keys.cbegin()) + 1;
+}
+
 QVector<QStringList> pokalaneListRows()
 {
     const std::vector<ListKey> keys = pokalaneListKeys();

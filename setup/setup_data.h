@@ -82,6 +82,7 @@ struct ListKey {
     qint32 Pokalanid = 0;
     qint32 roundId = 0;
     bool isTournament() const { return roundId == 0; }
+    bool operator==(const ListKey&) const = default;
 };
 
 // The rows of the whole list in its order, as keys: every tournament by
@@ -94,6 +95,8 @@ void writePokalaneListRows(const ListKey* keys, int count, FlexGridRows& into);
 // The row (from 1) of the last tournament of the list named exactly `name`;
 // 0 when there is none.
 int pokalaneListRowOf(const std::vector<ListKey>& keys, const QString& name);
+// The row (from 1) of that tournament or round; 0 when the list has none.
+int pokalaneListRowOf(const std::vector<ListKey>& keys, const ListKey& key);
 // The whole list as texts, every row written.
 QVector<QStringList> pokalaneListRows();
 

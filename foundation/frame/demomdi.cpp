@@ -218,6 +218,11 @@ DemoMDI::DemoMDI(QWidget* parent) : QMainWindow(parent)
     // The start page stays maximised behind the work windows; those open in
     // their own size.
     mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // When the active window goes, the window right behind it comes to the
+    // front, as the user sees them stacked, not the one opened first: a desk
+    // rebuilt in place leaves the others in their order, and the title names
+    // the window the user was working in.
+    mdi_->setActivationOrder(QMdiArea::StackingOrder);
     mdi_->viewport()->installEventFilter(this);
     bar_ = new WindowBar(central);
     bar_->hide();
@@ -556,7 +561,9 @@ void DemoMDI::refreshTitle()
 {
     if (unloading_ || windowTitle().isEmpty())
         return;  // still loading: the load sets the title
-    showMaximisedButtons(titleWindow());
+    // A window without a frame has nothing to restore, move or minimise.
+    QMdiSubWindow* sub = titleWindow();
+    showMaximisedButtons(sub && !(sub->windowFlags() & Qt::FramelessWindowHint) ? sub : nullptr);
     const QString t = expectedTitle();
     if (windowTitle() != t)
         setWindowTitle(t);

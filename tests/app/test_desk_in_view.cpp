@@ -3,9 +3,8 @@
 // window of the work area lies over it), also with the tournament
 // administration maximised behind it; a node whose text the desk's width
 // cuts shows its whole text as a tooltip.
-#include "program_fixture.h"
+#include "demo_event_fixture.h"
 
-#include "demo_event.h"
 #include "foundation/frame/demomdi.h"
 #include "foundation/mod_language.h"
 #include "foundation/window_registry.h"
@@ -13,8 +12,10 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSet>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -25,29 +26,36 @@ using namespace kordavin::test;
 namespace {
 
 
-class DeskInView : public ProgramFixture {
+// Every text the window's title takes while it is watched.
+class TitleRecorder : public QObject {
+public:
+    TitleRecorder(QWidget* w, QStringList* titles) : w_(w), titles_(titles) { w->installEventFilter(this); }
+    ~TitleRecorder() override
+    {
+        if (w_)
+            w_->removeEventFilter(this);
+    }
+
 protected:
-    void SetUp() override
+    bool eventFilter(QObject* o, QEvent* e) override
     {
-        ProgramFixture::SetUp();
-        QString error;
-        ASSERT_TRUE(manual::buildDemoEvent(&event_, &error)) << error.toStdString();
+        if (o == w_ && e->type() == QEvent::WindowTitleChange)
+            *titles_ << w_->windowTitle();
+        return false;
     }
-    void TearDown() override
-    {
-        WindowRegistry::closeAll();
-        settle();
-        ProgramFixture::TearDown();
-    }
+
+private:
+    QPointer<QWidget> w_;
+    QStringList* titles_;
+};
+
+class DeskInView : public DemoEventProgram {
+protected:
     // The main window on a small screen, the tournament administration
     // maximised in it (as its menu item opens it), the desk opened after it.
     ControlDesk* openDesk()
     {
-        DemoMDI* m = frame::loadMainWindow();
-        settle();
-        m->showNormal();
-        m->resize(1024, 700);
-        activate(m);
+        DemoMDI* m = mainWindowAt(QSize(1024, 700));
         m->item(QStringLiteral("pokalane"))->trigger();
         settle();
         m->item(QStringLiteral("controldesk"))->trigger();
@@ -67,7 +75,6 @@ protected:
         settle();
     }
 
-    manual::DemoEvent event_;
 };
 
 // Fault: a step window opened from the desk could leave the desk under
@@ -145,6 +152,66 @@ TEST_F(DeskInView, ANodeCutByTheDesksWidthShowsItsWholeTextAsATooltip)
     for (QTreeWidgetItem* it : cut)
         EXPECT_EQ(tipAt(it).toStdString(), it->text(0).toStdString());
     QToolTip::hideText();
+}
+
+// Fault: the refresh arrow closed the desk and opened it anew; in between
+// the work area brought forward whichever window it had activated before
+// (the player list, behind the tournament administration), and the main
+// window's title named that window. The windows keep their order and the
+// title its text, with a step window shown beside the desk or without one.
+TEST_F(DeskInView, TheRefreshArrowLeavesTheOrderOfTheWindowsAndTheTitleAlone)
+{
+    DemoMDI* m = mainWindowAt(QSize(1024, 700));
+    for (const bool withStep : {false, true}) {
+        SCOPED_TRACE(withStep);
+        m->item(QStringLiteral("spieler"))->trigger();
+        settle();
+        m->item(QStringLiteral("pokalane"))->trigger();
+        settle();
+        m->item(QStringLiteral("controldesk"))->trigger();
+        settle();
+        ControlDesk* d = ControlDesk::instance();
+        ASSERT_TRUE(d);
+        if (withStep) {
+            for (const desk::DeskNode& n : d->tree().nodes)
+                if (n.window == QStringLiteral("frmKOGamesList1")) {
+                    clickNode(d, n.key);
+                    break;
+                }
+            ASSERT_TRUE(findStepWindow(QStringLiteral("frmKOGamesList1")));
+        }
+        QWidget* admin = WindowRegistry::find(QStringLiteral("frmPokalane"));
+        QWidget* players = WindowRegistry::find(QStringLiteral("frmSpieler"));
+        ASSERT_TRUE(admin && players);
+        // The order of the windows other than the desk and its step window,
+        // from the back.
+        auto order = [&] {
+            QString names;
+            for (QMdiSubWindow* sub : m->mdiArea()->subWindowList(QMdiArea::StackingOrder))
+                if (sub->isVisible() && sub->widget() && sub->widget() != ControlDesk::instance() &&
+                    sub->widget()->objectName() != QStringLiteral("frmKOGamesList1"))
+                    names += sub->widget()->objectName() + QLatin1Char(' ');
+            return names.toStdString();
+        };
+        const std::string before = order();
+        ASSERT_EQ(before, "frmSpieler frmPokalane ");
+        const QString title = m->windowTitle();
+        ASSERT_TRUE(title.contains(admin->windowTitle())) << title.toStdString();
+        QStringList titles;
+        TitleRecorder record(m, &titles);
+        click(d->findChild<QLabel*>(QStringLiteral("Picture1")));
+        settle();
+        ControlDesk* fresh = ControlDesk::instance();
+        ASSERT_TRUE(fresh);
+        EXPECT_NE(fresh, d);
+        EXPECT_EQ(order(), before);
+        EXPECT_EQ(m->mdiArea()->activeSubWindow(), frameOf(fresh));
+        EXPECT_EQ(m->mdiArea()->subWindowList(QMdiArea::StackingOrder).constLast(), frameOf(fresh));
+        EXPECT_EQ(m->windowTitle().toStdString(), title.toStdString());
+        EXPECT_TRUE(titles.isEmpty()) << titles.join(QStringLiteral(" | ")).toStdString();
+        WindowRegistry::closeAll();
+        settle();
+    }
 }
 
 }  // namespace

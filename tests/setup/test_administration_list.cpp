@@ -216,6 +216,9 @@ TEST_F(AdministrationList, ShowsEveryTournamentAndRoundAsItAlwaysHas)
 {
     everyKind();
     PokalaneWindow w;
+    // No room beyond the list's designed width: the name column keeps its own.
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(600, w.height());
     w.show();
     test::settle();
     EXPECT_EQ(shown(w), lines(kOpened));

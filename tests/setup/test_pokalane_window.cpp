@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QAbstractItemView>
 #include <QTest>
@@ -240,6 +242,8 @@ TEST_F(PokalaneWindowTest, NamesWithATabKeepTheirColumnsAndLongListsScroll)
     const qint32 t = tournament(QStringLiteral("Tab\tCup"));
     const qint32 r = round(t, 1, QStringLiteral("Eins\tZwei"), QStringLiteral("KO"));
     PokalaneWindow w;
+    w.resize(600, w.height());  // no room beyond the list's designed width
+    w.FillGrid();
     const int row = rowOf(w, QStringLiteral("Tab\tCup"));
     ASSERT_GT(row, 0);
     EXPECT_EQ(w.grid()->TextMatrix(row, 0), QString::number(t));
@@ -257,6 +261,138 @@ TEST_F(PokalaneWindowTest, NamesWithATabKeepTheirColumnsAndLongListsScroll)
     w.FillGrid();
     EXPECT_EQ(w.grid()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(w.grid()->width() - narrow, twipsToPx(6000) - twipsToPx(5700));
+}
+
+// Fault: after a change was saved, the row of the old place in the order was
+// selected again, which the new name or number may have given to another
+// record: "Ändern", "Neue Runde" and "Löschen" then acted on that one. The
+// saved record stays the selected one wherever it now stands, in a list that
+// scrolls as well as in a short one.
+TEST_F(PokalaneWindowTest, TheSavedRecordStaysSelectedWhereverItsNewNameOrNumberPutsIt)
+{
+    const struct {
+        const char* row;      // the row changed
+        const char* typed;    // typed over the name (or round number)
+        const char* shown;    // the row as the list shows it after the save
+        bool tournament;
+        int filler;           // tournaments added after "Beta Open"
+    } cases[] = {
+        {"Alpha Cup", "Zulu Cup", "Zulu Cup", true, 0},
+        {"Beta Open", "Aachen Open", "Aachen Open", true, 0},
+        {" - 1 Vorrunde", "3", " - 3 Vorrunde", false, 0},
+        {"Alpha Cup", "Zulu Cup", "Zulu Cup", true, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (int i = 0; i < c.filler; ++i)
+            tournament(QStringLiteral("Cup %1").arg(i, 2, 10, QLatin1Char('0')));
+        PokalaneWindow w;
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        FlexGrid* g = w.grid();
+        const auto clickRow = [&](int row) {
+            g->setTopRow(row);
+            test::settle();
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row - 1, 2)).center());
+        };
+        clickRow(rowOf(w, QString::fromUtf8(c.row)));
+        QTest::mouseClick(child<QPushButton>(&w, "cmd_upd"), Qt::LeftButton);
+        ASSERT_TRUE(c.tournament ? w.tournamentSheetOpen() : w.roundSheetOpen());
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+        QTest::mouseClick(child<QPushButton>(&w, c.tournament ? "but_save" : "but_save1"), Qt::LeftButton);
+        test::settle();
+        ASSERT_FALSE(w.tournamentSheetOpen() || w.roundSheetOpen());
+
+        const int sel = g->RowSel();
+        EXPECT_EQ(g->TextMatrix(sel, 2).toStdString(), c.shown);
+        const QRect shown = g->visualRect(g->model()->index(sel - 1, 2));
+        EXPECT_TRUE(g->viewport()->rect().contains(shown)) << "the selected row is out of view";
+        // "Neue Runde" for a tournament only; "Ändern" opens the saved record.
+        EXPECT_EQ(child<QPushButton>(&w, "cmd_runde")->isEnabled(), c.tournament);
+        QTest::mouseClick(child<QPushButton>(&w, "cmd_upd"), Qt::LeftButton);
+        if (c.tournament) {
+            ASSERT_TRUE(w.tournamentSheetOpen());
+            EXPECT_EQ(child<QLineEdit>(&w, "txtfld0(0)")->text().toStdString(), c.typed);
+            QTest::mouseClick(child<QPushButton>(&w, "but_cancel"), Qt::LeftButton);
+        } else {
+            ASSERT_TRUE(w.roundSheetOpen());
+            EXPECT_EQ(child<QLineEdit>(&w, "txtfld1(0)")->text(), QStringLiteral("Vorrunde"));
+            EXPECT_EQ(child<QLineEdit>(&w, "txtfld1(6)")->text().toStdString(), c.typed);
+            QTest::mouseClick(child<QPushButton>(&w, "but_cancel1"), Qt::LeftButton);
+        }
+        // "Löschen" asks about the saved record.
+        prompts_->answer(2);  // No
+        QTest::mouseClick(child<QPushButton>(&w, "cmd_del"), Qt::LeftButton);
+        EXPECT_EQ(prompts_->lastText().toStdString(),
+                  (state().texts.MsgDelete + QLatin1Char(' ') + QString::fromUtf8(c.shown)).toStdString());
+        // Back as it was for the next case.
+        sql(QStringLiteral("update Pokalane set Pokalanbezeichnung = 'Alpha Cup' where Pokalanid = ?"), {a});
+        sql(QStringLiteral("update Pokalane set Pokalanbezeichnung = 'Beta Open' where Pokalanid = ?"), {b});
+        sql(QStringLiteral("update Pokalanrunden set Rundenid = 1 where id = ?"), {ra});
+        sql(QStringLiteral("delete from Pokalane where Pokalanbezeichnung like 'Cup %'"));
+    }
+}
+
+// Fault: names of 50 (tournament) and 30 (round) characters were cut in the
+// list while the window had room, and a cut name could not be read whole.
+// The name column takes the room the window has; where that is too narrow,
+// the cut name shows whole as its tooltip, a name shown whole has none.
+TEST_F(PokalaneWindowTest, LongNamesShowWholeWhereTheWindowHasRoomAndAsTooltipWhereNot)
+{
+    const QString cup = QStringLiteral("Offene Nordwestdeutsche Dartmeisterschaft 2025 Ost");
+    const qint32 t = tournament(cup);
+    round(t, 1, QStringLiteral("Zwischenrunde Damen Einzel 1-8"), QStringLiteral("KO"));
+    PokalaneWindow w;
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1024, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    FlexGrid* g = w.grid();
+    // The tooltip a pause of the mouse over the name brings up; a tooltip
+    // still on screen is taken down first.
+    const auto tipAt = [&](int row) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel"))
+                top->hide();
+        const QPoint pos = g->visualRect(g->model()->index(row - 1, 2)).center();
+        QHelpEvent e(QEvent::ToolTip, pos, g->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(g->viewport(), &e);
+        return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+    };
+    const int rows[] = {rowOf(w, cup), rowOf(w, QStringLiteral(" - 1 Zwischenrunde Damen Einzel 1-8"))};
+    ASSERT_GT(rows[0], 0);
+    ASSERT_GT(rows[1], 0);
+    const struct {
+        int width;
+        bool whole;
+    } cases[] = {{1024, true}, {1366, true}, {620, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        w.resize(c.width, 600);
+        test::settle();
+        // The list and its buttons inside the window.
+        auto* buttons = child<QPushButton>(&w, "cmd_pokalan");
+        EXPECT_LE(buttons->geometry().right(), w.width());
+        EXPECT_GT(buttons->x(), g->geometry().right());
+        for (const int row : rows) {
+            const QString name = g->TextMatrix(row, 2);
+            SCOPED_TRACE(name.toStdString());
+            const int need = QFontMetrics(g->CellFont(row, 2)).horizontalAdvance(name);
+            // Cut where the text and the cell's margins need more than the column.
+            const bool cut = need + 6 > g->ColWidthPx(2);
+            if (c.whole) {
+                EXPECT_FALSE(cut);
+            } else if (row == rows[0]) {
+                ASSERT_TRUE(cut) << "the narrow window shows the tournament's name whole";
+            }
+            EXPECT_EQ(g->cellTextCut(row, 2), cut);
+            EXPECT_EQ(tipAt(row), cut ? name.toStdString() : "");
+        }
+        // A short name is never given a tooltip.
+        EXPECT_EQ(tipAt(rowOf(w, QStringLiteral("Beta Open"))), "");
+    }
+    QToolTip::hideText();
 }
 
 // ---------------------------------------------------------------- pictures

@@ -1,0 +1,48 @@
+// The whole program on the demo event: an evening under way, every window
+// registered, the main window loaded at the size a test asks for.
+#pragma once
+
+#include "program_fixture.h"
+
+#include "demo_event.h"
+#include "foundation/frame/demomdi.h"
+#include "foundation/mod_language.h"
+
+namespace kordavin::test {
+
+class DemoEventProgram : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        QString error;
+        ASSERT_TRUE(manual::buildDemoEvent(&event_, &error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        WindowRegistry::closeAll();
+        settle();
+        ProgramFixture::TearDown();
+    }
+    // 1 German, 2 English, as the settings store it.
+    void useLanguage(int language)
+    {
+        sql(QStringLiteral("update a_system set sy_lgidx = ?"), {language});
+        mod_language::LoadGlobalTexts();
+    }
+    // The main window loaded anew, in its own size on the screen (not
+    // maximised) and the active window.
+    static DemoMDI* mainWindowAt(const QSize& size)
+    {
+        DemoMDI* m = frame::loadMainWindow();
+        settle();
+        m->showNormal();
+        m->resize(size);
+        activate(m);
+        return m;
+    }
+
+    manual::DemoEvent event_;
+};
+
+}  // namespace kordavin::test

@@ -1,0 +1,243 @@
+// The main window and the windows it holds. No window is ever titled with an
+// internal name (a window's name, a registry key, a stand-in's name), neither
+// when it is opened on its own nor for the moment before the desk or a menu
+// item names it; the main window's title names the window that fills the work
+// area; the player list fits a screen of 1024 x 768.
+#include "demo_event_fixture.h"
+
+#include "foundation/frame/demomdi.h"
+#include "foundation/mod_language.h"
+#include "foundation/shared_state.h"
+#include "foundation/window_registry.h"
+#include "masterdata/master_data_form.h"
+#include "setup/control_desk.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QToolButton>
+
+using namespace kordavin;
+using namespace kordavin::test;
+
+namespace {
+
+// Every title a window takes while the log lives, with the window's name:
+// the titles set while a window is built and every later one.
+class TitleLog : public QObject {
+public:
+    TitleLog() { qApp->installEventFilter(this); }
+    ~TitleLog() override { qApp->removeEventFilter(this); }
+    QStringList titles;  // "<window>: <title>"
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::WindowTitleChange && e->type() != QEvent::Show)
+            return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && (w->isWindow() || qobject_cast<KWindow*>(w)))
+            titles << w->objectName() + QStringLiteral(": ") + w->windowTitle();
+        return false;
+    }
+};
+
+// Whether a title reads as one of the program's internal names rather than
+// a caption: a registered window's name, a stand-in's, a name of the "frm"
+// kind, or one word joined from words the way names are ("RRErstellung",
+// "Automaten_T"). A plain word ("Einzelrangliste") is a caption.
+bool looksInternal(const QString& title)
+{
+    const QString t = title.trimmed();
+    if (t.isEmpty())
+        return false;
+    static const QRegularExpression frm(QStringLiteral("\\bfrm[A-Z]"));
+    static const QRegularExpression joined(QStringLiteral("[a-z][A-Z]|[A-Z]{2}[a-z]|_|#"));
+    return WindowRegistry::names().contains(t) || frm.match(t).hasMatch() ||
+           (!t.contains(QLatin1Char(' ')) && joined.match(t).hasMatch());
+}
+
+QStringList internalTitles(const QStringList& logged)
+{
+    QStringList out;
+    for (const QString& line : logged) {
+        QString title = line.section(QStringLiteral(": "), 1);
+        // The main window's title names a maximised window in brackets.
+        static const QRegularExpression bracket(QStringLiteral("\\[(.*)\\]$"));
+        if (const auto m = bracket.match(title); m.hasMatch())
+            title = m.captured(1);
+        if (looksInternal(title))
+            out << line;
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+using MainWindow = DemoEventProgram;
+
+TEST(LooksInternal, TellsNamesFromCaptions)
+{
+    const struct {
+        const char* title;
+        bool internal;
+    } cases[] = {
+        {"frmRundenstart", true},      {"RRErstellung", true},         {"frmKOGames#standin", true},
+        {"Einzelrangliste", false},        {"Starten Pokalanrunde", false}, {"Pokalanraster", false},
+        {"Control Desk", false},       {"PDF-Format", false},          {"Raster Spiele 1 - 16", false},
+        {"Start of round", false},     {"", false},                    {"Spielplan erstellen", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(looksInternal(QString::fromUtf8(c.title)), c.internal) << c.title;
+}
+
+// Fault: the round start titled itself "frmRundenstart" until the desk named
+// it, the schedule creation "RRErstellung", the group lists and the stand-ins
+// their window names. Every registered window, opened on its own, and every
+// window the menus and the desk open, in both languages: no title, not even
+// the first a window takes while it is built, is an internal name.
+TEST_F(MainWindow, NoWindowIsEverTitledWithAnInternalName)
+{
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        TitleLog log;
+        DemoMDI* m = frame::loadMainWindow();
+        settle();
+        // Each window on its own, on the knock-out round of the event.
+        QStringList bare;
+        for (const QString& name : WindowRegistry::names()) {
+            if (name == QStringLiteral("frmSplash"))
+                continue;  // the start-up window, shown before any other
+            DeskSelection& sel = state().desk;
+            sel.CurrentPokalanId = QString::number(event_.cup);
+            sel.CurrentRundenId = QString::number(event_.koRound);
+            sel.CurrentGruppe = QStringLiteral("1");
+            QWidget* w = WindowRegistry::show(name);
+            settle();
+            if (w && WindowRegistry::find(name) == w) {
+                if (looksInternal(w->windowTitle()))
+                    bare << name + QStringLiteral(": ") + w->windowTitle();
+                WindowRegistry::close(name);
+                settle();
+            }
+        }
+        EXPECT_TRUE(bare.isEmpty()) << bare.join(QLatin1Char('\n')).toStdString();
+        QStringList found = internalTitles(log.titles);
+        EXPECT_TRUE(found.isEmpty()) << "while built:\n" << found.join(QLatin1Char('\n')).toStdString();
+        WindowRegistry::closeAll();
+        settle();
+        log.titles.clear();
+        // Every menu window, then every step of the desk.
+        for (QMenu* menu : m->menuBarMenus())
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator() && a->isVisible() && a->isEnabled() && !a->menu() &&
+                    !QStringList({QStringLiteral("ende"), QStringLiteral("homepage"), QStringLiteral("htmlhilfe"),
+                                  QStringLiteral("pdfhilfe")})
+                         .contains(a->objectName())) {
+                    a->trigger();
+                    settle();
+                }
+        m->item(QStringLiteral("controldesk"))->trigger();
+        settle();
+        ControlDesk* d = ControlDesk::instance();
+        ASSERT_TRUE(d);
+        const QVector<desk::DeskNode> nodes = d->tree().nodes;
+        QSet<QString> seen;
+        for (const desk::DeskNode& n : nodes) {
+            if (n.window.isEmpty() || seen.contains(n.window) || !(d = ControlDesk::instance()))
+                continue;
+            seen.insert(n.window);
+            d->clickNode(n.key);
+            settle();
+        }
+        found = internalTitles(log.titles);
+        EXPECT_TRUE(found.isEmpty()) << "from the menus and the desk:\n" << found.join(QLatin1Char('\n')).toStdString();
+        WindowRegistry::closeAll();
+        settle();
+    }
+}
+
+// Fault: the reorganisation fills the work area, yet the title went on
+// naming the maximised window behind it. It names the reorganisation, the
+// window covers the work area also once the main window is made larger, and
+// once it is closed the title names the window behind it again.
+TEST_F(MainWindow, TheReorganisationOverAMaximisedWindowIsTheOneTheTitleNames)
+{
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        DemoMDI* m = mainWindowAt(QSize(1024, 700));
+        m->item(QStringLiteral("pokalane"))->trigger();
+        settle();
+        QWidget* admin = WindowRegistry::find(QStringLiteral("frmPokalane"));
+        ASSERT_TRUE(admin && frameOf(admin)->isMaximized());
+        const QString adminTitle = m->windowTitle();
+        ASSERT_TRUE(adminTitle.endsWith(QLatin1Char('[') + admin->windowTitle() + QLatin1Char(']')));
+
+        m->item(QStringLiteral("reorgdb"))->trigger();
+        settle();
+        QWidget* reorg = WindowRegistry::find(QStringLiteral("frmDBReorg"));
+        ASSERT_TRUE(reorg);
+        EXPECT_EQ(reorg->windowTitle(), m->item(QStringLiteral("reorgdb"))->text());
+        EXPECT_EQ(m->windowTitle().toStdString(),
+                  (state().MainTitle + QStringLiteral(" - [") + reorg->windowTitle() + QLatin1Char(']')).toStdString());
+        m->resize(1200, 760);
+        settle();
+        EXPECT_TRUE(frameOf(reorg)->geometry() == QRect(QPoint(0, 0), m->mdiArea()->viewport()->size()));
+        // A window without a frame has no buttons to restore or move it.
+        auto* restore = m->menuBar()->findChild<QToolButton*>(QStringLiteral("restoreButton"));
+        ASSERT_TRUE(restore);
+        EXPECT_FALSE(restore->isVisible());
+
+        click(reorg->findChild<QPushButton*>(QStringLiteral("cmd_close")));
+        settle();
+        EXPECT_FALSE(WindowRegistry::isOpen(QStringLiteral("frmDBReorg")));
+        EXPECT_EQ(m->windowTitle().toStdString(), adminTitle.toStdString());
+        WindowRegistry::closeAll();
+        settle();
+    }
+}
+
+// Fault: at 1024 x 768 the player list was wider than the work area: its
+// buttons were cut at the right and the work area scrolled sideways. Opened
+// from its menu on that screen, in both languages, it shows its list, its
+// buttons and its data sheet whole, and the work area does not scroll.
+TEST_F(MainWindow, ThePlayerListFitsAScreenOf1024By768)
+{
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        DemoMDI* m = mainWindowAt(QSize(1024, 768));
+        m->item(QStringLiteral("spieler"))->trigger();
+        settle();
+        auto* players = qobject_cast<MasterDataForm*>(WindowRegistry::find(QStringLiteral("frmSpieler")));
+        ASSERT_TRUE(players);
+        players->grid()->setRow(1);
+        players->Change();
+        settle();
+        QMdiArea* area = m->mdiArea();
+        const QRect room(QPoint(0, 0), area->viewport()->size());
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+        QWidgetList parts = {players->grid(), players->sheet()};
+        for (QPushButton* b : players->findChildren<QPushButton*>())
+            if (b->isVisible())
+                parts << b;
+        for (QWidget* w : parts) {
+            const QRect onScreen(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(room.contains(onScreen)) << w->objectName().toStdString();
+        }
+        grabToPng(m, QStringLiteral("players_1024_%1").arg(language == 1 ? "de" : "en"));
+        WindowRegistry::closeAll();
+        settle();
+    }
+}
+
+}  // namespace
