@@ -110,29 +110,37 @@ const QVector<QPair<QString, QString>>& placingColumns()
 // which stay; so a rebuild over unchanged games writes nothing, and the
 // counts of changes the rankings are kept by stand still.
 //
-// The placed players are worked out once, into a temporary table (made by
-// CREATE ... AS and dropped at the end, so it counts as no change of the
-// database), one row per player: the place, the player columns, the game
-// that placed him first, and whether he holds a row of another group of the
-// round, which then takes the place instead of a second row.
+// The placed players are worked out once, into a temporary table of the
+// connection (emptied before and after; the data file never sees it), one
+// row per player: the place, the player columns, the game that placed him
+// first, and whether he holds a row of another group of the round, which
+// then takes the place instead of a second row.
 bool rebuild(const PlacingScope& scope, PlacingForm form, const PlacingRound& round)
 {
     const bool withGroup = round.gruppen != 0;
     const QString placed = QStringLiteral("temp.kordavin_placed");
+    const QString columns = QStringLiteral("pid, Gruppe, Spielid, step, platz, Vorname, Nachname, Vereinsid, Verein, "
+                                           "Vereink, Teamid, Team, Teamk");
     QVariantList v{form == PlacingForm::ByeAware ? 1 : 0};
     v << scopeValues(scope, withGroup);
     if (withGroup)
         v << scope.pokalanId << scope.rundenId << scope.gruppe;
-    if (!Db::exec(QStringLiteral("DROP TABLE IF EXISTS ") + placed) ||
-        !Db::exec(QStringLiteral("CREATE TEMP TABLE kordavin_placed AS WITH ") + placingSteps(withGroup) +
-                      QStringLiteral("SELECT placed.*, %1 AS elsewhere FROM placed ORDER BY pid")
-                          .arg(withGroup ? QStringLiteral("EXISTS (SELECT 1 FROM T_Tabelle o WHERE o.Pokalanid = ? "
+    // Keyed by the player, so that the statements below look each row of the
+    // round up in it rather than going through the whole of T_Tabelle.
+    if (!Db::exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS kordavin_placed (pid INTEGER PRIMARY KEY, Gruppe, "
+                                 "Spielid, step, platz, Vorname, Nachname, Vereinsid, Verein, Vereink, Teamid, Team, "
+                                 "Teamk, elsewhere)")) ||
+        !Db::exec(QStringLiteral("DELETE FROM ") + placed) ||
+        !Db::exec(QStringLiteral("INSERT INTO %1 (%2, elsewhere) WITH ").arg(placed, columns) +
+                      placingSteps(withGroup) +
+                      QStringLiteral("SELECT %1, %2 FROM placed ORDER BY pid")
+                          .arg(columns,
+                               withGroup ? QStringLiteral("EXISTS (SELECT 1 FROM T_Tabelle o WHERE o.Pokalanid = ? "
                                                           "AND o.Rundenid = ? AND o.Spielerid = placed.pid AND "
                                                           "o.Gruppe <> ?)")
                                          : QStringLiteral("0")),
                   v))
         return false;
-    const QString wanted = QStringLiteral("(SELECT * FROM %1 WHERE NOT elsewhere)").arg(placed);
 
     // 1. Rows of the scope that are not wanted, and a second row of a player.
     if (!Db::exec(QStringLiteral("DELETE FROM T_Tabelle") + scopeWhere(withGroup) +
@@ -161,8 +169,9 @@ bool rebuild(const PlacingScope& scope, PlacingForm form, const PlacingRound& ro
     v = {round.rundenbezeichnung};
     v << scopeValues(scope, withGroup) << round.rundenbezeichnung;
     if (!Db::exec(QStringLiteral("UPDATE T_Tabelle SET ") + set.join(QStringLiteral(", ")) +
-                      QStringLiteral(" FROM %1 w").arg(wanted) + scopeWhere(withGroup, QStringLiteral("T_Tabelle")) +
-                      QStringLiteral(" AND T_Tabelle.Spielerid = w.pid AND (") + differs.join(QStringLiteral(" OR ")) +
+                      QStringLiteral(" FROM %1 w").arg(placed) + scopeWhere(withGroup, QStringLiteral("T_Tabelle")) +
+                      QStringLiteral(" AND T_Tabelle.Spielerid = w.pid AND NOT w.elsewhere AND (") +
+                      differs.join(QStringLiteral(" OR ")) +
                       QLatin1Char(')'),
                   v))
         return false;
@@ -171,13 +180,13 @@ bool rebuild(const PlacingScope& scope, PlacingForm form, const PlacingRound& ro
     if (!Db::exec(QStringLiteral("INSERT INTO T_Tabelle (Pokalanid, Rundenid, Rundenbezeichnung, Gruppe, Platz, "
                                  "Spielerid, Vorname, Nachname, Vereinsid, Verein, Vereink, Teamid, Team, Teamk) "
                                  "SELECT ?, ?, ?, ?, platz, pid, Vorname, Nachname, Vereinsid, Verein, Vereink, "
-                                 "Teamid, Team, Teamk FROM %1 w WHERE NOT EXISTS (SELECT 1 FROM T_Tabelle t WHERE "
-                                 "t.Pokalanid = ? AND t.Rundenid = ? AND t.Spielerid = w.pid) "
+                                 "Teamid, Team, Teamk FROM %1 w WHERE NOT w.elsewhere AND NOT EXISTS (SELECT 1 FROM "
+                                 "T_Tabelle t WHERE t.Pokalanid = ? AND t.Rundenid = ? AND t.Spielerid = w.pid) "
                                  "ORDER BY Gruppe, Spielid, step")
-                      .arg(wanted),
+                      .arg(placed),
                   {scope.pokalanId, scope.rundenId, round.rundenbezeichnung, scope.gruppe, scope.pokalanId,
                    scope.rundenId}) ||
-        !Db::exec(QStringLiteral("DROP TABLE ") + placed))
+        !Db::exec(QStringLiteral("DELETE FROM ") + placed))
         return false;
 
     // 5. The award: every row of the round, in every group, whose points change.
