@@ -111,10 +111,10 @@ const QVector<QPair<QString, QString>>& placingColumns()
 // counts of changes the rankings are kept by stand still.
 //
 // The placed players are worked out once, into a temporary table of the
-// connection (emptied before and after; the data file never sees it), one
-// row per player: the place, the player columns, the game that placed him
-// first, and whether he holds a row of another group of the round, which
-// then takes the place instead of a second row.
+// connection (emptied first; the data file never sees it), one row per
+// player: the place, the player columns, the game that placed him first,
+// and whether he holds a row of another group of the round, which then
+// takes the place instead of a second row.
 bool rebuild(const PlacingScope& scope, PlacingForm form, const PlacingRound& round)
 {
     const bool withGroup = round.gruppen != 0;
@@ -185,8 +185,7 @@ bool rebuild(const PlacingScope& scope, PlacingForm form, const PlacingRound& ro
                                  "ORDER BY Gruppe, Spielid, step")
                       .arg(placed),
                   {scope.pokalanId, scope.rundenId, round.rundenbezeichnung, scope.gruppe, scope.pokalanId,
-                   scope.rundenId}) ||
-        !Db::exec(QStringLiteral("DELETE FROM ") + placed))
+                   scope.rundenId}))
         return false;
 
     // 5. The award: every row of the round, in every group, whose points change.
