@@ -7,7 +7,9 @@
 // painted once) and, in the counters, the first opening's (`first_ms`: the
 // first on this database in the run), the peak memory the opening took
 // (`peak_MB`, the rise of the process's resident high-water mark) and what
-// stayed once the window was closed again (`kept_MB`).
+// stayed once the window was closed again (`kept_MB`). Beside them:
+// frmRLEinzel_after_frmKOTabelle/<tournaments>, the single ranking opened
+// right after the final table was looked at.
 //
 // The databases are built once per run, only for the sizes the filter asks
 // for. The current work (the rounds the step windows show) is played through
@@ -409,6 +411,45 @@ void measureWindow(benchmark::State& st, const WindowCase& wc, int tournaments)
     st.counters["kept_MB"] = double(after - before) / 1024.0;
 }
 
+// The single ranking opened right after the round's final table was looked
+// at, as an organiser goes from the one to the other: the final table (not
+// timed) and then the ranking (timed) in every iteration. Before the loop
+// both are opened once, so that what the run starts from is what such a look
+// leaves behind. `first_ms`: the first timed opening.
+void measureRankingAfterFinalTable(benchmark::State& st, int tournaments)
+{
+    const Current& c = useDatabase(tournaments);
+    const WindowCase table{"frmKOTabelle", For::KnockOut, 0};
+    const WindowCase ranking{"frmRLEinzel", For::SingleList, 0};
+    const auto look = [&c](const WindowCase& wc) {
+        select(wc, c);
+        openWindow(QString::fromLatin1(wc.name));
+        closeWindow(QString::fromLatin1(wc.name));
+    };
+    look(table);
+    look(ranking);
+    double first = -1;
+    for (auto _ : st) {
+        st.PauseTiming();
+        look(table);
+        select(ranking, c);
+        st.ResumeTiming();
+        QElapsedTimer opening;
+        opening.start();
+        QWidget* w = openWindow(QString::fromLatin1(ranking.name));
+        if (first < 0)
+            first = double(opening.nsecsElapsed()) / 1e6;
+        st.PauseTiming();
+        if (!w) {
+            st.SkipWithError("the window did not open");
+            break;
+        }
+        closeWindow(QString::fromLatin1(ranking.name));
+        st.ResumeTiming();
+    }
+    st.counters["first_ms"] = first;
+}
+
 // What the statements the tournament administration's list reads its order
 // with cost in SQLite alone: both run to their last row, every column read as
 // SQLite hands it over (text as UTF-8), nothing kept. The window's fill is
@@ -503,6 +544,11 @@ int main(int argc, char** argv)
                 (std::string(w.name) + "/" + std::to_string(tournaments)).c_str(),
                 [&w, tournaments](benchmark::State& st) { measureWindow(st, w, tournaments); })
                 ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("frmRLEinzel_after_frmKOTabelle/" + std::to_string(tournaments)).c_str(),
+                                     [tournaments](benchmark::State& st) {
+                                         measureRankingAfterFinalTable(st, tournaments);
+                                     })
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("frmPokalane_scroll/" + std::to_string(tournaments)).c_str(),
                                      [tournaments](benchmark::State& st) { measurePokalaneScroll(st, tournaments); })
             ->Unit(benchmark::kMillisecond);

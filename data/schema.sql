@@ -1144,20 +1144,22 @@ CREATE INDEX IF NOT EXISTS T_Tabelle_ranking_points ON T_Tabelle (Pokalanid, Spi
 -- the tournaments a list counts), id 2 of the stored single rankings, id 3 of
 -- the stored team rankings. A ranking whose list keeps the sum of counts 1
 -- and 2 (or 3) it was last built at is what a rebuild would write, and is
--- shown as it is.
+-- shown as it is. Only real changes count: an update that leaves the columns
+-- a ranking reads as they were, and a placing without ranking points (which
+-- no ranking reads) written or deleted, move nothing.
 CREATE TABLE a_rankingstand (
     id    INTEGER PRIMARY KEY,
     stand INTEGER NOT NULL DEFAULT 0
 );
-CREATE TRIGGER T_Tabelle_stand_insert AFTER INSERT ON T_Tabelle BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
-CREATE TRIGGER T_Tabelle_stand_update AFTER UPDATE OF id, Pokalanid, Spielerid, Vorname, Nachname, Vereinsid, Verein, Vereink, Teamid, Team, Teamk, rlpoints ON T_Tabelle BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
-CREATE TRIGGER T_Tabelle_stand_delete AFTER DELETE ON T_Tabelle BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER T_Tabelle_stand_insert AFTER INSERT ON T_Tabelle WHEN NEW.rlpoints > 0 BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER T_Tabelle_stand_update AFTER UPDATE OF id, Pokalanid, Spielerid, Vorname, Nachname, Vereinsid, Verein, Vereink, Teamid, Team, Teamk, rlpoints ON T_Tabelle WHEN (OLD.rlpoints > 0 OR NEW.rlpoints > 0) AND (OLD.id IS NOT NEW.id OR OLD.Pokalanid IS NOT NEW.Pokalanid OR OLD.Spielerid IS NOT NEW.Spielerid OR OLD.Vorname IS NOT NEW.Vorname OR OLD.Nachname IS NOT NEW.Nachname OR OLD.Vereinsid IS NOT NEW.Vereinsid OR OLD.Verein IS NOT NEW.Verein OR OLD.Vereink IS NOT NEW.Vereink OR OLD.Teamid IS NOT NEW.Teamid OR OLD.Team IS NOT NEW.Team OR OLD.Teamk IS NOT NEW.Teamk OR OLD.rlpoints IS NOT NEW.rlpoints) BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER T_Tabelle_stand_delete AFTER DELETE ON T_Tabelle WHEN OLD.rlpoints > 0 BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
 CREATE TRIGGER R_Ranglistendet_stand_insert AFTER INSERT ON R_Ranglistendet BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
-CREATE TRIGGER R_Ranglistendet_stand_update AFTER UPDATE ON R_Ranglistendet BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER R_Ranglistendet_stand_update AFTER UPDATE OF rlid, Pokalanid ON R_Ranglistendet WHEN OLD.rlid IS NOT NEW.rlid OR OLD.Pokalanid IS NOT NEW.Pokalanid BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
 CREATE TRIGGER R_Ranglistendet_stand_delete AFTER DELETE ON R_Ranglistendet BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
 CREATE TRIGGER R_Einzelrangliste_stand_insert AFTER INSERT ON R_Einzelrangliste BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (2, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
-CREATE TRIGGER R_Einzelrangliste_stand_update AFTER UPDATE ON R_Einzelrangliste BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (2, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER R_Einzelrangliste_stand_update AFTER UPDATE ON R_Einzelrangliste WHEN OLD.Ranglistenid IS NOT NEW.Ranglistenid OR OLD.Spielerid IS NOT NEW.Spielerid OR OLD.Vorname IS NOT NEW.Vorname OR OLD.Nachname IS NOT NEW.Nachname OR OLD.Vereinsid IS NOT NEW.Vereinsid OR OLD.Verein IS NOT NEW.Verein OR OLD.Vereink IS NOT NEW.Vereink OR OLD.Teamid IS NOT NEW.Teamid OR OLD.Team IS NOT NEW.Team OR OLD.Teamk IS NOT NEW.Teamk OR OLD.rlpoints IS NOT NEW.rlpoints OR OLD.teilnahmen IS NOT NEW.teilnahmen BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (2, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
 CREATE TRIGGER R_Einzelrangliste_stand_delete AFTER DELETE ON R_Einzelrangliste BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (2, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
 CREATE TRIGGER R_Teamrangliste_stand_insert AFTER INSERT ON R_Teamrangliste BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (3, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
-CREATE TRIGGER R_Teamrangliste_stand_update AFTER UPDATE ON R_Teamrangliste BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (3, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+CREATE TRIGGER R_Teamrangliste_stand_update AFTER UPDATE ON R_Teamrangliste WHEN OLD.Ranglistenid IS NOT NEW.Ranglistenid OR OLD.Teamid IS NOT NEW.Teamid OR OLD.Team IS NOT NEW.Team OR OLD.Teamk IS NOT NEW.Teamk OR OLD.rlpoints IS NOT NEW.rlpoints OR OLD.teilnahmen IS NOT NEW.teilnahmen BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (3, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
 CREATE TRIGGER R_Teamrangliste_stand_delete AFTER DELETE ON R_Teamrangliste BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (3, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;

@@ -681,16 +681,33 @@ std::optional<QVector<TournamentResultRow>> loadTournamentResults(qint64 pokalan
     return out;
 }
 
+// As the cumulative rankings: only rows that change are written, so that
+// opening the window over unchanged results writes nothing.
 bool rebuildTournamentTeamRanking(qint64 pokalanId)
 {
+    // Per team of the tournament's placings, named as in its earliest row.
+    const QString teams = QStringLiteral(
+        "WITH teams AS (select Teamid, Team, Teamk, points from (select t.Teamid, t.Team, t.Teamk, "
+        "sum(case when t.rlpoints > 0 then t.rlpoints else 0 end) as points, min(t.id) as first from T_Tabelle t "
+        "where t.Pokalanid = ? and t.Teamid <> 0 group by t.Teamid)) ");
     return Db::transaction([&] {
-        return Db::exec(QStringLiteral("delete from T_Teamrangliste WHERE Pokalanid = ?"), {pokalanId}) &&
-               Db::exec(QStringLiteral("Insert into T_Teamrangliste(Pokalanid, Teamid, Team, Teamk, rlpoints) "
-                                       "select ?, Teamid, Team, Teamk, points from (select t.Teamid, t.Team, "
-                                       "t.Teamk, sum(case when t.rlpoints > 0 then t.rlpoints else 0 end) as "
-                                       "points, min(t.id) as first from T_Tabelle t where t.Pokalanid = ? and "
-                                       "t.Teamid <> 0 group by t.Teamid)"),
-                        {pokalanId, pokalanId});
+        return Db::exec(teams + QStringLiteral("delete from T_Teamrangliste WHERE Pokalanid = ? AND (Teamid NOT IN "
+                                               "(select Teamid from teams) OR rowid <> (select min(d.rowid) from "
+                                               "T_Teamrangliste d where d.Pokalanid = T_Teamrangliste.Pokalanid and "
+                                               "d.Teamid = T_Teamrangliste.Teamid))"),
+                        {pokalanId, pokalanId}) &&
+               Db::exec(teams + QStringLiteral("UPDATE T_Teamrangliste SET Team = n.Team, Teamk = n.Teamk, rlpoints = "
+                                               "n.points FROM teams n WHERE T_Teamrangliste.Pokalanid = ? AND "
+                                               "T_Teamrangliste.Teamid = n.Teamid AND (T_Teamrangliste.Team IS NOT "
+                                               "n.Team OR T_Teamrangliste.Teamk IS NOT n.Teamk OR "
+                                               "T_Teamrangliste.rlpoints IS NOT n.points)"),
+                        {pokalanId, pokalanId}) &&
+               Db::exec(QStringLiteral("Insert into T_Teamrangliste(Pokalanid, Teamid, Team, Teamk, rlpoints) ") +
+                            teams +
+                            QStringLiteral("select ?, Teamid, Team, Teamk, points from teams n WHERE NOT EXISTS "
+                                           "(select 1 from T_Teamrangliste r where r.Pokalanid = ? and r.Teamid = "
+                                           "n.Teamid) ORDER BY Teamid"),
+                        {pokalanId, pokalanId, pokalanId});
     });
 }
 

@@ -213,9 +213,10 @@ struct TournamentResultRow {
 // Every result of the tournament with points, by points descending.
 std::optional<QVector<TournamentResultRow>> loadTournamentResults(qint64 pokalanId);
 
-// Replaces the tournament's rows of T_Teamrangliste: one row per team (team
-// id other than 0) among its results, with or without points, named as in
-// its earliest result, with the sum of its points. One transaction.
+// Brings the tournament's rows of T_Teamrangliste up to date: one row per
+// team (team id other than 0) among its results, with or without points,
+// named as in its earliest result, with the sum of its points. Only rows
+// that change are written. One transaction.
 bool rebuildTournamentTeamRanking(qint64 pokalanId);
 std::optional<QVector<TeamRankingRow>> loadTournamentTeamRanking(qint64 pokalanId);
 

@@ -70,57 +70,135 @@ QVariantList scopeValues(const PlacingScope& scope, bool withGroup)
     return v;
 }
 
-QString scopeWhere(bool withGroup)
+// " WHERE" and the scope's conditions, on the columns of `table` when given.
+QString scopeWhere(bool withGroup, const QString& table = {})
 {
-    return withGroup ? QStringLiteral(" WHERE Pokalanid = ? AND Rundenid = ? AND Gruppe = ?")
-                     : QStringLiteral(" WHERE Pokalanid = ? AND Rundenid = ?");
+    const QString t = table.isEmpty() ? QString() : table + QLatin1Char('.');
+    QString w = QStringLiteral(" WHERE %1Pokalanid = ? AND %1Rundenid = ?").arg(t);
+    if (withGroup)
+        w += QStringLiteral(" AND %1Gruppe = ?").arg(t);
+    return w;
 }
 
+// The columns a placing row that is there takes from the rebuild, as
+// (column, value) with `w` the wanted row and `?` the round's name. The
+// standings columns keep their defaults on a knock-out row. Gruppe stays as
+// the row was inserted: in a round with groups it is the scope's group
+// anyway, and in a round without groups it only names the window that first
+// placed the player, which nothing reads; so the two sheets of a round and
+// its final table, refreshed in turn, do not write it back and forth.
+const QVector<QPair<QString, QString>>& placingColumns()
+{
+    static const QVector<QPair<QString, QString>> cols = [] {
+        QVector<QPair<QString, QString>> c{{QStringLiteral("Rundenbezeichnung"), QStringLiteral("?")},
+                                           {QStringLiteral("Platz"), QStringLiteral("w.platz")}};
+        for (const char* name : {"Vorname", "Nachname", "Vereinsid", "Verein", "Vereink", "Teamid", "Team", "Teamk"})
+            c.append({QLatin1String(name), QStringLiteral("w.") + QLatin1String(name)});
+        for (const char* name : {"pointsp", "pointsm", "pointsd", "gamesp", "gamesm", "gamesd", "platzhand"})
+            c.append({QLatin1String(name), QStringLiteral("0")});
+        c.append({QStringLiteral("kzdv"), QStringLiteral("''")});
+        return c;
+    }();
+    return cols;
+}
+
+// The rebuild writes only what differs from what the round's rows hold:
+// rows of players no longer placed go, rows whose values differ are updated
+// (compared NULL-safe), placed players without a row get one, and the award
+// touches only points that change. The rows afterwards hold what deleting
+// and inserting them anew would give, apart from the row ids and Gruppe,
+// which stay; so a rebuild over unchanged games writes nothing, and the
+// counts of changes the rankings are kept by stand still.
+//
+// The placed players are worked out once, into a temporary table of the
+// connection (emptied first; the data file never sees it), one row per
+// player: the place, the player columns, the game that placed him first,
+// and whether he holds a row of another group of the round, which then
+// takes the place instead of a second row.
 bool rebuild(const PlacingScope& scope, PlacingForm form, const PlacingRound& round)
 {
     const bool withGroup = round.gruppen != 0;
-    if (!Db::exec(QStringLiteral("delete from T_Tabelle") + scopeWhere(withGroup), scopeValues(scope, withGroup)))
-        return false;
-
-    QVariantList steps{form == PlacingForm::ByeAware ? 1 : 0};
-    steps << scopeValues(scope, withGroup);
-
-    // With groups, a player may still hold a row of another group of the
-    // round: that row takes the place instead of a second row.
-    if (withGroup) {
-        QVariantList v = steps;
-        v << scope.pokalanId << scope.rundenId;
-        if (!Db::exec(QStringLiteral("WITH ") + placingSteps(true) +
-                          QStringLiteral("UPDATE T_Tabelle SET Platz = placed.platz FROM placed "
-                                         "WHERE T_Tabelle.Pokalanid = ? AND T_Tabelle.Rundenid = ? "
-                                         "AND T_Tabelle.Spielerid = placed.pid"),
-                      v))
-            return false;
-    }
-
-    QVariantList v = steps;
-    v << scope.pokalanId << scope.rundenId << round.rundenbezeichnung << scope.gruppe << scope.pokalanId
-      << scope.rundenId;
-    if (!Db::exec(QStringLiteral("INSERT INTO T_Tabelle (Pokalanid, Rundenid, Rundenbezeichnung, Gruppe, Platz, "
-                                 "Spielerid, Vorname, Nachname, Vereinsid, Verein, Vereink, Teamid, Team, Teamk) "
-                                 "WITH ") +
+    const QString placed = QStringLiteral("temp.kordavin_placed");
+    const QString columns = QStringLiteral("pid, Gruppe, Spielid, step, platz, Vorname, Nachname, Vereinsid, Verein, "
+                                           "Vereink, Teamid, Team, Teamk");
+    QVariantList v{form == PlacingForm::ByeAware ? 1 : 0};
+    v << scopeValues(scope, withGroup);
+    if (withGroup)
+        v << scope.pokalanId << scope.rundenId << scope.gruppe;
+    // Keyed by the player, so that the statements below look each row of the
+    // round up in it rather than going through the whole of T_Tabelle.
+    if (!Db::exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS kordavin_placed (pid INTEGER PRIMARY KEY, Gruppe, "
+                                 "Spielid, step, platz, Vorname, Nachname, Vereinsid, Verein, Vereink, Teamid, Team, "
+                                 "Teamk, elsewhere)")) ||
+        !Db::exec(QStringLiteral("DELETE FROM ") + placed) ||
+        !Db::exec(QStringLiteral("INSERT INTO %1 (%2, elsewhere) WITH ").arg(placed, columns) +
                       placingSteps(withGroup) +
-                      QStringLiteral("SELECT ?, ?, ?, ?, platz, pid, Vorname, Nachname, Vereinsid, Verein, "
-                                     "Vereink, Teamid, Team, Teamk FROM placed "
-                                     "WHERE NOT EXISTS (SELECT 1 FROM T_Tabelle t WHERE t.Pokalanid = ? "
-                                     "AND t.Rundenid = ? AND t.Spielerid = placed.pid) "
-                                     "ORDER BY Gruppe, Spielid, step"),
+                      QStringLiteral("SELECT %1, %2 FROM placed ORDER BY pid")
+                          .arg(columns,
+                               withGroup ? QStringLiteral("EXISTS (SELECT 1 FROM T_Tabelle o WHERE o.Pokalanid = ? "
+                                                          "AND o.Rundenid = ? AND o.Spielerid = placed.pid AND "
+                                                          "o.Gruppe <> ?)")
+                                         : QStringLiteral("0")),
                   v))
         return false;
 
-    // The award: every row of the round, in every group.
+    // 1. Rows of the scope that are not wanted, and a second row of a player.
+    if (!Db::exec(QStringLiteral("DELETE FROM T_Tabelle") + scopeWhere(withGroup) +
+                      QStringLiteral(" AND (Spielerid NOT IN (SELECT pid FROM %1 WHERE NOT elsewhere) OR id <> "
+                                     "(SELECT min(d.id) FROM T_Tabelle d WHERE d.Pokalanid = T_Tabelle.Pokalanid "
+                                     "AND d.Rundenid = T_Tabelle.Rundenid AND d.Spielerid = T_Tabelle.Spielerid%2))")
+                          .arg(placed, withGroup ? QStringLiteral(" AND d.Gruppe = T_Tabelle.Gruppe") : QString()),
+                  scopeValues(scope, withGroup)))
+        return false;
+
+    // 2. A player's row of another group takes his new place.
+    if (withGroup &&
+        !Db::exec(QStringLiteral("UPDATE T_Tabelle SET Platz = p.platz FROM %1 p WHERE T_Tabelle.Pokalanid = ? AND "
+                                 "T_Tabelle.Rundenid = ? AND T_Tabelle.Gruppe <> ? AND T_Tabelle.Spielerid = p.pid "
+                                 "AND T_Tabelle.Platz IS NOT p.platz")
+                      .arg(placed),
+                  {scope.pokalanId, scope.rundenId, scope.gruppe}))
+        return false;
+
+    // 3. The wanted rows that are there: only where a value differs.
+    QStringList set, differs;
+    for (const auto& [column, value] : placingColumns()) {
+        set << column + QStringLiteral(" = ") + value;
+        differs << QStringLiteral("T_Tabelle.") + column + QStringLiteral(" IS NOT ") + value;
+    }
+    v = {round.rundenbezeichnung};
+    v << scopeValues(scope, withGroup) << round.rundenbezeichnung;
+    if (!Db::exec(QStringLiteral("UPDATE T_Tabelle SET ") + set.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM %1 w").arg(placed) + scopeWhere(withGroup, QStringLiteral("T_Tabelle")) +
+                      QStringLiteral(" AND T_Tabelle.Spielerid = w.pid AND NOT w.elsewhere AND (") +
+                      differs.join(QStringLiteral(" OR ")) +
+                      QLatin1Char(')'),
+                  v))
+        return false;
+
+    // 4. The wanted rows that are missing, in the order of their games.
+    if (!Db::exec(QStringLiteral("INSERT INTO T_Tabelle (Pokalanid, Rundenid, Rundenbezeichnung, Gruppe, Platz, "
+                                 "Spielerid, Vorname, Nachname, Vereinsid, Verein, Vereink, Teamid, Team, Teamk) "
+                                 "SELECT ?, ?, ?, ?, platz, pid, Vorname, Nachname, Vereinsid, Verein, Vereink, "
+                                 "Teamid, Team, Teamk FROM %1 w WHERE NOT w.elsewhere AND NOT EXISTS (SELECT 1 FROM "
+                                 "T_Tabelle t WHERE t.Pokalanid = ? AND t.Rundenid = ? AND t.Spielerid = w.pid) "
+                                 "ORDER BY Gruppe, Spielid, step")
+                      .arg(placed),
+                  {scope.pokalanId, scope.rundenId, round.rundenbezeichnung, scope.gruppe, scope.pokalanId,
+                   scope.rundenId}))
+        return false;
+
+    // 5. The award: every row of the round, in every group, whose points change.
     if (round.rlschemaid == 0)
-        return Db::exec(QStringLiteral("UPDATE T_Tabelle SET rlpoints = 0 WHERE Pokalanid = ? AND Rundenid = ?"),
+        return Db::exec(QStringLiteral("UPDATE T_Tabelle SET rlpoints = 0 WHERE Pokalanid = ? AND Rundenid = ? "
+                                       "AND rlpoints IS NOT 0"),
                         {scope.pokalanId, scope.rundenId});
-    return Db::exec(QStringLiteral("UPDATE T_Tabelle SET rlpoints = COALESCE((SELECT punkte FROM RLSchemapos "
-                                   "WHERE spshid = ? AND platz = T_Tabelle.Platz ORDER BY ") +
+    return Db::exec(QStringLiteral("UPDATE T_Tabelle SET rlpoints = a.points FROM (SELECT t.id, COALESCE((SELECT "
+                                   "punkte FROM RLSchemapos WHERE spshid = ? AND platz = t.Platz ORDER BY ") +
                         kSchemeRowOrder +
-                        QStringLiteral(" LIMIT 1), 0) WHERE Pokalanid = ? AND Rundenid = ?"),
+                        QStringLiteral(" LIMIT 1), 0) AS points FROM T_Tabelle t WHERE t.Pokalanid = ? AND "
+                                       "t.Rundenid = ?) a WHERE T_Tabelle.id = a.id AND T_Tabelle.rlpoints IS NOT "
+                                       "a.points"),
                     {round.rlschemaid, round.entrantCount, scope.pokalanId, scope.rundenId});
 }
 

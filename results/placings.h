@@ -6,8 +6,8 @@
 // rebuild turns the games as they stand into one T_Tabelle row per placed
 // player and then gives every row of the round the points of the round's
 // points scheme. The windows that show placings run it when they open; the
-// bracket windows run it on every refresh, so it is two set-based statements
-// and an update, whatever the size of the round.
+// bracket windows run it on every refresh, so it is a few set-based
+// statements, whatever the size of the round.
 #pragma once
 
 #include <QMap>
@@ -32,7 +32,9 @@ struct PlacingScope {
 // Rebuilds the round's knock-out rows of T_Tabelle from its games (T_KOSchema,
 // read in the order Gruppe, Spielid — so that a second final overrides the
 // final) and awards the ranking points of the round's points scheme (every
-// rebuild awards), in one transaction with bound values.
+// rebuild awards), in one transaction with bound values. Only rows whose
+// values change are written, and rows keep their ids: a rebuild over games
+// that did not change leaves the database as it was.
 // False after the user was told why; the old rows then stay as they were.
 bool writeFinalTable(const PlacingScope& scope, PlacingForm form);
 

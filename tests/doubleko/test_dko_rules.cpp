@@ -199,17 +199,22 @@ TEST_F(DkoRules, TheSlipOfASheetOfTwoProposesAFileNamingItsSheet)
 
 // ---------------------------------------------------------------- the placings' sheet
 
-TEST_F(DkoRules, EachDoubleKnockOutWindowWritesThePlacingsUnderItsSheetAndEveryReaderFindsThem)
+// A double knock-out window of a round that charges coin money rebuilds the
+// round's placings on every refresh. Placings it finds keep the Gruppe they
+// were written under (in a round without groups only the window that first
+// wrote them), so that the round's sheets and its final table, refreshed in
+// turn, do not write them back and forth; placings it writes itself carry its
+// sheet. Every reader of a round without groups finds them either way.
+TEST_F(DkoRules, EachDoubleKnockOutWindowKeepsThePlacingsItFindsAndEveryReaderFindsThem)
 {
     const struct {
         int entrants;
-        // The windows opened one after the other, with the Gruppe that the
-        // round's rows carry afterwards.
-        QVector<std::pair<qint32, qint32>> windows;
+        QVector<qint32> sheets;  // the windows opened one after the other
+        qint32 writer;           // the sheet that writes placings of its own
     } cases[] = {
-        {16, {{1, 1}}},
-        {32, {{20, 20}, {21, 20}}},  // the first sheet writes no placings
-        {64, {{61, 61}, {60, 60}, {61, 61}}},
+        {16, {1}, 1},
+        {32, {20, 21}, 20},  // the first sheet writes no placings
+        {64, {61, 60, 61}, 61},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entrants);
@@ -224,14 +229,14 @@ TEST_F(DkoRules, EachDoubleKnockOutWindowWritesThePlacingsUnderItsSheetAndEveryR
         ASSERT_GT(row(r, meet.gruppe, meet.spielid).player1.spielerid, 0);
         ASSERT_GT(row(r, meet.gruppe, meet.spielid).player2.spielerid, 0);
         win1(r, meet.gruppe, meet.spielid);
-        // What the final table wrote before (the desk's group 0 of a round
-        // without groups) is replaced by the window's rebuild.
+        // The final table wrote the placings first (the desk's group 0 of a
+        // round without groups).
         ASSERT_TRUE(results::writeFinalTable({r.pokalanId, r.rundenId, 0}, results::PlacingForm::PlayedGames));
         const qint64 placed = count("T_Tabelle", "Pokalanid = ? and Rundenid = ?", {r.pokalanId, r.rundenId});
         ASSERT_GT(placed, 0);
         ASSERT_EQ(count("T_Tabelle", "Pokalanid = ? and Gruppe = 0", {r.pokalanId}), placed);
 
-        for (const auto& [sheet, gruppe] : c.windows) {
+        const auto openAndRead = [&](qint32 sheet, qint32 gruppe) {
             const QString window = sheetKindFor(QStringLiteral("DKO"), sheet).window;
             auto* w = open(r, sheet, window);
             ASSERT_TRUE(w) << sheet;
@@ -252,7 +257,12 @@ TEST_F(DkoRules, EachDoubleKnockOutWindowWritesThePlacingsUnderItsSheetAndEveryR
             }
             WindowRegistry::closeAll();
             flush();
-        }
+        };
+        for (qint32 sheet : c.sheets)
+            openAndRead(sheet, 0);
+        // Gone, the placings come back from the window under its sheet.
+        sql(QStringLiteral("delete from T_Tabelle WHERE Pokalanid = ?"), {r.pokalanId});
+        openAndRead(c.writer, c.writer);
     }
 }
 

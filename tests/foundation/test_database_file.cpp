@@ -173,6 +173,8 @@ TEST_F(DatabaseFile, MissingTablesColumnsIndexesAndChangedShippedRowsAreRepaired
 {
     sql(QStringLiteral("insert into Spieler (m_nname) values ('Adler')"));
     sql(QStringLiteral("DROP TABLE T_Teamrangliste"));
+    // A file from before the column had it no trigger naming the column either.
+    sql(QStringLiteral("DROP TRIGGER R_Einzelrangliste_stand_update"));
     sql(QStringLiteral("ALTER TABLE R_Einzelrangliste DROP COLUMN teilnahmen"));
     sql(QStringLiteral("DROP INDEX T_Spieler_player_in_round"));
     // An index declared otherwise than the shipped schema declares it is declared anew.
@@ -201,6 +203,7 @@ TEST_F(DatabaseFile, MissingTablesColumnsIndexesAndChangedShippedRowsAreRepaired
                              "WHERE rlpoints > 0"));
     sql(QStringLiteral("insert into R_Einzelrangliste (Ranglistenid, Spielerid) values (1, 1)"));
     EXPECT_EQ(scalar(QStringLiteral("select teilnahmen from R_Einzelrangliste")).toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("sqlite_master"), QStringLiteral("type = 'trigger' AND name LIKE '%\\_stand\\_%' ESCAPE '\\'")), 12);
     EXPECT_EQ(count(QStringLiteral("KOSchema1")), templates);
     EXPECT_EQ(scalar(QStringLiteral("select sql from sqlite_master WHERE name = 'R_Teamrangliste_stand_insert'")).toString(),
               shippedTrigger);

@@ -354,6 +354,22 @@ TEST_F(LargeRankingTest, AKeptRankingIsWhatAFullRebuildWrites)
              ASSERT_EQ(renameScheme(scheme, QStringLiteral("Wertung")), WriteResult::Ok);
          }, false},
         {"a column no ranking reads", [&] { sql(QStringLiteral("update T_Tabelle set pointsp = pointsp + 1, kzdv = 'x'")); }, false},
+        {"values written over with what they were", [&] {
+             sql(QStringLiteral("update T_Tabelle set id = id, Nachname = Nachname, Teamid = Teamid, rlpoints = rlpoints "
+                                "WHERE Pokalanid = 3"));
+             sql(QStringLiteral("update R_Ranglistendet set rlid = rlid, Pokalanid = Pokalanid, Pokalanbezeichnung = "
+                                "'umbenannt' WHERE Pokalanid = 3"));
+             sql(QStringLiteral("update R_Einzelrangliste set Nachname = Nachname, rlpoints = rlpoints"));
+             sql(QStringLiteral("update R_Teamrangliste set Team = Team, teilnahmen = teilnahmen"));
+         }, false},
+        {"placings without points written, renamed and deleted", [&] {
+             sql(QStringLiteral("Insert into T_Tabelle(Pokalanid, Rundenid, Platz, Spielerid, Nachname, Teamid, rlpoints) "
+                                "values(3, 1, 40, 1, 'Ohne', 2, 0)"));
+             sql(QStringLiteral("update T_Tabelle set Nachname = 'Ohne', Teamid = 5 WHERE Pokalanid = 4 AND rlpoints = 0"));
+             sql(QStringLiteral("delete from T_Tabelle WHERE Pokalanid = 6 AND rlpoints = 0"));
+         }, false},
+        {"a placing given points", [&] { sql(QStringLiteral("update T_Tabelle set rlpoints = 9 WHERE Pokalanid = 8 AND Platz = 5")); }, true},
+        {"a placing's points taken away", [&] { sql(QStringLiteral("update T_Tabelle set rlpoints = 0 WHERE Pokalanid = 9 AND Platz = 1")); }, true},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);

@@ -138,7 +138,7 @@ TEST_F(Placings, AwardTakesTheRowForTheEntrantsOrElseTheLargestField)
     EXPECT_EQ(points(), (Places{{21, 0}, {23, 0}, {22, 0}}));
 }
 
-TEST_F(Placings, ReopeningGivesTheSameRowsUnderNewIds)
+TEST_F(Placings, ReopeningGivesTheSameRowsUnderTheSameIds)
 {
     addSchemeRow(1, 1, 4, 10);
     addSchemeRow(1, 2, 4, 6);
@@ -155,15 +155,20 @@ TEST_F(Placings, ReopeningGivesTheSameRowsUnderNewIds)
 
     const QString rows = QStringLiteral("SELECT group_concat(Spielerid || ':' || Platz || ':' || rlpoints, ' ') FROM "
                                         "(SELECT * FROM T_Tabelle WHERE Pokalanid = ? ORDER BY Spielerid)");
+    const QString ids = QStringLiteral("SELECT group_concat(id, ' ') FROM (SELECT id FROM T_Tabelle ORDER BY id)");
     ASSERT_TRUE(writeFinalTable(kRound, PlacingForm::ByeAware));
     const QString first = scalar(rows, {kTournament}).toString();
+    const QString firstIds = scalar(ids).toString();
     const qint64 firstMinId = scalar(QStringLiteral("SELECT min(id) FROM T_Tabelle WHERE Pokalanid = ?"),
                                      {kTournament}).toLongLong();
     ASSERT_TRUE(writeFinalTable(kRound, PlacingForm::ByeAware));
     EXPECT_EQ(first, QStringLiteral("70001:1:10 70002:3:0 70003:3:0 70004:2:6"));
     EXPECT_EQ(scalar(rows, {kTournament}).toString(), first);
-    EXPECT_GT(scalar(QStringLiteral("SELECT min(id) FROM T_Tabelle WHERE Pokalanid = ?"), {kTournament}).toLongLong(),
-              firstMinId);
+    // Nothing changed, so nothing was written: the rows keep their ids and
+    // the next id is still the one after them.
+    EXPECT_EQ(scalar(ids).toString(), firstIds);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'T_Tabelle'")).toLongLong(),
+              firstMinId + 3);
     EXPECT_GT(firstMinId, 2147483000);
     EXPECT_EQ(count(QStringLiteral("T_Tabelle"), QStringLiteral("Pokalanid = 99")), 1);
 }
@@ -176,7 +181,7 @@ TEST_F(Placings, FailureKeepsTheOldRowsAndIsToldOnce)
     ASSERT_TRUE(writeFinalTable(kRound, PlacingForm::ByeAware));
     setGame(1, 15, 1, 2, 0, 3);
 
-    sql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON T_Tabelle BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    sql(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON T_Tabelle BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     EXPECT_FALSE(writeFinalTable(kRound, PlacingForm::ByeAware));
     EXPECT_EQ(places(), (Places{{1, 1}, {2, 2}}));
     ASSERT_EQ(prompts_->count(), 1);

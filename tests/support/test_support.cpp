@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaType>
+#include <QSqlRecord>
 #include <QPixmap>
 #include <QMessageBox>
 #include <QPrinter>
@@ -330,6 +332,62 @@ QByteArray fileHash(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+QMap<QString, QStringList> databaseContent()
+{
+    QMap<QString, QStringList> out;
+    const auto cell = [](const QVariant& v) {
+        if (v.isNull())
+            return QStringLiteral("NULL");
+        if (v.typeId() == QMetaType::QByteArray)
+            return QStringLiteral("x'%1'").arg(QString::fromLatin1(v.toByteArray().toHex()));
+        return QStringLiteral("%1:%2").arg(QString::fromLatin1(v.typeName()), v.toString());
+    };
+    out[QStringLiteral("PRAGMA user_version")] << kdb::Db::scalar(QStringLiteral("PRAGMA user_version")).toString();
+    QStringList tables;
+    auto schema = kdb::Db::query(QStringLiteral("select type, name, tbl_name, sql from sqlite_master ORDER BY type, name"));
+    while (schema && schema->next()) {
+        out[QStringLiteral("sqlite_master")] << QStringList{schema->value(0).toString(), schema->value(1).toString(),
+                                                            schema->value(2).toString(), schema->value(3).toString()}
+                                                    .join(QLatin1Char('|'));
+        if (schema->value(0).toString() == QLatin1String("table"))
+            tables << schema->value(1).toString();
+    }
+    for (const QString& t : tables) {
+        QStringList& rows = out[t];
+        auto r = kdb::Db::query(QStringLiteral("select rowid, * from \"%1\" ORDER BY rowid").arg(t));
+        if (!r) {
+            rows << QStringLiteral("(unreadable)");
+            continue;
+        }
+        while (r->next()) {
+            QStringList cells;
+            for (int i = 0; i < r->record().count(); ++i)
+                cells << cell(r->value(i));
+            rows << cells.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+QStringList contentChanges(const QMap<QString, QStringList>& before, const QMap<QString, QStringList>& after)
+{
+    QStringList out;
+    QStringList names = before.keys() + after.keys();
+    names.removeDuplicates();
+    names.sort();
+    for (const QString& t : names) {
+        const QStringList a = before.value(t), b = after.value(t);
+        if (a == b)
+            continue;
+        QString first;
+        for (qsizetype i = 0; i < qMax(a.size(), b.size()) && first.isEmpty(); ++i)
+            if (a.value(i) != b.value(i))
+                first = QStringLiteral(": '%1' became '%2'").arg(a.value(i), b.value(i));
+        out << QStringLiteral("%1 (%2 rows, then %3)%4").arg(t).arg(a.size()).arg(b.size()).arg(first);
+    }
+    return out;
 }
 
 QSet<QString> germanOnlyTexts()

@@ -4,6 +4,7 @@
 
 #include "foundation/seams.h"
 
+#include <QMap>
 #include <QPoint>
 #include <QSet>
 #include <QString>
@@ -107,6 +108,13 @@ private:
 
 // The SHA-1 of a file's content (empty when it cannot be read).
 QByteArray fileHash(const QString& path);
+
+// Everything the open database holds, as SQLite itself lists it: the rows of
+// sqlite_master, PRAGMA user_version and every row of every table (its rowid
+// and each value with its type), by table name. What differs between two
+// such pictures: one line per table that changed, with its first change.
+QMap<QString, QStringList> databaseContent();
+QStringList contentChanges(const QMap<QString, QStringList>& before, const QMap<QString, QStringList>& after);
 
 // The German texts of the text table that are not also English ones (the
 // texts an English user must never see), longer than three letters.
