@@ -948,6 +948,8 @@ void BracketWindow::closeDialog()
     for (const auto& [list, place] : std::as_const(movedLists_))
         list->move(place);
     movedLists_.clear();
+    // A candidate picked for the game closed no longer stands marked.
+    grid2_->clearSelectionRows();
     setMainButtonsEnabled(true);
     dialog_->hide();
 }

@@ -10,7 +10,8 @@
 // open on a click stay on that screen too: the loser-entry panel clear of
 // its label, the other panels and the buttons; the referee frame beside the
 // open dialog, clear of the game. The open game dialog leaves the side lists
-// usable: a double click on a referee candidate puts him into the dialog.
+// usable: a double click on a referee candidate puts him into the dialog,
+// and cancelling the dialog leaves no candidate marked in the list.
 #include "dko_window_fixture.h"
 
 #include "doubleko/dko_window.h"
@@ -320,7 +321,15 @@ TEST_P(SidePanels, TheOpenDialogLeavesTheSideListsUsable)
                 QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(w, onWindow));
                 QTest::mouseDClick(hit, Qt::LeftButton, {}, hit->mapFrom(w, onWindow));
                 EXPECT_EQ(w->dialog()->chosenRefereeId(), candidate);
+                EXPECT_FALSE(list->selectedDataRows().isEmpty());
+                // Esc drops the dialog and the pick with it: the list marks
+                // no candidate while the next game has no referee.
+                QTest::keyClick(hit, Qt::Key_Escape);
+                EXPECT_FALSE(w->dialogGame());
+                EXPECT_TRUE(list->selectedDataRows().isEmpty());
+                EXPECT_FALSE(list->currentIndex().isValid());
                 picked = true;
+                continue;
             }
             w->CancelGame();
         }
