@@ -464,7 +464,6 @@ void BracketWindow::fillRefereeCandidates()
               {0, scale_.twipsAcross(1600), scale_.twipsAcross(1400), scale_.twipsAcross(1900), 0, 0, 0, 0, 0, 0},
               {QStringLiteral("Index"), QStringLiteral("Name"), QStringLiteral("verl. Spiel"),
                QStringLiteral("Referee bei")});
-    grid2_->setGridFont(scale_.font(QStringLiteral("MS Sans Serif"), 8.25));
     grid2_->setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
     grid2_->setColAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
     for (const RefereeRow& r : std::as_const(refereeRows_)) {
