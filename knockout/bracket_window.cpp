@@ -309,14 +309,16 @@ void BracketWindow::layOutWindow(const LayoutScale& scale)
         button->setFont(buttonFont);
     }
     layOutParts();
+    if (loaded_) {
+        showSideLists();
+        afterLayout();
+        tellNamesApart(sheetBoxes_.boxes);
+    }
     // The heading last: it takes the room up to the parts beside it.
     placeHeading(header_, scale_.rect(places.header),
                  scale_.font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
     if (!loaded_)
         return;
-    showSideLists();
-    afterLayout();
-    tellNamesApart(sheetBoxes_.boxes);
     if (dialogOpen_) {
         placeDialogBeside(model_.game.spielid);
         dialogOpened();

@@ -291,8 +291,9 @@ protected:
 // window, the buttons whole and apart, the heading whole and clear of the
 // parts beside it, the width given to the names (long surnames whole from a
 // screen 1366 pixels wide, no blank strip while a name is cut), the design
-// spread by its own factor in each direction; its print version inside the
-// same area, printing the same page on the smallest and the largest.
+// spread by its own factor in each direction, the same picture however the
+// area was reached; its print version inside the same area, printing the
+// same page on the smallest and the largest.
 TEST_F(SheetFit, EverySheetFitsTheAreaItReallyHas)
 {
     for (const SheetCase& s : kSheets) {
@@ -391,6 +392,36 @@ TEST_F(SheetFit, EverySheetFitsTheAreaItReallyHas)
                 faults << QStringLiteral("a name is cut beside a blank strip of %1 pixels").arg(w->width() - right);
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
             checkNames(w, QStringLiteral("window"));
+            // The picture follows the area alone: laid out on another area,
+            // refreshed there and given this area back, every part stands as
+            // before, and a refresh then moves nothing.
+            using Picture = QMap<QWidget*, QPair<QRect, double>>;  // place and type of each part shown
+            const auto picture = [w] {
+                Picture parts;
+                for (QWidget* c : w->findChildren<QWidget*>())
+                    if (c->isVisibleTo(w))
+                        parts.insert(c, {QRect(c->mapTo(w, QPoint()), c->size()), c->font().pointSizeF()});
+                return parts;
+            };
+            const auto moved = [](const Picture& was, const Picture& now) {
+                QStringList names;
+                for (auto it = was.cbegin(); it != was.cend(); ++it)
+                    if (now.value(it.key()) != it.value())
+                        names << it.key()->objectName();
+                for (auto it = now.cbegin(); it != now.cend(); ++it)
+                    if (!was.contains(it.key()))
+                        names << it.key()->objectName();
+                return names.join(QLatin1Char(' ')).toStdString();
+            };
+            const Picture before = picture();
+            w->resize(kDesktops[0].inner);
+            w->Refresh();
+            w->resize(dko ? desk.inner : besideTheDesk(desk.inner));
+            flush();
+            EXPECT_EQ(moved(before, picture()), "") << "after a layout on another area";
+            w->Refresh();
+            flush();
+            EXPECT_EQ(moved(before, picture()), "") << "after a refresh";
             const QString shot = QStringLiteral("fit_%1_%2x%3").arg(QLatin1String(s.window)).arg(desk.inner.width())
                                      .arg(desk.inner.height());
             test::grabToPng(w, shot);
