@@ -192,21 +192,7 @@ public:
     XView& operator=(const XView&) = delete;
 
     // The windows the window manager manages, as it stacks them, bottom first.
-    QList<quint32> stacking()
-    {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        xcb_get_property_reply_t* r = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, root, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096),
-            nullptr);
-        QList<quint32> windows;
-        if (r) {
-            const auto* v = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
-            for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
-                windows << v[i];
-            free(r);
-        }
-        return windows;
-    }
+    QList<quint32> stacking() { return values(rootWindow(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW); }
 
     // The writes of a window's title are counted between two marks: a mark
     // is a property the test writes on the window after a round trip of the
@@ -247,22 +233,26 @@ public:
     }
 
     // Whether the window manager offers that state (_NET_WM_STATE_FULLSCREEN).
-    bool supports(const char* state) { return atoms(rootWindow(), "_NET_SUPPORTED").contains(atom(state)); }
+    bool supports(const char* state)
+    {
+        return values(rootWindow(), "_NET_SUPPORTED", XCB_ATOM_ATOM).contains(atom(state));
+    }
     // Whether the window is in that state now.
     bool inState(quint32 window, const char* state)
     {
-        return atoms(window, "_NET_WM_STATE").contains(atom(state));
+        return values(window, "_NET_WM_STATE", XCB_ATOM_ATOM).contains(atom(state));
     }
 
 private:
     xcb_window_t rootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
-    QList<xcb_atom_t> atoms(xcb_window_t window, const char* property)
+    // A property that holds a list of windows or atoms.
+    QList<quint32> values(xcb_window_t window, const char* property, xcb_atom_t type)
     {
-        QList<xcb_atom_t> list;
-        xcb_get_property_reply_t* r = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, window, atom(property), XCB_ATOM_ATOM, 0, 1024), nullptr);
+        QList<quint32> list;
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, atom(property), type, 0, 4096), nullptr);
         if (r) {
-            const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+            const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
             for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
                 list << v[i];
             free(r);
