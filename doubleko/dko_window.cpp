@@ -40,22 +40,19 @@ constexpr int kCoinGamesExtra = 150;
 
 QString cssColour(const QColor& c) { return c.name(QColor::HexRgb); }
 
-QLabel* loserEntryLabel(QWidget* parent, const LoserEntryLabel& l, const knockout::LayoutScale& scale = {})
+// The labels of a sheet; their places and type come with each layout.
+QLabel* loserEntryLabel(QWidget* parent, const LoserEntryLabel& l)
 {
     auto* lab = new QLabel(loserEntryCaption(l), parent);
     lab->setObjectName(QStringLiteral("LostIdx(%1)").arg(l.game));
-    lab->setGeometry(scale.rect(l.left, l.top, l.width, 240));
-    lab->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25, l.bold));
     lab->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }").arg(cssColour(l.back), cssColour(l.fore)));
     return lab;
 }
 
-QLabel* fixedLabel(QWidget* parent, const SheetLabel& l, const knockout::LayoutScale& scale = {})
+QLabel* fixedLabel(QWidget* parent, const SheetLabel& l)
 {
     auto* lab = new QLabel(sheetLabelText(l), parent);
     lab->setObjectName(l.name);
-    lab->setGeometry(scale.rect(l.place));
-    lab->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25, l.bold));
     lab->setAlignment(l.align);
     QString css = QStringLiteral("QLabel { color: %1;").arg(cssColour(l.fore));
     if (l.back.isValid())
@@ -64,6 +61,18 @@ QLabel* fixedLabel(QWidget* parent, const SheetLabel& l, const knockout::LayoutS
         css += QStringLiteral(" border: 1px solid #404040;");
     lab->setStyleSheet(css + QStringLiteral(" }"));
     return lab;
+}
+
+void layOutLabel(QLabel* label, const LoserEntryLabel& l, const knockout::LayoutScale& scale)
+{
+    label->setGeometry(scale.rect(l.left, l.top, l.width, 240));
+    label->setFont(scale.font(QStringLiteral("MS Sans Serif"), 8.25, l.bold));
+}
+
+void layOutLabel(QLabel* label, const SheetLabel& l, const knockout::LayoutScale& scale)
+{
+    label->setGeometry(scale.rect(l.place));
+    label->setFont(scale.font(QStringLiteral("MS Sans Serif"), 8.25, l.bold));
 }
 
 // The captions of the refresh's data, the sheet's lines and its loser-entry
@@ -215,15 +224,10 @@ void DoubleKoWindow::layOutParts()
         seeds_[i]->setGeometry(s.rect(left, seed.top, 255, 240));
         seeds_[i]->setFont(s.font(QStringLiteral("MS Sans Serif"), 7));
     }
-    for (const LoserEntryLabel& l : sheet_.loserLabels) {
-        QLabel* lab = lostIdx_.value(l.game);
-        lab->setGeometry(s.rect(l.left, l.top, l.width, 240));
-        lab->setFont(s.font(QStringLiteral("MS Sans Serif"), 8.25, l.bold));
-    }
-    for (int i = 0; i < labels_.size(); ++i) {
-        labels_[i]->setGeometry(s.rect(sheet_.labels[i].place));
-        labels_[i]->setFont(s.font(QStringLiteral("MS Sans Serif"), 8.25, sheet_.labels[i].bold));
-    }
+    for (const LoserEntryLabel& l : sheet_.loserLabels)
+        layOutLabel(lostIdx_.value(l.game), l, s);
+    for (int i = 0; i < labels_.size(); ++i)
+        layOutLabel(labels_[i], sheet_.labels[i], s);
     for (int k = 0; k < 2; ++k) {
         dspSpieler_[k]->setFont(small);
         dspErg_[k]->setFont(small);
@@ -736,15 +740,10 @@ void DoubleKoPrintVersion::layOut()
     header_->setGeometry(s.rect(headerPlace_));
     header_->setFont(s.font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
     knockout::layOutSheetBoxes(sheet_.layout, s_, s);
-    for (const LoserEntryLabel& l : sheet_.loserLabels) {
-        QLabel* lab = lostIdx_.value(l.game);
-        lab->setGeometry(s.rect(l.left, l.top, l.width, 240));
-        lab->setFont(s.font(QStringLiteral("MS Sans Serif"), 8.25, l.bold));
-    }
-    for (const auto& [label, l] : std::as_const(labels_)) {
-        label->setGeometry(s.rect(l.place));
-        label->setFont(s.font(QStringLiteral("MS Sans Serif"), 8.25, l.bold));
-    }
+    for (const LoserEntryLabel& l : sheet_.loserLabels)
+        layOutLabel(lostIdx_.value(l.game), l, s);
+    for (const auto& [label, l] : std::as_const(labels_))
+        layOutLabel(label, l, s);
     parts_.layOut(s);
     for (GameBoxWidget* b : s_.boxes)
         if (!b->isHidden())
