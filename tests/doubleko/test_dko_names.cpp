@@ -59,6 +59,7 @@ constexpr SheetCase kSheets[] = {
     {"DKO", "frmDKORaster641_fs", "frmDKORaster641_print", 61, 64, 80},
     {"DKO", "frmDKORaster642_fs", "frmDKORaster642_print", 60, 64, 80},
 };
+void PrintTo(const SheetCase& s, std::ostream* os) { *os << s.window; }
 
 // A shown name reads as its parts: the prefix, the surname whole and each
 // first name whole or shortened with a point; or cut with "…".
@@ -245,7 +246,7 @@ constexpr const char* kLongNames[][2] = {
 const QString kLongTournament = QStringLiteral("Offene Nordwestdeutsche Dartmeisterschaft 2025 Ost");
 const QString kLongRound = QStringLiteral("Zwischenrunde Damen Einzel 1-8");
 
-class SheetFit : public BoxNames {
+class SheetFit : public BoxNames, public ::testing::WithParamInterface<SheetCase> {
 protected:
     // A round of the sheet's size under way, with machines, times, referees
     // and coin money, the long names above for its first players.
@@ -294,173 +295,174 @@ protected:
 // spread by its own factor in each direction, the same picture however the
 // area was reached; its print version inside the same area, printing the
 // same page on the smallest and the largest.
-TEST_F(SheetFit, EverySheetFitsTheAreaItReallyHas)
+TEST_P(SheetFit, EverySheetFitsTheAreaItReallyHas)
 {
-    for (const SheetCase& s : kSheets) {
-        SCOPED_TRACE(s.window);
-        const KoRound r = played(s);
-        QVector<QString> surnames;
-        QImage firstPage;
-        for (const Desktop& desk : kDesktops) {
-            SCOPED_TRACE(desk.name);
-            ScreenSeam::setAvailable(QRect(QPoint(), desk.screen));
-            auto& d = state().desk;
-            d.CurrentPokalanId = QString::number(r.pokalanId);
-            d.CurrentRundenId = QString::number(r.rundenId);
-            d.CurrentGruppe = QString::number(s.gruppe);
-            d.DeskCaption = QStringLiteral("Raster - ") + kLongTournament + QStringLiteral(" / ") + kLongRound;
-            auto* w = qobject_cast<BracketWindow*>(WindowRegistry::show(QString::fromLatin1(s.window)));
-            ASSERT_TRUE(w);
-            auto* dko = qobject_cast<doubleko::DoubleKoWindow*>(w);
-            // What the window manager gives it.
-            w->resize(dko ? desk.inner : besideTheDesk(desk.inner));
-            flush();
-            if (surnames.isEmpty()) {
-                surnames = giveLongNames(w, r);
-                ASSERT_EQ(surnames.size(), int(std::size(kLongNames)));
-            }
-            w->Refresh();
-            flush();
-            const QRect window = w->rect();
-            QStringList faults;
-            QVector<QRect> parts;  // what the heading must leave clear
-            int right = 0;
-            for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                if (!c->isVisibleTo(w))
-                    continue;
-                const QString name = c->objectName();
-                if (!window.contains(c->geometry()))
-                    faults << name + QStringLiteral(" leaves the window");
-                right = std::max(right, c->geometry().right() + 1);
-                if (c == w->header())
-                    continue;
-                if (auto* b = qobject_cast<GameBoxWidget*>(c)) {
-                    for (QWidget* f : b->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                        if (f->isVisibleTo(w))
-                            parts << QRect(f->mapTo(w, QPoint()), f->size());
-                } else {
-                    parts << c->geometry();
-                }
-            }
-            // The buttons: each inside, none over another.
-            QVector<QPushButton*> buttons;
-            for (const char* name : {"but_switch", "but_freilose", "but_print", "but_referee", "but_refresh", "but_ende"})
-                if (QPushButton* b = w->mainButton(QString::fromLatin1(name)); b && b->isVisibleTo(w))
-                    buttons << b;
-            EXPECT_GE(buttons.size(), 4);
-            for (int i = 0; i < buttons.size(); ++i)
-                for (int k = i + 1; k < buttons.size(); ++k)
-                    if (buttons[i]->geometry().intersects(buttons[k]->geometry()))
-                        faults << buttons[i]->objectName() + QStringLiteral(" meets ") + buttons[k]->objectName();
-            // The heading shows its text whole, in a smaller type where it
-            // has to (and where even its smallest is too large, whole as its
-            // tooltip), and runs beneath nothing.
-            QLabel* h = w->header();
-            const int text = QFontMetrics(h->font()).horizontalAdvance(h->text());
-            if (text > h->contentsRect().width() && (h->font().pointSizeF() > 8 || h->toolTip() != h->text()))
-                faults << QStringLiteral("the heading is cut: ") + h->text();
-            const QRect written(h->x(), h->y(), std::min(text, h->width()), h->height());
-            for (const QRect& p : parts)
-                if (p.intersects(written))
-                    faults << QStringLiteral("the heading runs beneath a part");
-            // The design spread by its own factor across and down.
-            const SheetLayout& layout = dko ? dko->dkoSheet().layout : koSheetLayout();
-            const double fx = double(w->width()) / twipsToPx(layout.window.size.width());
-            const double fy = double(w->height()) / twipsToPx(layout.window.size.height());
-            for (int i = 0; i < layout.boxes.size(); ++i) {
-                const BoxPlace& p = layout.boxes[i];
-                const QPoint at = w->box(i)->name(1)->mapTo(w, QPoint());
-                if (std::abs(at.x() - p.left * fx / kTwipsPerPixel) > 2 || std::abs(at.y() - p.top * fy / kTwipsPerPixel) > 2)
-                    faults << QStringLiteral("game %1 stands apart from its place").arg(w->box(i)->game());
-            }
-            // The names: long surnames whole from 1366 pixels; where a name is
-            // cut, no blank strip wider than 5 % of the screen beside the sheet.
-            bool cut = false;
-            for (GameBoxWidget* b : w->findChildren<GameBoxWidget*>()) {
-                if (!b->isVisibleTo(w))
-                    continue;
-                for (int slot : {1, 2}) {
-                    BoxField* f = b->name(slot);
-                    const ShownName& n = f->playerName();
-                    cut = cut || f->shownText() != f->text();
-                    if (desk.screen.width() >= 1366 && surnames.contains(n.surname)
-                        && !f->shownText().startsWith(n.prefix + n.surname))
-                        faults << QStringLiteral("game %1 shows %2").arg(b->game()).arg(f->shownText());
-                }
-            }
-            if (cut && w->width() - right > desk.screen.width() / 20)
-                faults << QStringLiteral("a name is cut beside a blank strip of %1 pixels").arg(w->width() - right);
-            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-            checkNames(w, QStringLiteral("window"));
-            // The picture follows the area alone: laid out on another area,
-            // refreshed there and given this area back, every part stands as
-            // before, and a refresh then moves nothing.
-            using Picture = QMap<QWidget*, QPair<QRect, double>>;  // place and type of each part shown
-            const auto picture = [w] {
-                Picture parts;
-                for (QWidget* c : w->findChildren<QWidget*>())
-                    if (c->isVisibleTo(w))
-                        parts.insert(c, {QRect(c->mapTo(w, QPoint()), c->size()), c->font().pointSizeF()});
-                return parts;
-            };
-            const auto moved = [](const Picture& was, const Picture& now) {
-                QStringList names;
-                for (auto it = was.cbegin(); it != was.cend(); ++it)
-                    if (now.value(it.key()) != it.value())
-                        names << it.key()->objectName();
-                for (auto it = now.cbegin(); it != now.cend(); ++it)
-                    if (!was.contains(it.key()))
-                        names << it.key()->objectName();
-                return names.join(QLatin1Char(' ')).toStdString();
-            };
-            const Picture before = picture();
-            w->resize(kDesktops[0].inner);
-            w->Refresh();
-            w->resize(dko ? desk.inner : besideTheDesk(desk.inner));
-            flush();
-            EXPECT_EQ(moved(before, picture()), "") << "after a layout on another area";
-            w->Refresh();
-            flush();
-            EXPECT_EQ(moved(before, picture()), "") << "after a refresh";
-            const QString shot = QStringLiteral("fit_%1_%2x%3").arg(QLatin1String(s.window)).arg(desk.inner.width())
-                                     .arg(desk.inner.height());
-            test::grabToPng(w, shot);
-
-            // Its print version, shown full screen before it is printed, fits
-            // the same area; its page is the designed one whatever the area.
-            w->OpenPrintVersion();
-            flush();
-            QWidget* print = WindowRegistry::find(QString::fromLatin1(s.printWindow));
-            ASSERT_TRUE(print);
-            print->resize(desk.inner);
-            flush();
-            for (QWidget* c : print->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (c->isVisibleTo(print)) {
-                    EXPECT_TRUE(print->rect().contains(c->geometry()))
-                        << "print version: " << c->objectName().toStdString() << " leaves the window";
-                }
-            test::grabToPng(print, shot + QStringLiteral("_print"));
-            if (&desk == &kDesktops[0] || &desk == &std::end(kDesktops)[-1]) {
-                const QString pdf = dir_->filePath(shot + QStringLiteral(".pdf"));
-                PrinterSeam::setPdfOutput(pdf);
-                auto* button = print->findChild<QPushButton*>(QStringLiteral("cmd_print"));
-                ASSERT_TRUE(button);
-                button->click();
-                flush();
-                QPdfDocument doc;
-                ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
-                ASSERT_EQ(doc.pageCount(), 1);
-                const QImage page = doc.render(0, QSize(1122, 794));
-                if (firstPage.isNull())
-                    firstPage = page;
-                else
-                    EXPECT_TRUE(page == firstPage) << "the page printed on another screen differs";
-            }
-            WindowRegistry::closeAll();
-            flush();
+    const SheetCase& s = GetParam();
+    const KoRound r = played(s);
+    QVector<QString> surnames;
+    QImage firstPage;
+    for (const Desktop& desk : kDesktops) {
+        SCOPED_TRACE(desk.name);
+        ScreenSeam::setAvailable(QRect(QPoint(), desk.screen));
+        auto& d = state().desk;
+        d.CurrentPokalanId = QString::number(r.pokalanId);
+        d.CurrentRundenId = QString::number(r.rundenId);
+        d.CurrentGruppe = QString::number(s.gruppe);
+        d.DeskCaption = QStringLiteral("Raster - ") + kLongTournament + QStringLiteral(" / ") + kLongRound;
+        auto* w = qobject_cast<BracketWindow*>(WindowRegistry::show(QString::fromLatin1(s.window)));
+        ASSERT_TRUE(w);
+        auto* dko = qobject_cast<doubleko::DoubleKoWindow*>(w);
+        // What the window manager gives it.
+        w->resize(dko ? desk.inner : besideTheDesk(desk.inner));
+        flush();
+        if (surnames.isEmpty()) {
+            surnames = giveLongNames(w, r);
+            ASSERT_EQ(surnames.size(), int(std::size(kLongNames)));
         }
+        w->Refresh();
+        flush();
+        const QRect window = w->rect();
+        QStringList faults;
+        QVector<QRect> parts;  // what the heading must leave clear
+        int right = 0;
+        for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!c->isVisibleTo(w))
+                continue;
+            const QString name = c->objectName();
+            if (!window.contains(c->geometry()))
+                faults << name + QStringLiteral(" leaves the window");
+            right = std::max(right, c->geometry().right() + 1);
+            if (c == w->header())
+                continue;
+            if (auto* b = qobject_cast<GameBoxWidget*>(c)) {
+                for (QWidget* f : b->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (f->isVisibleTo(w))
+                        parts << QRect(f->mapTo(w, QPoint()), f->size());
+            } else {
+                parts << c->geometry();
+            }
+        }
+        // The buttons: each inside, none over another.
+        QVector<QPushButton*> buttons;
+        for (const char* name : {"but_switch", "but_freilose", "but_print", "but_referee", "but_refresh", "but_ende"})
+            if (QPushButton* b = w->mainButton(QString::fromLatin1(name)); b && b->isVisibleTo(w))
+                buttons << b;
+        EXPECT_GE(buttons.size(), 4);
+        for (int i = 0; i < buttons.size(); ++i)
+            for (int k = i + 1; k < buttons.size(); ++k)
+                if (buttons[i]->geometry().intersects(buttons[k]->geometry()))
+                    faults << buttons[i]->objectName() + QStringLiteral(" meets ") + buttons[k]->objectName();
+        // The heading shows its text whole, in a smaller type where it
+        // has to (and where even its smallest is too large, whole as its
+        // tooltip), and runs beneath nothing.
+        QLabel* h = w->header();
+        const int text = QFontMetrics(h->font()).horizontalAdvance(h->text());
+        if (text > h->contentsRect().width() && (h->font().pointSizeF() > 8 || h->toolTip() != h->text()))
+            faults << QStringLiteral("the heading is cut: ") + h->text();
+        const QRect written(h->x(), h->y(), std::min(text, h->width()), h->height());
+        for (const QRect& p : parts)
+            if (p.intersects(written))
+                faults << QStringLiteral("the heading runs beneath a part");
+        // The design spread by its own factor across and down.
+        const SheetLayout& layout = dko ? dko->dkoSheet().layout : koSheetLayout();
+        const double fx = double(w->width()) / twipsToPx(layout.window.size.width());
+        const double fy = double(w->height()) / twipsToPx(layout.window.size.height());
+        for (int i = 0; i < layout.boxes.size(); ++i) {
+            const BoxPlace& p = layout.boxes[i];
+            const QPoint at = w->box(i)->name(1)->mapTo(w, QPoint());
+            if (std::abs(at.x() - p.left * fx / kTwipsPerPixel) > 2 || std::abs(at.y() - p.top * fy / kTwipsPerPixel) > 2)
+                faults << QStringLiteral("game %1 stands apart from its place").arg(w->box(i)->game());
+        }
+        // The names: long surnames whole from 1366 pixels; where a name is
+        // cut, no blank strip wider than 5 % of the screen beside the sheet.
+        bool cut = false;
+        for (GameBoxWidget* b : w->findChildren<GameBoxWidget*>()) {
+            if (!b->isVisibleTo(w))
+                continue;
+            for (int slot : {1, 2}) {
+                BoxField* f = b->name(slot);
+                const ShownName& n = f->playerName();
+                cut = cut || f->shownText() != f->text();
+                if (desk.screen.width() >= 1366 && surnames.contains(n.surname)
+                    && !f->shownText().startsWith(n.prefix + n.surname))
+                    faults << QStringLiteral("game %1 shows %2").arg(b->game()).arg(f->shownText());
+            }
+        }
+        if (cut && w->width() - right > desk.screen.width() / 20)
+            faults << QStringLiteral("a name is cut beside a blank strip of %1 pixels").arg(w->width() - right);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        checkNames(w, QStringLiteral("window"));
+        // The picture follows the area alone: laid out on another area,
+        // refreshed there and given this area back, every part stands as
+        // before, and a refresh then moves nothing.
+        using Picture = QMap<QWidget*, QPair<QRect, double>>;  // place and type of each part shown
+        const auto picture = [w] {
+            Picture parts;
+            for (QWidget* c : w->findChildren<QWidget*>())
+                if (c->isVisibleTo(w))
+                    parts.insert(c, {QRect(c->mapTo(w, QPoint()), c->size()), c->font().pointSizeF()});
+            return parts;
+        };
+        const auto moved = [](const Picture& was, const Picture& now) {
+            QStringList names;
+            for (auto it = was.cbegin(); it != was.cend(); ++it)
+                if (now.value(it.key()) != it.value())
+                    names << it.key()->objectName();
+            for (auto it = now.cbegin(); it != now.cend(); ++it)
+                if (!was.contains(it.key()))
+                    names << it.key()->objectName();
+            return names.join(QLatin1Char(' ')).toStdString();
+        };
+        const Picture before = picture();
+        w->resize(kDesktops[0].inner);
+        w->Refresh();
+        w->resize(dko ? desk.inner : besideTheDesk(desk.inner));
+        flush();
+        EXPECT_EQ(moved(before, picture()), "") << "after a layout on another area";
+        w->Refresh();
+        flush();
+        EXPECT_EQ(moved(before, picture()), "") << "after a refresh";
+        const QString shot = QStringLiteral("fit_%1_%2x%3").arg(QLatin1String(s.window)).arg(desk.inner.width())
+                                 .arg(desk.inner.height());
+        test::grabToPng(w, shot);
+
+        // Its print version, shown full screen before it is printed, fits
+        // the same area; its page is the designed one whatever the area.
+        w->OpenPrintVersion();
+        flush();
+        QWidget* print = WindowRegistry::find(QString::fromLatin1(s.printWindow));
+        ASSERT_TRUE(print);
+        print->resize(desk.inner);
+        flush();
+        for (QWidget* c : print->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisibleTo(print)) {
+                EXPECT_TRUE(print->rect().contains(c->geometry()))
+                    << "print version: " << c->objectName().toStdString() << " leaves the window";
+            }
+        test::grabToPng(print, shot + QStringLiteral("_print"));
+        if (&desk == &kDesktops[0] || &desk == &std::end(kDesktops)[-1]) {
+            const QString pdf = dir_->filePath(shot + QStringLiteral(".pdf"));
+            PrinterSeam::setPdfOutput(pdf);
+            auto* button = print->findChild<QPushButton*>(QStringLiteral("cmd_print"));
+            ASSERT_TRUE(button);
+            button->click();
+            flush();
+            QPdfDocument doc;
+            ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+            ASSERT_EQ(doc.pageCount(), 1);
+            const QImage page = doc.render(0, QSize(1122, 794));
+            if (firstPage.isNull())
+                firstPage = page;
+            else
+                EXPECT_TRUE(page == firstPage) << "the page printed on another screen differs";
+        }
+        WindowRegistry::closeAll();
+        flush();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, SheetFit, ::testing::ValuesIn(kSheets),
+                         [](const ::testing::TestParamInfo<SheetCase>& i) { return std::string(i.param.window); });
 
 }  // namespace
 }  // namespace kordavin::kotest
