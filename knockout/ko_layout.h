@@ -49,7 +49,6 @@ struct LayoutScale {
         return fy == 1.0 ? twipsToPx(twips) : int(std::lround(twips * fy / kTwipsPerPixel));
     }
     QPoint point(const QPoint& twips) const { return {x(twips.x()), y(twips.y())}; }
-    QSize size(const QSize& twips) const { return {x(twips.width()), y(twips.height())}; }
     // A scaled rectangle takes its scaled edges, so that parts that meet in
     // the design meet on the screen.
     QRect rect(const QRect& twips) const
