@@ -82,6 +82,7 @@ DkoSheet makeSheet16()
     shape.timeLeft = 720;
     shape.timeWidth = 735;
     shape.plannedLeft = 0;
+    shape.detailPoints = 7;  // a machine's name and the time fit beside each other
     knockout::WindowPlaces& w = d.layout.window;
     w.size = QSize(d.designedWidth, d.designedHeight);
     w.header = QRect(120, 120, 9255, 435);

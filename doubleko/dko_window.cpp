@@ -40,22 +40,19 @@ constexpr int kCoinGamesExtra = 150;
 
 QString cssColour(const QColor& c) { return c.name(QColor::HexRgb); }
 
-QLabel* loserEntryLabel(QWidget* parent, const LoserEntryLabel& l, const knockout::LayoutScale& scale = {})
+// The labels of a sheet; their places and type come with each layout.
+QLabel* loserEntryLabel(QWidget* parent, const LoserEntryLabel& l)
 {
     auto* lab = new QLabel(loserEntryCaption(l), parent);
     lab->setObjectName(QStringLiteral("LostIdx(%1)").arg(l.game));
-    lab->setGeometry(scale.rect(l.left, l.top, l.width, 240));
-    lab->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25, l.bold));
     lab->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }").arg(cssColour(l.back), cssColour(l.fore)));
     return lab;
 }
 
-QLabel* fixedLabel(QWidget* parent, const SheetLabel& l, const knockout::LayoutScale& scale = {})
+QLabel* fixedLabel(QWidget* parent, const SheetLabel& l)
 {
     auto* lab = new QLabel(sheetLabelText(l), parent);
     lab->setObjectName(l.name);
-    lab->setGeometry(scale.rect(l.place));
-    lab->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25, l.bold));
     lab->setAlignment(l.align);
     QString css = QStringLiteral("QLabel { color: %1;").arg(cssColour(l.fore));
     if (l.back.isValid())
@@ -64,6 +61,18 @@ QLabel* fixedLabel(QWidget* parent, const SheetLabel& l, const knockout::LayoutS
         css += QStringLiteral(" border: 1px solid #404040;");
     lab->setStyleSheet(css + QStringLiteral(" }"));
     return lab;
+}
+
+void layOutLabel(QLabel* label, const LoserEntryLabel& l, const knockout::LayoutScale& scale)
+{
+    label->setGeometry(scale.rect(l.left, l.top, l.width, 240));
+    label->setFont(scale.font(QStringLiteral("MS Sans Serif"), 8.25, l.bold));
+}
+
+void layOutLabel(QLabel* label, const SheetLabel& l, const knockout::LayoutScale& scale)
+{
+    label->setGeometry(scale.rect(l.place));
+    label->setFont(scale.font(QStringLiteral("MS Sans Serif"), 8.25, l.bold));
 }
 
 // The captions of the refresh's data, the sheet's lines and its loser-entry
@@ -82,12 +91,13 @@ QVector<QPolygon> prepareSheet(SheetView& view, const DkoSheet& sheet, const QMa
 
 // On paper a name cannot show the rest as a tooltip: a name too long for
 // its field takes a smaller type first (down to 7 points), then the ellipsis.
-void fitOnPaper(QLabel* field)
+void fitOnPaper(QLabel* field, const knockout::LayoutScale& scale)
 {
-    QFont f = fonts::font(QStringLiteral("MS Sans Serif"), 8.25);
+    QFont f = scale.font(QStringLiteral("MS Sans Serif"), 8.25);
+    const double smallest = scale.points(7);
     const int room = field->contentsRect().width() - 2 * field->indent();
-    while (f.pointSizeF() > 7 && QFontMetrics(f).horizontalAdvance(field->text()) > room)
-        f.setPointSizeF(f.pointSizeF() - 0.25);
+    while (f.pointSizeF() > smallest && QFontMetrics(f).horizontalAdvance(field->text()) > room)
+        f.setPointSizeF(std::max(smallest, f.pointSizeF() - 0.25));
     field->setFont(f);
 }
 
@@ -111,49 +121,33 @@ DoubleKoWindow::DoubleKoWindow(const DkoSheet& sheet, QWidget* parent)
     setSheetSwitch(sheet.switchTo);
 }
 
-void DoubleKoWindow::layoutParts()
+void DoubleKoWindow::buildParts()
 {
     // Without machine management the dialog loses its machine row as well.
     const WindowPlaces& places = layout().window;
     dialog()->configure(resultDigits(), settings().ewspiele > 0, settings().referee, places.dialog.x(),
                         places.dialog.y(), settings().usesMachines());
-    for (const DkoSheet::Button& b : sheet_.buttons) {
-        if (QPushButton* button = mainButton(QString::fromLatin1(b.name)))
-            button->setGeometry(scale().rect(b.left, b.top, layout().window.buttonWidth, 375));
-    }
+    for (const DkoSheet::Button& b : sheet_.buttons)
+        setButtonPlace(QString::fromLatin1(b.name), QRect(b.left, b.top, places.buttonWidth, 375));
     if (!sheet_.refereeButton)
         mainButton(QStringLiteral("but_referee"))->hide();
 
-    const QFont small = fonts::font(QStringLiteral("MS Sans Serif"), 8.25);
     if (!sheet_.seedsInNames) {
         for (int i = 0; i < sheet_.seeds.size(); ++i) {
-            const SeedLabel& s = sheet_.seeds[i];
-            auto* lab = new QLabel(s.caption, this);
+            auto* lab = new QLabel(sheet_.seeds[i].caption, this);
             lab->setObjectName(QStringLiteral("Label2(%1)").arg(i));
-            // Three result digits widen the results: the seeds move with them.
-            const int left = resultDigits() > 2 ? s.left + 3 * 110 + 10 - 255 - 90 : s.left;
-            lab->setGeometry(scale().rect(left, s.top, 255, 240));
-            lab->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 7));
             lab->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             seeds_.append(lab);
         }
     }
     for (const LoserEntryLabel& l : sheet_.loserLabels) {
-        QLabel* lab = loserEntryLabel(this, l, scale());
+        QLabel* lab = loserEntryLabel(this, l);
         lab->setCursor(Qt::PointingHandCursor);
         lab->installEventFilter(this);
         lostIdx_.insert(l.game, lab);
     }
     for (const SheetLabel& l : sheet_.labels)
-        labels_.append(fixedLabel(this, l, scale()));
-
-    // The detail line of a narrow box takes a smaller type, so that a
-    // machine's name and the time fit beside each other.
-    const QFont detail = fonts::font(QStringLiteral("MS Sans Serif"), 7);
-    for (int i = 0; i < boxCount(); ++i)
-        for (QLabel* f : {static_cast<QLabel*>(box(i)->machine()), static_cast<QLabel*>(box(i)->refname()),
-                          static_cast<QLabel*>(box(i)->runningTime()), static_cast<QLabel*>(box(i)->playedTime())})
-            f->setFont(detail);
+        labels_.append(fixedLabel(this, l));
 
     frame2_ = new QFrame(this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
@@ -162,10 +156,8 @@ void DoubleKoWindow::layoutParts()
     for (int s = 0; s < 2; ++s) {
         dspSpieler_[s] = new LoserPanelName(frame2_);
         dspSpieler_[s]->setObjectName(QStringLiteral("DspSpieler(%1)").arg(s + 1));
-        dspSpieler_[s]->setFont(small);
         dspErg_[s] = new QLabel(frame2_);
         dspErg_[s]->setObjectName(QStringLiteral("DspErg(%1)").arg(s + 1));
-        dspErg_[s]->setFont(small);
         dspErg_[s]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     frame2_->hide();
@@ -180,11 +172,9 @@ void DoubleKoWindow::layoutParts()
             "color: red; padding-top: 0px; } QGroupBox#Frame3::title { subcontrol-origin: padding; left: 6px; top: "
             "2px; color: red; } QLabel { background: #e0e0e0; color: black; font-weight: normal; }")
                                    .arg(cssColour(colorFromBgr(0xFFFFC0))));
-        frame3_->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25, true));
         for (int i = 0; i < 7; ++i) {
             info_[i] = new QLabel(frame3_);
             info_[i]->setObjectName(QStringLiteral("Info(%1)").arg(i));
-            info_[i]->setFont(small);
             info_[i]->setIndent(2);
             if (i == 2 || i == 3)
                 info_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -196,16 +186,12 @@ void DoubleKoWindow::layoutParts()
     if (sheet_.referees != RefereePlace::Column) {
         refFrame_ = new QGroupBox(dkoText(QStringLiteral("txt_referees")), this);
         refFrame_->setObjectName(QStringLiteral("RefereeFrame"));
-        refFrame_->setFont(small);
         refFrame_->setAutoFillBackground(true);
-        FlexGrid* g = refereeList();
-        g->setParent(refFrame_);
-        g->move(twipsToPx(120), twipsToPx(240));
+        refereeList()->setParent(refFrame_);
         refFrame_->hide();
     }
 
     grid4_ = new FlexGrid(this, QStringLiteral("MSFlexGrid4"));
-    grid4_->move(scale().point(sheet_.coinList));
     grid4_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid4_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid4_->setFixedColors(colorFromBgr(0x57AE), Qt::white);
@@ -221,12 +207,53 @@ void DoubleKoWindow::layoutParts()
     cmdPrint_->setText(face);
     cmdPrint_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     cmdPrint_->setIconSize(QSize(14, 14));
-    cmdPrint_->setFont(small);
-    cmdPrint_->resize(scale().px(1335), scale().px(375));
     cmdPrint_->setAutoDefault(false);
     cmdPrint_->setFocusPolicy(Qt::NoFocus);
     cmdPrint_->hide();
     connect(cmdPrint_, &QPushButton::clicked, this, [this] { PrintCoinList(); });
+}
+
+void DoubleKoWindow::layOutParts()
+{
+    const knockout::LayoutScale& s = scale();
+    const QFont small = s.font(QStringLiteral("MS Sans Serif"), 8.25);
+    for (int i = 0; i < seeds_.size(); ++i) {
+        const SeedLabel& seed = sheet_.seeds[i];
+        // Three result digits widen the results: the seeds move with them.
+        const int left = resultDigits() > 2 ? seed.left + 3 * 110 + 10 - 255 - 90 : seed.left;
+        seeds_[i]->setGeometry(s.rect(left, seed.top, 255, 240));
+        seeds_[i]->setFont(s.font(QStringLiteral("MS Sans Serif"), 7));
+    }
+    for (const LoserEntryLabel& l : sheet_.loserLabels)
+        layOutLabel(lostIdx_.value(l.game), l, s);
+    for (int i = 0; i < labels_.size(); ++i)
+        layOutLabel(labels_[i], sheet_.labels[i], s);
+    for (int k = 0; k < 2; ++k) {
+        dspSpieler_[k]->setFont(small);
+        dspErg_[k]->setFont(small);
+    }
+    if (frame3_) {
+        frame3_->setFont(s.font(QStringLiteral("MS Sans Serif"), 8.25, true));
+        for (QLabel* l : info_)
+            l->setFont(small);
+    }
+    if (refFrame_) {
+        refFrame_->setFont(small);
+        refereeList()->move(s.x(120), s.y(240));
+    }
+    grid4_->move(s.point(sheet_.coinList));
+    cmdPrint_->resize(s.x(1335), s.y(375));
+    cmdPrint_->setFont(small);
+}
+
+void DoubleKoWindow::afterLayout()
+{
+    finishSideColumn();
+    // A panel that was open shows its game again at the new places.
+    if (frame2_->isVisibleTo(this))
+        ShowLoserSource(panelGame_);
+    if (frame3_ && frame3_->isVisibleTo(this))
+        ShowGameInfo(infoGame_);
 }
 
 QLabel* DoubleKoWindow::sheetLabel(const QString& name) const
@@ -263,24 +290,35 @@ void DoubleKoWindow::afterRefresh()
                                static_cast<QWidget*>(b->runningTime()), static_cast<QWidget*>(b->playedTime())})
                 f->hide();
     }
+    coin_ = {};
+    coin_.placings.ok = true;
+    if (keepsCoinMoney()) {
+        coin_ = refreshCoinMoney(sheet(), settings(), kind());
+        if (!coin_.placings.ok && !coin_.placings.message.isEmpty())
+            Prompt::message(this, coin_.placings.message);
+    }
+    finishSideColumn();
+}
+
+bool DoubleKoWindow::keepsCoinMoney() const
+{
+    return settings().ewbetrag > 0 && (kind().placingsOnRefresh || kind().showsCoinList);
+}
+
+void DoubleKoWindow::finishSideColumn()
+{
     if (kind().hidesEmptySideLists)
         for (FlexGrid* g : {freeMachineList(), refereeList()})
             if (g->dataRows() == 0)
                 g->hide();
-    coin_ = {};
-    coin_.placings.ok = true;
     grid4_->hide();
     cmdPrint_->hide();
-    if (settings().ewbetrag > 0 && (kind().placingsOnRefresh || kind().showsCoinList)) {
-        coin_ = refreshCoinMoney(sheet(), settings(), kind());
-        if (!coin_.placings.ok && !coin_.placings.message.isEmpty())
-            Prompt::message(this, coin_.placings.message);
+    if (keepsCoinMoney())
         fillCoinList();
-    }
     stackSideLists();
     if (refFrame_) {
         FlexGrid* g = refereeList();
-        refFrame_->resize(g->width() + twipsToPx(300), g->height() + twipsToPx(350));
+        refFrame_->resize(g->width() + scale().x(300), g->height() + scale().y(350));
         placeRefereeFrame();
     }
 }
@@ -304,41 +342,41 @@ void DoubleKoWindow::stackSideLists()
 {
     if (sheet_.coinListHidesNextGames && !grid4_->isHidden())
         nextGamesList()->hide();
-    const int x = scale().px(sheet_.sideColumnAt.x());
-    int y = scale().px(sheet_.sideColumnAt.y());
+    const int x = scale().x(sheet_.sideColumnAt.x());
+    int y = scale().y(sheet_.sideColumnAt.y());
     for (const SideSlot& slot : sheet_.sideColumn) {
         QWidget* w = sidePart(slot.part);
         // The clock always stands; a list where it shows.
         if (!w || (slot.part != SidePart::Clock && w->isHidden()))
             continue;
         w->move(x, y);
-        y = w->y() + w->height() + scale().px(slot.gapAfter);
+        y = w->y() + w->height() + scale().y(slot.gapAfter);
     }
     const bool beside = sheet_.coinPlace == CoinPlace::BesideFreeMachines;
     if (beside) {
         // Level with the clock, right of the machines where the tournament
         // manages machines or times (a hidden machine list keeps its place in
         // the column free), else at the list's own place.
-        int left = scale().px(sheet_.coinList.x());
+        int left = scale().x(sheet_.coinList.x());
         if (settings().usesMachines() || settings().zeitmgm) {
             const FlexGrid* m = freeMachineList();
-            left = (m->isHidden() ? scale().px(sheet_.sideColumnAt.x() + layout().window.freeMachinesWidth)
+            left = (m->isHidden() ? scale().x(sheet_.sideColumnAt.x() + layout().window.freeMachinesWidth)
                                   : m->x() + m->width())
-                   + scale().px(200);
+                   + scale().x(200);
         }
         grid4_->move(left, clock()->y());
     }
     if (!grid4_->isHidden()) {
         if (beside) {
-            cmdPrint_->move(grid4_->x() + grid4_->width() + scale().px(50), grid4_->y());
+            cmdPrint_->move(grid4_->x() + grid4_->width() + scale().x(50), grid4_->y());
             // The next games go on below the list where they would meet it.
             FlexGrid* next = nextGamesList();
             const int bottom = grid4_->y() + grid4_->height();
             if (bottom > next->y())
-                next->move(next->x(), bottom + scale().px(50));
+                next->move(next->x(), bottom + scale().y(50));
         } else {
             cmdPrint_->move(grid4_->x() + grid4_->width() - cmdPrint_->width(),
-                            grid4_->y() - cmdPrint_->height() - scale().px(sheet_.coinPrintGap));
+                            grid4_->y() - cmdPrint_->height() - scale().y(sheet_.coinPrintGap));
         }
         cmdPrint_->raise();
     }
@@ -353,7 +391,7 @@ void DoubleKoWindow::fillCoinList()
         return;
     g->setCols(4);
     for (int c = 0; c < 4; ++c)
-        g->setColWidth(c, scale().twips(c == 1 ? sheet_.coinNameWidth - kCoinGamesExtra : kCoinWidths[c]));
+        g->setColWidth(c, scale().twipsAcross(c == 1 ? sheet_.coinNameWidth - kCoinGamesExtra : kCoinWidths[c]));
     g->setHeader({QStringLiteral("Index"), QStringLiteral("Spieler"), QStringLiteral("Sp "), QStringLiteral("Betrag ")});
     mod_language::TranslateGridHeader(this, g);
     g->setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
@@ -368,7 +406,7 @@ void DoubleKoWindow::fillCoinList()
     // At its own place the list stays above the bottom row of games and shows
     // whole rows: as many entrants as fit, the others scroll.
     if (sheet_.coinPlace == CoinPlace::Fixed) {
-        const int room = scale().px(sheet_.coinListBottom) - g->y();
+        const int room = scale().y(sheet_.coinListBottom) - g->y();
         for (int rows = sheet_.coinListRows - 1; rows > 0 && g->height() > room; --rows)
             fitSideList(g, rows, true);
     }
@@ -413,7 +451,7 @@ void DoubleKoWindow::placeRefereeFrame()
     // Level with the dialog's referee row, touching the dialog on its side.
     const QWidget* d = dialog();
     const QWidget* row = dialog()->referees();
-    const int top = d->y() + (row ? row->y() - twipsToPx(240) : 0);
+    const int top = d->y() + (row ? row->y() - scale().y(240) : 0);
     refFrame_->move(dialogCompanionLeft(),
                     std::clamp(top, 0, std::max(0, height() - refFrame_->height())));
 }
@@ -494,14 +532,16 @@ void DoubleKoWindow::ShowLoserSource(qint32 game)
     int marked = 0;
     if (sheet_.loserPanelMarksEntrant && entry && src.leader != 0)
         marked = entry->winnerEnters ? src.leader : 3 - src.leader;
-    frame2_->resize(twipsToPx(wide ? kPanelWide : kPanelWidth), twipsToPx(585));
+    panelGame_ = game;
+    const knockout::LayoutScale& scaled = scale();
+    frame2_->resize(scaled.x(wide ? kPanelWide : kPanelWidth), scaled.y(585));
     for (int s = 0; s < 2; ++s) {
         const int top = 45 + s * 255;
         const int width = src.pair[s] ? kNameWide : kNameWidth;
-        dspSpieler_[s]->setGeometry(twipsRect(45, top, width, 240));
+        dspSpieler_[s]->setGeometry(scaled.rect(45, top, width, 240));
         dspSpieler_[s]->setNames(src.players[s]);
         dspSpieler_[s]->setStyleSheet(marked == s + 1 ? QStringLiteral("color: blue;") : QString());
-        dspErg_[s]->setGeometry(twipsRect(45 + width, top, 210, 240));
+        dspErg_[s]->setGeometry(scaled.rect(45 + width, top, 210, 240));
         dspErg_[s]->setText(src.legs[s]);
     }
     // Players whose names differ never read the same in the panel.
@@ -550,15 +590,17 @@ void DoubleKoWindow::ShowGameInfo(qint32 game)
     GameBoxWidget* b = boxForGame(game);
     if (!frame3_ || !b)
         return;
+    infoGame_ = game;
+    const knockout::LayoutScale& scaled = scale();
     const GameInfo info = gameInfo(sheet(), game, Clock::timeText());
     frame3_->setTitle(info.caption);
     for (QLabel* l : info_)
         l->clear();
     // Names and legs, then one line each below them.
-    info_[0]->setGeometry(twipsRect(120, 360, 1815, 255));
-    info_[1]->setGeometry(twipsRect(120, 600, 1815, 255));
-    info_[2]->setGeometry(twipsRect(1920, 360, 255, 255));
-    info_[3]->setGeometry(twipsRect(1920, 600, 255, 255));
+    info_[0]->setGeometry(scaled.rect(120, 360, 1815, 255));
+    info_[1]->setGeometry(scaled.rect(120, 600, 1815, 255));
+    info_[2]->setGeometry(scaled.rect(1920, 360, 255, 255));
+    info_[3]->setGeometry(scaled.rect(1920, 600, 255, 255));
     int bottom = 600 + 255 + 100;
     if (info.found) {
         for (int s = 0; s < 2; ++s) {
@@ -568,18 +610,19 @@ void DoubleKoWindow::ShowGameInfo(qint32 game)
         for (int k = 0; k < info.lines.size() && k < 3; ++k) {
             QLabel* l = info_[4 + k];
             l->setText(info.lines[k]);
-            const int w = pxToTwips(l->fontMetrics().horizontalAdvance(info.lines[k])) + 120;
-            l->setGeometry(twipsRect(120, 960 + 240 * k, std::min(w, 2055), 240));
+            const int w = l->fontMetrics().horizontalAdvance(info.lines[k]) + scaled.x(120);
+            const QRect line = scaled.rect(120, 960 + 240 * k, 2055, 240);
+            l->setGeometry(line.x(), line.y(), std::min(w, line.width()), line.height());
             bottom = 960 + 240 * k + 240 + 100;
         }
     }
-    frame3_->resize(twipsToPx(2295), twipsToPx(bottom));
+    frame3_->resize(scaled.x(2295), scaled.y(bottom));
     for (int i = 0; i < 7; ++i)
         info_[i]->setVisible(i < 4 || !info_[i]->text().isEmpty());
     // Beside the number; a panel that would leave the window moves up.
     const QLabel* number = b->caption();
     const QPoint at = number->mapTo(this, QPoint(0, 0));
-    int x = std::clamp(at.x() - twipsToPx(150), 0, std::max(0, width() - frame3_->width()));
+    int x = std::clamp(at.x() - scaled.x(150), 0, std::max(0, width() - frame3_->width()));
     int y = at.y();
     if (y + frame3_->height() > height())
         y = height() - frame3_->height();
@@ -634,26 +677,23 @@ bool DoubleKoWindow::eventFilter(QObject* watched, QEvent* e)
 // ---------------------------------------------------------------- print version
 
 DoubleKoPrintVersion::DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* parent)
-    : KWindow(sheet.printWindow, parent), sheet_(sheet)
+    : PrintVersionWindow(sheet.printWindow, QSize(sheet.designedWidth, sheet.designedHeight), parent), sheet_(sheet)
 {
     setWindowTitle(QStringLiteral("Pokalanraster"));
     setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
     ref_ = {state().desk.CurrentPokalanId.toInt(), state().desk.CurrentRundenId.toInt(),
             state().desk.CurrentGruppe.toInt()};
     knockout::BracketPrintVersion::takeNextSource(&ref_);
-    resize(twipsToPx(sheet.designedWidth), twipsToPx(sheet.designedHeight));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
     const PrintRules& places = sheet.print;
-    header_ = knockout::printHeading(this, twipsRect(places.header.x(), places.header.y(), places.header.width(),
-                                                     places.header.height()),
-                                     Qt::black);
+    header_ = knockout::printHeading(this, Qt::black);
+    headerPlace_ = places.header;
 
     s_ = knockout::buildSheetBoxes(this, sheet.layout, GameBoxWidget::Style::Print,
                                    std::clamp(state().ResultDigits, 1, 3));
-    int left = 0;  // twips the games move to the left
     if (sheet.print.plain && !sheet.layout.boxes.isEmpty()) {
         // A page of the games alone: the block of boxes in the middle of the
         // sheet, header and time line above and below its left edge.
@@ -662,33 +702,56 @@ DoubleKoPrintVersion::DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* paren
             from = std::min(from, b.left);
             to = std::max(to, b.left + knockout::gameBoxArea(sheet.layout.shape, b).right());
         }
-        left = from - (sheet.designedWidth - (to - from)) / 2;
+        const int left = from - (sheet.designedWidth - (to - from)) / 2;  // twips the games move to the left
         for (GameBoxWidget* b : s_.boxes)
-            b->move(b->x() - twipsToPx(left), b->y());
-        header_->move(twipsToPx(from - left), header_->y());
+            b->setShift(QPoint(-left, 0));
+        headerPlace_.moveLeft(from - left);
     }
     for (const LoserEntryLabel& l : sheet.loserLabels)
         lostIdx_.insert(l.game, loserEntryLabel(this, l));
     if (!sheet.print.plain)
         for (const SheetLabel& l : sheet.labels)
-            fixedLabel(this, l);
+            labels_.append({fixedLabel(this, l), l});
     for (const SheetLabel& l : sheet.print.labels)
-        fixedLabel(this, l);
+        labels_.append({fixedLabel(this, l), l});
 
-    const knockout::PrintVersionParts parts =
-        knockout::buildPrintVersionParts(this, places.time.y(), places.buttonWidth);
-    uhr_ = parts.timeLine;
-    print_ = parts.print;
-    ende_ = parts.ende;
-    uhr_->setGeometry(twipsRect(places.time.x(), places.time.y(), places.time.width(), places.time.height()));
+    parts_ = knockout::buildPrintVersionParts(this, places.time.y(), places.buttonWidth);
+    uhr_ = parts_.timeLine;
+    print_ = parts_.print;
+    ende_ = parts_.ende;
+    parts_.timePlace = places.time;
+    if (headerPlace_.left() != places.header.left())
+        parts_.timePlace.moveLeft(headerPlace_.left());
     uhr_->setAlignment(places.timeAlign);
-    if (left != 0)
-        uhr_->move(header_->x(), uhr_->y());
-    print_->move(twipsToPx(places.buttons.x()), twipsToPx(places.buttons.y()));
-    ende_->move(twipsToPx(places.buttons.x() + places.buttonStep), twipsToPx(places.buttons.y()));
+    parts_.printPlace.moveTopLeft(places.buttons);
+    parts_.endePlace.moveTopLeft(places.buttons + QPoint(places.buttonStep, 0));
     connect(print_, &QPushButton::clicked, this, [this] { PrintSheet(); });
     connect(ende_, &QPushButton::clicked, this, &QWidget::close);
+    startLayout();
     applyFullScreenPlacement(this);
+}
+
+void DoubleKoPrintVersion::layOut()
+{
+    const knockout::LayoutScale& s = scale();
+    knockout::layOutSheetBoxes(sheet_.layout, s_, s);
+    for (const LoserEntryLabel& l : sheet_.loserLabels)
+        layOutLabel(lostIdx_.value(l.game), l, s);
+    for (const auto& [label, l] : std::as_const(labels_))
+        layOutLabel(label, l, s);
+    parts_.layOut(s);
+    for (GameBoxWidget* b : s_.boxes)
+        if (!b->isHidden())
+            for (int slot : {1, 2})
+                fitOnPaper(b->name(slot), s);
+    knockout::tellNamesApart(s_.boxes);
+    layOutHeading();
+}
+
+void DoubleKoPrintVersion::layOutHeading()
+{
+    knockout::layOutPrintHeading(header_, headerPlace_, QRect(0, 0, sheet_.designedWidth, sheet_.designedHeight),
+                                 scale());
 }
 
 void DoubleKoPrintVersion::FillBracket()
@@ -721,12 +784,12 @@ void DoubleKoPrintVersion::FillBracket()
             b->playedTime()->show();
         }
         for (int slot : {1, 2})
-            fitOnPaper(b->name(slot));
+            fitOnPaper(b->name(slot), scale());
         b->setOpenable(false);
         b->show();
     }
     knockout::tellNamesApart(s_.boxes);
-    header_->takeRoom(knockout::headingLimit(sheetArea()));
+    layOutHeading();
     update();
 }
 
@@ -737,7 +800,7 @@ QRect DoubleKoPrintVersion::sheetArea() const
 
 bool DoubleKoPrintVersion::PrintSheet()
 {
-    if (!knockout::printOnLandscapePage(this, sheetArea(), {print_, ende_},
+    if (!printOnLandscapePage(sheetArea(), {print_, ende_},
                                         knockout::sheetPrintoutName(sheet_.window, ref_)))
         return false;
     close();
@@ -749,8 +812,8 @@ void DoubleKoPrintVersion::paintEvent(QPaintEvent* e)
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     if (!sheet_.print.plain) {
-        knockout::paintConnectors(p, sheet_.layout, s_);  // the sheet's own drawing, where it has one
-        drawLines(p, lines_);
+        knockout::paintConnectors(p, sheet_.layout, s_, 0, scale());  // the sheet's own drawing, where it has one
+        drawLines(p, lines_, scale());
     }
     KWindow::paintEvent(e);
 }

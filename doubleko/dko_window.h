@@ -64,7 +64,9 @@ public:
 protected:
     DoubleKoWindow(const DkoSheet& sheet, QWidget* parent = nullptr);
 
-    void layoutParts() override;
+    void buildParts() override;
+    void layOutParts() override;
+    void afterLayout() override;
     void adjustView(knockout::SheetView& view) override;
     void afterRefresh() override;
     void dialogOpened() override;
@@ -78,6 +80,12 @@ protected:
 
 private:
     void stackSideLists();
+    // The coin list and the side column after the lists were filled or laid
+    // out anew; the referee frame fitted to its list.
+    void finishSideColumn();
+    // The round charges coin money and the sheet keeps placings or shows
+    // the coin list.
+    bool keepsCoinMoney() const;
     void placeRefereeFrame();
     void fillCoinList();
     QWidget* sidePart(SidePart part) const;
@@ -98,12 +106,14 @@ private:
     QPushButton* cmdPrint_ = nullptr;
     CoinState coin_;
     bool shown_ = false;
+    qint32 panelGame_ = 0;  // the game the loser-entry panel shows
+    qint32 infoGame_ = 0;   // the game the information panel shows
 };
 
 // The print version of a double knock-out sheet: black on white, captions,
 // names, legs, loser-entry labels, the second final when it is due and the
 // planned starts; one landscape page through the printer seam.
-class DoubleKoPrintVersion : public KWindow {
+class DoubleKoPrintVersion : public knockout::PrintVersionWindow {
     Q_OBJECT
 public:
     void FillBracket();
@@ -121,8 +131,11 @@ protected:
     DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* parent = nullptr);
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void layOut() override;
 
 private:
+    void layOutHeading();
+
     const DkoSheet& sheet_;
     SheetRef ref_;
     QVector<QPolygon> lines_;
@@ -132,6 +145,9 @@ private:
     QLabel* uhr_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* ende_ = nullptr;
+    QRect headerPlace_;  // twips
+    QVector<QPair<QLabel*, SheetLabel>> labels_;
+    knockout::PrintVersionParts parts_;
 };
 
 }  // namespace kordavin::doubleko

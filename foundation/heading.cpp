@@ -24,9 +24,23 @@ public:
         fit();
     }
 
+    // Another place and font, the largest from now on.
+    void place(const QRect& at, const QFont& font)
+    {
+        font_ = font;
+        width_ = at.width();
+        placing_ = true;
+        heading_->setFont(font);
+        heading_->setGeometry(at);
+        placing_ = false;
+        fit();
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (placing_)
+            return QObject::eventFilter(watched, e);
         switch (e->type()) {
         case QEvent::Resize:
         case QEvent::Show:
@@ -87,12 +101,27 @@ private:
     }
 
     QPointer<QLabel> heading_;
-    const QFont font_;
-    const int width_;
+    QFont font_;
+    int width_;
     QString fitted_;
+    bool placing_ = false;
 };
 
 }  // namespace
+
+void placeHeading(QLabel* heading, const QRect& place, const QFont& font)
+{
+    if (!heading)
+        return;
+    for (QObject* child : heading->children()) {
+        if (auto* fit = dynamic_cast<HeadingFit*>(child)) {
+            fit->place(place, font);
+            return;
+        }
+    }
+    heading->setFont(font);
+    heading->setGeometry(place);
+}
 
 void keepHeadingWhole(QLabel* heading)
 {

@@ -5,12 +5,19 @@
 // that it reaches over.
 #pragma once
 
+class QFont;
 class QLabel;
+class QRect;
 
 namespace kordavin {
 
 // Keeps `heading` whole from now on, whatever text it is given; its font
 // and width as set now are the largest it shows.
 void keepHeadingWhole(QLabel* heading);
+
+// Puts a heading at its place with its font, both its largest from now on: a
+// window that lays its heading out anew (another area, another type). A
+// heading kept whole is fitted to its new room at once.
+void placeHeading(QLabel* heading, const QRect& place, const QFont& font);
 
 }  // namespace kordavin

@@ -130,6 +130,12 @@ void drawTitle(QPainter& painter, const QRectF& room, const QString& text, const
 
 PaperTitle::PaperTitle(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
+void PaperTitle::setPlace(const QRect& place)
+{
+    designed_ = place;
+    setGeometry(place);
+}
+
 void PaperTitle::takeRoom(const QRect& limit)
 {
     if (designed_.isNull())

@@ -37,7 +37,11 @@ class PaperTitle : public QLabel {
 public:
     explicit PaperTitle(const QString& text, QWidget* parent);
 
-    // Takes the room the window leaves it, as first set its place: from its
+    // Its place as the window's layout sets it; takeRoom starts from here.
+    void setPlace(const QRect& place);
+
+    // Takes the room the window leaves it, from its place (setPlace; else
+    // its geometry when first called): from its
     // top left corner, at most two of its first heights high and up to
     // `limit`'s right edge, clear of every visible widget beside and below
     // it; of the rooms that leaves (low and wide, or higher and narrower),

@@ -426,4 +426,19 @@ QRect ScreenSeam::available()
 
 void ScreenSeam::setAvailable(std::optional<QRect> area) { screenArea() = area; }
 
+void ScreenSeam::fill(QWidget* window)
+{
+    if (!window)
+        return;
+    if (screenArea()) {
+        window->setGeometry(*screenArea());
+        return;
+    }
+    if (!(window->windowState() & Qt::WindowFullScreen)) {
+        window->setGeometry(available());
+        window->setWindowState((window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized))
+                               | Qt::WindowFullScreen);
+    }
+}
+
 }  // namespace kordavin

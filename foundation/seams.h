@@ -136,13 +136,21 @@ public:
 
 // ---------------------------------------------------------------- screen
 
-// The screen area a window that fills the screen takes: the primary screen's
-// available area (without the task bar), or the area a test sets, since a
-// screen without a display has one fixed size.
+// The screen a window that fills it takes. On the real screen such a window
+// is a full-screen window in the desktop's sense (above panels, without a
+// title bar): the window manager gives it the screen, and the window lays
+// itself out on the area it then really has. A test sets the area instead,
+// since a screen without a display has one fixed size.
 class ScreenSeam {
 public:
+    // The primary screen's available area (without the task bar), or the
+    // area a test set.
     static QRect available();
     static void setAvailable(std::optional<QRect> area);  // none = the real screen
+    // Makes a top-level window fill the screen when it is shown: in the
+    // full-screen state, at the available area where the window manager
+    // refuses that state; at the area a test set.
+    static void fill(QWidget* window);
 };
 
 // `name` made a valid file name on every system: path separators, the

@@ -4,6 +4,7 @@
 #include "foundation/fitgrid.h"
 #include "foundation/flexgrid.h"
 #include "foundation/fonts.h"
+#include "foundation/heading.h"
 #include "foundation/module1.h"
 #include "foundation/mod_language.h"
 #include "foundation/printgrid.h"
@@ -53,10 +54,9 @@ void sideListColours(FlexGrid* g)
     g->setSelectionColors(colorFromBgr(0xC0FFFF), Qt::black);
 }
 
-FlexGrid* sideList(QWidget* parent, const QString& name, const QPoint& at)
+FlexGrid* sideList(QWidget* parent, const QString& name)
 {
     auto* g = new FlexGrid(parent, name);
-    g->move(at);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sideListColours(g);
@@ -152,16 +152,22 @@ QPushButton* BracketWindow::faceButton(const QString& name, const QString& key, 
     const WindowPlaces& w = layout_.window;
     auto* b = new QPushButton(this);
     b->setObjectName(name);
-    b->setGeometry(scale_.rect(buttonLeft(place), w.buttonsTop, w.buttonWidth, kButtonHeight));
+    buttonPlaces_.append({b, QRect(buttonLeft(place), w.buttonsTop, w.buttonWidth, kButtonHeight)});
     QString face = designed;
     mod_language::GetButtonText(face, key);
     b->setText(face);
     b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
-    b->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
     b->setIconSize(QSize(14, 14));
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+void BracketWindow::setButtonPlace(const QString& name, const QRect& twips)
+{
+    for (auto& [button, place] : buttonPlaces_)
+        if (button->objectName() == name)
+            place = twips;
 }
 
 void BracketWindow::load()
@@ -174,32 +180,24 @@ void BracketWindow::load()
     state().ReturnForm = this;
 
     const WindowPlaces& places = layout_.window;
-    // A window that fills the screen scales its whole layout to it; the
-    // type keeps its size, so the names gain the extra width.
-    if (places.fullScreen)
-        scale_ = LayoutScale::fitting(places.size, ScreenSeam::available().size());
-    resize(scale_.px(places.size.width()), scale_.px(places.size.height()));
+    // The design until the window is shown on the area it really gets.
+    resize(twipsToPx(places.size.width()), twipsToPx(places.size.height()));
     header_ = new QLabel(sel.DeskCaption, this);
     header_->setObjectName(QStringLiteral("headerlabel"));
-    header_->setGeometry(scale_.rect(places.header));
-    header_->setFont(fonts::font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
     header_->setStyleSheet(QStringLiteral("color: #404040;"));
 
     clockWord_ = txt(QStringLiteral("txt_uhrzeit"), QStringLiteral("Uhr"));
     uhr_ = new QLabel(QStringLiteral("13:00 Uhr"), this);
     uhr_->setObjectName(QStringLiteral("Uhr"));
-    uhr_->setGeometry(scale_.rect(places.clock));
     uhr_->setAlignment(Qt::AlignCenter);
     uhr_->setAutoFillBackground(true);
     QPalette up = uhr_->palette();
     up.setColor(QPalette::Window, colorFromBgr(0x57AE));
     up.setColor(QPalette::WindowText, Qt::white);
     uhr_->setPalette(up);
-    uhr_->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
 
     measure_ = new QLabel(QStringLiteral("Label1"), this);
     measure_->setObjectName(QStringLiteral("Labelx"));
-    measure_->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
     measure_->hide();
 
     sheetBoxes_ = buildSheetBoxes(this, layout_, GameBoxWidget::Style::Operating, digits_, 0, scale_);
@@ -212,9 +210,9 @@ void BracketWindow::load()
         });
     }
 
-    grid3_ = sideList(this, QStringLiteral("MSFlexGrid3"), scale_.point(places.nextGames));
-    grid1_ = sideList(this, QStringLiteral("MSFlexGrid1"), scale_.point(places.freeMachines));
-    grid2_ = sideList(this, QStringLiteral("MSFlexGrid2"), scale_.point(places.referees));
+    grid3_ = sideList(this, QStringLiteral("MSFlexGrid3"));
+    grid1_ = sideList(this, QStringLiteral("MSFlexGrid1"));
+    grid2_ = sideList(this, QStringLiteral("MSFlexGrid2"));
     connect(grid2_, &FlexGrid::cellDoubleClickedAt, this, [this](int row, int) { RefereeDoubleClicked(row); });
     connect(grid3_, &FlexGrid::cellDoubleClickedAt, this, [this](int row, int) { NextGameDoubleClicked(row); });
     for (FlexGrid* g : {grid1_, grid3_})
@@ -242,8 +240,11 @@ void BracketWindow::load()
     }
     if (!settings_.referee) {
         // Without referees the row closes up.
-        butEnde_->move(scale_.px(buttonLeft(3)), butEnde_->y());
-        butRefresh_->move(scale_.px(buttonLeft(2)), butRefresh_->y());
+        const auto inRow = [&](int place) {
+            return QRect(buttonLeft(place), places.buttonsTop, places.buttonWidth, kButtonHeight);
+        };
+        setButtonPlace(butEnde_->objectName(), inRow(3));
+        setButtonPlace(butRefresh_->objectName(), inRow(2));
     }
     butReferee_->setVisible(settings_.referee);
     setRefereeFace();
@@ -264,10 +265,67 @@ void BracketWindow::load()
     connect(timer_, &QTimer::timeout, this, &BracketWindow::Tick);
     timer_->start();
 
-    layoutParts();
+    buildParts();
+    layOutWindow(scale_);
+    // The heading stops before the clock, the lists or the game beside it,
+    // and takes a smaller type before it cuts a long name.
+    keepHeadingWhole(header_);
     placeWindow();
+    loaded_ = true;
     Refresh();
     Tick();
+}
+
+void BracketWindow::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    if (!loaded_)
+        return;
+    // The window has another area: its design is laid out on it anew, once
+    // for each area (a refresh lays nothing out).
+    const LayoutScale fitting = LayoutScale::fitting(layout_.window.size, size());
+    if (!(fitting == scale_))
+        layOutWindow(fitting);
+}
+
+void BracketWindow::layOutWindow(const LayoutScale& scale)
+{
+    scale_ = scale;
+    const WindowPlaces& places = layout_.window;
+    // The lists that made way for an open dialog go back first.
+    for (const auto& [list, place] : std::as_const(movedLists_))
+        list->move(place);
+    movedLists_.clear();
+
+    uhr_->setGeometry(scale_.rect(places.clock));
+    uhr_->setFont(scale_.font(QStringLiteral("MS Sans Serif"), 8.25));
+    measure_->setFont(scale_.font(QStringLiteral("MS Sans Serif"), 8.25));
+    layOutSheetBoxes(layout_, sheetBoxes_, scale_);
+    grid3_->move(scale_.point(places.nextGames));
+    grid1_->move(scale_.point(places.freeMachines));
+    grid2_->move(scale_.point(places.referees));
+    const QFont buttonFont = scale_.font(QStringLiteral("MS Sans Serif"), 8.25);
+    for (const auto& [button, place] : std::as_const(buttonPlaces_)) {
+        button->setGeometry(scale_.rect(place));
+        button->setFont(buttonFont);
+    }
+    layOutParts();
+    if (loaded_) {
+        showSideLists();
+        afterLayout();
+        tellNamesApart(sheetBoxes_.boxes);
+    }
+    // The heading last: it takes the room up to the parts beside it.
+    placeHeading(header_, scale_.rect(places.header),
+                 scale_.font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
+    if (!loaded_)
+        return;
+    if (dialogOpen_) {
+        placeDialogBeside(model_.game.spielid);
+        dialogOpened();
+        dialog_->raise();
+    }
+    update();
 }
 
 void BracketWindow::placeWindow()
@@ -329,6 +387,18 @@ void BracketWindow::Refresh()
     showNotes(layout_, sheetBoxes_, held, view_.lastSpielid);
     tellNamesApart(sheetBoxes_.boxes);
 
+    nextRows_ = settings_.zeitmgm ? nextGames(sheet_, settings_, kind_) : QVector<NextGameRow>();
+    machineRows_ = settings_.usesMachines() ? freeMachines(sheet_, settings_, kind_) : QVector<FreeMachineRow>();
+    refereeRows_ = settings_.referee ? refereeCandidates(sheet_, settings_, kind_) : QVector<RefereeRow>();
+    showSideLists();
+    afterRefresh();
+    if (dialog_->isVisible())
+        dialog_->raise();
+    update();
+}
+
+void BracketWindow::showSideLists()
+{
     grid3_->hide();
     if (settings_.zeitmgm)
         fillNextGames();
@@ -340,10 +410,6 @@ void BracketWindow::Refresh()
     grid2_->hide();
     if (settings_.referee)
         fillRefereeCandidates();
-    afterRefresh();
-    if (dialog_->isVisible())
-        dialog_->raise();
-    update();
 }
 
 void BracketWindow::finishGrid(FlexGrid* g, int visibleRows, bool plainSelection)
@@ -366,7 +432,7 @@ void BracketWindow::finishGrid(FlexGrid* g, int visibleRows, bool plainSelection
     g->show();
     // The list shows the font its rows were fitted to (after showing, when
     // its style sheet has been applied).
-    const QFont f = fonts::font(QStringLiteral("MS Sans Serif"), 8.25);
+    const QFont f = scale_.font(QStringLiteral("MS Sans Serif"), 8.25);
     g->setGridFont(f);
     QFont bold = f;
     bold.setBold(true);
@@ -375,35 +441,35 @@ void BracketWindow::finishGrid(FlexGrid* g, int visibleRows, bool plainSelection
 
 void BracketWindow::fillFreeMachines()
 {
-    beginList(this, grid1_, {0, scale_.twips(layout_.window.freeMachinesWidth), 0, 0, 0},
+    beginList(this, grid1_, {0, scale_.twipsAcross(layout_.window.freeMachinesWidth), 0, 0, 0},
               {QStringLiteral("Index"), QStringLiteral("freie Spielgeräte"), QStringLiteral("frei")});
-    for (const FreeMachineRow& m : freeMachines(sheet_, settings_, kind_))
+    for (const FreeMachineRow& m : std::as_const(machineRows_))
         grid1_->AddItem(QString::number(m.id) + QLatin1Char('\t') + m.name);
     finishGrid(grid1_, layout_.window.freeMachineRows, true);
 }
 
 void BracketWindow::fillNextGames()
 {
-    nextRows_ = nextGames(sheet_, settings_, kind_);
     const QVector<NextGameRow>& rows = nextRows_;
     if (rows.isEmpty())
         return;
-    beginList(this, grid3_, {0, scale_.twips(layout_.window.nextGamesWidth), 0, 0, 0},
+    beginList(this, grid3_, {0, scale_.twipsAcross(layout_.window.nextGamesWidth), 0, 0, 0},
               {QStringLiteral("Index"), QStringLiteral("nächste Spiele"), QStringLiteral("x")});
     for (const NextGameRow& r : rows)
         grid3_->AddItem(QString::number(r.id) + QLatin1Char('\t') + r.text);
     finishGrid(grid3_, layout_.window.nextGamesRows, true);
-    grid1_->move(grid1_->x(), grid3_->y() + grid3_->height() + scale_.px(100));
+    grid1_->move(grid1_->x(), grid3_->y() + grid3_->height() + scale_.y(100));
 }
 
 void BracketWindow::fillRefereeCandidates()
 {
-    beginList(this, grid2_, {0, scale_.twips(1600), scale_.twips(1400), scale_.twips(1900), 0, 0, 0, 0, 0, 0},
+    beginList(this, grid2_,
+              {0, scale_.twipsAcross(1600), scale_.twipsAcross(1400), scale_.twipsAcross(1900), 0, 0, 0, 0, 0, 0},
               {QStringLiteral("Index"), QStringLiteral("Name"), QStringLiteral("verl. Spiel"),
                QStringLiteral("Referee bei")});
     grid2_->setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
     grid2_->setColAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
-    for (const RefereeRow& r : refereeCandidates(sheet_, settings_, kind_)) {
+    for (const RefereeRow& r : std::as_const(refereeRows_)) {
         switch (r.kind) {
         case RefereeRow::Kind::Separator: grid2_->AddItem(QStringLiteral("\t")); break;
         case RefereeRow::Kind::Heading: grid2_->AddItem(QStringLiteral("0\t") + r.name + QLatin1Char('\t')); break;
@@ -414,7 +480,7 @@ void BracketWindow::fillRefereeCandidates()
         }
     }
     // The candidates' names whole, as far as the sheet has room.
-    FitColumnsToText(grid2_, {1}, scale_.twips(layout_.window.refereeNameWidth));
+    FitColumnsToText(grid2_, {1}, scale_.twipsAcross(layout_.window.refereeNameWidth));
     finishGrid(grid2_, layout_.window.refereeRows, false);
 }
 
@@ -884,6 +950,8 @@ void BracketWindow::closeDialog()
     for (const auto& [list, place] : std::as_const(movedLists_))
         list->move(place);
     movedLists_.clear();
+    // A candidate picked for the game closed no longer stands marked.
+    grid2_->clearSelectionRows();
     setMainButtonsEnabled(true);
     dialog_->hide();
 }

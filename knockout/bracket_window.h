@@ -41,8 +41,9 @@ public:
     const RoundSettings& settings() const { return settings_; }
     const SheetKind& kind() const { return kind_; }
     const SheetView& view() const { return view_; }
-    // The scale of the layout: above 1 where a window that fills the screen
-    // has a larger screen than it was designed for.
+    // The scale the window's design is laid out at: the inner area the
+    // window really has against its design, measured once it is shown and
+    // again whenever that area changes.
     const LayoutScale& scale() const { return scale_; }
 
     // ---- what the window does
@@ -102,6 +103,7 @@ protected:
 
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
     // ---- hooks for the windows of the family
     // Where the window goes when shown (default: beside the Control Desk).
@@ -128,9 +130,18 @@ protected:
     virtual void dialogClosed(bool saved) { Q_UNUSED(saved); }
     // The number of a compact box was clicked.
     virtual void gameNumberPressed(qint32 game) { Q_UNUSED(game); }
-    // After the parts are built, before the first refresh: a window moves
-    // the header, clock, lists, buttons and dialog to its own places.
-    virtual void layoutParts() {}
+    // After the base's parts are built, before the first layout: a window
+    // adds its own parts.
+    virtual void buildParts() {}
+    // Each layout of the window, after the base has laid its parts out
+    // (before the side lists are shown again): a window lays out its own.
+    virtual void layOutParts() {}
+    // Each layout, after the side lists have been shown again at the new
+    // scale (a refresh ends with afterRefresh() instead).
+    virtual void afterLayout() {}
+    // A main button's place in the design (twips), instead of its place in
+    // the row.
+    void setButtonPlace(const QString& name, const QRect& twips);
     // The refresh's data before the boxes are filled (captions, visibility).
     virtual void adjustView(SheetView& view) { Q_UNUSED(view); }
     // At the end of every refresh, after the side lists.
@@ -146,6 +157,10 @@ private:
     QPushButton* faceButton(const QString& name, const QString& key, const QString& designed, int place, int icon);
     int buttonLeft(int place) const;
     void setRefereeFace();
+    // Lays every part out from the design at `scale`.
+    void layOutWindow(const LayoutScale& scale);
+    // The side lists from the rows the last refresh read.
+    void showSideLists();
     void fillFreeMachines();
     void fillNextGames();
     void fillRefereeCandidates();
@@ -189,6 +204,10 @@ private:
     QPushButton* butSwitch_ = nullptr;
     SheetSwitch switch_;
     QVector<NextGameRow> nextRows_;  // the next-games list's rows, for its double click
+    QVector<FreeMachineRow> machineRows_;
+    QVector<RefereeRow> refereeRows_;
+    QVector<QPair<QPushButton*, QRect>> buttonPlaces_;  // twips
+    bool loaded_ = false;
     QTimer* timer_ = nullptr;
     GameDialog* dialog_ = nullptr;
     GameDialogModel model_;

@@ -46,9 +46,36 @@ bool BracketPrintVersion::takeNextSource(SheetRef* sheet)
     return true;
 }
 
+PrintVersionWindow::PrintVersionWindow(const QString& name, const QSize& designedTwips, QWidget* parent)
+    : KWindow(name, parent), design_(designedTwips)
+{
+    resize(twipsToPx(designedTwips.width()), twipsToPx(designedTwips.height()));
+}
+
+void PrintVersionWindow::startLayout()
+{
+    started_ = true;
+    layOutAt(LayoutScale::fitting(design_, size()));
+}
+
+void PrintVersionWindow::layOutAt(const LayoutScale& scale)
+{
+    scale_ = scale;
+    layOut();
+    update();
+}
+
+void PrintVersionWindow::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    const LayoutScale fitting = LayoutScale::fitting(design_, size());
+    if (started_ && !(fitting == scale_))
+        layOutAt(fitting);
+}
+
 BracketPrintVersion::BracketPrintVersion(const QString& name, SheetKindId kind, const SheetLayout& layout,
                                          QWidget* parent)
-    : KWindow(name, parent), layout_(layout), kind_(sheetKind(kind))
+    : PrintVersionWindow(name, QSize(kWidth, 11520), parent), layout_(layout), kind_(sheetKind(kind))
 {
     setWindowTitle(QStringLiteral("Pokalanraster"));
     setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
@@ -58,21 +85,29 @@ BracketPrintVersion::BracketPrintVersion(const QString& name, SheetKindId kind, 
     sheet_ = {state().desk.CurrentPokalanId.toInt(), state().desk.CurrentRundenId.toInt(),
               state().desk.CurrentGruppe.toInt()};
     takeNextSource(&sheet_);
-    resize(twipsToPx(kWidth), twipsToPx(11520));
 
-    header_ = printHeading(this, twipsRect(360, 360, 9255, 435), QColor(0x40, 0x40, 0x40));
+    header_ = printHeading(this, QColor(0x40, 0x40, 0x40));
 
     s_ = buildSheetBoxes(this, layout_, GameBoxWidget::Style::Print, std::clamp(state().ResultDigits, 1, 3), kShift);
 
-    const PrintVersionParts parts = buildPrintVersionParts(this, 9840, 1215);
-    uhr_ = parts.timeLine;
-    print_ = parts.print;
-    ende_ = parts.ende;
+    parts_ = buildPrintVersionParts(this, 9840, 1215);
+    uhr_ = parts_.timeLine;
+    print_ = parts_.print;
+    ende_ = parts_.ende;
     connect(print_, &QPushButton::clicked, this, [this] { PrintSheet(); });
     connect(ende_, &QPushButton::clicked, this, &QWidget::close);
 
+    startLayout();
     applyFullScreenPlacement(this);
     FillBracket();
+}
+
+void BracketPrintVersion::layOut()
+{
+    layOutSheetBoxes(layout_, s_, scale());
+    parts_.layOut(scale());
+    tellNamesApart(s_.boxes);
+    layOutPrintHeading(header_, QRect(360, 360, 9255, 435), QRect(0, 0, kWidth, kSheetBottom), scale());
 }
 
 void BracketPrintVersion::FillBracket()
@@ -105,7 +140,7 @@ void BracketPrintVersion::FillBracket()
     tellNamesApart(s_.boxes);
     showNotes(layout_, s_, held, view.lastSpielid);
     header_->setText(sheetPrintTitle(QStringLiteral("frmKORaster16"), sheet_));
-    header_->takeRoom(headingLimit(sheetArea()));
+    layOutPrintHeading(header_, QRect(360, 360, 9255, 435), QRect(0, 0, kWidth, kSheetBottom), scale());
     update();
 }
 
@@ -120,25 +155,38 @@ PrintVersionParts buildPrintVersionParts(QWidget* window, int timeTop, int butto
     mod_language::GetText(uhr, QStringLiteral("txt_uhrzeit"));
     parts.timeLine = new QLabel(stand + QLatin1Char(' ') + Clock::timeText().left(5) + QLatin1Char(' ') + uhr, window);
     parts.timeLine->setObjectName(QStringLiteral("Uhr"));
-    parts.timeLine->setGeometry(twipsRect(360, timeTop, 3255, 255));
-    parts.timeLine->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25, true));
+    parts.timePlace = QRect(360, timeTop, 3255, 255);
 
-    auto face = [&](const QString& name, const QString& key, const QString& designed, int left, int icon) {
+    auto face = [&](const QString& name, const QString& key, const QString& designed, int icon) {
         auto* b = new QPushButton(window);
         b->setObjectName(name);
         QString text = designed;
         mod_language::GetButtonText(text, key);
         b->setText(text);
         b->setIcon(window->style()->standardIcon(QStyle::StandardPixmap(icon)));
-        b->setGeometry(twipsRect(left, 10440, buttonWidth, 375));
         b->setAutoDefault(false);
         return b;
     };
-    parts.print = face(QStringLiteral("cmd_print"), QStringLiteral("cmd_print"), QStringLiteral("drucken"), 360,
+    parts.print = face(QStringLiteral("cmd_print"), QStringLiteral("cmd_print"), QStringLiteral("drucken"),
                        QStyle::SP_DialogSaveButton);
-    parts.ende = face(QStringLiteral("cmd_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("beenden"), 1800,
+    parts.printPlace = QRect(360, 10440, buttonWidth, 375);
+    parts.ende = face(QStringLiteral("cmd_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("beenden"),
                       QStyle::SP_DialogCloseButton);
+    parts.endePlace = QRect(1800, 10440, buttonWidth, 375);
+    parts.layOut({});
     return parts;
+}
+
+void PrintVersionParts::layOut(const LayoutScale& scale) const
+{
+    timeLine->setGeometry(scale.rect(timePlace));
+    timeLine->setFont(scale.font(QStringLiteral("MS Sans Serif"), 8.25, true));
+    print->setGeometry(scale.rect(printPlace));
+    ende->setGeometry(scale.rect(endePlace));
+    // The buttons keep the window's type, as they always had.
+    const QFont f = scale.font(QStringLiteral("MS Sans Serif"), 8.25);
+    print->setFont(f);
+    ende->setFont(f);
 }
 
 QString sheetPrintName(const QString& window, qint32 gruppe)
@@ -152,19 +200,23 @@ QString sheetPrintName(const QString& window, qint32 gruppe)
     return window == QLatin1String("frmDKORaster16_fs") ? bracket : bracket + QLatin1Char(' ') + QString::number(gruppe);
 }
 
-PaperTitle* printHeading(QWidget* window, const QRect& place, const QColor& colour)
+PaperTitle* printHeading(QWidget* window, const QColor& colour)
 {
     auto* heading = new PaperTitle(QString(), window);
     heading->setObjectName(QStringLiteral("headerlabel"));
-    heading->setGeometry(place);
-    heading->setFont(fonts::font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
     QPalette pal = heading->palette();
     pal.setColor(QPalette::WindowText, colour);
     heading->setPalette(pal);
     return heading;
 }
 
-QRect headingLimit(const QRect& sheetArea) { return sheetArea.adjusted(0, 0, -twipsToPx(240), 0); }
+void layOutPrintHeading(PaperTitle* heading, const QRect& place, const QRect& sheet, const LayoutScale& scale)
+{
+    heading->setPlace(scale.rect(place));
+    heading->setFont(scale.font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
+    if (!heading->text().isEmpty())
+        heading->takeRoom(scale.rect(sheet).adjusted(0, 0, -scale.x(240), 0));
+}
 
 QString sheetPrintTitle(const QString& window, const SheetRef& sheet)
 {
@@ -177,15 +229,18 @@ QString sheetPrintoutName(const QString& window, const SheetRef& sheet)
                         roundPrintParts(sheet.pokalanId, sheet.rundenId));
 }
 
-bool printOnLandscapePage(QWidget* window, const QRect& area, const QVector<QWidget*>& hidden,
-                          const QString& documentName)
+bool PrintVersionWindow::printOnLandscapePage(const QRect& area, const QVector<QWidget*>& hidden,
+                                              const QString& documentName)
 {
-    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(window, documentName);
+    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, documentName);
     if (!printer)
         return false;
     printer->setPageOrientation(QPageLayout::Landscape);
     printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    prepareWindowPrinter(*printer, window);
+    prepareWindowPrinter(*printer, this);
+    const LayoutScale onScreen = scale_;
+    if (!onScreen.designed())
+        layOutAt({});
     for (QWidget* w : hidden)
         w->hide();
     QPainter p;
@@ -196,23 +251,26 @@ bool printOnLandscapePage(QWidget* window, const QRect& area, const QVector<QWid
         const double scale =
             std::min(double(page.width()) / area.width(), double(page.height()) / area.height());
         p.scale(scale, scale);
-        renderWindow(window, p, QRegion(area), true);
+        // The area alone, whatever the window around it covers.
+        p.setClipRect(area);
+        renderWindow(this, p, QRegion(area), true);
         ok = p.end();
     }
     for (QWidget* w : hidden)
         w->show();
+    if (!onScreen.designed())
+        layOutAt(onScreen);
     if (!ok) {
         QString msg = QStringLiteral("Drucken nicht möglich.");
         mod_language::GetText(msg, QStringLiteral("msgboxprintfailed"));
-        Prompt::message(window, msg);
+        Prompt::message(this, msg);
     }
     return ok;
 }
 
 bool BracketPrintVersion::PrintSheet()
 {
-    if (!printOnLandscapePage(this, sheetArea(), {print_, ende_},
-                              sheetPrintoutName(QStringLiteral("frmKORaster16"), sheet_)))
+    if (!printOnLandscapePage(sheetArea(), {print_, ende_}, sheetPrintoutName(QStringLiteral("frmKORaster16"), sheet_)))
         return false;
     close();
     return true;
@@ -222,7 +280,7 @@ void BracketPrintVersion::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    paintConnectors(p, layout_, s_, kShift);
+    paintConnectors(p, layout_, s_, kShift, scale());
     KWindow::paintEvent(e);
 }
 

@@ -19,21 +19,48 @@ class QPushButton;
 namespace kordavin::knockout {
 
 // The time line "Stand: 14:30 Uhr" at `timeTop` twips and the buttons
-// "drucken" and "beenden" below it, which every print version shows.
+// "drucken" and "beenden" below it, which every print version shows, with
+// their places in the design (twips), which a print version may change.
 struct PrintVersionParts {
     QLabel* timeLine = nullptr;
     QPushButton* print = nullptr;
     QPushButton* ende = nullptr;
+    QRect timePlace, printPlace, endePlace;
+    void layOut(const LayoutScale& scale) const;
 };
 PrintVersionParts buildPrintVersionParts(QWidget* window, int timeTop, int buttonWidth);
 
-// Renders `area` (pixels) of a window onto one landscape page through the
-// printer seam, as large as it fits, with the `hidden` widgets (its buttons)
-// left off; `documentName` names the printout (its proposed file). False when
-// nothing was printed: cancelled, or the printer failed (then the user has
-// been told).
-bool printOnLandscapePage(QWidget* window, const QRect& area, const QVector<QWidget*>& hidden,
-                          const QString& documentName);
+// A print version: on the screen it lays its sheet out on the area it really
+// has, as a bracket window does (it is shown full screen before it is
+// printed); on paper it is its design, whatever the screen.
+class PrintVersionWindow : public KWindow {
+    Q_OBJECT
+public:
+    const LayoutScale& scale() const { return scale_; }
+
+protected:
+    PrintVersionWindow(const QString& name, const QSize& designedTwips, QWidget* parent);
+    // Lays every part out at scale().
+    virtual void layOut() = 0;
+    // At the end of the constructor, once the parts are built: the window
+    // is laid out from now on (at the design until it has another area).
+    void startLayout();
+    // Renders `area` (pixels of the design) of the window onto one landscape
+    // page through the printer seam, as large as it fits, with the `hidden`
+    // widgets (its buttons) left off; for the page the design is laid out,
+    // and afterwards the window's own area again. `documentName` names the
+    // printout (its proposed file). False when nothing was printed:
+    // cancelled, or the printer failed (then the user has been told).
+    bool printOnLandscapePage(const QRect& area, const QVector<QWidget*>& hidden, const QString& documentName);
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void layOutAt(const LayoutScale& scale);
+
+    QSize design_;
+    LayoutScale scale_;
+    bool started_ = false;
+};
 
 // A sheet's name in the names of its printouts, by its bracket window: the
 // Control Desk's name of that window ("Raster Gewinnerseite"), "Raster <n>"
@@ -46,13 +73,16 @@ QString sheetPrintoutName(const QString& window, const SheetRef& sheet);
 // what it shows is a bracket, whatever the desk called the step it came from.
 QString sheetPrintTitle(const QString& window, const SheetRef& sheet);
 
-// The heading of a print version at its designed place (pixels), in its
-// large font and colour; it shows its text whole within the room it takes.
-PaperTitle* printHeading(QWidget* window, const QRect& place, const QColor& colour);
-// The room a print version's heading may take within the sheet's area.
-QRect headingLimit(const QRect& sheetArea);
+// The heading of a print version in its colour; it shows its text whole
+// within the room it takes.
+PaperTitle* printHeading(QWidget* window, const QColor& colour);
+// Sets the heading at its designed place (twips) and in its large font at
+// `scale`, then, where it has a text, lets it take the room the sheet
+// (twips) leaves it beside and below. Run after the other parts are laid
+// out and whenever its text changes.
+void layOutPrintHeading(PaperTitle* heading, const QRect& place, const QRect& sheet, const LayoutScale& scale);
 
-class BracketPrintVersion : public KWindow {
+class BracketPrintVersion : public PrintVersionWindow {
     Q_OBJECT
 public:
     // The sheet the next print version shows; without one it takes the
@@ -81,6 +111,7 @@ protected:
     BracketPrintVersion(const QString& name, SheetKindId kind, const SheetLayout& layout, QWidget* parent = nullptr);
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void layOut() override;
 
 private:
     const SheetLayout& layout_;
@@ -91,6 +122,7 @@ private:
     QLabel* uhr_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* ende_ = nullptr;
+    PrintVersionParts parts_;
 };
 
 }  // namespace kordavin::knockout

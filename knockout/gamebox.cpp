@@ -132,21 +132,12 @@ void tellFieldNamesApart(QVector<BoxField*> fields)
 
 GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, const BoxShape& shape, const BoxPlace& place,
                              QWidget* parent, const LayoutScale& scale)
-    : QWidget(parent), index_(index), game_(place.game > 0 ? place.game : index + 1), style_(style), shape_(shape),
-      place_(place), scale_(scale)
+    : QWidget(parent), index_(index), game_(place.game > 0 ? place.game : index + 1), style_(style),
+      digits_(resultDigits), shape_(shape), place_(place)
 {
     setObjectName(QStringLiteral("GameBox(%1)").arg(index));
-    const GameBoxGeometry g = gameBoxGeometry(resultDigits, shape, place);
-    const QRect area = gameBoxArea(shape, place);
-    resize(scale.px(area.width()), scale.px(area.height()));
-
-    const QFont plain = fonts::font(QStringLiteral("MS Sans Serif"), 8.25);
-    const QFont bold = fonts::font(QStringLiteral("MS Sans Serif"), 8.25, true);
     caption_ = new QLabel(this);
     caption_->setObjectName(QStringLiteral("Label1(%1)").arg(index));
-    const QRect c = g.caption.translated(-area.topLeft());
-    caption_->setGeometry(scale.rect(c));
-    caption_->setFont(bold);
     QColor captionColour = style == Style::Print ? QColor(Qt::black) : QColor(0xFF, 0, 0);
     if (shape.compact)
         captionColour = Qt::black;
@@ -164,20 +155,51 @@ GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, const Box
     }
     caption_->installEventFilter(this);
 
-    auto at = [&](const QRect& r) { return r.translated(-area.topLeft()); };
-    name1_ = field(QStringLiteral("spieler1(%1)").arg(index), at(g.name1));
-    name2_ = field(QStringLiteral("spieler2(%1)").arg(index), at(g.name2));
-    result1_ = field(QStringLiteral("ergebnis1(%1)").arg(index), at(g.result1), true);
-    result2_ = field(QStringLiteral("ergebnis2(%1)").arg(index), at(g.result2), true);
-    refname_ = field(QStringLiteral("refname(%1)").arg(index), at(g.refname));
-    machine_ = field(QStringLiteral("automat(%1)").arg(index), at(g.machine));
-    runningTime_ = field(QStringLiteral("spieldauer(%1)").arg(index), at(g.time), true);
-    playedTime_ = field(QStringLiteral("spielzeit(%1)").arg(index), at(g.time), true);
-    timeRect_ = scale.rect(at(g.time));
-    plannedRect_ = scale.rect(at(g.planned));
-    if (scale.factor > 1.0) {
+    name1_ = field(QStringLiteral("spieler1(%1)").arg(index));
+    name2_ = field(QStringLiteral("spieler2(%1)").arg(index));
+    result1_ = field(QStringLiteral("ergebnis1(%1)").arg(index), true);
+    result2_ = field(QStringLiteral("ergebnis2(%1)").arg(index), true);
+    refname_ = field(QStringLiteral("refname(%1)").arg(index));
+    machine_ = field(QStringLiteral("automat(%1)").arg(index));
+    runningTime_ = field(QStringLiteral("spieldauer(%1)").arg(index), true);
+    playedTime_ = field(QStringLiteral("spielzeit(%1)").arg(index), true);
+    for (BoxField* f : {name1_, name2_, result1_, result2_})
+        f->installEventFilter(this);
+    for (BoxField* f : {refname_, machine_, runningTime_, playedTime_})
+        f->hide();
+    if (style == Style::Print) {
+        for (BoxField* f : {name1_, name2_, result1_, result2_})
+            f->setBack(Qt::white);
+    }
+    setAttribute(Qt::WA_TranslucentBackground);
+    layOut(scale);
+}
+
+void GameBoxWidget::layOut(const LayoutScale& scale)
+{
+    scale_ = scale;
+    const GameBoxGeometry g = gameBoxGeometry(digits_, shape_, place_);
+    // Every edge is scaled where it stands in the window, so that a field
+    // meets a label level with it in the design at every scale.
+    const QPoint origin = QPoint(place_.left, place_.top) + shift_;
+    const QRect box = scale.rect(gameBoxArea(shape_, place_).translated(origin));
+    setGeometry(box);
+    const auto at = [&](const QRect& r) { return scale.rect(r.translated(origin)).translated(-box.topLeft()); };
+    caption_->setGeometry(at(g.caption));
+    caption_->setFont(scale.font(QStringLiteral("MS Sans Serif"), 8.25, true));
+    name1_->setGeometry(at(g.name1));
+    name2_->setGeometry(at(g.name2));
+    result1_->setGeometry(at(g.result1));
+    result2_->setGeometry(at(g.result2));
+    refname_->setGeometry(at(g.refname));
+    machine_->setGeometry(at(g.machine));
+    runningTime_->setGeometry(at(g.time));
+    timeRect_ = at(g.time);
+    plannedRect_ = at(g.planned);
+    playedTime_->setGeometry(planned_ ? plannedRect_ : timeRect_);
+    if (scale.fx > 1.0) {
         // The results keep their designed width at the right end of the
-        // scaled box; the names take the rest.
+        // wider box; the names take the rest.
         const int designed = twipsToPx(g.result1.width());
         for (int slot : {1, 2}) {
             BoxField* r = result(slot);
@@ -188,19 +210,12 @@ GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, const Box
             n->resize(n->width() + left - was.left(), n->height());
         }
     }
-    for (BoxField* f : {name1_, name2_, result1_, result2_}) {
+    const QFont plain = scale.font(QStringLiteral("MS Sans Serif"), 8.25);
+    for (BoxField* f : {name1_, name2_, result1_, result2_})
         f->setFont(plain);
-        f->installEventFilter(this);
-    }
-    for (BoxField* f : {refname_, machine_, runningTime_, playedTime_}) {
-        f->setFont(plain);
-        f->hide();
-    }
-    if (style == Style::Print) {
-        for (BoxField* f : {name1_, name2_, result1_, result2_})
-            f->setBack(Qt::white);
-    }
-    setAttribute(Qt::WA_TranslucentBackground);
+    const QFont detail = scale.font(QStringLiteral("MS Sans Serif"), shape_.detailPoints);
+    for (BoxField* f : {refname_, machine_, runningTime_, playedTime_})
+        f->setFont(detail);
     maskToFields();
 }
 
@@ -219,21 +234,14 @@ void GameBoxWidget::maskToFields()
     setMask(fields);
 }
 
-BoxField* GameBoxWidget::field(const QString& name, const QRect& r, bool centred)
+BoxField* GameBoxWidget::field(const QString& name, bool centred)
 {
     auto* f = new BoxField(name, this);
-    f->setGeometry(scale_.rect(r));
     if (centred)
         f->setAlignment(Qt::AlignCenter);
     else
         f->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return f;
-}
-
-void GameBoxWidget::placeAt(int leftTwips, int topTwips)
-{
-    const QRect area = gameBoxArea(shape_, place_);
-    move(scale_.px(leftTwips + area.left()), scale_.px(topTwips + area.top()));
 }
 
 void GameBoxWidget::clearFields()
@@ -350,6 +358,7 @@ void GameBoxWidget::apply(const GameBox& box, bool showReferees, bool timeManage
     setState(baseState(box));
     // A planned start takes the free width of the detail line.
     const bool planned = !g.begun() && timeManagement && g.schedule > QLatin1String("00:00:00");
+    planned_ = planned;
     playedTime_->setGeometry(planned ? plannedRect_ : timeRect_);
     playedTime_->setAlignment(planned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
     if (planned) {
@@ -402,22 +411,32 @@ SheetBoxes buildSheetBoxes(QWidget* parent, const SheetLayout& layout, GameBoxWi
     const QString noteText = QStringLiteral("  ") + state().texts.TxtBracket + QStringLiteral(" 1");
     s.notes.resize(layout.boxes.size());
     for (int i = 0; i < layout.boxes.size(); ++i) {
-        auto* b = new GameBoxWidget(i, style, resultDigits, layout.shape, layout.boxes[i], parent, scale);
-        b->placeAt(layout.boxes[i].left, layout.boxes[i].top + shift);
+        auto* b = new GameBoxWidget(i, style, resultDigits, layout.shape, layout.boxes[i], parent);
+        b->setShift(QPoint(0, shift));
         b->hide();
         s.boxes.append(b);
         s.byGame.insert(b->game(), i);
         if (i >= layout.firstNoteBox && i <= layout.lastNoteBox) {
             auto* n = new QLabel(noteText, parent);
             n->setObjectName(QStringLiteral("raster1(%1)").arg(i));
-            const QRect r = noteRect(layout, i).translated(0, shift);
-            n->setGeometry(scale.rect(r));
-            n->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
             n->setStyleSheet(QStringLiteral("background: white; border: 1px solid #808080;"));
             s.notes[i] = n;
         }
     }
+    layOutSheetBoxes(layout, s, scale);
     return s;
+}
+
+void layOutSheetBoxes(const SheetLayout& layout, const SheetBoxes& s, const LayoutScale& scale)
+{
+    for (GameBoxWidget* b : s.boxes)
+        b->layOut(scale);
+    for (int i = 0; i < s.notes.size(); ++i) {
+        if (!s.notes[i])
+            continue;
+        s.notes[i]->setGeometry(scale.rect(noteRect(layout, i).translated(s.boxes[i]->shift())));
+        s.notes[i]->setFont(scale.font(QStringLiteral("MS Sans Serif"), 8.25));
+    }
 }
 
 void showNotes(const SheetLayout& layout, const SheetBoxes& s, const QVector<bool>& held, int lastGame)

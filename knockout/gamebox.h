@@ -57,10 +57,16 @@ public:
     // line. Print: black on white, names and results only.
     enum class Style { Operating, Print };
 
-    // At a scale above 1 the box grows with the window while the results
-    // keep their designed width: the extra width goes to the names.
     GameBoxWidget(int index, Style style, int resultDigits, const BoxShape& shape, const BoxPlace& place,
                   QWidget* parent, const LayoutScale& scale = {});
+
+    // Lays the box out from its design at the window's scale and puts it at
+    // its place: fields, type and the box's own place. Wider than designed,
+    // the results keep their designed width and the names take the rest.
+    void layOut(const LayoutScale& scale);
+    // The box stands this far (twips) from its place in the layout.
+    void setShift(const QPoint& twips) { shift_ = twips; }
+    QPoint shift() const { return shift_; }
 
     int index() const { return index_; }
     qint32 game() const { return game_; }
@@ -68,8 +74,6 @@ public:
     // A compact box: no detail line, the caption is the game number.
     bool compact() const { return shape_.compact; }
 
-    // Places the box with its origin (first name field) at these twips.
-    void placeAt(int leftTwips, int topTwips);
     const BoxShape& shape() const { return shape_; }
 
     QLabel* caption() const { return caption_; }
@@ -118,7 +122,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    BoxField* field(const QString& name, const QRect& r, bool centred = false);
+    BoxField* field(const QString& name, bool centred = false);
     // Only the fields take the mouse: where boxes stand close, a click
     // between the fields of one reaches the box (or window) below it.
     void maskToFields();
@@ -128,6 +132,7 @@ private:
     int index_;
     qint32 game_;
     Style style_;
+    int digits_ = 1;
     BoxShape shape_;
     BoxPlace place_;
     LayoutScale scale_;
@@ -136,7 +141,9 @@ private:
     BoxField *machine_ = nullptr, *refname_ = nullptr, *runningTime_ = nullptr, *playedTime_ = nullptr;
     qint32 id1_ = 0, id2_ = 0;
     QString beginn_ = QStringLiteral("00:00:00");
+    QPoint shift_;
     QRect timeRect_, plannedRect_;  // pixels in the box
+    bool planned_ = false;          // the played time's field shows a planned start
     GameBox data_;
     bool openable_ = false;
 };
@@ -152,6 +159,8 @@ struct SheetBoxes {
 };
 SheetBoxes buildSheetBoxes(QWidget* parent, const SheetLayout& layout, GameBoxWidget::Style style, int resultDigits,
                            int shift = 0, const LayoutScale& scale = {});
+// Lays the boxes and notes out anew at a scale (the window's area changed).
+void layOutSheetBoxes(const SheetLayout& layout, const SheetBoxes& s, const LayoutScale& scale);
 // Where two players of the shown boxes would read the same in their
 // shortened names, their first names keep more letters (as far as the
 // fields allow).

@@ -1,5 +1,7 @@
 #include "knockout/ko_layout.h"
 
+#include "foundation/fonts.h"
+
 #include <algorithm>
 
 namespace kordavin::knockout {
@@ -32,9 +34,18 @@ QRect numberRect(const BoxShape& s, const BoxPlace& place)
 LayoutScale LayoutScale::fitting(const QSize& designedTwips, const QSize& area)
 {
     const int w = twipsToPx(designedTwips.width()), h = twipsToPx(designedTwips.height());
-    if (w <= 0 || h <= 0)
+    if (w <= 0 || h <= 0 || area.width() <= 0 || area.height() <= 0)
         return {};
-    return {std::max(1.0, std::min(double(area.width()) / w, double(area.height()) / h))};
+    LayoutScale s;
+    s.fx = double(area.width()) / w;
+    s.fy = double(area.height()) / h;
+    s.type = std::min({1.0, s.fx, s.fy});
+    return s;
+}
+
+QFont LayoutScale::font(const QString& designedName, double designedPoints, bool bold, bool italic) const
+{
+    return fonts::font(designedName, points(designedPoints), bold, italic);
 }
 
 qint32 SheetLayout::gameOf(int box) const

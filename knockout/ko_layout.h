@@ -9,42 +9,68 @@
 #include "foundation/twips.h"
 
 #include <QColor>
+#include <QFont>
 #include <QLine>
 #include <QPolygon>
 #include <QRect>
 #include <QString>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kordavin::knockout {
 
-// Designed twips to pixels at a window's scale. A window that fills a screen
-// larger than it was designed for scales its whole layout by one factor; at
-// the factor 1 every place is the designed one.
+// Designed twips to pixels at a window's scale. A bracket window lays its
+// design out on the inner area it really has: the width and the height each
+// by their own factor, so that a wide screen gives its width to the names and
+// a low one (a panel, a title bar) shrinks the heights until everything fits.
+// The type keeps its designed size while the area is at least the design;
+// where it is narrower or lower the type shrinks with it, never below a
+// readable size. At the factors 1 every place is the designed one.
 struct LayoutScale {
-    double factor = 1.0;
+    double fx = 1.0;    // across
+    double fy = 1.0;    // down
+    double type = 1.0;  // the type, at most 1
 
-    int px(int twips) const
+    // The smallest type a shrunk window shows, in points (a designed size
+    // below it stays as designed).
+    static constexpr double kReadablePoints = 7.0;
+
+    bool operator==(const LayoutScale&) const = default;
+    bool designed() const { return fx == 1.0 && fy == 1.0; }
+
+    int x(int twips) const
     {
-        return factor == 1.0 ? twipsToPx(twips) : int(std::lround(twips * factor / kTwipsPerPixel));
+        return fx == 1.0 ? twipsToPx(twips) : int(std::lround(twips * fx / kTwipsPerPixel));
     }
-    QPoint point(const QPoint& twips) const { return {px(twips.x()), px(twips.y())}; }
+    int y(int twips) const
+    {
+        return fy == 1.0 ? twipsToPx(twips) : int(std::lround(twips * fy / kTwipsPerPixel));
+    }
+    QPoint point(const QPoint& twips) const { return {x(twips.x()), y(twips.y())}; }
     // A scaled rectangle takes its scaled edges, so that parts that meet in
     // the design meet on the screen.
     QRect rect(const QRect& twips) const
     {
-        if (factor == 1.0)
+        if (designed())
             return twipsRect(twips.left(), twips.top(), twips.width(), twips.height());
-        const int l = px(twips.left()), t = px(twips.top());
-        return QRect(l, t, px(twips.left() + twips.width()) - l, px(twips.top() + twips.height()) - t);
+        const int l = x(twips.left()), t = y(twips.top());
+        return QRect(l, t, x(twips.left() + twips.width()) - l, y(twips.top() + twips.height()) - t);
     }
     QRect rect(int left, int top, int width, int height) const { return rect(QRect(left, top, width, height)); }
-    // Twips of a list column or another length kept in twips, scaled.
-    int twips(int designed) const { return factor == 1.0 ? designed : int(std::lround(designed * factor)); }
+    // Twips of a list column or another width kept in twips, scaled.
+    int twipsAcross(int designed) const { return fx == 1.0 ? designed : int(std::lround(designed * fx)); }
+    // A designed type size at this scale.
+    double points(double designed) const
+    {
+        return std::max(std::min(designed, kReadablePoints), designed * type);
+    }
+    // The designed font (by its designed name) at this scale.
+    QFont font(const QString& designedName, double designedPoints, bool bold = false, bool italic = false) const;
 
-    // The factor that fits a design of `designedTwips` into `area` (pixels):
-    // the smaller of the width and height ratios, never below 1.
+    // The scale that lays a design of `designedTwips` out on `area`
+    // (pixels); the designed scale for an empty area.
     static LayoutScale fitting(const QSize& designedTwips, const QSize& area);
 };
 
@@ -76,6 +102,7 @@ struct BoxShape {
     int timeLeft = 1320;      // running or played time
     int timeWidth = 735;
     int plannedLeft = 600;    // a planned start takes the line from here to the end
+    double detailPoints = 8.25;  // the type of the detail line
 };
 
 // Where a compact box shows its game number.

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Builds Kordavin with its tests and benchmarks and runs every test: headless
 # (offscreen), except the window tests that need a real X server (ctest label
-# x11), which run one at a time on an Xvfb display of their own with the
-# openbox window manager, as on a person's desktop. Then builds the tests
-# again with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/,
-# no benchmarks) and runs them there the same way. Exits non-zero when
-# anything fails to build or any test fails in either build.
+# x11), which run one at a time on Xvfb displays of their own, as on a
+# person's desktop: with openbox on a screen of 1600 x 1000, then with icewm
+# and its taskbar on a screen of 1366 x 768. Then builds the tests again with
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/, no
+# benchmarks) and runs them there the same way. Exits non-zero when anything
+# fails to build or any test fails in either build.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$here/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 
-# ---- the X server of the window tests, stopped whatever happens
+# ---- the X servers of the window tests, stopped whatever happens
 xdir="$(mktemp -d)"
 xvfb_pid=""
 wm_pid=""
@@ -22,9 +23,11 @@ stop_x() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   [ -n "$wm_pid" ] && wait "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$xdir"
+  wm_pid=""
+  xvfb_pid=""
+  display=""
 }
-trap stop_x EXIT
+trap 'stop_x; rm -rf "$xdir"' EXIT
 trap 'exit 130' INT TERM
 
 # wait_for FILE PID: until FILE is there and not empty, while PID runs, 30
@@ -38,11 +41,13 @@ wait_for() {
   [ -s "$1" ]
 }
 
-# Xvfb takes the first free display itself (another X server may run on the
-# machine) and writes its number once it accepts connections; openbox runs
-# its start-up command once it manages the screen.
+# start_x SIZE WM: Xvfb takes the first free display itself (another X
+# server may run on the machine) and writes its number once it accepts
+# connections; the window manager (openbox, or icewm with its taskbar and its
+# own defaults) runs a start-up command once it manages the screen.
 start_x() {
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$xdir/display" 2>"$xdir/xvfb.log" &
+  rm -f "$xdir/display" "$xdir/wm-ready"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$xdir/display" 2>"$xdir/xvfb.log" &
   xvfb_pid=$!
   if ! wait_for "$xdir/display" "$xvfb_pid"; then
     echo "Xvfb did not start:" >&2
@@ -50,26 +55,42 @@ start_x() {
     return 1
   fi
   display=":$(head -n 1 "$xdir/display")"
-  DISPLAY="$display" openbox --startup "sh -c 'echo up > $xdir/wm-ready'" >"$xdir/openbox.log" 2>&1 &
+  local ready="echo up > $xdir/wm-ready"
+  case "$2" in
+    openbox)
+      DISPLAY="$display" openbox --startup "sh -c '$ready'" >"$xdir/wm.log" 2>&1 &
+      ;;
+    icewm)
+      mkdir -p "$xdir/icewm"
+      printf '#!/bin/sh\n%s\n' "$ready" >"$xdir/icewm/startup"
+      chmod +x "$xdir/icewm/startup"
+      DISPLAY="$display" ICEWM_PRIVCFG="$xdir/icewm" icewm-session >"$xdir/wm.log" 2>&1 &
+      ;;
+  esac
   wm_pid=$!
   if ! wait_for "$xdir/wm-ready" "$wm_pid"; then
-    echo "openbox did not start on $display:" >&2
-    cat "$xdir/openbox.log" >&2
+    echo "$2 did not start on $display:" >&2
+    cat "$xdir/wm.log" >&2
     return 1
   fi
-  echo "== window tests on X display $display with openbox"
+  echo "== window tests on X display $display ($1) with $2"
 }
 
 # run_tests BUILD_DIR TIMEOUT: the offscreen tests in parallel, then the X
-# window tests one after the other.
+# window tests one after the other on each desktop.
 run_tests() {
   local ok=0
   ctest --test-dir "$1" -LE x11 --output-on-failure -j "$jobs" --timeout "$2" || ok=1
-  if [ -z "$display" ] && ! start_x; then
-    echo "The window tests on X could not run." >&2
-    return 1
-  fi
-  DISPLAY="$display" ctest --test-dir "$1" -L x11 --output-on-failure --timeout "$2" || ok=1
+  for desktop in "1600x1000 openbox" "1366x768 icewm"; do
+    # shellcheck disable=SC2086
+    if ! start_x $desktop; then
+      echo "The window tests on X could not run." >&2
+      stop_x
+      return 1
+    fi
+    DISPLAY="$display" ctest --test-dir "$1" -L x11 --output-on-failure --timeout "$2" || ok=1
+    stop_x
+  done
   return "$ok"
 }
 

@@ -234,11 +234,12 @@ void applyFullScreenPlacement(QWidget* w)
 {
     if (!w)
         return;
-    // A window of its own above the main window, filling the screen.
+    // A window of its own above the main window, filling the screen; it
+    // lays itself out on the area the window manager then gives it.
     w->setProperty("kordavinTopLevel", true);
     w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     new PlaceOnShow(w, [](QWidget* x) {
-        x->setGeometry(ScreenSeam::available());
+        ScreenSeam::fill(x);
         x->raise();
     });
 }

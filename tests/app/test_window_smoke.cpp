@@ -44,6 +44,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
@@ -191,21 +192,7 @@ public:
     XView& operator=(const XView&) = delete;
 
     // The windows the window manager manages, as it stacks them, bottom first.
-    QList<quint32> stacking()
-    {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        xcb_get_property_reply_t* r = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, root, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096),
-            nullptr);
-        QList<quint32> windows;
-        if (r) {
-            const auto* v = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
-            for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
-                windows << v[i];
-            free(r);
-        }
-        return windows;
-    }
+    QList<quint32> stacking() { return values(rootWindow(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW); }
 
     // The writes of a window's title are counted between two marks: a mark
     // is a property the test writes on the window after a round trip of the
@@ -245,7 +232,33 @@ public:
         return writes;
     }
 
+    // Whether the window manager offers that state (_NET_WM_STATE_FULLSCREEN).
+    bool supports(const char* state)
+    {
+        return values(rootWindow(), "_NET_SUPPORTED", XCB_ATOM_ATOM).contains(atom(state));
+    }
+    // Whether the window is in that state now.
+    bool inState(quint32 window, const char* state)
+    {
+        return values(window, "_NET_WM_STATE", XCB_ATOM_ATOM).contains(atom(state));
+    }
+
 private:
+    xcb_window_t rootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
+    // A property that holds a list of windows or atoms.
+    QList<quint32> values(xcb_window_t window, const char* property, xcb_atom_t type)
+    {
+        QList<quint32> list;
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, atom(property), type, 0, 4096), nullptr);
+        if (r) {
+            const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+            for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
+                list << v[i];
+            free(r);
+        }
+        return list;
+    }
     xcb_atom_t atom(const char* name)
     {
         xcb_intern_atom_reply_t* r =
@@ -622,6 +635,29 @@ protected:
             return nullptr;
         return w->dialog();
     }
+    // The sheet whole on the desktop: one that fills the screen is a
+    // full-screen window, and the window manager shows it so where it can;
+    // the window lies on the screen and every part of the sheet inside it.
+    static void expectWhole(knockout::BracketWindow* w)
+    {
+        const QRect screen = w->window()->screen()->geometry();
+        if (w->isWindow()) {
+            EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen);
+            XView x;
+            if (x.supports("_NET_WM_STATE_FULLSCREEN")) {
+                EXPECT_TRUE(waitFor([&] {
+                    return x.inState(quint32(w->winId()), "_NET_WM_STATE_FULLSCREEN") && w->geometry() == screen;
+                })) << "not full screen: " << w->geometry().width() << "x" << w->geometry().height();
+            }
+        }
+        settle();
+        EXPECT_TRUE(screen.contains(QRect(w->mapToGlobal(QPoint()), w->size())));
+        for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisibleTo(w)) {
+                EXPECT_TRUE(w->rect().contains(c->geometry()))
+                    << c->objectName().toStdString() << " leaves the window of " << w->width() << "x" << w->height();
+            }
+    }
     // Closed by its own button; the desk is in front again.
     static void closeBracket(DemoMDI* m, knockout::BracketWindow* w)
     {
@@ -655,7 +691,8 @@ protected:
 
 // With the tournament administration maximised behind it, the desk opens
 // the coin money beside itself and stays in view; then every kind of
-// bracket window, each with a game whose result is typed into its dialog.
+// bracket window, whole on the desktop, each with a game whose result is
+// typed into its dialog.
 TEST_F(BracketOnX, TheDeskOpensItsWindowsAndEveryBracketTakesATypedResult)
 {
     DemoMDI* m = startProgram();
@@ -678,6 +715,7 @@ TEST_F(BracketOnX, TheDeskOpensItsWindowsAndEveryBracketTakesATypedResult)
         SCOPED_TRACE(k.window);
         knockout::BracketWindow* w = openBracket(m, k);
         ASSERT_TRUE(w) << "no window";
+        expectWhole(w);
         const qint32 game = readyGame(w->sheet());
         ASSERT_GT(game, 0) << "no game ready";
         SCOPED_TRACE(game);

@@ -1,7 +1,8 @@
 // What the tests of the double knock-out windows share: the knock-out
 // round fixture with the bracket, double knock-out and late-entry windows
-// registered, machines shown in the boxes, one result digit and the clock
-// at 14:30; afterwards every window closed and the seams reset.
+// registered, machines shown in the boxes, one result digit, the clock at
+// 14:30 and a screen of 1024 x 768; afterwards every window closed and the
+// seams reset.
 #pragma once
 
 #include "ko_fixture.h"
@@ -57,6 +58,8 @@ protected:
         register_knockout_windows();
         register_doubleko_windows();
         knockout::BracketWindow::setShowReferees(false);
+        // The screen the double knock-out sheets were designed for.
+        ScreenSeam::setAvailable(QRect(0, 0, 1024, 768));
         state().PrintGameSlip = false;
         state().ResultDigits = 1;
         Clock::setNow([] { return QDateTime(QDate(2026, 5, 9), QTime(14, 30, 0)); });
@@ -128,7 +131,7 @@ protected:
         }
     }
     // Opens a window on a sheet of the round as the desk does, at the
-    // designed size of the double knock-out sheets (at the window's scale).
+    // designed size of the double knock-out sheets.
     template <class W>
     W* openOn(const KoRound& r, qint32 gruppe, const QString& window, int heightTwips = 10995)
     {
@@ -139,7 +142,7 @@ protected:
         d.DeskCaption = QStringLiteral("Raster - Stadtpokal / Doppel-KO");
         auto* w = qobject_cast<W*>(WindowRegistry::show(window));
         if (w)
-            w->resize(w->scale().px(15360), w->scale().px(heightTwips));
+            w->resize(twipsToPx(15360), twipsToPx(heightTwips));
         flush();
         return w;
     }

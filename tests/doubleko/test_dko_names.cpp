@@ -3,9 +3,9 @@
 // longest names of the test data and of the demo event: the draw position
 // before a first-round name stays, the surname stays whole wherever it fits
 // alone, no name is cut but with "…", and two players whose names differ
-// never read the same. A sheet that fills the screen fills it by one factor
-// at every screen size, and on the larger screens long surnames of a field
-// stand whole in its first boxes.
+// never read the same. Every sheet fits the area a desktop really gives it,
+// and from a screen 1366 pixels wide long surnames of a field stand whole in
+// its first boxes.
 #include "dko_window_fixture.h"
 
 #include "doubleko/dko_window.h"
@@ -14,7 +14,12 @@
 #include "foundation/window_registry.h"
 #include "knockout/gamebox.h"
 
+#include <QFontMetrics>
+#include <QLabel>
+#include <QImage>
 #include <QMap>
+#include <QPdfDocument>
+#include <QPushButton>
 #include <QSet>
 
 namespace kordavin::kotest {
@@ -54,6 +59,7 @@ constexpr SheetCase kSheets[] = {
     {"DKO", "frmDKORaster641_fs", "frmDKORaster641_print", 61, 64, 80},
     {"DKO", "frmDKORaster642_fs", "frmDKORaster642_print", 60, 64, 80},
 };
+void PrintTo(const SheetCase& s, std::ostream* os) { *os << s.window; }
 
 // A shown name reads as its parts: the prefix, the surname whole and each
 // first name whole or shortened with a point; or cut with "…".
@@ -209,94 +215,254 @@ TEST_F(BoxNames, SurnamesStayWholeAndPlayersApartOnEverySheetAndItsPrint)
     }
 }
 
-class FullScreenSheets : public BoxNames, public ::testing::WithParamInterface<ScreenSize> {};
-
-// Long surnames of an organiser's field and the screen width from which each
-// stands whole (with its draw position) in the first boxes of every sheet.
-struct LongName {
-    const char* surname;
-    const char* given;
-    int wholeFrom;
+// The inner area a window manager really gives a window that fills the
+// screen, on the desktops organisers have: a taskbar or panel, a title bar
+// kept, or the whole screen. The screen (what the screen seam says) is
+// larger than the area wherever the desktop takes its part.
+struct Desktop {
+    const char* name;
+    QSize screen;
+    QSize inner;
 };
-constexpr LongName kLongNames[] = {
-    {"Zimmermann", "Frank", 1600}, {"Oberhollenzer", "Markus", 1600}, {"Kowalczykowski", "Piotr", 1920}};
+constexpr Desktop kDesktops[] = {
+    {"1024x768 taskbar", {1024, 768}, {1024, 723}},
+    {"1366x768 panel and title bar", {1366, 768}, {1366, 717}},
+    {"1366x768 title bar", {1366, 768}, {1366, 731}},
+    {"1600x900 panel", {1600, 900}, {1600, 855}},
+    {"1600x1000 taskbar and title bar", {1600, 1000}, {1600, 955}},
+    {"1920x1080 taskbar", {1920, 1080}, {1920, 1029}},
+    {"1920x1080 full screen", {1920, 1080}, {1920, 1080}},
+};
+// The single knock-out sheet stands beside the Control Desk, below the main
+// window's menu and above its window bar.
+QSize besideTheDesk(const QSize& inner) { return inner - QSize(twipsToPx(3500 + 100), twipsToPx(1610)); }
 
-TEST_P(FullScreenSheets, FillTheScreenByOneFactorAndGiveTheNamesTheExtraWidth)
-{
-    const ScreenSize screen = GetParam();
-    ScreenSeam::setAvailable(QRect(QPoint(), screen.size()));
-    for (const SheetCase& s : kSheets) {
-        SCOPED_TRACE(s.window);
-        const KoRound r = makeRound({.modus = QString::fromLatin1(s.modus), .entrants = s.entrants});
-        playGames(r, s.games, QString::fromLatin1(s.modus));
-        auto* w = openOn<BracketWindow>(r, s.gruppe, QString::fromLatin1(s.window), s.entrants == 64 ? 11520 : 10995);
-        ASSERT_TRUE(w);
-        auto* dko = qobject_cast<doubleko::DoubleKoWindow*>(w);
-        const SheetLayout& layout = dko ? dko->dkoSheet().layout : koSheetLayout();
+// Long names of an organiser's field, for the first players of each sheet.
+constexpr const char* kLongNames[][2] = {
+    {"Müller-Lüdenscheidt", "Hans"}, {"Hartmannsberger", "Klaus"}, {"Schimmelpfennig", "Peter"},
+    {"Kowalczykowski", "Piotr"},     {"Oberhollenzer", "Markus"},
+};
+// A long tournament and round, as the header shows them.
+const QString kLongTournament = QStringLiteral("Offene Nordwestdeutsche Dartmeisterschaft 2025 Ost");
+const QString kLongRound = QStringLiteral("Zwischenrunde Damen Einzel 1-8");
 
-        // One factor for both directions: the smaller ratio of screen to
-        // design, never below 1; the single knock-out sheet beside the desk
-        // keeps its design.
-        const QSize designed = layout.window.size;
-        const double ratio = std::min(double(screen.width) / twipsToPx(designed.width()),
-                                      double(screen.height) / twipsToPx(designed.height()));
-        const double factor = layout.window.fullScreen ? std::max(1.0, ratio) : 1.0;
-        EXPECT_DOUBLE_EQ(w->scale().factor, factor);
-        QRect design, shown;
-        for (int i = 0; i < layout.boxes.size(); ++i) {
-            const BoxPlace& p = layout.boxes[i];
-            design |= gameBoxArea(layout.shape, p).translated(p.left, p.top);
-            shown |= w->box(i)->geometry();
-        }
-        const auto near = [&](int designedTwips, int px) {
-            EXPECT_NEAR(px, designedTwips * factor / kTwipsPerPixel, 2.0) << designedTwips << " twips";
-        };
-        near(design.left(), shown.left());
-        near(design.top(), shown.top());
-        near(design.left() + design.width(), shown.left() + shown.width());
-        near(design.top() + design.height(), shown.top() + shown.height());
-        EXPECT_TRUE(QRect(QPoint(), screen.size()).contains(shown));
-
-        // The long surnames for the first players of the sheet's first round
-        // (its lowest games).
+class SheetFit : public BoxNames, public ::testing::WithParamInterface<SheetCase> {
+protected:
+    // A round of the sheet's size under way, with machines, times, referees
+    // and coin money, the long names above for its first players.
+    KoRound played(const SheetCase& s)
+    {
+        const QString modus = QString::fromLatin1(s.modus);
+        const KoRound r = makeRound({.modus = modus, .entrants = s.entrants, .referee = true, .ewspiele = 3,
+                                     .ewbetrag = 1.5, .zeitmgm = true, .machines = 8});
+        playGames(r, s.games, modus);
+        sql(QStringLiteral("update T_KOSchema set gameseq = Gruppe * 1000 - Spielid, schedule = '15:' || (10 + "
+                           "Spielid % 50) || ':00' where Pokalanid = ? and Ende = '00:00:00'"),
+            {r.pokalanId});
+        sql(QStringLiteral("update T_Automaten set frei = -1 where Pokalanid = ?"), {r.pokalanId});
+        sql(QStringLiteral("update Pokalane set Pokalanbezeichnung = ? where Pokalanid = ?"),
+            {kLongTournament, r.pokalanId});
+        sql(QStringLiteral("update Pokalanrunden set Rundenbezeichnung = ? where Pokalanid = ?"),
+            {kLongRound, r.pokalanId});
+        return r;
+    }
+    // The long names for the first players of the sheet's lowest games.
+    QVector<QString> giveLongNames(BracketWindow* w, const KoRound& r)
+    {
         QVector<GameBoxWidget*> boxes;
         for (int i = 0; i < w->boxCount(); ++i)
             if (w->box(i)->isVisibleTo(w) && w->box(i)->playerId(1) > 0)
                 boxes << w->box(i);
         std::sort(boxes.begin(), boxes.end(), [](auto* x, auto* y) { return x->game() < y->game(); });
-        QVector<BoxField*> fields;
-        for (int i = 0; i < int(std::size(kLongNames)) && i < boxes.size(); ++i)
-            fields << boxes[i]->name(1);
-        ASSERT_EQ(fields.size(), int(std::size(kLongNames)));
-        for (int k = 0; k < fields.size(); ++k) {
-            const qint32 player = qobject_cast<GameBoxWidget*>(fields[k]->parentWidget())->playerId(1);
-            const QString n = QString::fromUtf8(kLongNames[k].surname), v = QString::fromUtf8(kLongNames[k].given);
+        QVector<QString> surnames;
+        for (int k = 0; k < int(std::size(kLongNames)) && k < boxes.size(); ++k) {
+            const QString n = QString::fromUtf8(kLongNames[k][0]), v = QString::fromUtf8(kLongNames[k][1]);
             for (const char* slot : {"1", "2"})
                 sql(QStringLiteral("update T_KOSchema set Nachname%1 = ?, Vorname%1 = ? where Pokalanid = ? and "
                                    "Spielerid%1 = ?")
                         .arg(QLatin1String(slot)),
-                    {n, v, r.pokalanId, player});
-            sql(QStringLiteral("update T_Spieler set Nachname = ?, Vorname = ? where Pokalanid = ? and Spielerid = ?"),
-                {n, v, r.pokalanId, player});
+                    {n, v, r.pokalanId, boxes[k]->playerId(1)});
+            surnames << n;
+        }
+        return surnames;
+    }
+};
+
+// Every sheet in the area a desktop really gives it: every part inside the
+// window, the buttons whole and apart, the heading whole and clear of the
+// parts beside it, the width given to the names (long surnames whole from a
+// screen 1366 pixels wide, no blank strip while a name is cut), the design
+// spread by its own factor in each direction, the same picture however the
+// area was reached; its print version inside the same area, printing the
+// same page on the smallest and the largest.
+TEST_P(SheetFit, EverySheetFitsTheAreaItReallyHas)
+{
+    const SheetCase& s = GetParam();
+    const KoRound r = played(s);
+    QVector<QString> surnames;
+    QImage firstPage;
+    for (const Desktop& desk : kDesktops) {
+        SCOPED_TRACE(desk.name);
+        ScreenSeam::setAvailable(QRect(QPoint(), desk.screen));
+        auto& d = state().desk;
+        d.CurrentPokalanId = QString::number(r.pokalanId);
+        d.CurrentRundenId = QString::number(r.rundenId);
+        d.CurrentGruppe = QString::number(s.gruppe);
+        d.DeskCaption = QStringLiteral("Raster - ") + kLongTournament + QStringLiteral(" / ") + kLongRound;
+        auto* w = qobject_cast<BracketWindow*>(WindowRegistry::show(QString::fromLatin1(s.window)));
+        ASSERT_TRUE(w);
+        auto* dko = qobject_cast<doubleko::DoubleKoWindow*>(w);
+        // What the window manager gives it.
+        w->resize(dko ? desk.inner : besideTheDesk(desk.inner));
+        flush();
+        if (surnames.isEmpty()) {
+            surnames = giveLongNames(w, r);
+            ASSERT_EQ(surnames.size(), int(std::size(kLongNames)));
         }
         w->Refresh();
         flush();
-        for (int k = 0; k < fields.size(); ++k) {
-            const ShownName& n = fields[k]->playerName();
-            const QString whole = n.prefix + QString::fromUtf8(kLongNames[k].surname);
-            ASSERT_TRUE(n.text().startsWith(whole)) << n.text().toStdString();
-            if (screen.width >= kLongNames[k].wholeFrom) {
-                EXPECT_TRUE(fields[k]->shownText().startsWith(whole)) << fields[k]->shownText().toStdString();
+        const QRect window = w->rect();
+        QStringList faults;
+        QVector<QRect> parts;  // what the heading must leave clear
+        int right = 0;
+        for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!c->isVisibleTo(w))
+                continue;
+            const QString name = c->objectName();
+            if (!window.contains(c->geometry()))
+                faults << name + QStringLiteral(" leaves the window");
+            right = std::max(right, c->geometry().right() + 1);
+            if (c == w->header())
+                continue;
+            if (auto* b = qobject_cast<GameBoxWidget*>(c)) {
+                for (QWidget* f : b->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (f->isVisibleTo(w))
+                        parts << QRect(f->mapTo(w, QPoint()), f->size());
+            } else {
+                parts << c->geometry();
             }
         }
+        // The buttons: each inside, none over another.
+        QVector<QPushButton*> buttons;
+        for (const char* name : {"but_switch", "but_freilose", "but_print", "but_referee", "but_refresh", "but_ende"})
+            if (QPushButton* b = w->mainButton(QString::fromLatin1(name)); b && b->isVisibleTo(w))
+                buttons << b;
+        EXPECT_GE(buttons.size(), 4);
+        for (int i = 0; i < buttons.size(); ++i)
+            for (int k = i + 1; k < buttons.size(); ++k)
+                if (buttons[i]->geometry().intersects(buttons[k]->geometry()))
+                    faults << buttons[i]->objectName() + QStringLiteral(" meets ") + buttons[k]->objectName();
+        // The heading shows its text whole, in a smaller type where it
+        // has to (and where even its smallest is too large, whole as its
+        // tooltip), and runs beneath nothing.
+        QLabel* h = w->header();
+        const int text = QFontMetrics(h->font()).horizontalAdvance(h->text());
+        if (text > h->contentsRect().width() && (h->font().pointSizeF() > 8 || h->toolTip() != h->text()))
+            faults << QStringLiteral("the heading is cut: ") + h->text();
+        const QRect written(h->x(), h->y(), std::min(text, h->width()), h->height());
+        for (const QRect& p : parts)
+            if (p.intersects(written))
+                faults << QStringLiteral("the heading runs beneath a part");
+        // The design spread by its own factor across and down.
+        const SheetLayout& layout = dko ? dko->dkoSheet().layout : koSheetLayout();
+        const double fx = double(w->width()) / twipsToPx(layout.window.size.width());
+        const double fy = double(w->height()) / twipsToPx(layout.window.size.height());
+        for (int i = 0; i < layout.boxes.size(); ++i) {
+            const BoxPlace& p = layout.boxes[i];
+            const QPoint at = w->box(i)->name(1)->mapTo(w, QPoint());
+            if (std::abs(at.x() - p.left * fx / kTwipsPerPixel) > 2 || std::abs(at.y() - p.top * fy / kTwipsPerPixel) > 2)
+                faults << QStringLiteral("game %1 stands apart from its place").arg(w->box(i)->game());
+        }
+        // The names: long surnames whole from 1366 pixels; where a name is
+        // cut, no blank strip wider than 5 % of the screen beside the sheet.
+        bool cut = false;
+        for (GameBoxWidget* b : w->findChildren<GameBoxWidget*>()) {
+            if (!b->isVisibleTo(w))
+                continue;
+            for (int slot : {1, 2}) {
+                BoxField* f = b->name(slot);
+                const ShownName& n = f->playerName();
+                cut = cut || f->shownText() != f->text();
+                if (desk.screen.width() >= 1366 && surnames.contains(n.surname)
+                    && !f->shownText().startsWith(n.prefix + n.surname))
+                    faults << QStringLiteral("game %1 shows %2").arg(b->game()).arg(f->shownText());
+            }
+        }
+        if (cut && w->width() - right > desk.screen.width() / 20)
+            faults << QStringLiteral("a name is cut beside a blank strip of %1 pixels").arg(w->width() - right);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         checkNames(w, QStringLiteral("window"));
-        test::grabToPng(w, QStringLiteral("fill_%1_%2").arg(QLatin1String(screen.name), QLatin1String(s.window)));
+        // The picture follows the area alone: laid out on another area,
+        // refreshed there and given this area back, every part stands as
+        // before, and a refresh then moves nothing.
+        using Picture = QMap<QWidget*, QPair<QRect, double>>;  // place and type of each part shown
+        const auto picture = [w] {
+            Picture parts;
+            for (QWidget* c : w->findChildren<QWidget*>())
+                if (c->isVisibleTo(w))
+                    parts.insert(c, {QRect(c->mapTo(w, QPoint()), c->size()), c->font().pointSizeF()});
+            return parts;
+        };
+        const auto moved = [](const Picture& was, const Picture& now) {
+            QStringList names;
+            for (auto it = was.cbegin(); it != was.cend(); ++it)
+                if (now.value(it.key()) != it.value())
+                    names << it.key()->objectName();
+            for (auto it = now.cbegin(); it != now.cend(); ++it)
+                if (!was.contains(it.key()))
+                    names << it.key()->objectName();
+            return names.join(QLatin1Char(' ')).toStdString();
+        };
+        const Picture before = picture();
+        w->resize(kDesktops[0].inner);
+        w->Refresh();
+        w->resize(dko ? desk.inner : besideTheDesk(desk.inner));
+        flush();
+        EXPECT_EQ(moved(before, picture()), "") << "after a layout on another area";
+        w->Refresh();
+        flush();
+        EXPECT_EQ(moved(before, picture()), "") << "after a refresh";
+        const QString shot = QStringLiteral("fit_%1_%2x%3").arg(QLatin1String(s.window)).arg(desk.inner.width())
+                                 .arg(desk.inner.height());
+        test::grabToPng(w, shot);
+
+        // Its print version, shown full screen before it is printed, fits
+        // the same area; its page is the designed one whatever the area.
+        w->OpenPrintVersion();
+        flush();
+        QWidget* print = WindowRegistry::find(QString::fromLatin1(s.printWindow));
+        ASSERT_TRUE(print);
+        print->resize(desk.inner);
+        flush();
+        for (QWidget* c : print->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisibleTo(print)) {
+                EXPECT_TRUE(print->rect().contains(c->geometry()))
+                    << "print version: " << c->objectName().toStdString() << " leaves the window";
+            }
+        test::grabToPng(print, shot + QStringLiteral("_print"));
+        if (&desk == &kDesktops[0] || &desk == &std::end(kDesktops)[-1]) {
+            const QString pdf = dir_->filePath(shot + QStringLiteral(".pdf"));
+            PrinterSeam::setPdfOutput(pdf);
+            auto* button = print->findChild<QPushButton*>(QStringLiteral("cmd_print"));
+            ASSERT_TRUE(button);
+            button->click();
+            flush();
+            QPdfDocument doc;
+            ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+            ASSERT_EQ(doc.pageCount(), 1);
+            const QImage page = doc.render(0, QSize(1122, 794));
+            if (firstPage.isNull())
+                firstPage = page;
+            else
+                EXPECT_TRUE(page == firstPage) << "the page printed on another screen differs";
+        }
         WindowRegistry::closeAll();
         flush();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, FullScreenSheets, ::testing::ValuesIn(kScreenSizes), screenName);
+INSTANTIATE_TEST_SUITE_P(EveryKind, SheetFit, ::testing::ValuesIn(kSheets),
+                         [](const ::testing::TestParamInfo<SheetCase>& i) { return std::string(i.param.window); });
 
 }  // namespace
 }  // namespace kordavin::kotest

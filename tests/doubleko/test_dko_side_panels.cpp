@@ -5,11 +5,13 @@
 // English, the header, the clock, the free machines, the next games, the
 // referee list, the coin list with its print button and the buttons cover
 // no game, no label, no other panel and no button, and stay on the screen,
-// on a screen of the designed size and on two larger ones. The panels that
+// on a screen of the designed size and on two larger ones (the single
+// knock-out sheet in the room beside the Control Desk). The panels that
 // open on a click stay on that screen too: the loser-entry panel clear of
 // its label, the other panels and the buttons; the referee frame beside the
 // open dialog, clear of the game. The open game dialog leaves the side lists
-// usable: a double click on a referee candidate puts him into the dialog.
+// usable: a double click on a referee candidate puts him into the dialog,
+// and cancelling the dialog leaves no candidate marked in the list.
 #include "dko_window_fixture.h"
 
 #include "doubleko/dko_window.h"
@@ -114,14 +116,15 @@ protected:
         DkoWindowFixture::SetUp();
         ScreenSeam::setAvailable(QRect(QPoint(), GetParam().size()));
     }
-    // The area the window's sheet takes on the screen: its design at the
-    // window's scale.
+    // The area the window takes on the screen: the whole screen for a sheet
+    // that fills it, the room beside the Control Desk for the single
+    // knock-out sheet.
     static QRect screenOf(BracketWindow* w)
     {
-        auto* dko = qobject_cast<DoubleKoWindow*>(w);
-        const QSize designed = dko ? QSize(dko->dkoSheet().designedWidth, dko->dkoSheet().designedHeight)
-                                   : koSheetLayout().window.size;
-        return QRect(0, 0, w->scale().px(designed.width()), w->scale().px(designed.height()));
+        const QSize screen = GetParam().size();
+        if (qobject_cast<DoubleKoWindow*>(w))
+            return QRect(QPoint(), screen);
+        return QRect(0, 0, screen.width() - twipsToPx(3500 + 100), screen.height() - twipsToPx(1610));
     }
     // A round of this many entrants under way: many placed, many games to
     // come, each of them in the play order, every machine free and one
@@ -318,7 +321,15 @@ TEST_P(SidePanels, TheOpenDialogLeavesTheSideListsUsable)
                 QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(w, onWindow));
                 QTest::mouseDClick(hit, Qt::LeftButton, {}, hit->mapFrom(w, onWindow));
                 EXPECT_EQ(w->dialog()->chosenRefereeId(), candidate);
+                EXPECT_FALSE(list->selectedDataRows().isEmpty());
+                // Esc drops the dialog and the pick with it: the list marks
+                // no candidate while the next game has no referee.
+                QTest::keyClick(hit, Qt::Key_Escape);
+                EXPECT_FALSE(w->dialogGame());
+                EXPECT_TRUE(list->selectedDataRows().isEmpty());
+                EXPECT_FALSE(list->currentIndex().isValid());
                 picked = true;
+                continue;
             }
             w->CancelGame();
         }

@@ -39,14 +39,17 @@ using kdb::Db;
 
 class DkoWindow : public DkoWindowFixture {
 protected:
-    frmDKORaster16_fs* open(const KoRound& r, qint32 gruppe = 1)
+    frmDKORaster16_fs* open(const KoRound& r, qint32 gruppe = 1, bool designed = true)
     {
         auto& d = state().desk;
         d.CurrentPokalanId = QString::number(r.pokalanId);
         d.CurrentRundenId = QString::number(r.rundenId);
         d.CurrentGruppe = QString::number(gruppe);
         d.DeskCaption = state().texts.TxtBracket + QStringLiteral(" - Stadtpokal / Doppel-KO");
-        return qobject_cast<frmDKORaster16_fs*>(WindowRegistry::show(QStringLiteral("frmDKORaster16_fs")));
+        auto* w = qobject_cast<frmDKORaster16_fs*>(WindowRegistry::show(QStringLiteral("frmDKORaster16_fs")));
+        if (w && designed)
+            w->resize(twipsToPx(15360), twipsToPx(10995));  // the sheet as designed
+        return w;
     }
     void save(frmDKORaster16_fs* w, qint32 game, const QString& a, const QString& b)
     {
@@ -80,13 +83,17 @@ protected:
 TEST_F(DkoWindow, FillsTheScreenOnTopWithTheSheetsCaptionsAndLabels)
 {
     const KoRound r = makeRound({.modus = "DKO", .entrants = 16});
-    auto* w = open(r);
+    // On the real screen: a full-screen window in the desktop's sense, its
+    // sheet laid out on the whole screen.
+    ScreenSeam::setAvailable(std::nullopt);
+    auto* w = open(r, 1, false);
     ASSERT_TRUE(w);
     flush();
     EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(w->property("kordavinTopLevel").toBool());
     EXPECT_TRUE(w->isWindow());  // a window of its own, not inside the main window
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_LE((w->geometry().topLeft() - screen.topLeft()).manhattanLength(), 4);
     EXPECT_LE(std::abs(w->width() - screen.width()), 4);
     EXPECT_LE(std::abs(w->height() - screen.height()), 4);
@@ -100,7 +107,7 @@ TEST_F(DkoWindow, FillsTheScreenOnTopWithTheSheetsCaptionsAndLabels)
     EXPECT_TRUE(w->box(32)->isHidden());
     EXPECT_FALSE(w->box(31)->isHidden());
     // Boxes stand at the table's places: game 27 right of the winners' side.
-    EXPECT_EQ(w->box(26)->name(1)->mapTo(w, QPoint()), QPoint(twipsToPx(13560), twipsToPx(4320)));
+    EXPECT_EQ(w->box(26)->name(1)->mapTo(w, QPoint()), w->scale().point(QPoint(13560, 4320)));
     EXPECT_EQ(w->seedLabel(14)->text(), "3");
     EXPECT_EQ(w->loserLabel(27)->text(), " Verlierer Spiel 27");
     EXPECT_TRUE(w->loserPanel()->isHidden());
