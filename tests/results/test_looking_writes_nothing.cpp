@@ -2,7 +2,7 @@
 // it: opened and closed again over finished rounds, nothing of the file's
 // content moves, not a row, an id or a counter. A real change still reaches
 // the placings, their points and the ranking built from them.
-#include "test_support.h"
+#include "windows_fixture.h"
 
 #include "app/register_windows.h"
 #include "foundation/db.h"
@@ -22,28 +22,8 @@ namespace {
 
 using kdb::Db;
 
-class LookingWritesNothing : public DbFixture {
+class LookingWritesNothing : public WindowsFixture {
 protected:
-    void SetUp() override
-    {
-        DbFixture::SetUp();
-        registerAllWindows();
-    }
-    void TearDown() override
-    {
-        WindowRegistry::closeAll();
-        settle();
-        DbFixture::TearDown();
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 2; ++i) {
-            QApplication::processEvents();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-
     // A round played to its end through the program's own functions, its
     // final placings written once, charging coin money.
     qint32 play(const QString& mode, int entrants, quint32 seed)
@@ -87,10 +67,10 @@ protected:
         d.DeskCaption = l.window + QStringLiteral(" - Pokal / Hauptrunde");
         QPointer<QWidget> w = WindowRegistry::show(l.window);
         ASSERT_TRUE(w) << l.window.toStdString();
-        settle();
+        handleEventsAndDeletions();
         WindowRegistry::close(l.window);
         WindowRegistry::closeAll();
-        settle();
+        handleEventsAndDeletions();
     }
 
     struct Placing {

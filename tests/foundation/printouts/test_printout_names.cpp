@@ -3,7 +3,7 @@
 // it prints and, where it has them, its tournament, round and sheet; no two
 // different printouts propose the same file, and every file lies in the
 // user's documents folder.
-#include "test_support.h"
+#include "windows_fixture.h"
 
 #include "every_printout.h"
 
@@ -51,19 +51,8 @@ QStringList shownTexts(QWidget* w)
 
 }  // namespace
 
-class PrintoutNames : public DbFixture {
+class PrintoutNames : public WindowsFixture {
 protected:
-    void SetUp() override
-    {
-        DbFixture::SetUp();
-        registerAllWindows();
-    }
-    void TearDown() override
-    {
-        WindowRegistry::closeAll();
-        settle();
-        DbFixture::TearDown();
-    }
     // The files the print requests since the last call proposed.
     QStringList proposed()
     {

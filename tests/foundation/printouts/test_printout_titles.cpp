@@ -4,7 +4,7 @@
 // letter, none cut off by the paper's edge or by the box the title stands in.
 // And the titles say what is printed: a bracket is a bracket, a machine a
 // machine, and a coin list names its tournament.
-#include "test_support.h"
+#include "windows_fixture.h"
 
 #include "every_printout.h"
 
@@ -129,12 +129,11 @@ bool endInked(const QImage& img, const QRectF& word, int letters, double pxPerPt
 
 }  // namespace
 
-class PrintoutTitles : public DbFixture, public ::testing::WithParamInterface<int> {
+class PrintoutTitles : public WindowsFixture, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        registerAllWindows();
+        WindowsFixture::SetUp();
         // Every printout into a file of its own.
         Prompt::setHandler([this](const PromptRequest& r) -> QVariant {
             switch (r.kind) {
@@ -149,12 +148,6 @@ protected:
             default: return 1;
             }
         });
-    }
-    void TearDown() override
-    {
-        WindowRegistry::closeAll();
-        settle();
-        DbFixture::TearDown();
     }
 
     QTemporaryDir files_;

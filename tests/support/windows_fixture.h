@@ -1,0 +1,38 @@
+// A new database with every window of the program registered; whatever a
+// test left open is closed and deleted before the database goes.
+#pragma once
+
+#include "test_support.h"
+
+#include "app/register_windows.h"
+#include "foundation/window_registry.h"
+
+#include <QApplication>
+
+namespace kordavin::test {
+
+class WindowsFixture : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        registerAllWindows();
+    }
+    void TearDown() override
+    {
+        WindowRegistry::closeAll();
+        handleEventsAndDeletions();
+        DbFixture::TearDown();
+    }
+
+    // The events under way handled and the windows closed meanwhile deleted.
+    static void handleEventsAndDeletions()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+};
+
+}  // namespace kordavin::test
