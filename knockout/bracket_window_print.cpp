@@ -26,6 +26,8 @@ namespace {
 constexpr int kShift = 480;
 constexpr int kWidth = 15240;
 constexpr int kSheetBottom = 10200;  // the buttons below stay off the page
+constexpr QRect kHeadingPlace(360, 360, 9255, 435);
+constexpr QRect kSheetPlace(0, 0, kWidth, kSheetBottom);
 
 std::optional<SheetRef>& nextSource()
 {
@@ -107,7 +109,7 @@ void BracketPrintVersion::layOut()
     layOutSheetBoxes(layout_, s_, scale());
     parts_.layOut(scale());
     tellNamesApart(s_.boxes);
-    layOutPrintHeading(header_, QRect(360, 360, 9255, 435), QRect(0, 0, kWidth, kSheetBottom), scale());
+    layOutPrintHeading(header_, kHeadingPlace, kSheetPlace, scale());
 }
 
 void BracketPrintVersion::FillBracket()
@@ -140,7 +142,7 @@ void BracketPrintVersion::FillBracket()
     tellNamesApart(s_.boxes);
     showNotes(layout_, s_, held, view.lastSpielid);
     header_->setText(sheetPrintTitle(QStringLiteral("frmKORaster16"), sheet_));
-    layOutPrintHeading(header_, QRect(360, 360, 9255, 435), QRect(0, 0, kWidth, kSheetBottom), scale());
+    layOutPrintHeading(header_, kHeadingPlace, kSheetPlace, scale());
     update();
 }
 
