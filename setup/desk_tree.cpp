@@ -59,6 +59,20 @@ DeskTextLookup languageLookup()
     };
 }
 
+namespace {
+
+// A node's text: the user's own where the lookup has one, else the default.
+QString deskText(const QString& key, const DeskTextLookup& lookup)
+{
+    if (lookup) {
+        if (auto t = lookup(key))
+            return *t;
+    }
+    return defaultDeskText(key);
+}
+
+}  // namespace
+
 QString deskCaption(const DeskNode& node)
 {
     // The key keeps the German round part of a tournament-level step; the
@@ -81,11 +95,7 @@ QString windowCaption(const QString& window, const DeskTextLookup& lookup)
         key = QStringLiteral("frmEinwurfRR");
     else if (window == QLatin1String("frmDKORaster16_fs"))
         key = QStringLiteral("frmRREingabe");
-    if (lookup) {
-        if (auto t = lookup(key))
-            return *t;
-    }
-    return defaultDeskText(key);
+    return deskText(key, lookup);
 }
 
 // ---------------------------------------------------------------- tree
@@ -115,14 +125,7 @@ class Builder {
 public:
     Builder(DeskTree& tree, const DeskTextLookup& lookup) : tree_(tree), lookup_(lookup) {}
 
-    QString text(const QString& key) const
-    {
-        if (lookup_) {
-            if (auto t = lookup_(key))
-                return *t;
-        }
-        return defaultDeskText(key);
-    }
+    QString text(const QString& key) const { return deskText(key, lookup_); }
 
     int add(DeskNode n)
     {
