@@ -335,6 +335,9 @@ DkoSheet makeSheet642()
     w.clock = QRect(240, 525, 975, 255);
     w.dialog = QPoint(8100, 2340);
     w.nextGamesRows = 8;
+    // The machines as narrow as designed, so that the coin list right of
+    // them shows five entrants and ends before the number of game 116.
+    w.freeMachinesWidth = 1600;
     d.referees = RefereePlace::LeftOfDialog;
     d.refreshOnCancel = true;
     d.coinPlace = CoinPlace::BesideFreeMachines;
@@ -342,9 +345,8 @@ DkoSheet makeSheet642()
     // right of the column's place for the machines, between the header and
     // the games of the top left.
     d.coinList = QPoint(2340, 525);
-    // Wide enough for a long name whole, and low enough to end above the
-    // number of game 116.
-    d.coinListRows = 4;
+    // Wide enough for a long name whole.
+    d.coinListRows = 5;
     d.coinNameWidth = 1700;
     d.switchTo = {QStringLiteral("frmDKORaster641_fs"), 61, QStringLiteral("cmd_switch_64_1"),
                   QStringLiteral("Siegerrunde")};

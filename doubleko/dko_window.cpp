@@ -463,6 +463,8 @@ BracketWindow::DialogCompanion DoubleKoWindow::dialogCompanion() const
     return {refFrame_->width(), sheet_.referees == RefereePlace::LeftOfDialog};
 }
 
+QVector<QWidget*> DoubleKoWindow::panelsBesideLists() const { return {grid4_, cmdPrint_}; }
+
 void DoubleKoWindow::dialogOpened()
 {
     if (!refFrame_ || !settings().referee)

@@ -71,6 +71,7 @@ protected:
     void afterRefresh() override;
     void dialogOpened() override;
     DialogCompanion dialogCompanion() const override;
+    QVector<QWidget*> panelsBesideLists() const override;
     void dialogClosed(bool saved) override;
     void gameNumberPressed(qint32 game) override;
     void mouseMoveEvent(QMouseEvent* e) override;

@@ -772,18 +772,19 @@ void BracketWindow::placeDialogBeside(qint32 spielid)
 
 void BracketWindow::keepListsUsable(const QRect& box, int& left, int& top, int companionWidth)
 {
-    // The free machines, the next games and the referee candidates stay
+    // The free machines, the next games and the referee candidates (and the
+    // window's parts beside them) stay
     // usable while the dialog is open: where the dialog (with its companion)
     // would cover one of them, it moves to the nearest place that covers
     // none of them nor its game, inside the window and below the heading.
     // Where there is no such place, the lists it covers move out of its way
     // until it closes.
-    QVector<FlexGrid*> lists;
-    for (FlexGrid* g : {grid1_, grid2_, grid3_})
+    QVector<QWidget*> lists;
+    for (QWidget* g : QVector<QWidget*>{grid1_, grid2_, grid3_} + panelsBesideLists())
         if (g->parentWidget() == this && g->isVisibleTo(this))
             lists << g;
     QVector<QRect> clear{box};
-    for (const FlexGrid* g : lists)
+    for (const QWidget* g : lists)
         clear << g->geometry();
     const QSize size = dialog_->size();
     const int companionShift = companionLeft_ - left;
@@ -802,9 +803,9 @@ void BracketWindow::keepListsUsable(const QRect& box, int& left, int& top, int c
     QVector<QRect> taken{box};
     for (const QRect& r : unit)
         taken << r.translated(left, top);
-    for (const FlexGrid* g : lists)
+    for (const QWidget* g : lists)
         taken << g->geometry();
-    for (FlexGrid* g : lists) {
+    for (QWidget* g : lists) {
         bool covered = false;
         for (const QRect& r : unit)
             covered = covered || r.translated(left, top).intersects(g->geometry());

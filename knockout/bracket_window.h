@@ -123,6 +123,10 @@ protected:
         bool left = false;
     };
     virtual DialogCompanion dialogCompanion() const { return {}; }
+    // Parts beside the side lists that the open dialog and its companion
+    // keep clear of as they keep clear of the lists (a coin list and its
+    // print button).
+    virtual QVector<QWidget*> panelsBesideLists() const { return {}; }
     // Where the companion goes (its left edge in pixels), set when the
     // dialog is placed: beside the dialog, or on the other side of the box
     // when the two do not fit on one side.
@@ -213,7 +217,7 @@ private:
     GameDialogModel model_;
     bool dialogOpen_ = false;
     int companionLeft_ = 0;
-    QVector<QPair<FlexGrid*, QPoint>> movedLists_;  // side lists moved aside while the dialog is open
+    QVector<QPair<QWidget*, QPoint>> movedLists_;  // side lists moved aside while the dialog is open
     KeyPreview* keys_ = nullptr;
 };
 

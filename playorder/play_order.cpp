@@ -249,7 +249,12 @@ QString pairingText(const GameRow& g)
 {
     if (g.spielerid1 < 1 && g.spielerid2 < 1)
         return {};
-    return shortName(g.nachname1, g.vorname1) + QStringLiteral(" / ") + shortName(g.nachname2, g.vorname2);
+    // A bye reads as a bye, whatever names its slot holds.
+    const auto side = [](qint32 id, const QString& nachname, const QString& vorname) {
+        return id == -1 ? state().texts.TxtBye : shortName(nachname, vorname);
+    };
+    return side(g.spielerid1, g.nachname1, g.vorname1) + QStringLiteral(" / ") +
+           side(g.spielerid2, g.nachname2, g.vorname2);
 }
 
 QVector<QVector<GameRow>> waitingGames(qint32 pokalanid, const QVector<qint32>& rundenids)

@@ -103,7 +103,8 @@ struct GameRow {
     QString schedule;
 };
 
-// "Nachname1 V. / Nachname2 V."; empty when neither slot holds a real player.
+// "Nachname1 V. / Nachname2 V.", a bye as the bye text; empty when neither
+// slot holds a real player.
 QString pairingText(const GameRow& g);
 
 // Waiting games (not queued, neither begun nor ended) of the given rounds,

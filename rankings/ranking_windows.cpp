@@ -82,6 +82,10 @@ RankingWindow::RankingWindow(const Design& design, QWidget* parent) : KWindow(de
         progress_ = new ProgressBox(this);
         progress_->setObjectName(QStringLiteral("picProgress"));
         progress_->setGeometry(twipsRect(480, 2160, 4935, 255));
+        // Both show only while the list is built (a list that is current is
+        // not built again).
+        busy_->hide();
+        progress_->hide();
         print_ = faceButton(this, QStringLiteral("cmd_print"), QStringLiteral("cmd_print"), QStringLiteral("Drucken"));
         ende_ = faceButton(this, QStringLiteral("cmd_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("Beenden"));
         print_->setGeometry(twipsRect(8040, 1080, 1215, 375));

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyleOptionViewItem>
 #include <QTimer>
@@ -389,6 +390,13 @@ ControlDesk::ControlDesk(const QString& name, const QString& title, QWidget* par
     tree_widget_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_widget_->setFrameShape(QFrame::NoFrame);
     tree_widget_->viewport()->installEventFilter(this);
+    // What the user opens or closes is kept for the desk's rebuilds.
+    const auto remember = [this](QTreeWidgetItem* it, bool expanded) {
+        if (!settingBranches_)
+            userBranches_.insert(tree_.nodes.value(it->data(0, Qt::UserRole).toInt()).key, expanded);
+    };
+    connect(tree_widget_, &QTreeWidget::itemExpanded, this, [remember](QTreeWidgetItem* it) { remember(it, true); });
+    connect(tree_widget_, &QTreeWidget::itemCollapsed, this, [remember](QTreeWidgetItem* it) { remember(it, false); });
 
     // The start page gives way to the desk.
     WindowRegistry::close(QStringLiteral("frmLanguage"));
@@ -439,6 +447,7 @@ void ControlDesk::BuildTree()
 
     tree_ = loadTree();
 
+    const QScopedValueRollback<bool> building(settingBranches_, true);
     tree_widget_->clear();
     QVector<QTreeWidgetItem*> items(tree_.nodes.size(), nullptr);
     QHash<quint64, QIcon> icons;
@@ -546,30 +555,32 @@ void ControlDesk::FlowFormSwap(int slot)
     }
 }
 
-QSet<QString> ControlDesk::expandedKeys() const
+void ControlDesk::restoreView(const QHash<QString, bool>& branches, qint32 pokalanId, qint32 rundenId)
 {
-    QSet<QString> keys;
-    for (QTreeWidgetItemIterator it(tree_widget_); *it; ++it)
-        if ((*it)->isExpanded())
-            keys.insert(tree_.nodes.value((*it)->data(0, Qt::UserRole).toInt()).key);
-    return keys;
-}
-
-void ControlDesk::restoreView(const QSet<QString>& expanded, qint32 pokalanId, qint32 rundenId)
-{
+    const QScopedValueRollback<bool> restoring(settingBranches_, true);
     QTreeWidgetItem* round = nullptr;
+    QVector<QPair<QTreeWidgetItem*, bool>> users;
     for (QTreeWidgetItemIterator it(tree_widget_); *it; ++it) {
         const desk::DeskNode& n = tree_.nodes[(*it)->data(0, Qt::UserRole).toInt()];
-        if (expanded.contains(n.key))
-            (*it)->setExpanded(true);
+        const auto b = branches.constFind(n.key);
+        if (b != branches.cend()) {
+            users.append({*it, *b});
+            userBranches_.insert(n.key, *b);
+        }
         if (n.kind == desk::NodeKind::Round && n.Pokalanid == pokalanId && n.Rundenid == rundenId)
             round = *it;
     }
-    if (!round)
-        return;
+    // The round worked on shows its new steps, unless the user closed it or
+    // a branch above it.
     for (QTreeWidgetItem* p = round; p; p = p->parent())
         p->setExpanded(true);
-    tree_widget_->scrollToItem(round, QAbstractItemView::PositionAtTop);
+    for (const auto& [item, expanded] : std::as_const(users))
+        item->setExpanded(expanded);
+    bool inView = round != nullptr;
+    for (QTreeWidgetItem* p = round ? round->parent() : nullptr; p; p = p->parent())
+        inView = inView && p->isExpanded();
+    if (inView)
+        tree_widget_->scrollToItem(round, QAbstractItemView::PositionAtTop);
 }
 
 bool ControlDesk::mayClose() { return WindowRegistry::mayClose(findStepWindow(tree_.formTable.value(0))); }
@@ -631,9 +642,9 @@ bool ControlDesk::eventFilter(QObject* watched, QEvent* e)
 void DeskRebuild()
 {
     // What the user had open in the tree, kept for the new desk.
-    QSet<QString> expanded;
+    QHash<QString, bool> branches;
     if (ControlDesk* old = ControlDesk::instance())
-        expanded = old->expandedKeys();
+        branches = old->userBranches();
     // 1. Close the desk: its step window shown goes with it. Windows are
     // deleted only once control is back in the event loop, so a caller that
     // is being closed here finishes its handler safely. A step window that
@@ -645,7 +656,7 @@ void DeskRebuild()
     if (!w)
         return;
     if (auto* desk = qobject_cast<ControlDesk*>(w))
-        desk->restoreView(expanded, state().desk.CurrentPokalanId.toInt(), state().desk.CurrentRundenId.toInt());
+        desk->restoreView(branches, state().desk.CurrentPokalanId.toInt(), state().desk.CurrentRundenId.toInt());
     w->setWindowTitle(QStringLiteral("Control Desk"));
     // 3. Its window-bar entry, labelled "Control Desk".
     WindowRegistry::WindowBarRemove(w);

@@ -16,9 +16,9 @@
 #include "desk_tree.h"
 #include "foundation/window_registry.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QRect>
-#include <QSet>
 
 class QLabel;
 class QLineEdit;
@@ -57,11 +57,14 @@ public:
     // The desk goes with its step window: it may close when that may.
     bool mayClose() override;
 
-    // The keys of the branches that are open, and opening them again after
-    // a rebuild (keys that no longer exist are passed over); the round of
-    // that tournament and round is opened and scrolled into view.
-    QSet<QString> expandedKeys() const;
-    void restoreView(const QSet<QString>& expanded, qint32 pokalanId, qint32 rundenId);
+    // The branches the user opened (true) or closed (false), by node key,
+    // since the desk was opened from the menu, and taking them over after a
+    // rebuild: the round of that tournament and round is opened and scrolled
+    // into view, then every branch the user opened or closed is so again
+    // (keys that no longer exist are passed over); the others, the new ones
+    // among them, stay as the build made them.
+    const QHash<QString, bool>& userBranches() const { return userBranches_; }
+    void restoreView(const QHash<QString, bool>& branches, qint32 pokalanId, qint32 rundenId);
 
 protected:
     // Another desk on the same machinery (the rankings desk): its own window
@@ -84,6 +87,8 @@ private:
     void dispatch(QTreeWidgetItem* hit, Qt::MouseButton button);
 
     desk::DeskTree tree_;
+    QHash<QString, bool> userBranches_;
+    bool settingBranches_ = false;  // the desk itself opens or closes branches
     QTreeWidget* tree_widget_ = nullptr;
     QLabel* picture_ = nullptr;
     QLineEdit* title_ = nullptr;

@@ -60,6 +60,8 @@ const Column kColumns[setup::kListColumns] = {
 
 constexpr int kGridLeft = 960;
 constexpr int kGridTop = 900;
+constexpr int kSheetGapTwips = 200;  // between the list and a sheet, and below both
+constexpr int kFewestRows = 3;       // rows the list shows however small the window
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
               int height = 240)
@@ -342,22 +344,19 @@ void PokalaneWindow::FillGrid()
         if (const int row = setup::pokalaneListRowOf(keys, txtfld0_->text()))
             RowToReselect = row;
     }
+    const int RowToShow = RecordToShow.Pokalanid != 0 ? setup::pokalaneListRowOf(keys, RecordToShow) : 0;
     grid_->setSource(std::make_unique<ListSource>(std::move(keys), palette().color(QPalette::Base)));
 
+    // Every row at its height; how many the list shows follows from the
+    // room the window has (placeList).
     Module1::FitGridRows(grid_, measure_, 11, -1, -1, true, true);
+    allRowsTwips_ = grid_->Height();
 
     grid_->setSelectionColors(kordavin::colorFromBgr(0xFFFF), kordavin::colorFromBgr(0xFF));
     grid_->setRowFontBold(0, true);
     grid_->setRow(0);
 
-    if (grid_->Height() > state().GridVisibleHeight && state().GridVisibleHeight > 0) {
-        widthTwips += 300;
-        grid_->setHeight(state().GridVisibleHeight);
-        grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    } else {
-        grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    listTwips_ = widthTwips;
+    columnsTwips_ = widthTwips;
     placeList();
     grid_->show();
 
@@ -366,22 +365,51 @@ void PokalaneWindow::FillGrid()
             ReselectRow(qMin(RowToReselect, n));
         else
             grid_->setTopRow(qMin(RememberedTopRow, n));
+        // A new round comes into view below its tournament, which stays the
+        // selected row and in view where both fit.
+        if (RowToShow >= 1) {
+            grid_->scrollTo(grid_->model()->index(RowToShow - 1, 2));
+            if (const int sel = selectedRow(); sel >= 1)
+                grid_->scrollTo(grid_->model()->index(sel - 1, 2));
+        }
     }
     vwkzind_ = cell(selectedRow(), 1);
     cmd_runde_->setEnabled(vwkzind_ == setup::kKindTournament);
     NewPokalanPending = false;
     RecordToReselect = {};
+    RecordToShow = {};
 }
 
 void PokalaneWindow::placeList()
 {
+    // The list takes the window's height down to a margin, less the room of
+    // the sheet open below it: all its rows where they fit, else as many
+    // whole rows as fit (a few at least) with a scroll bar.
+    const int frame = 2 * grid_->frameWidth();
+    const int margin = twipsToPx(kSheetGapTwips);
+    int roomDown = height() - grid_->y() - margin;
+    for (const QGroupBox* sheet : {frame1_, frame2_})
+        if (!sheet->isHidden())
+            roomDown -= margin + sheet->height();
+    const int header = twipsToPx(grid_->RowHeight(0));
+    const int allRows = twipsToPx(qMax(0, allRowsTwips_ - grid_->frameTwips()));
+    const bool scrolls = grid_->dataRows() > 0 && frame + allRows > roomDown;
+    if (scrolls) {
+        const int row = qMax(1, twipsToPx(grid_->RowHeight(1)));
+        const int rows = qMax(kFewestRows, (roomDown - frame - header) / row);
+        grid_->setHeight(grid_->frameTwips() + pxToTwips(header + rows * row));
+    } else {
+        grid_->setHeight(allRowsTwips_);
+    }
+    grid_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    listTwips_ = columnsTwips_ + (scrolls ? 300 : 0);
+
     // The name column takes whatever the window has beyond the list's
     // designed width, less the buttons right of it and a margin as wide as
     // the gap before them; it never gets narrower than designed.
-    const int frame = 2 * grid_->frameWidth();
     const int gap = twipsToPx(300);
-    const int room = width() - grid_->x() - frame - gap - cmd_pokalan_->width() - gap;
-    const int spare = qMax(0, room - twipsToPx(listTwips_));
+    const int roomAcross = width() - grid_->x() - frame - gap - cmd_pokalan_->width() - gap;
+    const int spare = qMax(0, roomAcross - twipsToPx(listTwips_));
     grid_->setColWidth(2, kColumns[2].width + pxToTwips(spare));
     grid_->setFixedWidth(twipsToPx(listTwips_) + spare + frame);
 
@@ -389,8 +417,7 @@ void PokalaneWindow::placeList()
     const int left = grid_->x() + grid_->width() + gap;
     for (QPushButton* b : {cmd_pokalan_, cmd_runde_, cmd_upd_, cmd_del_, cmd_ende_})
         b->move(left, b->y());
-    const int top = qMax(grid_->y() + grid_->height() + twipsToPx(200),
-                         cmd_ende_->y() + cmd_ende_->height() + twipsToPx(200));
+    const int top = qMax(grid_->y() + grid_->height() + margin, cmd_ende_->y() + cmd_ende_->height() + margin);
     frame1_->move(frame1_->x(), top);
     frame2_->move(frame2_->x(), top);
     title_->setGeometry(grid_->x(), title_->y(), grid_->width(), title_->height());
@@ -399,7 +426,7 @@ void PokalaneWindow::placeList()
 void PokalaneWindow::resizeEvent(QResizeEvent* e)
 {
     KWindow::resizeEvent(e);
-    if (listTwips_ > 0)
+    if (columnsTwips_ > 0)
         placeList();
 }
 
@@ -726,6 +753,8 @@ void PokalaneWindow::saveRoundClicked()
             Prompt::message(this, check.message, PromptIcon::Warning);
         return;
     }
+    if (vwkz1_ == QLatin1String("A"))
+        RecordToShow = {s.Pokalanid, s.id};
     frame2_->hide();
     EnableListButtons();
     FillGrid();
@@ -855,6 +884,16 @@ bool PokalaneWindow::eventFilter(QObject* watched, QEvent* e)
     case QEvent::KeyPress:
         if (handleKey(static_cast<QKeyEvent*>(e)))
             return true;
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        // A sheet that opens takes its room below the list, which keeps its
+        // selected row in view; a sheet that closes gives the room back.
+        if ((watched == frame1_ || watched == frame2_) && columnsTwips_ > 0) {
+            placeList();
+            if (const int sel = selectedRow(); sel >= 1 && e->type() == QEvent::Show)
+                grid_->scrollTo(grid_->model()->index(sel - 1, 2));
+        }
         break;
     case QEvent::Enter:
     case QEvent::Leave:

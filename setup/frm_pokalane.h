@@ -79,8 +79,8 @@ private:
     int selectedRow() const;
     // The tournament or round a row of the list shows.
     setup::ListKey keyOfRow(int row) const;
-    // Lays out the list and its buttons on the window's width: the name
-    // column takes the room there is.
+    // Lays out the list and its buttons on the window's area: the list takes
+    // the height there is above an open sheet, the name column the width.
     void placeList();
 
     FlexGrid* grid_ = nullptr;
@@ -143,9 +143,14 @@ private:
     // The record whose row the next refill makes current again, found by
     // its key wherever its new name puts it (none: Pokalanid 0).
     setup::ListKey RecordToReselect;
+    // A record whose row the next refill brings into view as well (the new
+    // round below its selected tournament).
+    setup::ListKey RecordToShow;
     int RememberedTopRow = 0;
     bool NewPokalanPending = false;
-    int listTwips_ = 0;  // the list's designed width: its columns and scroll bar
+    int columnsTwips_ = 0;   // the width of the list's columns as designed
+    int listTwips_ = 0;      // the list's designed width: its columns and scroll bar
+    int allRowsTwips_ = 0;   // the list's height with every row shown
     QString ShownSchemeId, ShownSchemeName;
 };
 

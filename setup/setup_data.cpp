@@ -585,6 +585,8 @@ SheetCheck saveRound(RoundSheet& s)
                                      "startgeld, ewspiele, ewbetrag) "
                                      "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                       values);
+        if (ok)
+            s.id = qint32(Db::lastInsertId().toLongLong());
     }
     if (!ok)
         return SheetCheck::failed(QString(), QString());

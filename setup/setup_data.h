@@ -130,7 +130,7 @@ struct RoundSheet {
     enum Field { Name = 0, Groups = 1, Players = 2, Onward = 3, Legs = 4, Sets = 5,
                  Number = 6, CoinAmount = 7, CoinGames = 8, EntryFee = 9 };
     QString mode;            // "A" new round, "U" change
-    qint32 id = 0;           // the round's row key when changing
+    qint32 id = 0;           // the round's row key when changing; a new round's once written
     qint32 Pokalanid = 0;    // the round's tournament
     QString fields[10];
     QString modeCode;        // "RR", "KO", "DKO"; "" or "0" = none chosen

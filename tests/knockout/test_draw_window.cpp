@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>
@@ -217,6 +219,99 @@ TEST_F(DrawWindow, ADrawFromTheDeskPausesRebuildsTheDeskAndOffersTheSheets)
             offered.append(n.Gruppe);
     EXPECT_EQ(offered, (QVector<int>{1, 21, 22}));
     EXPECT_EQ(prompts_->count(), 0);
+}
+
+// The user opens and closes branches of the desk by their signs, then draws
+// a round from it: the rebuilt desk shows them as the user left them, the
+// new ones as a desk shows them when it opens, and so does a refresh of the
+// desk by its title afterwards.
+TEST_F(DrawWindow, TheRebuiltDeskKeepsTheBranchesTheUserOpenedAndClosed)
+{
+    const qint32 rid = round(QStringLiteral("KO"));
+    entrants(rid, 20);
+    const qint32 other = round(QStringLiteral("KO"));
+    sql(QStringLiteral("Insert into Pokalane(Pokalanbezeichnung, aktiv) values('Winter-Cup', -1)"));
+    const qint32 winter = kdb::Db::lastInsertId().toInt();
+    sql(QStringLiteral("Insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Modus) "
+                       "values(?, 1, 'Vorrunde', 'KO')"),
+        {winter});
+    const QString herbst = QStringLiteral("T-%1-0-0-x-x-x").arg(pid), winterKey = QStringLiteral("T-%1-0-0-x-x-x").arg(winter);
+    const QString drawn = QStringLiteral("R-%1-%2-0-x-x-x").arg(pid).arg(rid);
+    const QString untouched = QStringLiteral("R-%1-%2-0-x-x-x").arg(pid).arg(other);
+    const QString winterRound = QStringLiteral("R-%1-1-0-x-x-x").arg(winter);
+
+    QPointer<ControlDesk> desk = qobject_cast<ControlDesk*>(WindowRegistry::show(kControlDeskName));
+    ASSERT_TRUE(desk);
+    desk->resize(desk->width(), 700);
+    activate(desk);
+    settle();
+    // A click on a branch's sign opens or closes it.
+    const auto toggle = [](ControlDesk* d, const QString& key) {
+        QTreeWidget* tree = d->orgTree();
+        QTreeWidgetItem* item = d->item(key);
+        ASSERT_TRUE(item);
+        tree->scrollToItem(item);
+        const QRect r = tree->visualItemRect(item);
+        const bool was = item->isExpanded();
+        click(tree->viewport(), QPoint(r.left() - tree->indentation() / 2, r.center().y()));
+        ASSERT_NE(item->isExpanded(), was) << key.toStdString();
+    };
+    ASSERT_TRUE(desk->item(winterKey)->isExpanded());
+    toggle(desk, drawn);
+    toggle(desk, winterRound);
+    toggle(desk, winterKey);
+
+    // The draw node of the round, then the draw button.
+    QString drawKey;
+    for (const auto& n : desk->tree().nodes)
+        if (n.kind == desk::NodeKind::Action && n.window == QLatin1String("frmKOAuslosung") && n.Pokalanid == pid &&
+            n.Rundenid == rid)
+            drawKey = n.key;
+    QTreeWidgetItem* drawNode = desk->item(drawKey);
+    ASSERT_TRUE(drawNode);
+    click(desk->orgTree()->viewport(), desk->orgTree()->visualItemRect(drawNode).center());
+    ASSERT_TRUE(desk);
+    QPointer<KnockoutDrawWindow> w =
+        qobject_cast<KnockoutDrawWindow*>(WindowRegistry::find(QStringLiteral("frmKOAuslosung")));
+    ASSERT_TRUE(w);
+    activate(w);
+    click(button(w));
+    settle();
+    EXPECT_EQ(pauses_, (QVector<int>{2000}));
+    ASSERT_EQ(sheets(rid), (QVector<int>{1, 21, 22}));
+
+    for (const bool refreshed : {false, true}) {
+        SCOPED_TRACE(refreshed ? "refreshed by the title" : "rebuilt by the draw");
+        QPointer<ControlDesk> fresh = ControlDesk::instance();
+        ASSERT_TRUE(fresh);
+        ASSERT_TRUE(desk.isNull()) << "the desk was built anew";
+        EXPECT_FALSE(fresh->item(winterKey)->isExpanded()) << "the tournament the user closed stays closed";
+        EXPECT_TRUE(fresh->item(winterRound)->isExpanded()) << "the round the user opened stays open";
+        EXPECT_TRUE(fresh->item(herbst)->isExpanded());
+        EXPECT_TRUE(fresh->item(drawn)->isExpanded());
+        EXPECT_FALSE(fresh->item(untouched)->isExpanded());
+        // The drawn round's new bracket heading is closed, as a new desk has it.
+        QTreeWidgetItem* heading = nullptr;
+        for (const auto& n : fresh->tree().nodes)
+            if (n.kind == desk::NodeKind::Heading && n.Rundenid == rid && n.Pokalanid == pid &&
+                n.key.split(QLatin1Char('-')).value(4) == QLatin1String("2"))
+                heading = fresh->item(n.key);
+        ASSERT_TRUE(heading);
+        EXPECT_GT(heading->childCount(), 0);
+        EXPECT_FALSE(heading->isExpanded());
+        const QTreeWidget* tree = fresh->orgTree();
+        EXPECT_TRUE(tree->visualItemRect(fresh->item(drawn)).intersects(tree->viewport()->rect()));
+        grabToPng(fresh, refreshed ? QStringLiteral("desk_branches_en") : QStringLiteral("desk_branches_de"));
+        if (refreshed)
+            break;
+        // In English, a refresh by the desk's title keeps them too.
+        sql(QStringLiteral("update a_system set sy_lgidx = 2"));
+        mod_language::LoadGlobalTexts();
+        desk = fresh;
+        activate(fresh);
+        click(fresh->findChild<QLineEdit*>(QStringLiteral("Text1")));
+        settle();
+    }
 }
 
 TEST_F(DrawWindow, RefusalsAndFailuresAreToldOnceAndTheButtonStaysUsable)

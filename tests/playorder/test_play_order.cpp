@@ -254,7 +254,9 @@ TEST_F(Order, PairingTextNamesRealPlayersOnly)
     g.spielerid2 = 7;
     g.nachname2 = QStringLiteral("Müller");
     g.vorname2 = QStringLiteral("Jörg");
-    EXPECT_EQ(pairingText(g), QStringLiteral("Freilos . / Müller J."));
+    // The bye reads as the bye text, not as its slot's names.
+    g.nachname1.clear();
+    EXPECT_EQ(pairingText(g), QStringLiteral("Freilos / Müller J."));
 }
 
 TEST_F(Order, WaitingGamesComeInBlocksPerRoundByGameThenSheet)

@@ -427,6 +427,42 @@ TEST_P(Pictures, TheTransferButtonsCoverNoListWhenTheWaitingGamesScroll)
     EXPECT_FALSE(w->zuordnen()->isEnabled());
 }
 
+// A game of a player against a bye waits in the list as the player against
+// the bye text, whatever names the bye's slot holds, and is queued with it
+// by a click on its row and on "zuordnen".
+TEST_P(Pictures, AByeWaitsAsTheByeText)
+{
+    const QString suffix = useLanguage();
+    addRound(1, QStringLiteral("KO"), QStringLiteral("KOSchema0"), 0, true, QStringLiteral("00:20:00"),
+             QStringLiteral("Vorrunde"));
+    const qint32 id = game(1, 0, 9);
+    sql("update T_KOSchema set Spielerid1 = 101, Nachname1 = 'Krüger', Vorname1 = 'Hans', Spielerid2 = -1, "
+        "Nachname2 = '', Vorname2 = '' where id = ?",
+        {id});
+    addMachine(1);
+    frmKOGames* w = games();
+    activate(w);
+    flush();
+    const QString shown = QStringLiteral("Krüger H. / ") + state().texts.TxtBye;
+    ASSERT_EQ(state().texts.TxtBye, suffix == QLatin1String("de") ? QStringLiteral("Freilos") : QStringLiteral("Bye"));
+    FlexGrid* g1 = w->grid1();
+    const int row = rowOf(g1, 4, QString::number(id));
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(g1->TextMatrix(row, 3), shown);
+    EXPECT_FALSE(grabToPng(w, QStringLiteral("frmKOGames_bye_") + suffix).isEmpty());
+
+    click(g1->viewport(), g1->visualRect(g1->model()->index(row - 1, 3)).center());
+    flush();
+    ASSERT_TRUE(w->zuordnen()->isEnabled());
+    click(w->zuordnen());
+    flush();
+    FlexGrid* g2 = w->grid2();
+    ASSERT_EQ(g2->dataRows(), 1);
+    EXPECT_EQ(g2->TextMatrix(1, 5), QString::number(id));
+    EXPECT_EQ(g2->TextMatrix(1, 4), shown);
+    EXPECT_EQ(gameValue(id, QStringLiteral("gameseq")).toInt(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, Pictures, ::testing::Values(1, 2));
 
 }  // namespace

@@ -6,16 +6,22 @@
 #include "foundation/frame/demomdi.h"
 #include "foundation/frame/frame.h"
 #include "foundation/frame/frmlanguage.h"
+#include "foundation/flexgrid.h"
 #include "foundation/frame/register.h"
 #include "foundation/mod_language.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
 #include "setup/control_desk.h"
+#include "setup/frm_pokalane.h"
 #include "setup/frm_rundenstart.h"
 #include "setup/register.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -231,6 +237,101 @@ TEST_F(DeskInFrameTest, ARebuiltDeskComesToTheFrontWithItsBranchesOpen)
     EXPECT_TRUE(fresh->orgTree()->visualItemRect(roundNode).intersects(fresh->orgTree()->viewport()->rect()));
     delete m;
     settle();
+}
+
+// The tournament administration in a main window of 1366 x 768 with 30
+// tournaments: the list takes the height the window has, again when the
+// main window grows; a sheet that opens takes its room below the list; the
+// round that "Neue Runde" adds below the last tournament in view comes into
+// view once saved.
+TEST_F(DeskInFrameTest, TheAdministrationListTakesTheWindowsHeightAndShowsTheNewRound)
+{
+    for (int i = 1; i <= 30; ++i) {
+        const qint32 t = tournament(QStringLiteral("Pokal %1").arg(i, 2, 10, QLatin1Char('0')));
+        round(t, 1, QStringLiteral("Vorrunde"), QStringLiteral("KO"));
+        round(t, 2, QStringLiteral("Finale"), QStringLiteral("KO"));
+    }
+    for (const int lang : {1, 2}) {
+        SCOPED_TRACE(lang == 1 ? "German" : "English");
+        sql(QStringLiteral("update a_system set sy_lgidx = ?"), {lang});
+        mod_language::LoadGlobalTexts();
+        DemoMDI* m = frame::loadMainWindow();
+        m->setWindowState(Qt::WindowNoState);
+        m->resize(1366, 768);
+        settle();
+        ASSERT_EQ(m->size(), QSize(1366, 768));
+        m->openFromMenu(m->item(QStringLiteral("pokalane")), QStringLiteral("frmPokalane"));
+        settle();
+        auto* w = qobject_cast<PokalaneWindow*>(WindowRegistry::find(QStringLiteral("frmPokalane")));
+        ASSERT_TRUE(w);
+        test::activate(w);
+        FlexGrid* g = w->grid();
+        // Down to the margin below it, whole rows and a scroll bar.
+        const auto fillsTheHeight = [&] {
+            const int below = w->height() - (g->y() + g->height());
+            EXPECT_GE(below, twipsToPx(200));
+            EXPECT_LT(below, twipsToPx(200) + twipsToPx(g->RowHeight(1)));
+            EXPECT_EQ(g->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        };
+        fillsTheHeight();
+        const int rowsAt1366 = g->visibleDataRows();
+        EXPECT_GT(rowsAt1366, 20);
+
+        // The last tournament in view: the rows of its rounds end below it.
+        const int lastInView = g->TopRow() + g->visibleDataRows() - 1;
+        int t = lastInView;
+        while (t > 0 && g->TextMatrix(t, 1) != QLatin1String("0"))
+            --t;
+        ASSERT_GT(t, 0);
+        const QString name = g->TextMatrix(t, 2);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(t - 1, 2)).center());
+        QPushButton* newRound = w->findChild<QPushButton*>(QStringLiteral("cmd_runde"));
+        ASSERT_TRUE(newRound && newRound->isEnabled());
+        QTest::mouseClick(newRound, Qt::LeftButton);
+        ASSERT_TRUE(w->roundSheetOpen());
+        // The sheet stands whole below the list, the tournament stays in view.
+        const QWidget* sheet = w->findChild<QWidget*>(QStringLiteral("Frame2"));
+        EXPECT_TRUE(w->rect().contains(sheet->geometry()));
+        EXPECT_GE(sheet->y(), g->y() + g->height());
+        EXPECT_TRUE(g->viewport()->rect().contains(g->visualRect(g->model()->index(t - 1, 2))));
+        const QString number = QString::number(2 + lang);
+        QTest::keyClicks(QApplication::focusWidget(), number);  // the round number, selected for typing
+        auto* roundName = w->findChild<QLineEdit*>(QStringLiteral("txtfld1(0)"));
+        QTest::mouseClick(roundName, Qt::LeftButton);
+        QTest::keyClicks(roundName, QStringLiteral("Hauptrunde"));
+        auto* mode = w->findChild<QComboBox*>(QStringLiteral("vmodusstr"));
+        QTest::keyClick(mode, Qt::Key_Down);  // RR
+        QTest::keyClick(mode, Qt::Key_Down);  // KO
+        settle();
+        test::grabToPng(m, QStringLiteral("setup_pokalane_1366_sheet_") + (lang == 1 ? "de" : "en"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("but_save1")), Qt::LeftButton);
+        settle();
+        ASSERT_FALSE(w->roundSheetOpen()) << prompts_->lastText().toStdString();
+
+        // The list has its height again; the tournament is selected, its new
+        // round in view below it.
+        fillsTheHeight();
+        const int sel = g->RowSel();
+        EXPECT_EQ(g->TextMatrix(sel, 2), name);
+        int added = 0;
+        for (int r = sel + 1; r <= g->dataRows() && g->TextMatrix(r, 1) == QLatin1String("1"); ++r)
+            if (g->TextMatrix(r, 2) == QStringLiteral(" - %1 Hauptrunde").arg(number))
+                added = r;
+        ASSERT_GT(added, 0);
+        EXPECT_TRUE(g->viewport()->rect().contains(g->visualRect(g->model()->index(added - 1, 2))))
+            << "the new round is out of view";
+        EXPECT_TRUE(g->viewport()->rect().contains(g->visualRect(g->model()->index(sel - 1, 2))));
+        test::grabToPng(m, QStringLiteral("setup_pokalane_1366_saved_") + (lang == 1 ? "de" : "en"));
+
+        // A larger main window: the list lays itself out on it.
+        m->resize(1600, 900);
+        settle();
+        ASSERT_EQ(m->size(), QSize(1600, 900));
+        fillsTheHeight();
+        EXPECT_GT(g->visibleDataRows(), rowsAt1366);
+        delete m;
+        settle();
+    }
 }
 
 TEST_F(DeskInFrameTest, ClosingAStepWindowGivesTheFocusBackToTheDesk)

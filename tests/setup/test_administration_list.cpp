@@ -6,6 +6,7 @@
 #include "foundation/flexgrid.h"
 #include "foundation/module1.h"
 #include "foundation/shared_state.h"
+#include "foundation/twips.h"
 #include "setup/frm_pokalane.h"
 #include "setup/setup_data.h"
 
@@ -216,9 +217,10 @@ TEST_F(AdministrationList, ShowsEveryTournamentAndRoundAsItAlwaysHas)
 {
     everyKind();
     PokalaneWindow w;
-    // No room beyond the list's designed width: the name column keeps its own.
+    // No room beyond the list's designed width: the name column keeps its own;
+    // room below the list's top for the header and 11 rows: it scrolls.
     w.setWindowState(Qt::WindowNoState);
-    w.resize(600, w.height());
+    w.resize(600, twipsToPx(900) + twipsToPx(2970) + twipsToPx(200));
     w.show();
     test::settle();
     EXPECT_EQ(shown(w), lines(kOpened));

@@ -242,7 +242,9 @@ TEST_F(PokalaneWindowTest, NamesWithATabKeepTheirColumnsAndLongListsScroll)
     const qint32 t = tournament(QStringLiteral("Tab\tCup"));
     const qint32 r = round(t, 1, QStringLiteral("Eins\tZwei"), QStringLiteral("KO"));
     PokalaneWindow w;
-    w.resize(600, w.height());  // no room beyond the list's designed width
+    // No room beyond the list's designed width, and below the list's top
+    // room for the header and 11 rows.
+    w.resize(600, twipsToPx(900) + twipsToPx(2970) + twipsToPx(200));
     w.FillGrid();
     const int row = rowOf(w, QStringLiteral("Tab\tCup"));
     ASSERT_GT(row, 0);
