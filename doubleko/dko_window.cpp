@@ -89,18 +89,6 @@ QVector<QPolygon> prepareSheet(SheetView& view, const DkoSheet& sheet, const QMa
     return sheetLines(games, sheet);
 }
 
-// On paper a name cannot show the rest as a tooltip: a name too long for
-// its field takes a smaller type first (down to 7 points), then the ellipsis.
-void fitOnPaper(QLabel* field, const knockout::LayoutScale& scale)
-{
-    QFont f = scale.font(QStringLiteral("MS Sans Serif"), 8.25);
-    const double smallest = scale.points(7);
-    const int room = field->contentsRect().width() - 2 * field->indent();
-    while (f.pointSizeF() > smallest && QFontMetrics(f).horizontalAdvance(field->text()) > room)
-        f.setPointSizeF(std::max(smallest, f.pointSizeF() - 0.25));
-    field->setFont(f);
-}
-
 void drawLines(QPainter& p, const QVector<QPolygon>& lines, const knockout::LayoutScale& scale = {})
 {
     p.setPen(QPen(Qt::black, 1));
@@ -709,11 +697,17 @@ DoubleKoPrintVersion::DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* paren
             b->setShift(QPoint(-left, 0));
         headerPlace_.moveLeft(from - left);
     }
-    for (const LoserEntryLabel& l : sheet.loserLabels)
+    // On paper every label stands on white; its text keeps its colour.
+    for (LoserEntryLabel l : sheet.loserLabels) {
+        l.back = Qt::white;
         lostIdx_.insert(l.game, loserEntryLabel(this, l));
+    }
     if (!sheet.print.plain)
-        for (const SheetLabel& l : sheet.labels)
+        for (SheetLabel l : sheet.labels) {
+            if (l.back.isValid())
+                l.back = Qt::white;
             labels_.append({fixedLabel(this, l), l});
+        }
     for (const SheetLabel& l : sheet.print.labels)
         labels_.append({fixedLabel(this, l), l});
 
@@ -742,11 +736,7 @@ void DoubleKoPrintVersion::layOut()
     for (const auto& [label, l] : std::as_const(labels_))
         layOutLabel(label, l, s);
     parts_.layOut(s);
-    for (GameBoxWidget* b : s_.boxes)
-        if (!b->isHidden())
-            for (int slot : {1, 2})
-                fitOnPaper(b->name(slot), s);
-    knockout::tellNamesApart(s_.boxes);
+    knockout::fitSheetNames(s_.boxes, s);
     layOutHeading();
 }
 
@@ -785,25 +775,24 @@ void DoubleKoPrintVersion::FillBracket()
             b->playedTime()->setBack(Qt::white);
             b->playedTime()->show();
         }
-        for (int slot : {1, 2})
-            fitOnPaper(b->name(slot), scale());
         b->setOpenable(false);
         b->show();
     }
-    knockout::tellNamesApart(s_.boxes);
+    knockout::fitSheetNames(s_.boxes, scale());
     layOutHeading();
     update();
 }
 
 QRect DoubleKoPrintVersion::sheetArea() const
 {
-    return QRect(0, 0, twipsToPx(sheet_.designedWidth), twipsToPx(sheet_.designedHeight));
+    return scale().rect(QRect(0, 0, sheet_.designedWidth, sheet_.designedHeight));
 }
+
+QVector<QWidget*> DoubleKoPrintVersion::buttons() const { return {print_, ende_}; }
 
 bool DoubleKoPrintVersion::PrintSheet()
 {
-    if (!printOnLandscapePage(sheetArea(), {print_, ende_},
-                                        knockout::sheetPrintoutName(sheet_.window, ref_)))
+    if (!printOnLandscapePage(knockout::sheetPrintoutName(sheet_.window, ref_)))
         return false;
     close();
     return true;

@@ -126,13 +126,14 @@ public:
     QLabel* header() const { return header_; }
     QPushButton* printButton() const { return print_; }
     QPushButton* closeButton() const { return ende_; }
-    QRect sheetArea() const;
+    QRect sheetArea() const override;
 
 protected:
     DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* parent = nullptr);
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void layOut() override;
+    QVector<QWidget*> buttons() const override;
 
 private:
     void layOutHeading();

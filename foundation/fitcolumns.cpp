@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kordavin {
@@ -38,26 +39,41 @@ void FitColumnsToText(FlexGrid* grid, const QVector<int>& columns, int maxTwips)
     }
 }
 
-QString fitName(const QString& name, const QFontMetrics& fm, int width)
+namespace {
+
+// A text of no known parts with its words after the first as initials
+// ("Hoffmann S."), where they are words of more than two letters.
+QString initialled(const QString& text)
 {
-    if (fm.horizontalAdvance(name) <= width)
-        return name;
-    QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (int i = 1; i < words.size(); ++i)
         if (words[i].size() > 2 && words[i].front().isLetter())
             words[i] = words[i].left(1) + QLatin1Char('.');
-    const QString shortened = words.join(QLatin1Char(' '));
-    if (fm.horizontalAdvance(shortened) <= width)
-        return shortened;
-    return fm.elidedText(shortened, Qt::ElideRight, width);
+    return words.join(QLatin1Char(' '));
 }
 
-QString ShownName::text() const
+// What a field shows of a name and how far the name gave way for it.
+struct Fitted {
+    QString text;
+    NameFit fit;
+};
+
+QString told(const Fitted& f, NameFit* fit)
 {
-    return prefix + (surname + QLatin1Char(' ') + given).trimmed() + suffix;
+    if (fit)
+        *fit = f.fit;
+    return f.text;
 }
 
-namespace {
+Fitted fitText(const QString& name, const QFontMetrics& fm, int width)
+{
+    if (fm.horizontalAdvance(name) <= width)
+        return {name, NameFit::Whole};
+    const QString shortened = initialled(name);
+    if (fm.horizontalAdvance(shortened) <= width)
+        return {shortened, NameFit::Shortened};
+    return {fm.elidedText(shortened, Qt::ElideRight, width), NameFit::Cut};
+}
 
 // The first names shortened: the first to `letters` letters and a point
 // (whole when it has no more), every further one to its initial.
@@ -71,15 +87,13 @@ QString shortGiven(const QStringList& words, int letters)
     return out.join(QLatin1Char(' '));
 }
 
-}  // namespace
-
-QString fitName(const ShownName& name, const QFontMetrics& fm, int width)
+Fitted fitParts(const ShownName& name, const QFontMetrics& fm, int width)
 {
     const QString whole = name.text();
     if (fm.horizontalAdvance(whole) <= width)
-        return whole;
+        return {whole, NameFit::Whole};
     if (name.isEmpty())
-        return fitName(whole, fm, width);
+        return fitText(whole, fm, width);
     const QString surname = name.surname.simplified();
     const QStringList given = name.given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const auto fits = [&](const QString& s) { return fm.horizontalAdvance(s) <= width; };
@@ -98,16 +112,87 @@ QString fitName(const ShownName& name, const QFontMetrics& fm, int width)
         for (int letters = std::clamp(name.givenLetters, 1, int(given.front().size())); letters >= 1; --letters) {
             const QString shown = with(shortGiven(given, letters), suffix);
             if (fits(shown))
-                return shown;
+                return {shown, NameFit::Shortened};
         }
         if (given.size() > 1 && fits(with(shortGiven(given.mid(0, 1), 1), suffix)))
-            return with(shortGiven(given.mid(0, 1), 1), suffix);
+            return {with(shortGiven(given.mid(0, 1), 1), suffix), NameFit::Shortened};
     }
+    // Without its first names a player's name is cut; a name without any
+    // is only shortened by the team it drops.
     for (const QString& suffix : suffixes)
         if (fits(with(QString(), suffix)))
-            return with(QString(), suffix);
+            return {with(QString(), suffix), given.isEmpty() ? NameFit::Shortened : NameFit::Cut};
     const int room = std::max(0, width - fm.horizontalAdvance(name.prefix));
-    return name.prefix + fm.elidedText(surname, Qt::ElideRight, room);
+    return {name.prefix + fm.elidedText(surname, Qt::ElideRight, room), NameFit::Cut};
+}
+
+}  // namespace
+
+QString fitName(const QString& name, const QFontMetrics& fm, int width, NameFit* fit)
+{
+    return told(fitText(name, fm, width), fit);
+}
+
+QString fitName(const ShownName& name, const QFontMetrics& fm, int width, NameFit* fit)
+{
+    return told(fitParts(name, fm, width), fit);
+}
+
+QString ShownName::text() const
+{
+    return prefix + (surname + QLatin1Char(' ') + given).trimmed() + suffix;
+}
+
+namespace {
+
+// The narrowest text the name rule shows of a name before it cuts it: the
+// surname with the initial of the first of its first names, nothing after
+// it; a text of no known parts with its words after the first as initials.
+QString narrowest(const ColumnName& n)
+{
+    if (!n.name || n.name->isEmpty())
+        return initialled(n.text);
+    const QStringList given = n.name->given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return n.name->prefix + n.name->surname.simplified()
+           + (given.isEmpty() ? QString() : QLatin1Char(' ') + shortGiven(given.mid(0, 1), 1));
+}
+
+}  // namespace
+
+double columnPoints(const QVector<ColumnName>& names, const QFont& font, double smallest)
+{
+    const double designed = font.pointSizeF();
+    // The names that do not show whole in the designed type, each with its
+    // narrowest form and its field's width.
+    struct Tight {
+        QString whole, narrow;
+        int width;
+    };
+    QVector<Tight> tight;
+    // Text widths follow the type's size closely: the size the column needs
+    // is estimated from the designed one, then checked.
+    double need = designed;
+    const QFontMetrics fm(font);
+    const QFontMetricsF exact(font);
+    for (const ColumnName& n : names) {
+        const QString text = n.name ? n.name->text() : n.text;
+        if (fm.horizontalAdvance(text) <= n.width)
+            continue;
+        tight.append({text, narrowest(n), n.width});
+        need = std::min(need, designed * n.width / std::max<qreal>(1, exact.horizontalAdvance(tight.back().narrow)));
+    }
+    QFont f = font;
+    for (double points = std::clamp(std::floor(need * 4) / 4, std::min(smallest, designed), designed);;
+         points = std::max(smallest, points - 0.25)) {
+        f.setPointSizeF(points);
+        const QFontMetrics at(f);
+        bool fits = true;
+        for (qsizetype i = 0; fits && i < tight.size(); ++i)
+            fits = at.horizontalAdvance(tight[i].whole) <= tight[i].width
+                   || at.horizontalAdvance(tight[i].narrow) <= tight[i].width;
+        if (fits || points <= smallest)
+            return points;
+    }
 }
 
 QVector<int> nameShares(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm, int width)

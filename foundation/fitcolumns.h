@@ -19,12 +19,17 @@ class FlexGrid;
 // wide as it is, at most maxTwips (a name of 30 characters).
 void FitColumnsToText(FlexGrid* grid, const QVector<int>& columns, int maxTwips = kNameColumnTwips);
 
+// How far a name gave way to show in its field: whole; shortened to its
+// surname with the first names shortened (the team that may follow it
+// dropped); or cut (the first names gone, or the text cut with "…").
+enum class NameFit { Whole, Shortened, Cut };
+
 // A text whose parts are not known ("surname first name" by the way the
 // program writes names) for a field of `width` pixels: whole when it fits;
 // else the first word whole and the others as initials ("Hoffmann S."), so
 // that similar surnames stay apart; only when that is still too wide, cut
-// with "…".
-QString fitName(const QString& name, const QFontMetrics& fm, int width);
+// with "…". `fit` (where given) says how far it gave way.
+QString fitName(const QString& name, const QFontMetrics& fm, int width, NameFit* fit = nullptr);
 
 // A person's name as a field shows it, by its parts: what stands before it
 // and is never shortened (the draw position "(17) "), the surname, the first
@@ -48,8 +53,26 @@ struct ShownName {
 // first names shorten first ("(1) Lorenz V.", further first names to their
 // initials; the suffix goes before the first names do), then go; the surname
 // stays whole, and only a surname that alone does not fit is cut, its end
-// elided. The prefix is never shortened.
-QString fitName(const ShownName& name, const QFontMetrics& fm, int width);
+// elided. The prefix is never shortened. `fit` (where given) says how far
+// it gave way.
+QString fitName(const ShownName& name, const QFontMetrics& fm, int width, NameFit* fit = nullptr);
+
+// One name of a column of name fields (the boxes of one round of a sheet):
+// by its parts where it is a player's, else its text alone (a bye), and the
+// width of its field in pixels.
+struct ColumnName {
+    const ShownName* name = nullptr;
+    QString text;
+    int width = 0;
+};
+
+// The rule every name of a sheet follows, on screen and on paper: whole;
+// else its surname with the first names' initials; else a smaller type;
+// only then cut. One column takes one type: the size of `font` where every
+// name of it shows whole or shortened; else the largest size below it, in
+// quarter points down to `smallest`, where each does; else `smallest`, at
+// which the names that still do not fit are cut. Returns that size (points).
+double columnPoints(const QVector<ColumnName>& names, const QFont& font, double smallest);
 
 // Several names in one field, joined by `separator` (the two players of the
 // game that feeds a place: "Roth Jan / Roth Julia"): the width each name

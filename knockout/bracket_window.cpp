@@ -313,7 +313,7 @@ void BracketWindow::layOutWindow(const LayoutScale& scale)
     if (loaded_) {
         showSideLists();
         afterLayout();
-        tellNamesApart(sheetBoxes_.boxes);
+        fitSheetNames(sheetBoxes_.boxes, scale_);
     }
     // The heading last: it takes the room up to the parts beside it.
     placeHeading(header_, scale_.rect(places.header),
@@ -385,7 +385,7 @@ void BracketWindow::Refresh()
         sheetBoxes_.boxes[i]->setVisible(!data.hidden);
     }
     showNotes(layout_, sheetBoxes_, held, view_.lastSpielid);
-    tellNamesApart(sheetBoxes_.boxes);
+    fitSheetNames(sheetBoxes_.boxes, scale_);
 
     nextRows_ = settings_.zeitmgm ? nextGames(sheet_, settings_, kind_) : QVector<NextGameRow>();
     machineRows_ = settings_.usesMachines() ? freeMachines(sheet_, settings_, kind_) : QVector<FreeMachineRow>();

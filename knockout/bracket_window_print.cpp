@@ -108,7 +108,7 @@ void BracketPrintVersion::layOut()
 {
     layOutSheetBoxes(layout_, s_, scale());
     parts_.layOut(scale());
-    tellNamesApart(s_.boxes);
+    fitSheetNames(s_.boxes, scale());
     layOutPrintHeading(header_, kHeadingPlace, kSheetPlace, scale());
 }
 
@@ -139,14 +139,16 @@ void BracketPrintVersion::FillBracket()
         b->setOpenable(false);
         b->show();
     }
-    tellNamesApart(s_.boxes);
+    fitSheetNames(s_.boxes, scale());
     showNotes(layout_, s_, held, view.lastSpielid);
     header_->setText(sheetPrintTitle(QStringLiteral("frmKORaster16"), sheet_));
     layOutPrintHeading(header_, kHeadingPlace, kSheetPlace, scale());
     update();
 }
 
-QRect BracketPrintVersion::sheetArea() const { return QRect(0, 0, twipsToPx(kWidth), twipsToPx(kSheetBottom)); }
+QRect BracketPrintVersion::sheetArea() const { return scale().rect(kSheetPlace); }
+
+QVector<QWidget*> BracketPrintVersion::buttons() const { return {print_, ende_}; }
 
 PrintVersionParts buildPrintVersionParts(QWidget* window, int timeTop, int buttonWidth)
 {
@@ -231,8 +233,32 @@ QString sheetPrintoutName(const QString& window, const SheetRef& sheet)
                         roundPrintParts(sheet.pokalanId, sheet.rundenId));
 }
 
-bool PrintVersionWindow::printOnLandscapePage(const QRect& area, const QVector<QWidget*>& hidden,
-                                              const QString& documentName)
+QTransform PrintVersionWindow::paintPage(QPainter& p, const QSize& page)
+{
+    const QRect area = sheetArea();
+    QVector<QWidget*> hidden;
+    for (QWidget* w : buttons())
+        if (w && !w->isHidden()) {
+            w->hide();
+            hidden.append(w);
+        }
+    // The whole sheet on the page, as large as it fits.
+    const double s = std::min(double(page.width()) / area.width(), double(page.height()) / area.height());
+    QTransform onPage;
+    onPage.scale(s, s);
+    onPage.translate(-area.x(), -area.y());
+    p.save();
+    p.setTransform(onPage, true);
+    // The area alone, whatever the window around it covers.
+    p.setClipRect(area);
+    renderWindow(this, p, QRegion(area), true);
+    p.restore();
+    for (QWidget* w : hidden)
+        w->show();
+    return onPage;
+}
+
+bool PrintVersionWindow::printOnLandscapePage(const QString& documentName)
 {
     std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, documentName);
     if (!printer)
@@ -240,28 +266,12 @@ bool PrintVersionWindow::printOnLandscapePage(const QRect& area, const QVector<Q
     printer->setPageOrientation(QPageLayout::Landscape);
     printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     prepareWindowPrinter(*printer, this);
-    const LayoutScale onScreen = scale_;
-    if (!onScreen.designed())
-        layOutAt({});
-    for (QWidget* w : hidden)
-        w->hide();
     QPainter p;
     bool ok = p.begin(printer.get());
     if (ok) {
-        // The whole sheet on the page, as large as it fits.
-        const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-        const double scale =
-            std::min(double(page.width()) / area.width(), double(page.height()) / area.height());
-        p.scale(scale, scale);
-        // The area alone, whatever the window around it covers.
-        p.setClipRect(area);
-        renderWindow(this, p, QRegion(area), true);
+        paintPage(p, printer->pageLayout().paintRectPixels(printer->resolution()).size());
         ok = p.end();
     }
-    for (QWidget* w : hidden)
-        w->show();
-    if (!onScreen.designed())
-        layOutAt(onScreen);
     if (!ok) {
         QString msg = QStringLiteral("Drucken nicht möglich.");
         mod_language::GetText(msg, QStringLiteral("msgboxprintfailed"));
@@ -272,7 +282,7 @@ bool PrintVersionWindow::printOnLandscapePage(const QRect& area, const QVector<Q
 
 bool BracketPrintVersion::PrintSheet()
 {
-    if (!printOnLandscapePage(sheetArea(), {print_, ende_}, sheetPrintoutName(QStringLiteral("frmKORaster16"), sheet_)))
+    if (!printOnLandscapePage(sheetPrintoutName(QStringLiteral("frmKORaster16"), sheet_)))
         return false;
     close();
     return true;

@@ -11,6 +11,7 @@
 #include "knockout/gamebox.h"
 #include "knockout/ko_layout.h"
 
+#include <QTransform>
 #include <QVector>
 
 class QLabel;
@@ -32,26 +33,34 @@ PrintVersionParts buildPrintVersionParts(QWidget* window, int timeTop, int butto
 
 // A print version: on the screen it lays its sheet out on the area it really
 // has, as a bracket window does (it is shown full screen before it is
-// printed); on paper it is its design, whatever the screen.
+// printed), and the paper shows the sheet as the screen does, made as large
+// as the page allows.
 class PrintVersionWindow : public KWindow {
     Q_OBJECT
 public:
     const LayoutScale& scale() const { return scale_; }
+    // The part of the window that goes onto paper (pixels).
+    virtual QRect sheetArea() const = 0;
+    // Paints the sheet area as the window shows it, without its buttons,
+    // onto a page of `page` (device pixels at the window's resolution, from
+    // the top left corner of its printable area), as large as it fits.
+    // Returns where a pixel of the window lands on the page.
+    QTransform paintPage(QPainter& p, const QSize& page);
 
 protected:
     PrintVersionWindow(const QString& name, const QSize& designedTwips, QWidget* parent);
     // Lays every part out at scale().
     virtual void layOut() = 0;
+    // The buttons, which stay off the paper.
+    virtual QVector<QWidget*> buttons() const = 0;
     // At the end of the constructor, once the parts are built: the window
     // is laid out from now on (at the design until it has another area).
     void startLayout();
-    // Renders `area` (pixels of the design) of the window onto one landscape
-    // page through the printer seam, as large as it fits, with the `hidden`
-    // widgets (its buttons) left off; for the page the design is laid out,
-    // and afterwards the window's own area again. `documentName` names the
-    // printout (its proposed file). False when nothing was printed:
-    // cancelled, or the printer failed (then the user has been told).
-    bool printOnLandscapePage(const QRect& area, const QVector<QWidget*>& hidden, const QString& documentName);
+    // Prints the sheet onto one landscape page through the printer seam
+    // (paintPage). `documentName` names the printout (its proposed file).
+    // False when nothing was printed: cancelled, or the printer failed (then
+    // the user has been told).
+    bool printOnLandscapePage(const QString& documentName);
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -104,14 +113,15 @@ public:
     QLabel* header() const { return header_; }
     QPushButton* printButton() const { return print_; }
     QPushButton* closeButton() const { return ende_; }
-    // The area that goes onto the page (pixels).
-    QRect sheetArea() const;
+    // The area that goes onto the page (pixels): the sheet above the buttons.
+    QRect sheetArea() const override;
 
 protected:
     BracketPrintVersion(const QString& name, SheetKindId kind, const SheetLayout& layout, QWidget* parent = nullptr);
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void layOut() override;
+    QVector<QWidget*> buttons() const override;
 
 private:
     const SheetLayout& layout_;

@@ -10,6 +10,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace kordavin::knockout {
 
@@ -55,22 +58,31 @@ void BoxField::paintEvent(QPaintEvent* e)
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     // A name longer than its field shows its first names shortened, and is
-    // cut with "…" only where that is still too long; the whole name is the
-    // field's tooltip, so nothing is cut without a sign.
+    // cut with "…" only where that is still too long.
     const QString full = text();
     const QString shown = shownText();
     if (shown != full) {
         p.setPen(palette().color(foregroundRole()));
         p.setFont(font());
         p.drawText(contentsRect().adjusted(indent(), 0, -indent(), 0), int(alignment()), shown);
-        if (toolTip() != full)
-            setToolTip(full);
         return;
     }
-    if (!toolTip().isEmpty())
-        setToolTip(QString());
     p.end();
     QLabel::paintEvent(e);
+}
+
+bool BoxField::event(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        // Nothing is cut without a sign: what the field shortens shows whole.
+        const QString full = text();
+        if (!full.isEmpty() && shownText() != full)
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), full, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(e);
 }
 
 void BoxField::setPlayerName(const ShownName& name)
@@ -94,6 +106,12 @@ QString BoxField::shownText() const
     return fitName(full, fontMetrics(), width);
 }
 
+ColumnName BoxField::columnName() const
+{
+    const bool byParts = !name_.isEmpty() && name_.text() == text();
+    return {byParts ? &name_ : nullptr, text(), textWidth()};
+}
+
 void fillName(BoxField* f, const QString& text, const PlayerCopy& p)
 {
     const QString whole = (p.nachname + QLatin1Char(' ') + p.vorname).trimmed();
@@ -109,13 +127,39 @@ void fillName(BoxField* f, const QString& text, const PlayerCopy& p)
     f->setText(text);
 }
 
-void tellNamesApart(const QVector<GameBoxWidget*>& boxes)
+void fitSheetNames(const QVector<GameBoxWidget*>& boxes, const LayoutScale& scale)
 {
-    QVector<BoxField*> fields;
+    // Names whose designed left edges lie this close stand in one column.
+    constexpr int kSameColumn = 30;  // twips
+    QVector<GameBoxWidget*> shown;
     for (GameBoxWidget* b : boxes)
         if (b && !b->isHidden())
+            shown.append(b);
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const GameBoxWidget* a, const GameBoxWidget* b) { return a->designLeft() < b->designLeft(); });
+    const QFont designed = scale.font(QStringLiteral("MS Sans Serif"), 8.25);
+    const double smallest = std::min(designed.pointSizeF(), LayoutScale::kReadablePoints);
+    QVector<BoxField*> fields;
+    for (qsizetype from = 0; from < shown.size();) {
+        qsizetype to = from + 1;
+        while (to < shown.size() && shown[to]->designLeft() - shown[from]->designLeft() <= kSameColumn)
+            ++to;
+        QVector<ColumnName> names;
+        for (qsizetype i = from; i < to; ++i)
             for (int slot : {1, 2})
-                fields.append(b->name(slot));
+                if (!shown[i]->name(slot)->text().isEmpty())
+                    names.append(shown[i]->name(slot)->columnName());
+        QFont f = designed;
+        f.setPointSizeF(columnPoints(names, designed, smallest));
+        for (qsizetype i = from; i < to; ++i)
+            for (int slot : {1, 2}) {
+                BoxField* field = shown[i]->name(slot);
+                if (field->font() != f)
+                    field->setFont(f);
+                fields.append(field);
+            }
+        from = to;
+    }
     tellFieldNamesApart(fields);
 }
 
@@ -367,7 +411,8 @@ void GameBoxWidget::apply(const GameBox& box, bool showReferees, bool timeManage
     }
     if (g.ended()) {
         refname_->setVisible(showReferees);
-        playedTime_->show();
+        // A game saved without a start has no played time to show.
+        playedTime_->setVisible(playedTime_->text() != QLatin1String("00:00:00"));
     } else if (g.begun()) {
         runningTime_->show();
         (showReferees ? refname_ : machine_)->show();

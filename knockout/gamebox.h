@@ -40,9 +40,14 @@ public:
     // What the field shows: its text, or the shortened text where the field
     // is too narrow for it.
     QString shownText() const;
+    // The field's name as one of its column's names.
+    ColumnName columnName() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    // Resting the mouse on a field that shows less than its text shows the
+    // whole text as a tooltip, decided then, not at every fill.
+    bool event(QEvent* e) override;
 
 private:
     QColor back_;
@@ -67,6 +72,9 @@ public:
     // The box stands this far (twips) from its place in the layout.
     void setShift(const QPoint& twips) { shift_ = twips; }
     QPoint shift() const { return shift_; }
+    // The left edge of its names in the design (twips, with the shift):
+    // boxes whose names stand one above the other form a column.
+    int designLeft() const { return place_.left + shift_.x(); }
 
     int index() const { return index_; }
     qint32 game() const { return game_; }
@@ -161,10 +169,14 @@ SheetBoxes buildSheetBoxes(QWidget* parent, const SheetLayout& layout, GameBoxWi
                            int shift = 0, const LayoutScale& scale = {});
 // Lays the boxes and notes out anew at a scale (the window's area changed).
 void layOutSheetBoxes(const SheetLayout& layout, const SheetBoxes& s, const LayoutScale& scale);
-// Where two players of the shown boxes would read the same in their
-// shortened names, their first names keep more letters (as far as the
+// The names of a sheet's shown boxes by the name rule, as the window and its
+// print version show them at `scale`: per column of boxes one type, the
+// largest from the designed size down to the readable minimum at which every
+// name of the column shows whole or as its surname with initials (only where
+// even the minimum does not do that is a name cut); then, where two players
+// would read the same, their first names keep more letters (as far as the
 // fields allow).
-void tellNamesApart(const QVector<GameBoxWidget*>& boxes);
+void fitSheetNames(const QVector<GameBoxWidget*>& boxes, const LayoutScale& scale);
 // The same among name fields (those holding a player's name by its parts).
 void tellFieldNamesApart(QVector<BoxField*> fields);
 // A slot's name field: the surname and first names as the game row stores

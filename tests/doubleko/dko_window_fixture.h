@@ -20,6 +20,8 @@
 #include "knockout/register.h"
 #include "registration/register.h"
 
+#include <QPdfDocument>
+#include <QPushButton>
 #include <QRect>
 #include <QVector>
 #include <QWidget>
@@ -48,6 +50,26 @@ struct ScreenSize {
 constexpr ScreenSize kScreenSizes[] = {{"1024x768", 1024, 768}, {"1600x1000", 1600, 1000}, {"1920x1080", 1920, 1080}};
 inline void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.name; }
 inline std::string screenName(const ::testing::TestParamInfo<ScreenSize>& info) { return info.param.name; }
+
+// Every bracket sheet with its print version: the round it is a sheet of,
+// and the games played first, so that names stand in its later rounds too.
+struct SheetCase {
+    const char* modus;
+    const char* window;
+    const char* printWindow;
+    qint32 gruppe;
+    int entrants;
+    int games;
+};
+inline constexpr SheetCase kSheets[] = {
+    {"KO", "frmKORaster16", "frmKORaster16_print", 1, 16, 8},
+    {"DKO", "frmDKORaster16_fs", "frmDKORaster16_print", 1, 16, 20},
+    {"DKO", "frmDKORaster321_fs", "frmDKORaster321_print", 21, 32, 40},
+    {"DKO", "frmDKORaster322_fs", "frmDKORaster322_print", 20, 32, 40},
+    {"DKO", "frmDKORaster641_fs", "frmDKORaster641_print", 61, 64, 80},
+    {"DKO", "frmDKORaster642_fs", "frmDKORaster642_print", 60, 64, 80},
+};
+inline void PrintTo(const SheetCase& s, std::ostream* os) { *os << s.window; }
 
 class DkoWindowFixture : public KoFixture {
 protected:
@@ -146,6 +168,18 @@ protected:
         flush();
         return w;
     }
+    // Gives an entrant of the round another name, in his games and his
+    // entry alike.
+    void renamePlayer(const KoRound& r, qint32 player, const QString& surname, const QString& given)
+    {
+        for (const char* slot : {"1", "2"})
+            sql(QStringLiteral("update T_KOSchema set Nachname%1 = ?, Vorname%1 = ? where Pokalanid = ? and "
+                               "Spielerid%1 = ?")
+                    .arg(QLatin1String(slot)),
+                {surname, given, r.pokalanId, player});
+        sql(QStringLiteral("update T_Spieler set Nachname = ?, Vorname = ? where Pokalanid = ? and Spielerid = ?"),
+            {surname, given, r.pokalanId, player});
+    }
     // Names that read like names, for the pictures: the entrants SpielerNNN
     // of the round fixture become Becker Jonas, Schäfer Lea, ...
     void realNames()
@@ -175,6 +209,19 @@ protected:
         sql(QStringLiteral("update T_KOSchema set gameseq = ?, schedule = ? where Pokalanid = ? and Gruppe = ? and "
                            "Spielid = ?"),
             {seq, QString::fromLatin1(at), r.pokalanId, gruppe, game});
+    }
+    // Prints a print version by its button "drucken" into a PDF file of the
+    // test's folder and loads that into `doc`: one page.
+    void printByButton(QWidget* print, const QString& name, QPdfDocument& doc)
+    {
+        const QString pdf = dir_->filePath(name + QStringLiteral(".pdf"));
+        PrinterSeam::setPdfOutput(pdf);
+        auto* button = print->findChild<QPushButton*>(QStringLiteral("cmd_print"));
+        ASSERT_TRUE(button);
+        button->click();
+        flush();
+        ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+        ASSERT_EQ(doc.pageCount(), 1);
     }
     // The interface's language, with the user's number format to match.
     void useLanguage(int index)

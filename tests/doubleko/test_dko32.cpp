@@ -165,7 +165,8 @@ TEST_F(DoubleKo32, FirstSheetShowsItsStatesLocksDrawPositionsAndDestinations)
     for (const Case& c : {Case{bye, GameBoxState::Waiting, GameBoxState::Waiting, false, true},
                           Case{ready, GameBoxState::Ready, GameBoxState::Ready, false, true},
                           Case{running, GameBoxState::Running, GameBoxState::Running, true, true},
-                          Case{finished, GameBoxState::Finished, GameBoxState::Finished, true, true},
+                          // saved without a start: no played time of 00:00:00
+                          Case{finished, GameBoxState::Finished, GameBoxState::Finished, false, true},
                           Case{locked, GameBoxState::Waiting, GameBoxState::Locked, false, true}}) {
         SCOPED_TRACE(c.game);
         GameBoxWidget* b = w->boxForGame(c.game);

@@ -43,23 +43,6 @@ constexpr const char* kNames[][2] = {
     {"Meyer", "Anna Sophie"},
 };
 
-struct SheetCase {
-    const char* modus;
-    const char* window;
-    const char* printWindow;
-    qint32 gruppe;
-    int entrants;
-    int games;  // played first, so that names stand in the later rounds too
-};
-constexpr SheetCase kSheets[] = {
-    {"KO", "frmKORaster16", "frmKORaster16_print", 1, 16, 8},
-    {"DKO", "frmDKORaster16_fs", "frmDKORaster16_print", 1, 16, 20},
-    {"DKO", "frmDKORaster321_fs", "frmDKORaster321_print", 21, 32, 40},
-    {"DKO", "frmDKORaster322_fs", "frmDKORaster322_print", 20, 32, 40},
-    {"DKO", "frmDKORaster641_fs", "frmDKORaster641_print", 61, 64, 80},
-    {"DKO", "frmDKORaster642_fs", "frmDKORaster642_print", 60, 64, 80},
-};
-void PrintTo(const SheetCase& s, std::ostream* os) { *os << s.window; }
 
 // A shown name reads as its parts: the prefix, the surname whole and each
 // first name whole or shortened with a point; or cut with "…".
@@ -89,16 +72,8 @@ protected:
     // others (Spieler064 Vorname64).
     void giveNames(const KoRound& r)
     {
-        for (int i = 0; i < r.players.size() && i < int(std::size(kNames)); ++i) {
-            const QString n = QString::fromUtf8(kNames[i][0]), v = QString::fromUtf8(kNames[i][1]);
-            for (const char* s : {"1", "2"})
-                sql(QStringLiteral("update T_KOSchema set Nachname%1 = ?, Vorname%1 = ? where Pokalanid = ? and "
-                                   "Spielerid%1 = ?")
-                        .arg(QLatin1String(s)),
-                    {n, v, r.pokalanId, r.players[i]});
-            sql(QStringLiteral("update T_Spieler set Nachname = ?, Vorname = ? where Pokalanid = ? and Spielerid = ?"),
-                {n, v, r.pokalanId, r.players[i]});
-        }
+        for (int i = 0; i < r.players.size() && i < int(std::size(kNames)); ++i)
+            renamePlayer(r, r.players[i], QString::fromUtf8(kNames[i][0]), QString::fromUtf8(kNames[i][1]));
     }
     // What the name fields of a window show, checked: the prefix and the
     // surname whole where it fits alone; no shown text shared by players of
@@ -293,14 +268,15 @@ protected:
 // parts beside it, the width given to the names (long surnames whole from a
 // screen 1366 pixels wide, no blank strip while a name is cut), the design
 // spread by its own factor in each direction, the same picture however the
-// area was reached; its print version inside the same area, printing the
-// same page on the smallest and the largest.
+// area was reached; its print version inside the same area, printing one
+// page on the smallest and the largest (the page shows the sheet as its print
+// view on that screen does: the printed sheets' own test reads it name by
+// name).
 TEST_P(SheetFit, EverySheetFitsTheAreaItReallyHas)
 {
     const SheetCase& s = GetParam();
     const KoRound r = played(s);
     QVector<QString> surnames;
-    QImage firstPage;
     for (const Desktop& desk : kDesktops) {
         SCOPED_TRACE(desk.name);
         ScreenSeam::setAvailable(QRect(QPoint(), desk.screen));
@@ -427,7 +403,7 @@ TEST_P(SheetFit, EverySheetFitsTheAreaItReallyHas)
         test::grabToPng(w, shot);
 
         // Its print version, shown full screen before it is printed, fits
-        // the same area; its page is the designed one whatever the area.
+        // the same area and prints on one page.
         w->OpenPrintVersion();
         flush();
         QWidget* print = WindowRegistry::find(QString::fromLatin1(s.printWindow));
@@ -441,20 +417,8 @@ TEST_P(SheetFit, EverySheetFitsTheAreaItReallyHas)
             }
         test::grabToPng(print, shot + QStringLiteral("_print"));
         if (&desk == &kDesktops[0] || &desk == &std::end(kDesktops)[-1]) {
-            const QString pdf = dir_->filePath(shot + QStringLiteral(".pdf"));
-            PrinterSeam::setPdfOutput(pdf);
-            auto* button = print->findChild<QPushButton*>(QStringLiteral("cmd_print"));
-            ASSERT_TRUE(button);
-            button->click();
-            flush();
             QPdfDocument doc;
-            ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
-            ASSERT_EQ(doc.pageCount(), 1);
-            const QImage page = doc.render(0, QSize(1122, 794));
-            if (firstPage.isNull())
-                firstPage = page;
-            else
-                EXPECT_TRUE(page == firstPage) << "the page printed on another screen differs";
+            ASSERT_NO_FATAL_FAILURE(printByButton(print, shot, doc));
         }
         WindowRegistry::closeAll();
         flush();
