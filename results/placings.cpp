@@ -332,11 +332,10 @@ QMap<qint32, qint32> placingPoints(qint32 rlschemaid, qint32 entrants)
     if (rlschemaid == 0)
         return points;
     // Read best row last for each place, so that it is the one kept.
-    auto rows = Db::query(QStringLiteral("SELECT platz, punkte FROM RLSchemapos WHERE spshid = ? "
-                                         "ORDER BY platz, (anzsp = ?), anzsp, spid"),
-                          {rlschemaid, entrants});
-    while (rows && rows->next())
-        points.insert(qint32(rows->value(0).toLongLong()), qint32(rows->value(1).toLongLong()));
+    Db::readRows(QStringLiteral("SELECT platz, punkte FROM RLSchemapos WHERE spshid = ? "
+                                "ORDER BY platz, (anzsp = ?), anzsp, spid"),
+                 {rlschemaid, entrants},
+                 [&](const kdb::RowReader& r) { points.insert(qint32(r.integer(0)), qint32(r.integer(1))); });
     return points;
 }
 
@@ -367,37 +366,38 @@ bool placingsToList(const PlacingScope& scope, PlacingForm form)
 
 bool updateStoredPlacings(qint32 pokalanId, qint32 rundenId)
 {
-    // The round as readPlacingRound reads it (its last row), with what
-    // decides how its placings are kept.
-    auto read = Db::query(QStringLiteral("SELECT upper(trim(r.Modus)), r.Gruppen, r.ewbetrag > 0, "
-                                         "coalesce(p.tarvolin <> 0, 0), r.Rundenbezeichnung, r.rlschemaid, (SELECT "
-                                         "count(*) FROM T_Spieler s WHERE s.Pokalanid = r.Pokalanid AND s.Rundenid = "
-                                         "r.Rundenid) FROM Pokalanrunden r LEFT JOIN Pokalane p ON p.Pokalanid = "
-                                         "r.Pokalanid WHERE r.Pokalanid = ? AND r.Rundenid = ? ORDER BY r.id DESC "
-                                         "LIMIT 1"),
-                          {pokalanId, rundenId});
-    if (!read)
-        return false;
-    if (!read->next())
-        return true;
-    const QString modus = read->value(0).toString();
-    const bool doubleKo = modus == QLatin1String("DKO");
-    if (!doubleKo && modus != QLatin1String("KO"))
-        return true;  // round-robin rows are the group standings, not placings of games
-    PlacingRound round;
-    round.gruppen = qint32(read->value(1).toLongLong());
-    const bool coinMoney = read->value(2).toLongLong() != 0;
-    const bool tarvolin = read->value(3).toLongLong() != 0;
-    round.rundenbezeichnung = read->value(4).toString();
-    round.rlschemaid = qint32(read->value(5).toLongLong());
-    round.entrantCount = qint32(read->value(6).toLongLong());
-    const PlacingForm form = tarvolin || (doubleKo && coinMoney) ? PlacingForm::PlayedGames : PlacingForm::ByeAware;
-
     std::optional<QVector<StoredRow>> rows = readRoundRows(pokalanId, rundenId);
     if (!rows)
         return false;
     if (rows->isEmpty())
         return true;  // no placings stored: the final table writes them when it opens
+
+    // The round as readPlacingRound reads it (its last row), with what
+    // decides how its placings are kept.
+    bool found = false, doubleKo = false, knockOut = false, coinMoney = false, tarvolin = false;
+    PlacingRound round;
+    const bool read = Db::readRows(
+        QStringLiteral("SELECT upper(trim(r.Modus)), r.Gruppen, r.ewbetrag > 0, coalesce(p.tarvolin <> 0, 0), "
+                       "r.Rundenbezeichnung, r.rlschemaid, (SELECT count(*) FROM T_Spieler s WHERE s.Pokalanid = "
+                       "r.Pokalanid AND s.Rundenid = r.Rundenid) FROM Pokalanrunden r LEFT JOIN Pokalane p ON "
+                       "p.Pokalanid = r.Pokalanid WHERE r.Pokalanid = ? AND r.Rundenid = ? ORDER BY r.id DESC LIMIT 1"),
+        {pokalanId, rundenId}, [&](const kdb::RowReader& r) {
+            found = true;
+            doubleKo = r.utf8(0) == "DKO";
+            knockOut = doubleKo || r.utf8(0) == "KO";
+            round.gruppen = qint32(r.integer(1));
+            coinMoney = r.flag(2);
+            tarvolin = r.flag(3);
+            round.rundenbezeichnung = r.text(4);
+            round.rlschemaid = qint32(r.integer(5));
+            round.entrantCount = qint32(r.integer(6));
+        });
+    if (!read)
+        return false;
+    // Round-robin rows are the group standings, not placings of games.
+    if (!found || !knockOut)
+        return true;
+    const PlacingForm form = tarvolin || (doubleKo && coinMoney) ? PlacingForm::PlayedGames : PlacingForm::ByeAware;
     if (round.gruppen == 0)  // one scope, whose new rows take the Gruppe of its first row
         return rebuild({pokalanId, rundenId, qint32(rows->first().gruppe)}, form, round, *rows);
 
