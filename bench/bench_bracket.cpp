@@ -1,5 +1,6 @@
 // The bracket engine on a sheet of 16 places: saving a game (dialog opened
-// and saved, the winner forwarded) and refreshing the whole sheet (the
+// and saved, the winner forwarded; in a round without stored placings and in
+// one whose final table was written) and refreshing the whole sheet (the
 // queries of boxes, locks and side lists, and the window redrawing its boxes),
 // once on an otherwise empty database and once on one that holds 1,000
 // played knock-out tournaments.
@@ -10,6 +11,7 @@
 #include "knockout/bracket_window.h"
 #include "knockout/engine.h"
 #include "knockout/side_lists.h"
+#include "results/placings.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -53,7 +55,8 @@ void addHistory()
 }
 
 // The round that is measured: 16 entrants drawn on sheet 1, with referees,
-// a start fee and time management, half of the first round played.
+// a start fee, time management and a points scheme, half of the first round
+// played.
 struct Measured {
     qint32 pokalanId = 0;
 };
@@ -64,9 +67,14 @@ Measured addMeasuredRound()
     Db::transaction([&] {
         Db::exec("insert into Pokalane(Pokalanbezeichnung, aktiv, spielgr, zeitmgm) values('Stadtpokal', -1, -1, -1)");
         m.pokalanId = Db::lastInsertId().toInt();
+        Db::exec("insert into RLSchemahdr(shbez) values('Bench')");
+        const qint32 scheme = Db::scalar("select max(shid) from RLSchemahdr", {}, 0).toInt();
+        Db::exec("with recursive p(n) as (select 1 union all select n + 1 from p where n < 16) "
+                 "insert into RLSchemapos(spshid, platz, anzsp, punkte) select ?, n, 16, 100 / n from p",
+                 {scheme});
         Db::exec("insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Modus, referee, refall, startgeld, "
-                 "Gewinnsaetze) values(?, 1, 'Hauptrunde', 'KO', -1, -1, 5, 3)",
-                 {m.pokalanId});
+                 "Gewinnsaetze, rlschemaid) values(?, 1, 'Hauptrunde', 'KO', -1, -1, 5, 3, ?)",
+                 {m.pokalanId, scheme});
         for (int i = 1; i <= 16; ++i)
             Db::exec("insert into T_Spieler(Pokalanid, Rundenid, Spielerid, Nachname, Vorname, sgbezahlt) "
                      "values(?, 1, ?, ?, 'Vor', ?)",
@@ -101,9 +109,20 @@ void prepare(bool history)
 
 SheetRef sheet() { return {g_round.pokalanId, 1, 1}; }
 
+// The measured round with its placings stored, as its final table writes
+// them, or without any.
+void storePlacings(bool stored)
+{
+    if (stored)
+        results::writeFinalTable({g_round.pokalanId, 1, 0}, results::PlacingForm::ByeAware);
+    else
+        Db::exec("delete from T_Tabelle where Pokalanid = ?", {g_round.pokalanId});
+}
+
 void BM_SaveGame(benchmark::State& st)
 {
     prepare(st.range(0) != 0);
+    storePlacings(st.range(1) != 0);
     const RoundSettings s = loadRoundSettings(g_round.pokalanId, 1);
     const SheetKind& kind = sheetKind(SheetKindId::KnockOut16);
     bool slotOne = true;
@@ -141,8 +160,9 @@ void BM_RefreshSheetWindow(benchmark::State& st)
 
 }  // namespace
 
-// Argument 0: the empty database; 1: with 1,000 played tournaments.
-BENCHMARK(BM_SaveGame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Argument 0: the empty database; 1: with 1,000 played tournaments. The
+// saves' second argument: 1 when the round's placings are stored.
+BENCHMARK(BM_SaveGame)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshSheetQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshSheetWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

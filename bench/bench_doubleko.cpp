@@ -134,6 +134,7 @@ SheetRef sheet() { return {g_pokalan, 1, 1}; }
 void BM_DkoSaveGame(benchmark::State& st)
 {
     prepare(st.range(0) != 0);
+    bench::storeDoubleKoPlacings(g_pokalan, 1, st.range(1) != 0);
     const RoundSettings s = loadRoundSettings(g_pokalan, 1);
     bool slotOne = true;
     for (auto _ : st) {
@@ -167,6 +168,7 @@ void BM_DkoRefreshWindow(benchmark::State& st)
 void BM_Dko32SaveAcrossSheets(benchmark::State& st)
 {
     prepare(st.range(0) != 0);
+    bench::storeDoubleKoPlacings(g_pokalan32, 21, st.range(1) != 0);
     const RoundSettings s = loadRoundSettings(g_pokalan32, 1);
     const SheetKind& kind = sheetKind(SheetKindId::DoubleKO32First);
     bool slotOne = true;
@@ -210,11 +212,13 @@ void BM_Dko32RefreshSecondWindow(benchmark::State& st)
 
 }  // namespace
 
-// Argument 0: the empty database; 1: with 1,000 played tournaments.
-BENCHMARK(BM_DkoSaveGame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Argument 0: the empty database; 1: with 1,000 played tournaments. The
+// saves' second argument: 1 when the round's placings are stored, as the
+// sheets of a round that charges coin money keep them.
+BENCHMARK(BM_DkoSaveGame)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DkoRefreshQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DkoRefreshWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dko32SaveAcrossSheets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dko32SaveAcrossSheets)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dko32RefreshQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dko32RefreshSecondWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -83,6 +83,7 @@ void prepare(bool history)
 void BM_Dko64SaveAcrossTheSheets(benchmark::State& st)
 {
     prepare(st.range(0) != 0);
+    bench::storeDoubleKoPlacings(g_pokalan, 61, st.range(1) != 0);
     const RoundSettings s = loadRoundSettings(g_pokalan, 1);
     bool slotOne = true;
     for (auto _ : st) {
@@ -109,8 +110,10 @@ void BM_Dko64RefreshLosersSheet(benchmark::State& st)
 
 }  // namespace
 
-// Argument 0: the empty database; 1: with 1,000 played tournaments.
-BENCHMARK(BM_Dko64SaveAcrossTheSheets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Argument 0: the empty database; 1: with 1,000 played tournaments. The
+// save's second argument: 1 when the round's placings are stored, as the
+// sheets of a round that charges coin money keep them.
+BENCHMARK(BM_Dko64SaveAcrossTheSheets)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dko64RefreshWinnersSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dko64RefreshLosersSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -110,6 +110,14 @@ void addPlayedDoubleKoTournaments(int entrants, int tableSheet)
              {tableSheet, entrants});
 }
 
+void storeDoubleKoPlacings(qint32 pokalanId, qint32 gruppe, bool stored)
+{
+    if (stored)
+        knockout::rebuildPlacings({pokalanId, 1, gruppe}, knockout::PlacingForm::PlayedGames);
+    else
+        kdb::Db::exec("delete from T_Tabelle where Pokalanid = ?", {pokalanId});
+}
+
 bool saveResult(const knockout::GameRef& game, const knockout::RoundSettings& settings, bool slotOneWins)
 {
     using namespace knockout;

@@ -42,6 +42,10 @@ qint32 addDoubleKoRound(int entrants, int machines);
 // the caller's transaction.
 void addPlayedDoubleKoTournaments(int entrants, int tableSheet);
 
+// The round's placings stored as the refresh of its sheet `gruppe` keeps
+// them while coin money is charged, or none stored.
+void storeDoubleKoPlacings(qint32 pokalanId, qint32 gruppe, bool stored);
+
 // Saves a game 3:1 (or 1:3) with its start and end, as its dialog saves it.
 bool saveResult(const knockout::GameRef& game, const knockout::RoundSettings& settings, bool slotOneWins);
 

@@ -825,4 +825,31 @@ bool Db::transaction(const std::function<bool()>& work)
     return false;
 }
 
+bool execInGroups(const QString& head, int width, const QVariantList& tuples, const QString& tail,
+                  const QVariantList& tailValues)
+{
+    const int perStatement = qMax(1, 96 / width);
+    const int count = int(tuples.size()) / width;
+    const QString one = width == 1 ? QStringLiteral("?")
+                                   : QLatin1Char('(') + QStringLiteral("?, ").repeated(width - 1) +
+                                         QStringLiteral("?)");
+    for (int from = 0; from < count; from += perStatement) {
+        const int to = qMin(count, from + perStatement);
+        QStringList rows;
+        for (int i = from; i < to; ++i)
+            rows.append(one);
+        const QVariantList values = tuples.mid(from * width, (to - from) * width) + tailValues;
+        if (!Db::exec(head + rows.join(QStringLiteral(", ")) + tail, values))
+            return false;
+    }
+    return true;
+}
+
+bool execOverValues(const QString& head, int width, const QVariantList& tuples, const QString& tail,
+                    const QVariantList& tailValues)
+{
+    return execInGroups(head + QStringLiteral("(VALUES "), width, tuples, QStringLiteral(") AS v") + tail,
+                        tailValues);
+}
+
 }  // namespace kdb

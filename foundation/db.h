@@ -161,6 +161,18 @@ private:
     static bool failOpening(const QString& file, int trouble, const QString& detail);
 };
 
+// Runs "<head>(?, ...), (?, ...), ...<tail>" over the tuples of `width`
+// values each (a tuple of one value is a lone "?"), a few dozen values per
+// statement: the tuples first, then `tailValues`. Few values per statement
+// keep the binding cheap. False when a statement failed (the user was told,
+// as by Db::query()).
+bool execInGroups(const QString& head, int width, const QVariantList& tuples, const QString& tail,
+                  const QVariantList& tailValues = {});
+// The same as "<head>(VALUES (?, ...), ...) AS v<tail>": the tuples as a
+// table v with the columns column1, column2, ...
+bool execOverValues(const QString& head, int width, const QVariantList& tuples, const QString& tail,
+                    const QVariantList& tailValues);
+
 // Every row of a statement as `from` turns it into a T (read with
 // Db::readRows); nothing when the statement failed (the user was told).
 template <typename T, typename From>

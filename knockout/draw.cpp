@@ -11,38 +11,20 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#ifdef KORDAVIN_HAVE_RESULTS
+#include "results/placings.h"
+#endif
+
 namespace kordavin::knockout {
 
 using kdb::Db;
+using kdb::execOverValues;
 
 namespace {
 
 QString message(const char* key, const QString& german)
 {
     return mod_language::text(QString::fromLatin1(key), german);
-}
-
-// Runs "<head>(VALUES (?, ...), ...) AS v<tail>" over the tuples of `width`
-// values each, a few dozen tuples per statement: the tuples first, then
-// `tailValues`. Few values per statement keep the binding cheap.
-bool execOverValues(const QString& head, int width, const QVariantList& tuples, const QString& tail,
-                    const QVariantList& tailValues)
-{
-    const int perStatement = qMax(1, 96 / width);
-    const int count = int(tuples.size()) / width;
-    const QString one = QLatin1Char('(') + QStringLiteral("?, ").repeated(width - 1) + QStringLiteral("?)");
-    for (int from = 0; from < count; from += perStatement) {
-        const int to = qMin(count, from + perStatement);
-        QStringList rows;
-        for (int i = from; i < to; ++i)
-            rows.append(one);
-        const QVariantList values = tuples.mid(from * width, (to - from) * width) + tailValues;
-        if (!Db::exec(head + QStringLiteral("(VALUES ") + rows.join(QStringLiteral(", ")) + QStringLiteral(") AS v") +
-                          tail,
-                      values))
-            return false;
-    }
-    return true;
 }
 
 // Whether each template table exists and which games it holds, each read
@@ -363,6 +345,11 @@ DrawResult drawRound(qint32 pokalanId, qint32 rundenId, const DrawProgress& prog
                 return broken();
         if (!fillSlots(pokalanId, rundenId, plan.fills, 1) || !fillSlots(pokalanId, rundenId, plan.fills, 2))
             return broken();
+#ifdef KORDAVIN_HAVE_RESULTS
+        // Placings stored from the games dropped follow the new ones.
+        if (!results::updateStoredPlacings(pokalanId, rundenId))
+            return broken();
+#endif
         return true;
     });
 

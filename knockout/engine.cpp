@@ -203,6 +203,18 @@ bool setGameTimes(const GameRef& game, const QString& beginn, const QString& end
 // Sets a game back to not begun.
 bool reopenGame(const GameRef& game) { return setGameTimes(game, kNoTime, kNoTime); }
 
+// Part of a save that changed the round's games: the round's stored placings
+// and points follow them in the same transaction. False when that failed.
+bool placingsFollow(const SheetRef& round)
+{
+#ifdef KORDAVIN_HAVE_RESULTS
+    return results::updateStoredPlacings(round.pokalanId, round.rundenId);
+#else
+    Q_UNUSED(round);
+    return true;
+#endif
+}
+
 QString gameLabel(const LinkTarget& t, const SheetKind& kind)
 {
     return kind.gameNumbersShowSheet && t.gruppe > 1 ? QStringLiteral("%1/%2").arg(t.spielid).arg(t.gruppe)
@@ -995,7 +1007,7 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
             if (w.reopen && !reopenGame({{sheet.pokalanId, sheet.rundenId, w.target.gruppe}, w.target.spielid}))
                 return false;
         }
-        return true;
+        return placingsFollow(sheet);
     });
     if (missing)
         res.message = noRecordText();
@@ -1114,7 +1126,8 @@ SweepResult sweepByes(const SheetRef& sheet, const RoundSettings& settings, cons
                 }
             }
         }
-        return true;
+        // Players moved on by the sweep may take or lose a placing.
+        return swept == 0 || placingsFollow(sheet);
     });
     res.swept = res.ok ? swept : 0;
     return res;

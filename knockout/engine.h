@@ -335,9 +335,11 @@ SaveResult validateEntry(const GameEntry& entry);
 
 // Saves the game of the model: the row, machines, referee and player state,
 // loss bookkeeping and forwarding along the winner link (and the loser link
-// where the sheet kind follows it). One transaction. A game that no longer
-// holds the players, result, times, machine and referee the dialog opened
-// with (changed by another window or program meanwhile) is refused.
+// where the sheet kind follows it), and the round's stored placings with
+// their points brought up to date with the games. One transaction. A game
+// that no longer holds the players, result, times, machine and referee the
+// dialog opened with (changed by another window or program meanwhile) is
+// refused.
 SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const RoundSettings& settings,
                     const SheetKind& kind);
 
@@ -371,7 +373,8 @@ struct SweepResult {
 // Settles every game of the sheet kind's sweep range that holds a bye, in
 // ascending game order: stamps it with the sweep time and moves the other
 // side along the winner link (and the bye along the loser link where the
-// kind follows it). One transaction.
+// kind follows it); the round's stored placings and points follow. One
+// transaction.
 SweepResult sweepByes(const SheetRef& sheet, const RoundSettings& settings, const SheetKind& kind);
 
 // ---------------------------------------------------------------- links

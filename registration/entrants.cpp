@@ -7,6 +7,7 @@
 #include "foundation/shared_state.h"
 #include "masterdata/master_rows.h"
 #include "masterdata/players.h"
+#include "results/placings.h"
 
 namespace kordavin::registration {
 
@@ -520,7 +521,9 @@ EntryResult lateEntryIntoSlot(const SlotTarget& t, const Pick& pick, const QStri
                             kdb::kNoTime, round.pokalanid, round.rundenid, t.gruppe, t.spielid}))
             return false;
         gone = Db::rowsAffected() == 0;  // the game was drawn anew meanwhile
-        return !gone;
+        // The round's stored placings follow the game, and their points the
+        // number of entrants.
+        return !gone && results::updateStoredPlacings(round.pokalanid, round.rundenid);
     });
     if (gone)
         r.outcome = Outcome::RoundGone;

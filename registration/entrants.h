@@ -216,7 +216,8 @@ struct SlotTarget {
 // who already stands in the bracket, a master row gone, and a swap of a
 // player whose game (this slot's game) has begun or has a result; the
 // refusal names that player. He may stand in earlier games, which keep him.
-// Filling a bye is always allowed. One transaction.
+// Filling a bye is always allowed. The round's stored placings and points
+// follow the change. One transaction.
 EntryResult lateEntryIntoSlot(const SlotTarget& target, const Pick& pick, const QString& byeText);
 
 // A player picked from the group late entry's list, with the copy the list

@@ -31,7 +31,7 @@ frmKOTabelle::frmKOTabelle(QWidget* parent) : ResultWindow(QStringLiteral("frmKO
 
     if (const auto r = readRoundSettings(ref)) {
         round_ = *r;
-        writeFinalTable(scope_, PlacingForm::ByeAware);
+        listed_ = placingsToList(scope_, PlacingForm::ByeAware);
     } else {
         registration::warn(this, state().texts.MsgNoRecord);
     }
@@ -49,7 +49,8 @@ void frmKOTabelle::FillTableGrid()
     mod_language::TranslateGridHeader(QStringLiteral("frmKOTabelle"), grid_);
 
     const std::optional<qint32> group = round_.gruppen != 0 ? std::optional<qint32>(scope_.gruppe) : std::nullopt;
-    const QVector<PlacingRow> rows = readPlacings({scope_.pokalanId, scope_.rundenId}, group);
+    const QVector<PlacingRow> rows =
+        listed_ ? readPlacings({scope_.pokalanId, scope_.rundenId}, group) : QVector<PlacingRow>{};
     const QStringList places = placingTexts(rows);
     for (int i = 0; i < rows.size(); ++i) {
         const PlacingRow& r = rows[i];

@@ -24,6 +24,7 @@ public:
 private:
     PlacingScope scope_;
     RoundSettings round_;
+    bool listed_ = false;  // the placings stand as the games give them (placingsToList)
     QLabel* header_ = nullptr;
     QPushButton* cmdPrint_ = nullptr;
     QPushButton* cmdEnde_ = nullptr;

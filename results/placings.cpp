@@ -4,63 +4,17 @@
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+
 namespace kordavin::results {
 
 using kdb::Db;
 
 namespace {
-
-// Among the scheme rows of one place: the row made for exactly N entrants
-// first, then the one made for the most entrants, the later row on a tie.
-const QString kSchemeRowOrder = QStringLiteral("(anzsp = ?) DESC, anzsp DESC, spid DESC");
-
-// The placing steps of the round's games, one row per placed real player and
-// game: (Gruppe, Spielid, step, pid, platz, the player columns of his slot).
-// Parameters: byeAware (1/0), Pokalanid, Rundenid[, Gruppe].
-QString placingSteps(bool withGroup)
-{
-    QString s = QStringLiteral(
-        "params AS (SELECT ? AS byeAware), "
-        "g AS (SELECT k.*, CASE WHEN Games1 > Games2 THEN 1 WHEN Games2 > Games1 THEN 2 "
-        "  WHEN p.byeAware AND Spielerid1 > 0 AND Spielerid2 = -1 THEN 1 "
-        "  WHEN p.byeAware AND Spielerid2 > 0 AND Spielerid1 = -1 THEN 2 ELSE 0 END AS ws, "
-        "  (Spielerid1 > 0 AND Spielerid2 > 0) AS bothReal, p.byeAware AS byeAware "
-        "  FROM T_KOSchema k, params p WHERE k.Pokalanid = ? AND k.Rundenid = ?%1), "
-        "steps AS ("
-        "  SELECT Gruppe, Spielid, 0 AS step, Tabelle_Gewinner AS platz, "
-        "    CASE ws WHEN 1 THEN Spielerid1 ELSE Spielerid2 END AS pid, "
-        "    CASE ws WHEN 1 THEN Vorname1 ELSE Vorname2 END AS Vorname, "
-        "    CASE ws WHEN 1 THEN Nachname1 ELSE Nachname2 END AS Nachname, "
-        "    CASE ws WHEN 1 THEN Vereinsid1 ELSE Vereinsid2 END AS Vereinsid, "
-        "    CASE ws WHEN 1 THEN Verein1 ELSE Verein2 END AS Verein, "
-        "    CASE ws WHEN 1 THEN Vereink1 ELSE Vereink2 END AS Vereink, "
-        "    CASE ws WHEN 1 THEN Teamid1 ELSE Teamid2 END AS Teamid, "
-        "    CASE ws WHEN 1 THEN Team1 ELSE Team2 END AS Team, "
-        "    CASE ws WHEN 1 THEN Teamk1 ELSE Teamk2 END AS Teamk "
-        "  FROM g WHERE Tabelle_Gewinner > 0 AND ws > 0 AND (byeAware OR bothReal) "
-        "  UNION ALL "
-        "  SELECT Gruppe, Spielid, 1, Tabelle_Verlierer, "
-        "    CASE ws WHEN 1 THEN Spielerid2 ELSE Spielerid1 END, "
-        "    CASE ws WHEN 1 THEN Vorname2 ELSE Vorname1 END, "
-        "    CASE ws WHEN 1 THEN Nachname2 ELSE Nachname1 END, "
-        "    CASE ws WHEN 1 THEN Vereinsid2 ELSE Vereinsid1 END, "
-        "    CASE ws WHEN 1 THEN Verein2 ELSE Verein1 END, "
-        "    CASE ws WHEN 1 THEN Vereink2 ELSE Vereink1 END, "
-        "    CASE ws WHEN 1 THEN Teamid2 ELSE Teamid1 END, "
-        "    CASE ws WHEN 1 THEN Team2 ELSE Team1 END, "
-        "    CASE ws WHEN 1 THEN Teamk2 ELSE Teamk1 END "
-        "  FROM g WHERE Tabelle_Verlierer > 0 AND ws > 0 AND bothReal), "
-        // A player placed by several games: the place of the game read last,
-        // the player columns of the game read first.
-        "ranked AS (SELECT steps.*, "
-        "  ROW_NUMBER() OVER (PARTITION BY pid ORDER BY Gruppe, Spielid, step) AS firstRank, "
-        "  ROW_NUMBER() OVER (PARTITION BY pid ORDER BY Gruppe DESC, Spielid DESC, step DESC) AS lastRank "
-        "  FROM steps WHERE pid > 0), "
-        "placed AS (SELECT f.Gruppe, f.Spielid, f.step, f.pid, l.platz, f.Vorname, f.Nachname, "
-        "  f.Vereinsid, f.Verein, f.Vereink, f.Teamid, f.Team, f.Teamk "
-        "  FROM ranked f JOIN ranked l ON l.pid = f.pid AND l.lastRank = 1 WHERE f.firstRank = 1) ");
-    return s.arg(withGroup ? QStringLiteral(" AND k.Gruppe = ?") : QString());
-}
 
 QVariantList scopeValues(const PlacingScope& scope, bool withGroup)
 {
@@ -70,136 +24,286 @@ QVariantList scopeValues(const PlacingScope& scope, bool withGroup)
     return v;
 }
 
-// " WHERE" and the scope's conditions, on the columns of `table` when given.
-QString scopeWhere(bool withGroup, const QString& table = {})
+// " WHERE" and the scope's conditions.
+QString scopeWhere(bool withGroup)
 {
-    const QString t = table.isEmpty() ? QString() : table + QLatin1Char('.');
-    QString w = QStringLiteral(" WHERE %1Pokalanid = ? AND %1Rundenid = ?").arg(t);
+    QString w = QStringLiteral(" WHERE Pokalanid = ? AND Rundenid = ?");
     if (withGroup)
-        w += QStringLiteral(" AND %1Gruppe = ?").arg(t);
+        w += QStringLiteral(" AND Gruppe = ?");
     return w;
 }
 
-// The columns a placing row that is there takes from the rebuild, as
-// (column, value) with `w` the wanted row and `?` the round's name. The
-// standings columns keep their defaults on a knock-out row. Gruppe stays as
-// the row was inserted: in a round with groups it is the scope's group
-// anyway, and in a round without groups it only names the window that first
-// placed the player, which nothing reads; so the two sheets of a round and
-// its final table, refreshed in turn, do not write it back and forth.
-const QVector<QPair<QString, QString>>& placingColumns()
+// The player columns a placing row copies from the slot that placed him.
+struct PlayerColumns {
+    QString vorname, nachname;
+    qint64 vereinsid = 0;
+    QString verein, vereink;
+    qint64 teamid = 0;
+    QString team, teamk;
+    bool operator==(const PlayerColumns&) const = default;
+};
+
+// Reads the eight columns from `at` on: Vorname, Nachname, Vereinsid,
+// Verein, Vereink, Teamid, Team, Teamk.
+PlayerColumns playerColumnsAt(const kdb::RowReader& r, int at)
 {
-    static const QVector<QPair<QString, QString>> cols = [] {
-        QVector<QPair<QString, QString>> c{{QStringLiteral("Rundenbezeichnung"), QStringLiteral("?")},
-                                           {QStringLiteral("Platz"), QStringLiteral("w.platz")}};
-        for (const char* name : {"Vorname", "Nachname", "Vereinsid", "Verein", "Vereink", "Teamid", "Team", "Teamk"})
-            c.append({QLatin1String(name), QStringLiteral("w.") + QLatin1String(name)});
-        for (const char* name : {"pointsp", "pointsm", "pointsd", "gamesp", "gamesm", "gamesd", "platzhand"})
-            c.append({QLatin1String(name), QStringLiteral("0")});
-        c.append({QStringLiteral("kzdv"), QStringLiteral("''")});
-        return c;
-    }();
-    return cols;
+    return {r.text(at),     r.text(at + 1), r.integer(at + 2), r.text(at + 3),
+            r.text(at + 4), r.integer(at + 5), r.text(at + 6), r.text(at + 7)};
+}
+
+// A player the games place: the place of the game that placed him last,
+// the columns of his slot in the game that placed him first. The games are
+// visited by Gruppe and Spielid (so that a second final overrides the
+// final), the winner before the loser.
+struct Placed {
+    qint64 pid = 0;
+    qint64 platz = 0;
+    PlayerColumns columns;
+};
+
+// The players the scope's games place, in the order of their first placing
+// game; nothing when the games could not be read (the user was told).
+std::optional<QVector<Placed>> placedPlayers(const PlacingScope& scope, bool withGroup, PlacingForm form)
+{
+    const bool byeAware = form == PlacingForm::ByeAware;
+    QVector<Placed> placed;
+    QHash<qint64, qsizetype> at;  // player -> his entry
+    const auto place = [&](qint64 pid, qint64 platz, const kdb::RowReader& r, int slot) {
+        if (pid <= 0)
+            return;  // only a real player is ever placed
+        const auto it = at.constFind(pid);
+        if (it != at.constEnd()) {
+            placed[*it].platz = platz;
+            return;
+        }
+        at.insert(pid, placed.size());
+        placed.append({pid, platz, playerColumnsAt(r, slot == 1 ? 8 : 16)});
+    };
+    const bool read = Db::readRows(
+        QStringLiteral("SELECT Spielerid1, Spielerid2, Games1, Games2, Tabelle_Gewinner, Tabelle_Verlierer, Gruppe, "
+                       "Spielid, Vorname1, Nachname1, Vereinsid1, Verein1, Vereink1, Teamid1, Team1, Teamk1, "
+                       "Vorname2, Nachname2, Vereinsid2, Verein2, Vereink2, Teamid2, Team2, Teamk2 FROM T_KOSchema") +
+            scopeWhere(withGroup) + QStringLiteral(" ORDER BY Gruppe, Spielid, id"),
+        scopeValues(scope, withGroup), [&](const kdb::RowReader& r) {
+            const qint64 s1 = r.integer(0), s2 = r.integer(1), g1 = r.integer(2), g2 = r.integer(3);
+            const qint64 winnerPlace = r.integer(4), loserPlace = r.integer(5);
+            // The winner: more legs; in the bye-aware form also a real
+            // player who faces a bye at equal legs.
+            const int ws = g1 > g2                                  ? 1
+                           : g2 > g1                                ? 2
+                           : byeAware && s1 > 0 && s2 == -1         ? 1
+                           : byeAware && s2 > 0 && s1 == -1         ? 2
+                                                                    : 0;
+            if (ws == 0)
+                return;
+            const bool bothReal = s1 > 0 && s2 > 0;
+            if (winnerPlace > 0 && (byeAware || bothReal))
+                place(ws == 1 ? s1 : s2, winnerPlace, r, ws);
+            if (loserPlace > 0 && bothReal)
+                place(ws == 1 ? s2 : s1, loserPlace, r, ws == 1 ? 2 : 1);
+        });
+    if (!read)
+        return std::nullopt;
+    return placed;
+}
+
+// A row of the round in T_Tabelle: what the rebuild keeps up to date.
+struct StoredRow {
+    qint64 id = 0;
+    qint64 gruppe = 0;
+    qint64 spielerid = 0;
+    QString rundenbezeichnung;
+    qint64 platz = 0;
+    PlayerColumns columns;
+    bool standingsClear = true;  // the round-robin columns hold their defaults
+    qint64 rlpoints = 0;
+    bool owned = true;  // a row of the scope, all of whose placing columns the rebuild writes
+};
+
+// The columns of a placing row that the rebuild writes.
+constexpr const char* kPlacingColumns[] = {"Rundenbezeichnung", "Platz",  "Vorname", "Nachname", "Vereinsid", "Verein",
+                                           "Vereink",           "Teamid", "Team",    "Teamk",    "rlpoints"};
+
+// Writes the rows that differ from what the round's rows hold: the rows to
+// go, the rows to change (their placing columns and points, the standings
+// columns back to their defaults), the rows to add in the given order.
+// A corrected game changes a row or two, each written by a short statement;
+// many changes go a few dozen values per statement.
+bool writeDifferences(const QVector<qint64>& gone, const QVector<StoredRow>& changed, const QVector<StoredRow>& added,
+                      const PlacingScope& scope)
+{
+    QVariantList v;
+    for (const qint64 id : gone)
+        v << id;
+    if (!v.isEmpty() &&
+        !kdb::execInGroups(QStringLiteral("DELETE FROM T_Tabelle WHERE id IN ("), 1, v, QStringLiteral(")")))
+        return false;
+
+    // The placing columns of a row, in the order of kPlacingColumns.
+    const auto placing = [](const StoredRow& r, QVariantList& to) {
+        to << r.rundenbezeichnung << r.platz << r.columns.vorname << r.columns.nachname << r.columns.vereinsid
+           << r.columns.verein << r.columns.vereink << r.columns.teamid << r.columns.team << r.columns.teamk
+           << r.rlpoints;
+    };
+    // "<column> = <value>" for each placing column (`value` is "?" or
+    // "v.column%1" with %1 the column of the values), and the standings
+    // columns back to their defaults.
+    const auto set = [](const QString& value) {
+        QStringList parts;
+        int at = 2;
+        for (const char* column : kPlacingColumns)
+            parts << QLatin1String(column) + QStringLiteral(" = ") +
+                         (value == QLatin1String("?") ? value : value.arg(at++));
+        parts << QStringLiteral("pointsp = 0, pointsm = 0, pointsd = 0, gamesp = 0, gamesm = 0, gamesd = 0, "
+                                "platzhand = 0, kzdv = ''");
+        return QStringLiteral("UPDATE T_Tabelle SET ") + parts.join(QStringLiteral(", "));
+    };
+    // A row of another group only takes its player's place and its points.
+    QVector<StoredRow> owned;
+    for (const StoredRow& r : changed) {
+        if (r.owned)
+            owned.append(r);
+        else if (!Db::exec(QStringLiteral("UPDATE T_Tabelle SET Platz = ?, rlpoints = ? WHERE id = ?"),
+                           {r.platz, r.rlpoints, r.id}))
+            return false;
+    }
+    if (owned.size() <= 4) {
+        const QString one = set(QStringLiteral("?")) + QStringLiteral(" WHERE id = ?");
+        for (const StoredRow& r : owned) {
+            v.clear();
+            placing(r, v);
+            if (!Db::exec(one, v << r.id))
+                return false;
+        }
+    } else {
+        v.clear();
+        for (const StoredRow& r : owned)
+            placing(r, v << r.id);
+        if (!kdb::execOverValues(set(QStringLiteral("v.column%1")) + QStringLiteral(" FROM "),
+                                 1 + int(std::size(kPlacingColumns)), v,
+                                 QStringLiteral(" WHERE T_Tabelle.id = v.column1"), {}))
+            return false;
+    }
+
+    // New rows, in the order of their placing games, so that their ids
+    // follow it.
+    v.clear();
+    for (const StoredRow& r : added) {
+        v << scope.pokalanId << scope.rundenId << scope.gruppe << r.spielerid;
+        placing(r, v);
+    }
+    QStringList columns{QStringLiteral("Pokalanid"), QStringLiteral("Rundenid"), QStringLiteral("Gruppe"),
+                        QStringLiteral("Spielerid")};
+    for (const char* column : kPlacingColumns)
+        columns << QLatin1String(column);
+    const QString insert = QStringLiteral("INSERT INTO T_Tabelle (%1) VALUES ").arg(columns.join(QStringLiteral(", ")));
+    return v.isEmpty() || kdb::execInGroups(insert, int(columns.size()), v, QString());
+}
+
+// Every row of the round in T_Tabelle, in every group, by id; nothing when
+// they could not be read (the user was told).
+std::optional<QVector<StoredRow>> readRoundRows(qint32 pokalanId, qint32 rundenId)
+{
+    QVector<StoredRow> rows;
+    const bool read = Db::readRows(
+        QStringLiteral("SELECT id, Gruppe, Spielerid, Rundenbezeichnung, Platz, Vorname, Nachname, Vereinsid, "
+                       "Verein, Vereink, Teamid, Team, Teamk, rlpoints, pointsp = 0 AND pointsm = 0 AND pointsd = 0 "
+                       "AND gamesp = 0 AND gamesm = 0 AND gamesd = 0 AND platzhand = 0 AND kzdv = '' FROM "
+                       "T_Tabelle WHERE Pokalanid = ? AND Rundenid = ? ORDER BY id"),
+        {pokalanId, rundenId}, [&](const kdb::RowReader& r) {
+            rows.append({r.integer(0), r.integer(1), r.integer(2), r.text(3), r.integer(4), playerColumnsAt(r, 5),
+                         r.flag(14), r.integer(13)});
+        });
+    if (!read)
+        return std::nullopt;
+    return rows;
 }
 
 // The rebuild writes only what differs from what the round's rows hold:
-// rows of players no longer placed go, rows whose values differ are updated
-// (compared NULL-safe), placed players without a row get one, and the award
-// touches only points that change. The rows afterwards hold what deleting
-// and inserting them anew would give, apart from the row ids and Gruppe,
-// which stay; so a rebuild over unchanged games writes nothing, and the
-// counts of changes the rankings are kept by stand still.
+// rows of players no longer placed go, a second row of a player goes, rows
+// whose values differ are updated, placed players without a row get one
+// (with the scope's group), and the award touches only points that change.
+// The rows afterwards hold what deleting and inserting them anew would
+// give, apart from the row ids and Gruppe, which stay: so a rebuild over
+// unchanged games writes nothing, and the counts of changes the rankings
+// are kept by stand still. Gruppe stays as the row was inserted: in a round
+// with groups it is the scope's group anyway, and in a round without groups
+// it only names the window that first placed the player, which nothing
+// reads; so the two sheets of a round and its final table, refreshed in
+// turn, do not write it back and forth.
 //
-// The placed players are worked out once, into a temporary table of the
-// connection (emptied first; the data file never sees it), one row per
-// player: the place, the player columns, the game that placed him first,
-// and whether he holds a row of another group of the round, which then
-// takes the place instead of a second row.
-bool rebuild(const PlacingScope& scope, PlacingForm form, const PlacingRound& round)
+// The games and the round's rows (`rows`, every row of the round as
+// readRoundRows gives them: the award covers them all) are read once each
+// and compared here, so that a save that corrects one game pays for a few
+// small reads and for the rows it changes.
+bool rebuild(const PlacingScope& scope, PlacingForm form, const PlacingRound& round, const QVector<StoredRow>& rows)
 {
     const bool withGroup = round.gruppen != 0;
-    const QString placed = QStringLiteral("temp.kordavin_placed");
-    const QString columns = QStringLiteral("pid, Gruppe, Spielid, step, platz, Vorname, Nachname, Vereinsid, Verein, "
-                                           "Vereink, Teamid, Team, Teamk");
-    QVariantList v{form == PlacingForm::ByeAware ? 1 : 0};
-    v << scopeValues(scope, withGroup);
+    const std::optional<QVector<Placed>> placed = placedPlayers(scope, withGroup, form);
+    if (!placed)
+        return false;
+
+    const auto inScope = [&](const StoredRow& r) { return !withGroup || r.gruppe == scope.gruppe; };
+    // A player who holds a row of another group of the round keeps that one
+    // row, which takes his place.
+    QSet<qint64> elsewhere;
     if (withGroup)
-        v << scope.pokalanId << scope.rundenId << scope.gruppe;
-    // Keyed by the player, so that the statements below look each row of the
-    // round up in it rather than going through the whole of T_Tabelle.
-    if (!Db::exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS kordavin_placed (pid INTEGER PRIMARY KEY, Gruppe, "
-                                 "Spielid, step, platz, Vorname, Nachname, Vereinsid, Verein, Vereink, Teamid, Team, "
-                                 "Teamk, elsewhere)")) ||
-        !Db::exec(QStringLiteral("DELETE FROM ") + placed) ||
-        !Db::exec(QStringLiteral("INSERT INTO %1 (%2, elsewhere) WITH ").arg(placed, columns) +
-                      placingSteps(withGroup) +
-                      QStringLiteral("SELECT %1, %2 FROM placed ORDER BY pid")
-                          .arg(columns,
-                               withGroup ? QStringLiteral("EXISTS (SELECT 1 FROM T_Tabelle o WHERE o.Pokalanid = ? "
-                                                          "AND o.Rundenid = ? AND o.Spielerid = placed.pid AND "
-                                                          "o.Gruppe <> ?)")
-                                         : QStringLiteral("0")),
-                  v))
-        return false;
-
-    // 1. Rows of the scope that are not wanted, and a second row of a player.
-    if (!Db::exec(QStringLiteral("DELETE FROM T_Tabelle") + scopeWhere(withGroup) +
-                      QStringLiteral(" AND (Spielerid NOT IN (SELECT pid FROM %1 WHERE NOT elsewhere) OR id <> "
-                                     "(SELECT min(d.id) FROM T_Tabelle d WHERE d.Pokalanid = T_Tabelle.Pokalanid "
-                                     "AND d.Rundenid = T_Tabelle.Rundenid AND d.Spielerid = T_Tabelle.Spielerid%2))")
-                          .arg(placed, withGroup ? QStringLiteral(" AND d.Gruppe = T_Tabelle.Gruppe") : QString()),
-                  scopeValues(scope, withGroup)))
-        return false;
-
-    // 2. A player's row of another group takes his new place.
-    if (withGroup &&
-        !Db::exec(QStringLiteral("UPDATE T_Tabelle SET Platz = p.platz FROM %1 p WHERE T_Tabelle.Pokalanid = ? AND "
-                                 "T_Tabelle.Rundenid = ? AND T_Tabelle.Gruppe <> ? AND T_Tabelle.Spielerid = p.pid "
-                                 "AND T_Tabelle.Platz IS NOT p.platz")
-                      .arg(placed),
-                  {scope.pokalanId, scope.rundenId, scope.gruppe}))
-        return false;
-
-    // 3. The wanted rows that are there: only where a value differs.
-    QStringList set, differs;
-    for (const auto& [column, value] : placingColumns()) {
-        set << column + QStringLiteral(" = ") + value;
-        differs << QStringLiteral("T_Tabelle.") + column + QStringLiteral(" IS NOT ") + value;
+        for (const StoredRow& r : std::as_const(rows))
+            if (!inScope(r))
+                elsewhere.insert(r.spielerid);
+    QHash<qint64, const Placed*> wanted;  // the placed players whose row is in the scope
+    QHash<qint64, qint64> placeOf;        // every placed player's place
+    for (const Placed& p : *placed) {
+        placeOf.insert(p.pid, p.platz);
+        if (!elsewhere.contains(p.pid))
+            wanted.insert(p.pid, &p);
     }
-    v = {round.rundenbezeichnung};
-    v << scopeValues(scope, withGroup) << round.rundenbezeichnung;
-    if (!Db::exec(QStringLiteral("UPDATE T_Tabelle SET ") + set.join(QStringLiteral(", ")) +
-                      QStringLiteral(" FROM %1 w").arg(placed) + scopeWhere(withGroup, QStringLiteral("T_Tabelle")) +
-                      QStringLiteral(" AND T_Tabelle.Spielerid = w.pid AND NOT w.elsewhere AND (") +
-                      differs.join(QStringLiteral(" OR ")) +
-                      QLatin1Char(')'),
-                  v))
-        return false;
+    const QMap<qint32, qint32> points = placingPoints(round.rlschemaid, round.entrantCount);
+    const auto pointsFor = [&](qint64 platz) {
+        return platz < std::numeric_limits<qint32>::min() || platz > std::numeric_limits<qint32>::max()
+                   ? 0
+                   : points.value(qint32(platz), 0);
+    };
 
-    // 4. The wanted rows that are missing, in the order of their games.
-    if (!Db::exec(QStringLiteral("INSERT INTO T_Tabelle (Pokalanid, Rundenid, Rundenbezeichnung, Gruppe, Platz, "
-                                 "Spielerid, Vorname, Nachname, Vereinsid, Verein, Vereink, Teamid, Team, Teamk) "
-                                 "SELECT ?, ?, ?, ?, platz, pid, Vorname, Nachname, Vereinsid, Verein, Vereink, "
-                                 "Teamid, Team, Teamk FROM %1 w WHERE NOT w.elsewhere AND NOT EXISTS (SELECT 1 FROM "
-                                 "T_Tabelle t WHERE t.Pokalanid = ? AND t.Rundenid = ? AND t.Spielerid = w.pid) "
-                                 "ORDER BY Gruppe, Spielid, step")
-                      .arg(placed),
-                  {scope.pokalanId, scope.rundenId, round.rundenbezeichnung, scope.gruppe, scope.pokalanId,
-                   scope.rundenId}))
-        return false;
-
-    // 5. The award: every row of the round, in every group, whose points change.
-    if (round.rlschemaid == 0)
-        return Db::exec(QStringLiteral("UPDATE T_Tabelle SET rlpoints = 0 WHERE Pokalanid = ? AND Rundenid = ? "
-                                       "AND rlpoints IS NOT 0"),
-                        {scope.pokalanId, scope.rundenId});
-    return Db::exec(QStringLiteral("UPDATE T_Tabelle SET rlpoints = a.points FROM (SELECT t.id, COALESCE((SELECT "
-                                   "punkte FROM RLSchemapos WHERE spshid = ? AND platz = t.Platz ORDER BY ") +
-                        kSchemeRowOrder +
-                        QStringLiteral(" LIMIT 1), 0) AS points FROM T_Tabelle t WHERE t.Pokalanid = ? AND "
-                                       "t.Rundenid = ?) a WHERE T_Tabelle.id = a.id AND T_Tabelle.rlpoints IS NOT "
-                                       "a.points"),
-                    {round.rlschemaid, round.entrantCount, scope.pokalanId, scope.rundenId});
+    QVector<qint64> gone;
+    QVector<StoredRow> changed, added;
+    QSet<qint64> kept;  // players of the scope whose first row stays
+    for (const StoredRow& r : std::as_const(rows)) {
+        StoredRow target = r;
+        if (inScope(r)) {
+            const Placed* p = wanted.value(r.spielerid);
+            // Not placed, or a second row of a player: it goes.
+            if (!p || kept.contains(r.spielerid)) {
+                gone.append(r.id);
+                continue;
+            }
+            kept.insert(r.spielerid);
+            target.rundenbezeichnung = round.rundenbezeichnung;
+            target.platz = p->platz;
+            target.columns = p->columns;
+            target.standingsClear = true;
+        } else {
+            target.owned = false;
+            target.platz = placeOf.value(r.spielerid, r.platz);
+        }
+        target.rlpoints = pointsFor(target.platz);
+        if (target.rundenbezeichnung != r.rundenbezeichnung || target.platz != r.platz ||
+            !(target.columns == r.columns) || target.standingsClear != r.standingsClear ||
+            target.rlpoints != r.rlpoints)
+            changed.append(target);
+    }
+    for (const Placed& p : *placed) {
+        if (!wanted.contains(p.pid) || kept.contains(p.pid))
+            continue;
+        StoredRow r;
+        r.spielerid = p.pid;
+        r.rundenbezeichnung = round.rundenbezeichnung;
+        r.platz = p.platz;
+        r.columns = p.columns;
+        r.rlpoints = pointsFor(p.platz);
+        added.append(r);
+    }
+    return writeDifferences(gone, changed, added, scope);
 }
 
 }  // namespace
@@ -228,28 +332,91 @@ QMap<qint32, qint32> placingPoints(qint32 rlschemaid, qint32 entrants)
     if (rlschemaid == 0)
         return points;
     // Read best row last for each place, so that it is the one kept.
-    auto rows = Db::query(QStringLiteral("SELECT platz, punkte FROM RLSchemapos WHERE spshid = ? "
-                                         "ORDER BY platz, (anzsp = ?), anzsp, spid"),
-                          {rlschemaid, entrants});
-    while (rows && rows->next())
-        points.insert(qint32(rows->value(0).toLongLong()), qint32(rows->value(1).toLongLong()));
+    Db::readRows(QStringLiteral("SELECT platz, punkte FROM RLSchemapos WHERE spshid = ? "
+                                "ORDER BY platz, (anzsp = ?), anzsp, spid"),
+                 {rlschemaid, entrants},
+                 [&](const kdb::RowReader& r) { points.insert(qint32(r.integer(0)), qint32(r.integer(1))); });
     return points;
+}
+
+bool rebuildFinalTable(const PlacingScope& scope, PlacingForm form, bool* roundGone)
+{
+    const std::optional<PlacingRound> round = readPlacingRound(scope);
+    if (roundGone)
+        *roundGone = !round;
+    if (!round)
+        return false;
+    const std::optional<QVector<StoredRow>> rows = readRoundRows(scope.pokalanId, scope.rundenId);
+    return rows && rebuild(scope, form, *round, *rows);
 }
 
 bool writeFinalTable(const PlacingScope& scope, PlacingForm form)
 {
     bool roundGone = false;
-    const bool ok = Db::transaction([&] {
-        const std::optional<PlacingRound> round = readPlacingRound(scope);
-        if (!round) {
-            roundGone = true;
-            return false;
-        }
-        return rebuild(scope, form, *round);
-    });
+    const bool ok = Db::transaction([&] { return rebuildFinalTable(scope, form, &roundGone); });
     if (roundGone)
         Prompt::message(nullptr, state().texts.MsgNoRecord, PromptIcon::Warning);
     return ok;
+}
+
+bool placingsToList(const PlacingScope& scope, PlacingForm form)
+{
+    return Db::isReadOnly() || writeFinalTable(scope, form);
+}
+
+bool updateStoredPlacings(qint32 pokalanId, qint32 rundenId)
+{
+    std::optional<QVector<StoredRow>> rows = readRoundRows(pokalanId, rundenId);
+    if (!rows)
+        return false;
+    if (rows->isEmpty())
+        return true;  // no placings stored: the final table writes them when it opens
+
+    // The round as readPlacingRound reads it (its last row), with what
+    // decides how its placings are kept.
+    bool found = false, doubleKo = false, knockOut = false, coinMoney = false, tarvolin = false;
+    PlacingRound round;
+    const bool read = Db::readRows(
+        QStringLiteral("SELECT upper(trim(r.Modus)), r.Gruppen, r.ewbetrag > 0, coalesce(p.tarvolin <> 0, 0), "
+                       "r.Rundenbezeichnung, r.rlschemaid, (SELECT count(*) FROM T_Spieler s WHERE s.Pokalanid = "
+                       "r.Pokalanid AND s.Rundenid = r.Rundenid) FROM Pokalanrunden r LEFT JOIN Pokalane p ON "
+                       "p.Pokalanid = r.Pokalanid WHERE r.Pokalanid = ? AND r.Rundenid = ? ORDER BY r.id DESC LIMIT 1"),
+        {pokalanId, rundenId}, [&](const kdb::RowReader& r) {
+            found = true;
+            doubleKo = r.utf8(0) == "DKO";
+            knockOut = doubleKo || r.utf8(0) == "KO";
+            round.gruppen = qint32(r.integer(1));
+            coinMoney = r.flag(2);
+            tarvolin = r.flag(3);
+            round.rundenbezeichnung = r.text(4);
+            round.rlschemaid = qint32(r.integer(5));
+            round.entrantCount = qint32(r.integer(6));
+        });
+    if (!read)
+        return false;
+    // Round-robin rows are the group standings, not placings of games.
+    if (!found || !knockOut)
+        return true;
+    const PlacingForm form = tarvolin || (doubleKo && coinMoney) ? PlacingForm::PlayedGames : PlacingForm::ByeAware;
+    if (round.gruppen == 0)  // one scope, whose new rows take the Gruppe of its first row
+        return rebuild({pokalanId, rundenId, qint32(rows->first().gruppe)}, form, round, *rows);
+
+    // Each group whose placings are stored, with its own entrants.
+    QList<qint64> groups;
+    for (const StoredRow& r : std::as_const(*rows))
+        groups.append(r.gruppe);
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    for (const qint64 gruppe : std::as_const(groups)) {
+        const PlacingScope scope{pokalanId, rundenId, qint32(gruppe)};
+        round.entrantCount = qint32(
+            Db::scalar(QStringLiteral("SELECT count(*) FROM T_Spieler") + scopeWhere(true), scopeValues(scope, true), 0)
+                .toLongLong());
+        rows = readRoundRows(pokalanId, rundenId);  // as the group before left them
+        if (!rows || !rebuild(scope, form, round, *rows))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace kordavin::results

@@ -51,7 +51,7 @@ TarvolinWindow::TarvolinWindow(const QString& name, bool withFees, QWidget* pare
     if (const auto r = readRoundSettings(round_)) {
         settings_ = *r;
         entrants_ = countEntrants(round_);
-        writeFinalTable({round_.pokalanId, round_.rundenId, 0}, PlacingForm::PlayedGames);
+        listed_ = placingsToList({round_.pokalanId, round_.rundenId, 0}, PlacingForm::PlayedGames);
     } else {
         registration::warn(this, state().texts.MsgNoRecord);
     }
@@ -71,7 +71,7 @@ void TarvolinWindow::FillTableGrid()
     else
         resetGrid({600, 1100, 3000, 1300, 0, 0}, {centre, right, left, centre}, heads + QStringList{QStringLiteral("RL-Punkte")});
 
-    const QVector<PlacingRow> rows = readPlacings(round_);
+    const QVector<PlacingRow> rows = listed_ ? readPlacings(round_) : QVector<PlacingRow>{};
     const QStringList places = placingTexts(rows);
     const QString x = QStringLiteral("X");
     qint64 newPlayers = 0;

@@ -30,6 +30,7 @@ private:
     bool withFees_;
     RoundRef round_;
     RoundSettings settings_;
+    bool listed_ = false;  // the placings stand as the games give them (placingsToList)
     qint32 entrants_ = 0;
     int placingRows_ = 0;
     QLabel* headers_[4] = {};

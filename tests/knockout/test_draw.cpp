@@ -369,7 +369,9 @@ TEST_F(Draw, TheSameSeedDrawsTheSameAndEachDrawReplacesTheLast)
             EXPECT_EQ(first[i].slot[s].spielerid, second[i].slot[s].spielerid) << i;
     EXPECT_EQ(count(QStringLiteral("T_KOSchema"), QStringLiteral("Rundenid = ? AND id <= ?"), {rid, firstMaxId}), 0);
     EXPECT_EQ(count(QStringLiteral("T_Gruppen"), QStringLiteral("Rundenid = ?"), {rid}), 24);
-    EXPECT_EQ(count(QStringLiteral("T_Tabelle")), 1);
+    // The round's stored placings follow its new games, in which nobody has
+    // played yet; the entrants' own columns stay.
+    EXPECT_EQ(count(QStringLiteral("T_Tabelle")), 0);
     EXPECT_EQ(count(QStringLiteral("T_Spieler"), QStringLiteral("sgbezahlt = -1 AND lostgames = 2")), 1);
 
     Random::setFixedSeed(815);

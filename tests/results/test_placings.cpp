@@ -228,6 +228,47 @@ TEST_F(Placings, RoundWithGroupsKeepsToTheDesksGroup)
     EXPECT_EQ(places(), (Places{{1, 1}, {2, 2}, {3, 1}, {4, 2}, {5, 3}}));
 }
 
+// A save in a round with groups brings each group's stored placings up to
+// date with that group's games and entrants, as that group's final table
+// writes them; a group whose final table was never opened stays without.
+TEST_F(Placings, ASaveKeepsEachStoredGroupAsItsFinalTableWritesIt)
+{
+    addSchemeRow(2, 1, 2, 7);
+    addSchemeRow(2, 1, 3, 9);
+    addSchemeRow(2, 2, 0, 4);
+    addRound({.rlschemaid = 2, .gruppen = 3});
+    for (qint32 g : {1, 2, 3})
+        copyTemplate(QStringLiteral("KOSchema0"), g);
+    for (const auto& [p, g] : {std::pair{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 2}, {6, 3}, {7, 3}})
+        addEntrant(p, 1, g);
+    setGame(1, 15, 1, 2, 3, 0);
+    setGame(2, 15, 3, 4, 3, 0);
+    setGame(3, 15, 6, 7, 3, 0);
+    ASSERT_TRUE(writeFinalTable({kTournament, 1, 1}, PlacingForm::ByeAware));
+    ASSERT_TRUE(writeFinalTable({kTournament, 1, 2}, PlacingForm::ByeAware));
+
+    // Every final corrected, in the save's transaction.
+    setGame(1, 15, 1, 2, 0, 3);
+    setGame(2, 15, 3, 4, 1, 3);
+    setGame(3, 15, 6, 7, 0, 3);
+    ASSERT_TRUE(kdb::Db::transaction([] { return results::updateStoredPlacings(kTournament, 1); }));
+    EXPECT_EQ(places(), (Places{{1, 2}, {2, 1}, {3, 2}, {4, 1}}));
+    // The award covers every row of the round, as a group's final table
+    // does, with the points for the entrants of the group rebuilt last.
+    EXPECT_EQ(points(), (Places{{1, 4}, {2, 9}, {3, 4}, {4, 9}}));
+    const auto rows = [this] {
+        return scalar(QStringLiteral("SELECT group_concat(id || ':' || Gruppe || ':' || Spielerid || ':' || Platz || "
+                                     "':' || rlpoints, ' ') FROM (SELECT * FROM T_Tabelle ORDER BY id)"))
+            .toString()
+            .toStdString();
+    };
+    const std::string stored = rows();
+    ASSERT_TRUE(writeFinalTable({kTournament, 1, 1}, PlacingForm::ByeAware));
+    ASSERT_TRUE(writeFinalTable({kTournament, 1, 2}, PlacingForm::ByeAware));
+    EXPECT_EQ(rows(), stored);
+    EXPECT_EQ(prompts_->count(), 0);
+}
+
 TEST_F(Placings, RoundWithoutGamesWritesNothing)
 {
     addRound({});
