@@ -22,7 +22,7 @@ display=""
 # The window manager runs in a process group of its own (setsid), so that
 # what it starts (mutter's session bus) goes with it.
 stop_x() {
-  [ -n "$wm_pid" ] && kill -- "-$wm_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && { kill -- "-$wm_pid" 2>/dev/null || kill "$wm_pid" 2>/dev/null; } || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   [ -n "$wm_pid" ] && wait "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
