@@ -232,6 +232,7 @@ void DoubleKoWindow::layOutParts()
     grid4_->move(s.point(sheet_.coinList));
     cmdPrint_->resize(s.x(1335), s.y(375));
     cmdPrint_->setFont(small);
+    knockout::showFacesWhole({cmdPrint_});
 }
 
 void DoubleKoWindow::afterLayout()
@@ -366,6 +367,8 @@ void DoubleKoWindow::stackSideLists()
             cmdPrint_->move(grid4_->x() + grid4_->width() - cmdPrint_->width(),
                             grid4_->y() - cmdPrint_->height() - scale().y(sheet_.coinPrintGap));
         }
+        // A list that a small window cannot hold whole keeps its button inside.
+        cmdPrint_->move(std::clamp(cmdPrint_->x(), 0, std::max(0, width() - cmdPrint_->width())), cmdPrint_->y());
         cmdPrint_->raise();
     }
 }
@@ -669,7 +672,6 @@ bool DoubleKoWindow::eventFilter(QObject* watched, QEvent* e)
 DoubleKoPrintVersion::DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* parent)
     : PrintVersionWindow(sheet.printWindow, QSize(sheet.designedWidth, sheet.designedHeight), parent), sheet_(sheet)
 {
-    setWindowTitle(QStringLiteral("Pokalanraster"));
     setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
     ref_ = {state().desk.CurrentPokalanId.toInt(), state().desk.CurrentRundenId.toInt(),
             state().desk.CurrentGruppe.toInt()};
@@ -749,6 +751,7 @@ void DoubleKoPrintVersion::layOutHeading()
 void DoubleKoPrintVersion::FillBracket()
 {
     const RoundSettings settings = knockout::loadRoundSettings(ref_.pokalanId, ref_.rundenId);
+    setWindowTitle(knockout::printVersionTitle(ref_, settings));
     SheetView view = knockout::readSheetView(ref_, settings, knockout::sheetKind(sheet_.kind));
     lines_ = prepareSheet(view, sheet_, lostIdx_);
     header_->setText(sheet_.headerKey.isEmpty() ? knockout::sheetPrintTitle(sheet_.window, ref_)

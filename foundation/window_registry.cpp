@@ -63,6 +63,15 @@ KWindow::~KWindow()
     WindowRegistry::forget(this);
 }
 
+bool KWindow::handOver()
+{
+    handsOver_ = true;
+    if (close())
+        return true;
+    handsOver_ = false;
+    return false;
+}
+
 void KWindow::closeEvent(QCloseEvent* e)
 {
     if (!WindowRegistry::mayClose(this)) {
@@ -108,7 +117,14 @@ QWidget* WindowRegistry::find(const QString& name)
 
 bool WindowRegistry::isOpen(const QString& name) { return find(name) != nullptr; }
 
-QWidget* WindowRegistry::show(const QString& name, const QString& caption)
+void WindowRegistry::own(QWidget* w, QWidget* opener)
+{
+    if (!w || !opener)
+        return;
+    w->setParent(opener->window(), (w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+}
+
+QWidget* WindowRegistry::show(const QString& name, const QString& caption, QWidget* opener)
 {
     if (QWidget* w = find(name)) {
         if (!caption.isEmpty())
@@ -132,6 +148,8 @@ QWidget* WindowRegistry::show(const QString& name, const QString& caption)
     if (!caption.isEmpty())
         w->setWindowTitle(caption);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    if (opener && w->property("kordavinTopLevel").toBool())
+        own(w, opener);
     reg().open.insert(name, w);
     if (reg().host)
         reg().host->hostWindow(w);

@@ -37,11 +37,20 @@ public:
     // reload of the main window, the end of the program.
     virtual bool mayClose() { return true; }
 
+    // Closes the window because another takes its place (the round's other
+    // sheet, the late entry): whatever would come to the front when it
+    // closes leaves the front to that window. False when it stays open.
+    bool handOver();
+    bool handsOver() const { return handsOver_; }
+
 signals:
     void windowClosed();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool handsOver_ = false;
 };
 
 // The registry name of the stand-in for a window that is not built yet. The
@@ -67,8 +76,17 @@ public:
 
     // Shows the window: creates it (its load runs) when it is not open, else
     // brings the open one to the front. Null when no such window exists. A
-    // caption given is the window's before it is shown.
-    static QWidget* show(const QString& name, const QString& caption = {});
+    // caption given is the window's before it is shown. A window of its own
+    // (not a child of the main window) opened from `opener` belongs to the
+    // opener's window (see own()).
+    static QWidget* show(const QString& name, const QString& caption = {}, QWidget* opener = nullptr);
+    // Makes a window of its own belong to the window `opener` lies in: the
+    // window manager learns whose it is (Qt names the owner of a window of
+    // the dialog type to it), keeps it above its owner, gives it the keys
+    // when it opens, even where the owner fills the screen and stays on top,
+    // and gives them back to the owner when it closes. It closes with its
+    // owner.
+    static void own(QWidget* w, QWidget* opener);
     // Closes it; deletion follows when control is back in the event loop.
     // False when the window stays open because its user wants to keep what
     // he typed.

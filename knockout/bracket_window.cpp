@@ -125,7 +125,6 @@ BracketWindow::BracketWindow(const QString& name, SheetKindId kind, const SheetL
                              const QString& printWindow, QWidget* parent)
     : KWindow(name, parent), layout_(layout), kind_(sheetKind(kind)), printWindow_(printWindow)
 {
-    setWindowTitle(QStringLiteral("Pokalanraster"));
     setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
     openBracketWindows().append(this);
 }
@@ -155,9 +154,8 @@ QPushButton* BracketWindow::faceButton(const QString& name, const QString& key, 
     buttonPlaces_.append({b, QRect(buttonLeft(place), w.buttonsTop, w.buttonWidth, kButtonHeight)});
     QString face = designed;
     mod_language::GetButtonText(face, key);
-    b->setText(face);
-    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
     b->setIconSize(QSize(14, 14));
+    setFace(b, face, style()->standardIcon(QStyle::StandardPixmap(icon)));
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
@@ -176,6 +174,7 @@ void BracketWindow::load()
     const DeskSelection& sel = state().desk;
     sheet_ = {sel.CurrentPokalanId.toInt(), sel.CurrentRundenId.toInt(), sel.CurrentGruppe.toInt()};
     settings_ = loadRoundSettings(sheet_.pokalanId, sheet_.rundenId);
+    setWindowTitle(sheetWindowTitle(sheet_, settings_));
     digits_ = std::clamp(state().ResultDigits, 1, 3);
     state().ReturnForm = this;
 
@@ -299,6 +298,8 @@ void BracketWindow::layOutWindow(const LayoutScale& scale)
 
     uhr_->setGeometry(scale_.rect(places.clock));
     uhr_->setFont(scale_.font(QStringLiteral("MS Sans Serif"), 8.25));
+    // Where the type cannot shrink with the window, the clock grows instead.
+    keepTextWhole(uhr_, QStringLiteral("00:00:00 ") + clockWord_);
     measure_->setFont(scale_.font(QStringLiteral("MS Sans Serif"), 8.25));
     layOutSheetBoxes(layout_, sheetBoxes_, scale_);
     grid3_->move(scale_.point(places.nextGames));
@@ -309,6 +310,7 @@ void BracketWindow::layOutWindow(const LayoutScale& scale)
         button->setGeometry(scale_.rect(place));
         button->setFont(buttonFont);
     }
+    showButtonFacesWhole();
     layOutParts();
     if (loaded_) {
         showSideLists();
@@ -336,12 +338,22 @@ void BracketWindow::placeWindow()
         applyDeskPlacement(this);
 }
 
+void BracketWindow::showButtonFacesWhole()
+{
+    QVector<QPushButton*> row;
+    for (const auto& [button, place] : std::as_const(buttonPlaces_))
+        row << button;
+    showFacesWhole(row);
+}
+
 void BracketWindow::setRefereeFace()
 {
     QString face = g_showReferees ? QStringLiteral("Spielgeräte anzeigen") : QStringLiteral("Referees anzeigen");
     mod_language::GetButtonText(face, g_showReferees ? QStringLiteral("cmd_locations") : QStringLiteral("cmd_referees"));
-    butReferee_->setText(face);
-    butReferee_->setIcon(style()->standardIcon(g_showReferees ? QStyle::SP_ComputerIcon : QStyle::SP_FileDialogInfoView));
+    butReferee_->setFont(scale_.font(QStringLiteral("MS Sans Serif"), 8.25));
+    setFace(butReferee_, face,
+            style()->standardIcon(g_showReferees ? QStyle::SP_ComputerIcon : QStyle::SP_FileDialogInfoView));
+    showButtonFacesWhole();
 }
 
 int BracketWindow::buttonLeft(int place) const
@@ -589,7 +601,11 @@ void BracketWindow::ShowGamePopup(int index)
         state().desk.CurrentGruppe = QString::number(sheet_.gruppe);
         state().desk.DeskCaption = header_->text();
         state().ReturnForm = this;
-        WindowRegistry::show(QStringLiteral("frmSpielernachm_T"));
+        // The late entry opens in the main window; a sheet that fills the
+        // screen and stays on top makes way for it (the late entry opens
+        // the sheet again when it is done).
+        if (WindowRegistry::show(QStringLiteral("frmSpielernachm_T")) && layout_.window.fullScreen)
+            handOver();
         break;
     }
     case GamePopupAction::MarkFeePaid1:
@@ -660,7 +676,7 @@ void BracketWindow::OpenPrintVersion()
 {
     if (!WindowRegistry::isOpen(printWindow_))
         BracketPrintVersion::setNextSource(sheet_);
-    WindowRegistry::show(printWindow_);
+    WindowRegistry::show(printWindow_, {}, this);
 }
 
 void BracketWindow::setMainButtonsEnabled(bool on)
@@ -680,9 +696,14 @@ void BracketWindow::SwitchSheet()
     d.CurrentPokalanId = QString::number(sheet_.pokalanId);
     d.CurrentRundenId = QString::number(sheet_.rundenId);
     d.CurrentGruppe = QString::number(switch_.gruppe);
-    if (!WindowRegistry::show(switch_.window))
+    // This sheet goes first and the other opens in its place: a window
+    // manager that keeps the keys with a full-screen window while it is
+    // there would leave the new one behind it, and with it behind the main
+    // window once this one has gone.
+    const QString other = switch_.window;
+    if (!handOver())
         return;
-    close();
+    WindowRegistry::show(other);
 }
 
 // ---------------------------------------------------------------- game dialog

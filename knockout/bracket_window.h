@@ -161,6 +161,8 @@ private:
     QPushButton* faceButton(const QString& name, const QString& key, const QString& designed, int place, int icon);
     int buttonLeft(int place) const;
     void setRefereeFace();
+    // The main buttons' texts whole at the window's scale.
+    void showButtonFacesWhole();
     // Lays every part out from the design at `scale`.
     void layOutWindow(const LayoutScale& scale);
     // The side lists from the rows the last refresh read.

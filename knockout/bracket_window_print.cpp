@@ -10,6 +10,7 @@
 #include "foundation/twips.h"
 #include "knockout/gamebox.h"
 #include "setup/control_desk.h"
+#include "setup/desk_tree.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -79,7 +80,6 @@ BracketPrintVersion::BracketPrintVersion(const QString& name, SheetKindId kind, 
                                          QWidget* parent)
     : PrintVersionWindow(name, QSize(kWidth, 11520), parent), layout_(layout), kind_(sheetKind(kind))
 {
-    setWindowTitle(QStringLiteral("Pokalanraster"));
     setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -115,6 +115,7 @@ void BracketPrintVersion::layOut()
 void BracketPrintVersion::FillBracket()
 {
     const RoundSettings settings = loadRoundSettings(sheet_.pokalanId, sheet_.rundenId);
+    setWindowTitle(printVersionTitle(sheet_, settings));
     const SheetView view = readSheetView(sheet_, settings, kind_);
     QVector<bool> held(s_.boxes.size(), false);
     for (const GameBox& data : view.boxes) {
@@ -191,6 +192,20 @@ void PrintVersionParts::layOut(const LayoutScale& scale) const
     const QFont f = scale.font(QStringLiteral("MS Sans Serif"), 8.25);
     print->setFont(f);
     ende->setFont(f);
+    showFacesWhole({print, ende});
+}
+
+QString sheetWindowTitle(const SheetRef& sheet, const RoundSettings& settings)
+{
+    return desk::bracketNodeText(settings.modus, settings.entrantCount, settings.gruppen, sheet.gruppe);
+}
+
+QString printVersionTitle(const SheetRef& sheet, const RoundSettings& settings)
+{
+    // The print version is named as the button that opens it.
+    QString view = QStringLiteral("Druckversion");
+    mod_language::GetButtonText(view, QStringLiteral("cmd_printv"));
+    return view + QStringLiteral(" - ") + sheetWindowTitle(sheet, settings);
 }
 
 QString sheetPrintName(const QString& window, qint32 gruppe)

@@ -82,6 +82,13 @@ QString sheetPrintoutName(const QString& window, const SheetRef& sheet);
 // what it shows is a bracket, whatever the desk called the step it came from.
 QString sheetPrintTitle(const QString& window, const SheetRef& sheet);
 
+// The title of a bracket sheet's window, whichever way it was opened: the
+// text of the sheet's node on the Control Desk ("Raster Gewinnerseite"), in
+// the user's language.
+QString sheetWindowTitle(const SheetRef& sheet, const RoundSettings& settings);
+// The title of its print version: "Druckansicht - Raster Gewinnerseite".
+QString printVersionTitle(const SheetRef& sheet, const RoundSettings& settings);
+
 // The heading of a print version in its colour; it shows its text whole
 // within the room it takes.
 PaperTitle* printHeading(QWidget* window, const QColor& colour);

@@ -2,6 +2,12 @@
 
 #include "foundation/fonts.h"
 
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QVariant>
 #include <algorithm>
 
 namespace kordavin::knockout {
@@ -41,6 +47,76 @@ LayoutScale LayoutScale::fitting(const QSize& designedTwips, const QSize& area)
     s.fy = double(area.height()) / h;
     s.type = std::min({1.0, s.fx, s.fy});
     return s;
+}
+
+namespace {
+// The icon a button shows where it has the room.
+constexpr char kFaceIcon[] = "kordavinFaceIcon";
+constexpr double kSmallestFacePoints = 5.0;
+constexpr int kIconSpacing = 4;  // between icon and text, as the styles draw it
+
+// Whether the text (and the icon) fit the room the style gives the face.
+bool faceFits(const QPushButton* b, const QIcon& icon)
+{
+    QStyleOptionButton o;
+    o.initFrom(b);
+    o.text = b->text();
+    o.icon = icon;
+    o.iconSize = b->iconSize();
+    const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b).width();
+    const int iconWidth = icon.isNull() ? 0 : b->iconSize().width() + kIconSpacing;
+    return b->fontMetrics().horizontalAdvance(b->text()) + iconWidth <= room;
+}
+
+QIcon designedIcon(const QPushButton* b)
+{
+    const QVariant designed = b->property(kFaceIcon);
+    return designed.isValid() ? designed.value<QIcon>() : b->icon();
+}
+
+// The text alone, in a smaller type where it needs it.
+void showTextWhole(QPushButton* b)
+{
+    b->setIcon(QIcon());
+    QFont f = b->font();
+    while (!faceFits(b, QIcon()) && f.pointSizeF() > kSmallestFacePoints) {
+        f.setPointSizeF(std::max(kSmallestFacePoints, f.pointSizeF() - 0.25));
+        b->setFont(f);
+    }
+}
+}  // namespace
+
+void setFace(QPushButton* button, const QString& text, const QIcon& icon)
+{
+    button->setText(text);
+    button->setProperty(kFaceIcon, icon);
+    button->setIcon(icon);
+}
+
+void showFacesWhole(const QVector<QPushButton*>& row)
+{
+    bool room = true;
+    for (const QPushButton* b : row)
+        room = room && faceFits(b, designedIcon(b));
+    for (QPushButton* b : row) {
+        if (room)
+            b->setIcon(designedIcon(b));
+        else
+            showTextWhole(b);
+    }
+}
+
+void keepTextWhole(QLabel* label, const QString& widest)
+{
+    const int need = label->fontMetrics().horizontalAdvance(widest) + 2 * label->margin() + 2 * label->frameWidth() + 4;
+    if (label->width() >= need)
+        return;
+    QRect g = label->geometry();
+    g.setWidth(need);
+    if (const QWidget* parent = label->parentWidget(); parent && g.right() >= parent->width())
+        g.moveRight(parent->width() - 1);
+    g.moveLeft(std::max(0, g.left()));
+    label->setGeometry(g);
 }
 
 QFont LayoutScale::font(const QString& designedName, double designedPoints, bool bold, bool italic) const

@@ -19,6 +19,10 @@
 #include <algorithm>
 #include <cmath>
 
+class QIcon;
+class QLabel;
+class QPushButton;
+
 namespace kordavin::knockout {
 
 // Designed twips to pixels at a window's scale. A bracket window lays its
@@ -73,6 +77,18 @@ struct LayoutScale {
     // (pixels); the designed scale for an empty area.
     static LayoutScale fitting(const QSize& designedTwips, const QSize& area);
 };
+
+// A row of buttons laid out at a scale shows their texts whole: setFace
+// gives a button its text and icon; showFacesWhole, after each layout,
+// shows the icons only where every button of the row has the room for its
+// own (they come back with the room), and makes the type of a button
+// smaller where its text alone is wider still.
+void setFace(QPushButton* button, const QString& text, const QIcon& icon);
+void showFacesWhole(const QVector<QPushButton*>& row);
+
+// A label that shows a text of at most the width of `widest` (a clock) grows
+// to the right to show it whole, or to the left where the window ends.
+void keepTextWhole(QLabel* label, const QString& widest);
 
 // The fields of one game box relative to its origin, for 1, 2 or 3 result
 // digits (more digits make the name fields narrower and the result fields

@@ -2,8 +2,9 @@
 # Builds Kordavin with its tests and benchmarks and runs every test: headless
 # (offscreen), except the window tests that need a real X server (ctest label
 # x11), which run one at a time on Xvfb displays of their own, as on a
-# person's desktop: with openbox on a screen of 1600 x 1000, then with icewm
-# and its taskbar on a screen of 1366 x 768. Then builds the tests again with
+# person's desktop: with openbox on a screen of 1600 x 1000, with icewm and
+# its taskbar on a screen of 1366 x 768, and with mutter (GNOME's window
+# manager) on a screen of 1366 x 768. Then builds the tests again with
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/, no
 # benchmarks) and runs them there the same way. Exits non-zero when anything
 # fails to build or any test fails in either build.
@@ -18,11 +19,15 @@ xdir="$(mktemp -d)"
 xvfb_pid=""
 wm_pid=""
 display=""
+# The window manager runs in a process group of its own (setsid), so that
+# what it starts (mutter's session bus) goes with it.
 stop_x() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && { kill -- "-$wm_pid" 2>/dev/null || kill "$wm_pid" 2>/dev/null; } || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   [ -n "$wm_pid" ] && wait "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
+  # Whatever of the window manager's group outlived the X server.
+  [ -n "$wm_pid" ] && kill -KILL -- "-$wm_pid" 2>/dev/null || true
   wm_pid=""
   xvfb_pid=""
   display=""
@@ -41,10 +46,30 @@ wait_for() {
   [ -s "$1" ]
 }
 
+# managed_by_wm PID: until the window manager PID manages the screen of
+# $display (the root names its check window, and that window names the window
+# manager, as the desktop standard has it), 60 seconds at the most; then
+# writes the wm-ready file. False when it did not come.
+managed_by_wm() {
+  local check
+  for _ in $(seq 1 600); do
+    kill -0 "$1" 2>/dev/null || return 1
+    check="$(DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')"
+    if [ -n "$check" ] && DISPLAY="$display" xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '= "'; then
+      echo up >"$xdir/wm-ready"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 # start_x SIZE WM: Xvfb takes the first free display itself (another X
 # server may run on the machine) and writes its number once it accepts
 # connections; the window manager (openbox, or icewm with its taskbar and its
-# own defaults) runs a start-up command once it manages the screen.
+# own defaults) runs a start-up command once it manages the screen; mutter,
+# which has none, runs on a session bus of its own with a runtime folder of
+# its own and is ready once it has put its check window on the root.
 start_x() {
   rm -f "$xdir/display" "$xdir/wm-ready"
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$xdir/display" 2>"$xdir/xvfb.log" &
@@ -58,16 +83,27 @@ start_x() {
   local ready="echo up > $xdir/wm-ready"
   case "$2" in
     openbox)
-      DISPLAY="$display" openbox --startup "sh -c '$ready'" >"$xdir/wm.log" 2>&1 &
+      DISPLAY="$display" setsid openbox --startup "sh -c '$ready'" >"$xdir/wm.log" 2>&1 &
       ;;
     icewm)
       mkdir -p "$xdir/icewm"
       printf '#!/bin/sh\n%s\n' "$ready" >"$xdir/icewm/startup"
       chmod +x "$xdir/icewm/startup"
-      DISPLAY="$display" ICEWM_PRIVCFG="$xdir/icewm" icewm-session >"$xdir/wm.log" 2>&1 &
+      DISPLAY="$display" ICEWM_PRIVCFG="$xdir/icewm" setsid icewm-session >"$xdir/wm.log" 2>&1 &
+      ;;
+    mutter)
+      mkdir -p "$xdir/run"
+      chmod 700 "$xdir/run"
+      DISPLAY="$display" XDG_RUNTIME_DIR="$xdir/run" setsid dbus-run-session -- \
+        mutter --x11 --replace --sm-disable >"$xdir/wm.log" 2>&1 &
       ;;
   esac
   wm_pid=$!
+  if [ "$2" = mutter ] && ! managed_by_wm "$wm_pid"; then
+    echo "mutter did not start on $display:" >&2
+    cat "$xdir/wm.log" >&2
+    return 1
+  fi
   if ! wait_for "$xdir/wm-ready" "$wm_pid"; then
     echo "$2 did not start on $display:" >&2
     cat "$xdir/wm.log" >&2
@@ -81,14 +117,17 @@ start_x() {
 run_tests() {
   local ok=0
   ctest --test-dir "$1" -LE x11 --output-on-failure -j "$jobs" --timeout "$2" || ok=1
-  for desktop in "1600x1000 openbox" "1366x768 icewm"; do
+  for desktop in "1600x1000 openbox" "1366x768 icewm" "1366x768 mutter"; do
     # shellcheck disable=SC2086
     if ! start_x $desktop; then
       echo "The window tests on X could not run." >&2
       stop_x
       return 1
     fi
-    DISPLAY="$display" ctest --test-dir "$1" -L x11 --output-on-failure --timeout "$2" || ok=1
+    # No session bus for the test programs: libdbus would start one for the
+    # display, and it would outlive the tests.
+    DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS=disabled: ctest --test-dir "$1" -L x11 --output-on-failure \
+      --timeout "$2" || ok=1
     stop_x
   done
   return "$ok"

@@ -119,6 +119,37 @@ private:
     std::function<void(QWidget*)> place_;
 };
 
+// A window that fills the screen and leaves the full-screen state (by the
+// window manager's key, or the state taken away) takes the work area: it is
+// maximised, so that every window manager gives it the desktop's free area
+// with its frame, beside the panels, where it lays itself out. Some window
+// managers would leave it at the size of the screen, under the task bar.
+class WorkAreaWhenNotFullScreen : public QObject {
+public:
+    explicit WorkAreaWhenNotFullScreen(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::WindowStateChange) {
+            auto* w = static_cast<QWidget*>(o);
+            const Qt::WindowStates was = static_cast<QWindowStateChangeEvent*>(e)->oldState();
+            if ((was & Qt::WindowFullScreen) && left(w)) {
+                // Once Qt has taken the new state in.
+                QTimer::singleShot(0, w, [w] {
+                    if (left(w))
+                        w->setWindowState(w->windowState() | Qt::WindowMaximized);
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    static bool left(const QWidget* w)
+    {
+        return w->isVisible() && !(w->windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized | Qt::WindowMaximized));
+    }
+};
+
 // The desk's tree. A node whose text the desk's width cuts short shows its
 // whole text as a tooltip.
 class DeskTreeWidget : public QTreeWidget {
@@ -239,9 +270,11 @@ void applyFullScreenPlacement(QWidget* w)
     // lays itself out on the area the window manager then gives it.
     w->setProperty("kordavinTopLevel", true);
     w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    new WorkAreaWhenNotFullScreen(w);
     new PlaceOnShow(w, [](QWidget* x) {
         ScreenSeam::fill(x);
         x->raise();
+        x->activateWindow();
     });
 }
 
@@ -540,9 +573,11 @@ void ControlDesk::FlowFormSwap(int slot)
     }
     // When the step window closes by itself (its own close button), the desk
     // it was opened from comes to the front again, not whichever window the
-    // work area would pick.
+    // work area would pick; not when it hands over to another window.
     if (auto* k = qobject_cast<KWindow*>(step)) {
-        connect(k, &KWindow::windowClosed, this, [this] {
+        connect(k, &KWindow::windowClosed, this, [this, k] {
+            if (k->handsOver())
+                return;
             QTimer::singleShot(0, this, [this] {
                 if (!isVisible() || findStepWindow(tree_.formTable.value(0)))
                     return;  // closing, or another step window took its place

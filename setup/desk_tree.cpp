@@ -98,6 +98,17 @@ QString windowCaption(const QString& window, const DeskTextLookup& lookup)
     return deskText(key, lookup);
 }
 
+QString bracketNodeText(const QString& modus, qint32 players, qint32 gruppen, qint32 group,
+                        const DeskTextLookup& lookup)
+{
+    if (modus == QLatin1String("DKO") && players > 16)
+        return deskText(bracketWindow(modus, players, group), lookup);
+    if (gruppen == 0 && players <= 16)
+        return deskText(QStringLiteral("frmRREingabe"), lookup);
+    return deskText(gruppen > 0 ? QStringLiteral("Gruppen") : QStringLiteral("frmKORaster16"), lookup) +
+           QLatin1Char(' ') + QString::number(group);
+}
+
 // ---------------------------------------------------------------- tree
 
 int DeskTree::find(const QString& key) const
@@ -318,16 +329,8 @@ private:
         int bracketParent = rnode;
         if (r.Gruppen > 0 || n > 16)
             bracketParent = heading(rnode, 2, text(QStringLiteral("frmRREingabe")));
-        for (qint32 g : r.bracketGroups) {
-            const QString window = bracketWindow(r.Modus, n, g);
-            QString label = text(r.Gruppen > 0 ? QStringLiteral("Gruppen") : QStringLiteral("frmKORaster16")) +
-                            QLatin1Char(' ') + QString::number(g);
-            if (r.Gruppen == 0 && n <= 16)
-                label = text(QStringLiteral("frmRREingabe"));
-            if (r.Modus == QLatin1String("DKO") && n > 16)
-                label = text(window);
-            action(bracketParent, window, label, g);
-        }
+        for (qint32 g : r.bracketGroups)
+            action(bracketParent, bracketWindow(r.Modus, n, g), bracketNodeText(r.Modus, n, r.Gruppen, g, lookup_), g);
         // 16-19: final tables and coin money.
         if (r.Gruppen > 0) {
             const int tables = heading(rnode, 4, text(QStringLiteral("frmRRTabellen")), 0);

@@ -91,6 +91,13 @@ QString deskCaption(const DeskNode& node);
 // opened from: the text of that kind of node ("Starten Pokalanrunde").
 QString windowCaption(const QString& window, const DeskTextLookup& lookup = languageLookup());
 
+// The text of the node of a bracket sheet of a round (mode, drawn players,
+// groups): "Raster Gewinnerseite" for a sheet of a double knock-out of more
+// than 16 places, "Ergebniseingabe" for the one sheet of a round of up to 16
+// without groups, else "Raster 2" or "Gruppe 2" by the sheet.
+QString bracketNodeText(const QString& modus, qint32 players, qint32 gruppen, qint32 group,
+                        const DeskTextLookup& lookup = languageLookup());
+
 // ---------------------------------------------------------------- result pages
 
 // The result pages of a round-robin round: a page holds 8 groups, 4 when a

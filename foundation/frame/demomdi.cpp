@@ -583,9 +583,10 @@ void DemoMDI::hostWindow(QWidget* w)
     if (!w)
         return;
     // Windows of their own (start-up, PDF help, full-screen brackets) are
-    // not children of the main window.
+    // not children of the main window; one that belongs to the window it
+    // was opened from stays that window's.
     if (w->property("kordavinTopLevel").toBool()) {
-        if (w->parentWidget())
+        if (w->parentWidget() && !w->isWindow())
             w->setParent(nullptr, w->windowFlags() | Qt::Window);
         if (w->windowState() & Qt::WindowMaximized)
             w->showMaximized();

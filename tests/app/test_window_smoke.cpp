@@ -5,12 +5,16 @@
 // closed, the language switch, the Control Desk with its step windows, and a
 // bracket window of every kind with a result typed into its game dialog.
 // After each step the main window's title settles and a menu still opens.
+// The windows a full-screen sheet opens (its print version, the round's other
+// sheet, the late entry) come to the front with the keys, as the window
+// manager sees it, and a sheet that leaves the full-screen state takes the
+// work area.
 //
 // These tests carry the label x11: the test command runs them one at a time
-// on an Xvfb display of its own with openbox. Every wait is for a condition,
-// with a bound far beyond what a loaded machine needs; the only stretches of
-// time that are counted look for title changes, which a slower machine can
-// only see fewer of.
+// on Xvfb displays of its own with openbox, icewm and mutter. Every wait is
+// for a condition, with a bound far beyond what a loaded machine needs; the
+// only stretches of time that are counted look for title changes, which a
+// slower machine can only see fewer of.
 #include "program_fixture.h"
 
 #include "demo_event.h"
@@ -22,6 +26,7 @@
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
+#include "doubleko/dko_window.h"
 #include "knockout/bracket_window.h"
 #include "knockout/draw.h"
 #include "knockout/engine.h"
@@ -44,6 +49,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -230,6 +236,51 @@ public:
                 break;
         }
         return writes;
+    }
+
+    // The window the window manager has made the active one.
+    quint32 activeWindow()
+    {
+        const QList<quint32> v = values(rootWindow(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+        return v.isEmpty() ? 0 : v.first();
+    }
+    // The title the window manager shows for a window.
+    QString title(quint32 window)
+    {
+        QString text;
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 1024), nullptr);
+        if (r) {
+            text = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
+                                     xcb_get_property_value_length(r));
+            free(r);
+        }
+        return text;
+    }
+
+    // The area the window manager leaves to windows beside its panels, on
+    // the first desktop.
+    QRect workArea()
+    {
+        const QList<quint32> v = values(rootWindow(), "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+        return v.size() >= 4 ? QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3])) : QRect();
+    }
+    // Asks the window manager to take a state away from a window, as its
+    // pager or its key does (_NET_WM_STATE_FULLSCREEN).
+    void removeState(quint32 window, const char* state)
+    {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = window;
+        m.type = atom("_NET_WM_STATE");
+        m.data.data32[0] = 0;  // remove
+        m.data.data32[1] = atom(state);
+        m.data.data32[3] = 2;  // on the user's behalf
+        xcb_send_event(c_, 0, rootWindow(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&m));
+        xcb_flush(c_);
     }
 
     // Whether the window manager offers that state (_NET_WM_STATE_FULLSCREEN).
@@ -808,5 +859,197 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, DrawQuestionOnX, ::testing::ValuesIn(kBracke
                          [](const ::testing::TestParamInfo<BracketKind>& i) {
                              return std::string(i.param.window);
                          });
+
+class SheetsOnX : public BracketOnX {
+protected:
+    // The window has come to the front as the window manager sees it: it is
+    // the active window, no other window of the program lies above it, its
+    // title names it, and it has the keys.
+    static void expectInFront(XView& x, QWidget* w, const QString& title)
+    {
+        const quint32 id = quint32(w->winId());
+        quint32 active = 0, top = 0;
+        const bool front = waitFor([&] {
+            active = x.activeWindow();
+            top = topmostOfProgram(x);
+            return active == id && top == id && w->isActiveWindow();
+        });
+        EXPECT_TRUE(front) << "not in front: active " << std::hex << active << ", topmost " << top << ", window " << id
+                           << " (" << nameOf(active) << " / " << nameOf(top) << ")";
+        EXPECT_EQ(x.title(id).toStdString(), title.toStdString());
+        EXPECT_TRUE(readyForKeys(w)) << "no keys";
+    }
+    // The program's window that the window manager stacks highest.
+    static quint32 topmostOfProgram(XView& x)
+    {
+        const QList<quint32> stack = x.stacking();
+        QSet<quint32> own;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->internalWinId() && t->isVisible())
+                own.insert(quint32(t->internalWinId()));
+        for (qsizetype i = stack.size() - 1; i >= 0; --i)
+            if (own.contains(stack[i]))
+                return stack[i];
+        return 0;
+    }
+    static std::string nameOf(quint32 id)
+    {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->internalWinId() && quint32(t->internalWinId()) == id)
+                return t->objectName().toStdString();
+        return id ? "another program's window" : "none";
+    }
+    // The print version that has opened.
+    static QWidget* printVersionOf()
+    {
+        QWidget* pv = nullptr;
+        waitFor([&] {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->inherits("kordavin::knockout::PrintVersionWindow") && t->isVisible() && exposed(t))
+                    pv = t;
+            return pv != nullptr;
+        });
+        return pv;
+    }
+};
+
+// Fault: under window managers that keep a new window from taking the focus
+// from a full-screen one (mutter, marco, metacity, fluxbox), the print
+// version opened behind its sheet, and a switch left the other sheet hidden
+// behind the main window; the other sheet and every print version were
+// titled "Pokalanraster". Each window a sheet opens comes to the front with
+// the keys and its own title, and its sheet comes back when it closes.
+TEST_F(SheetsOnX, ASwitchAndAPrintViewComeToTheFront)
+{
+    struct Round {
+        BracketKind first;
+        const char* second;
+        QString titles[2];
+    };
+    const Round rounds[] = {
+        {{"frmDKORaster641_fs", BracketKind::Dko64, 61},
+         "frmDKORaster642_fs",
+         {QStringLiteral("Raster Gewinnerseite"), QStringLiteral("Raster Verliererseite")}},
+        {{"frmDKORaster321_fs", BracketKind::Dko32, 21},
+         "frmDKORaster322_fs",
+         {QStringLiteral("Raster Spiele 1 - 16"), QStringLiteral("Raster Spiele 17 - 65")}},
+    };
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+    XView x;
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.first.window);
+        knockout::BracketWindow* w = openBracket(m, r.first);
+        ASSERT_TRUE(w) << "no window";
+        expectInFront(x, w, r.titles[0]);
+        // Print version and back, switch; on the other sheet the same, and
+        // back to the first.
+        for (int side : {0, 1}) {
+            SCOPED_TRACE(side);
+            click(w->mainButton(QStringLiteral("but_print")));
+            QWidget* pv = printVersionOf();
+            ASSERT_TRUE(pv) << "no print version";
+            expectInFront(x, pv, QStringLiteral("Druckansicht - ") + r.titles[side]);
+            QPointer<QWidget> pvGone(pv);
+            click(pv->findChild<QPushButton*>(QStringLiteral("cmd_ende")));
+            ASSERT_TRUE(waitFor([&] { return pvGone.isNull(); })) << "the print version does not close";
+            expectInFront(x, w, r.titles[side]);
+
+            const QString other = QString::fromLatin1(side == 0 ? r.second : r.first.window);
+            QPointer<QWidget> gone(w);
+            click(w->mainButton(QStringLiteral("but_switch")));
+            knockout::BracketWindow* next = nullptr;
+            ASSERT_TRUE(waitFor([&] {
+                next = qobject_cast<knockout::BracketWindow*>(WindowRegistry::find(other));
+                return next && exposed(next) && gone.isNull();
+            })) << "no switch to " << other.toStdString();
+            w = next;
+            expectInFront(x, w, r.titles[1 - side]);
+        }
+        closeBracket(m, w);
+    }
+}
+
+// Fault: filling a bye from the popup of a full-screen sheet opened the
+// late entry in the main window behind the sheet, which stayed open on top:
+// nothing seemed to happen. The sheet hands over to the late entry, which
+// comes to the front with the keys; leaving it brings the sheet back.
+TEST_F(SheetsOnX, TheLateEntryOfAFullScreenSheetComesToTheFrontAndTheSheetComesBack)
+{
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+    XView x;
+    knockout::BracketWindow* w = openBracket(m, {"frmDKORaster321_fs", BracketKind::Dko32Drawn, 21});
+    ASSERT_TRUE(w) << "no window";
+    int bye = -1;
+    for (int i = 0; i < w->boxCount() && bye < 0; ++i)
+        if (!w->box(i)->isHidden() && w->box(i)->playerId(2) == knockout::kBye)
+            bye = i;
+    ASSERT_GE(bye, 0) << "no bye on the sheet";
+    prompts_->answer(3);  // the popup's fourth item: fill the bye
+    click(w->box(bye)->name(1), {}, Qt::RightButton);
+    QWidget* late = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        late = WindowRegistry::find(QStringLiteral("frmSpielernachm_T"));
+        return late && exposed(late);
+    })) << "no late entry";
+    quint32 active = 0, top = 0;
+    const quint32 main = quint32(m->winId());
+    EXPECT_TRUE(waitFor([&] {
+        active = x.activeWindow();
+        top = topmostOfProgram(x);
+        return active == main && top == main && activeChild(m) == late && m->isActiveWindow();
+    })) << "not in front: active " << std::hex << active << ", topmost " << top << " (" << nameOf(active) << " / "
+        << nameOf(top) << ")";
+    EXPECT_TRUE(readyForKeys(late)) << "no keys";
+    // Leaving it without a change: the sheet opens again, in front.
+    click(late->findChild<QPushButton*>(QStringLiteral("cmd_ende")));
+    knockout::BracketWindow* back = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        back = qobject_cast<knockout::BracketWindow*>(WindowRegistry::find(QStringLiteral("frmDKORaster321_fs")));
+        return back && exposed(back) && !WindowRegistry::isOpen(QStringLiteral("frmSpielernachm_T"));
+    })) << "the sheet does not come back";
+    expectInFront(x, back, QStringLiteral("Raster Spiele 1 - 16"));
+    closeBracket(m, back);
+}
+
+// Fault: under icewm a sheet whose full-screen state was taken away stayed
+// at the size of the screen without a frame, and the task bar covered its
+// buttons. It takes the work area and lays itself out there.
+TEST_F(SheetsOnX, ASheetThatLeavesTheFullScreenStateTakesTheWorkArea)
+{
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+    XView x;
+    if (!x.supports("_NET_WM_STATE_FULLSCREEN"))
+        GTEST_SKIP() << "the window manager has no full-screen state";
+    knockout::BracketWindow* w = openBracket(m, {"frmDKORaster641_fs", BracketKind::Dko64, 61});
+    ASSERT_TRUE(w) << "no window";
+    const quint32 id = quint32(w->winId());
+    ASSERT_TRUE(waitFor([&] { return x.inState(id, "_NET_WM_STATE_FULLSCREEN"); }));
+    x.removeState(id, "_NET_WM_STATE_FULLSCREEN");
+    // A window manager without panels may name no work area: the screen.
+    const QRect work = x.workArea().isEmpty() ? w->screen()->geometry() : x.workArea();
+    auto* sheet = qobject_cast<doubleko::DoubleKoWindow*>(w);
+    ASSERT_TRUE(sheet);
+    const auto laidOut = [&] {
+        return w->scale() == knockout::LayoutScale::fitting(sheet->dkoSheet().layout.window.size, w->size());
+    };
+    const bool inWorkArea = waitFor([&] {
+        const QRect frame = w->frameGeometry();
+        return !x.inState(id, "_NET_WM_STATE_FULLSCREEN") && work.contains(w->geometry()) &&
+               frame.width() >= work.width() * 9 / 10 && frame.height() >= work.height() * 9 / 10 && laidOut();
+    });
+    EXPECT_TRUE(inWorkArea) << "the window " << w->geometry().x() << "," << w->geometry().y() << " "
+                            << w->width() << "x" << w->height() << ", the work area " << work.x() << "," << work.y()
+                            << " " << work.width() << "x" << work.height();
+    settle();
+    for (QPushButton* b : w->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        if (b->isVisibleTo(w)) {
+            EXPECT_TRUE(work.contains(QRect(b->mapToGlobal(QPoint()), b->size())))
+                << b->objectName().toStdString() << " leaves the work area";
+        }
+    closeBracket(m, w);
+}
 
 }  // namespace

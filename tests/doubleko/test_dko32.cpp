@@ -459,6 +459,7 @@ TEST_F(DoubleKo32, LateEntryIsOfferedOnTheFirstSheetOnly)
     EXPECT_EQ(state().lateEntry.LateEntryPlayerId, -1);
     EXPECT_EQ(state().desk.CurrentGruppe, "21");
     EXPECT_TRUE(WindowRegistry::isOpen("frmSpielernachm_T"));
+    EXPECT_FALSE(WindowRegistry::isOpen(kFirst));
     WindowRegistry::closeAll();
     flush();
 

@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 namespace kordavin::kotest {
@@ -339,6 +341,93 @@ TEST_P(SidePanels, TheOpenDialogLeavesTheSideListsUsable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SidePanels, ::testing::ValuesIn(kScreenSizes), screenName);
+
+// The room a part's text needs beside what it has: a label's text within
+// its contents, a button's icon and text within the room its style gives
+// them. Empty when the text shows whole.
+QString cutText(QWidget* part)
+{
+    if (auto* l = qobject_cast<QLabel*>(part)) {
+        const int room = l->contentsRect().width() - 2 * l->margin() - (l->indent() > 0 ? l->indent() : 0);
+        const int need = l->fontMetrics().horizontalAdvance(l->text());
+        return need > room ? QStringLiteral("\"%1\" needs %2 of %3 px").arg(l->text()).arg(need).arg(room) : QString();
+    }
+    if (auto* b = qobject_cast<QPushButton*>(part)) {
+        QStyleOptionButton o;
+        o.initFrom(b);
+        o.text = b->text();
+        o.icon = b->icon();
+        o.iconSize = b->iconSize();
+        const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b).width();
+        const int need = b->fontMetrics().horizontalAdvance(b->text()) + (b->icon().isNull() ? 0 : b->iconSize().width() + 4);
+        return need > room ? QStringLiteral("\"%1\" needs %2 of %3 px").arg(b->text()).arg(need).arg(room) : QString();
+    }
+    return {};
+}
+
+class SmallSheets : public SidePanels {};
+
+// Fault: a sheet made smaller than its design (a window manager that takes
+// the full-screen state away leaves it in the work area) cut its clock
+// ("2:35:18 Uh") and the texts of its buttons. Down to 700 x 500, in German
+// and English, with every button shown, the clock and the buttons of the
+// sheet and of its print version show their texts whole and stay inside the
+// window.
+TEST_P(SmallSheets, TheClockAndTheButtonsStayWhole)
+{
+    Clock::setNow([] { return QDateTime(QDate(2026, 5, 9), QTime(22, 35, 48)); });
+    for (const SheetCase& s : kSheets) {
+        if (QLatin1String(s.modus) != QLatin1String("DKO"))
+            continue;  // the single knock-out sheet stays beside the desk
+        const KoRound r = played(s);
+        manage(r, kManagement[3]);
+        for (const int language : {1, 2}) {
+            const QString variant = QStringLiteral("%1_%2").arg(QString::fromLatin1(s.window),
+                                                                QLatin1String(language == 1 ? "de" : "en"));
+            SCOPED_TRACE(variant.toStdString());
+            useLanguage(language);
+            auto* w = openOn<BracketWindow>(r, s.gruppe, QString::fromLatin1(s.window));
+            ASSERT_TRUE(w);
+            w->resize(GetParam().size());
+            flush();
+            w->Tick();
+            test::grabToPng(w, QStringLiteral("small_%1_").arg(QLatin1String(GetParam().name)) + variant);
+            QStringList faults;
+            QVector<QWidget*> parts{w->clock()};
+            for (QPushButton* b : w->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+                if (b->isVisibleTo(w))
+                    parts << b;
+            for (QWidget* p : parts) {
+                if (!w->rect().contains(p->geometry()))
+                    faults << p->objectName() + QStringLiteral(" leaves the window");
+                if (const QString cut = cutText(p); !cut.isEmpty())
+                    faults << p->objectName() + QStringLiteral(": ") + cut;
+            }
+            EXPECT_TRUE(w->clock()->text().startsWith(QStringLiteral("22:35:48 ")));
+            // Its print version, at the same size: the time line and the buttons.
+            QTest::mouseClick(w->mainButton(QStringLiteral("but_print")), Qt::LeftButton);
+            auto* print = qobject_cast<DoubleKoPrintVersion*>(
+                WindowRegistry::find(qobject_cast<DoubleKoWindow*>(w)->dkoSheet().printWindow));
+            ASSERT_TRUE(print);
+            print->resize(GetParam().size());
+            flush();
+            test::grabToPng(print, QStringLiteral("small_%1_print_").arg(QLatin1String(GetParam().name)) + variant);
+            for (QWidget* p : {static_cast<QWidget*>(print->timeLine()), static_cast<QWidget*>(print->printButton()),
+                               static_cast<QWidget*>(print->closeButton())}) {
+                if (!print->rect().contains(p->geometry()))
+                    faults << QStringLiteral("print version: ") + p->objectName() + QStringLiteral(" leaves the window");
+                if (const QString cut = cutText(p); !cut.isEmpty())
+                    faults << QStringLiteral("print version: ") + p->objectName() + QStringLiteral(": ") + cut;
+            }
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            WindowRegistry::closeAll();
+            flush();
+        }
+    }
+}
+
+constexpr ScreenSize kSmallSizes[] = {{"700x500", 700, 500}, {"800x600", 800, 600}, {"1366x700", 1366, 700}};
+INSTANTIATE_TEST_SUITE_P(Small, SmallSheets, ::testing::ValuesIn(kSmallSizes), screenName);
 
 }  // namespace
 }  // namespace kordavin::kotest

@@ -26,6 +26,8 @@
 #include "knockout/register.h"
 #include "knockout/side_lists.h"
 #include "registration/register.h"
+#include "setup/control_desk.h"
+#include "setup/register.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -259,6 +261,95 @@ TEST_F(TwoSheets, BothRefereeListsOfTheSixteenPlaceSheetOfferALateEntrant)
     side.remove(game.player1.spielerid);
     side.remove(game.player2.spielerid);
     EXPECT_EQ(dialog, side);
+}
+
+// ---------------------------------------------------------------- titles
+
+// Fault: the sheet a switch opened and every print version were titled
+// "Pokalanraster", in English too, while the same sheet opened from the desk
+// bore the text of its node. Every sheet of the rounds of 16, 32 and 64
+// places and its print version, in German and English, opened from the desk
+// or by the switch, has one title in the user's language: its node's text,
+// the print version's after the name of the button that opens it.
+TEST_F(TwoSheets, EverySheetAndPrintVersionBearsItsNodesTextWhateverTheWayIn)
+{
+    register_setup_windows();
+    struct Sheet {
+        const char* window;
+        const char* title[2];  // German, English
+    };
+    struct Case {
+        int entrants;
+        Sheet first, second;  // the second, where the switch leads
+    };
+    const Case cases[] = {
+        {12, {"frmDKORaster16_fs", {"Ergebniseingabe", "Result entry"}}, {}},
+        {24,
+         {"frmDKORaster321_fs", {"Raster Spiele 1 - 16", "Bracket games 1 - 16"}},
+         {"frmDKORaster322_fs", {"Raster Spiele 17 - 65", "Bracket games 17 - 65"}}},
+        {40,
+         {"frmDKORaster641_fs", {"Raster Gewinnerseite", "Bracket winners' sheet"}},
+         {"frmDKORaster642_fs", {"Raster Verliererseite", "Bracket losers' sheet"}}},
+    };
+    QVector<KoRound> rounds;
+    for (const Case& c : cases) {
+        rounds << drawn(c.entrants);
+        sql("update Pokalane set aktiv = -1 where Pokalanid = ?", {rounds.back().pokalanId});
+        sql("update Pokalanrunden set gestartet = -1 where Pokalanid = ?", {rounds.back().pokalanId});
+    }
+    // The print version and back to its sheet.
+    const auto expectPrintVersionTitled = [&](DoubleKoWindow* w, const QString& title, int language) {
+        QTest::mouseClick(w->mainButton("but_print"), Qt::LeftButton);
+        flush();
+        QWidget* p = WindowRegistry::find(w->dkoSheet().printWindow);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->windowTitle().toStdString(), (QString(language == 1 ? "Druckansicht - " : "Print view - ") + title).toStdString());
+        QTest::mouseClick(p->findChild<QPushButton*>("cmd_ende"), Qt::LeftButton);
+        flush();
+        EXPECT_FALSE(WindowRegistry::find(w->dkoSheet().printWindow));
+    };
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        auto* desk = qobject_cast<ControlDesk*>(WindowRegistry::show(kControlDeskName));
+        ASSERT_TRUE(desk);
+        flush();
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.first.window);
+            QString key, nodeText;
+            for (const desk::DeskNode& n : desk->tree().nodes)
+                if (n.kind == desk::NodeKind::Action && n.window == c.first.window && n.Pokalanid == rounds[i].pokalanId) {
+                    key = n.key;
+                    nodeText = n.text;
+                }
+            ASSERT_FALSE(key.isEmpty());
+            const QString title = QString::fromUtf8(c.first.title[language - 1]);
+            EXPECT_EQ(nodeText.toStdString(), title.toStdString());
+            desk->clickNode(key);
+            flush();
+            auto* w = qobject_cast<DoubleKoWindow*>(findStepWindow(c.first.window));
+            ASSERT_TRUE(w);
+            EXPECT_EQ(w->windowTitle().toStdString(), title.toStdString());
+            expectPrintVersionTitled(w, title, language);
+            if (!c.second.window)
+                continue;
+            QTest::mouseClick(w->mainButton("but_switch"), Qt::LeftButton);
+            flush();
+            auto* other = qobject_cast<DoubleKoWindow*>(WindowRegistry::find(c.second.window));
+            ASSERT_TRUE(other);
+            const QString otherTitle = QString::fromUtf8(c.second.title[language - 1]);
+            EXPECT_EQ(other->windowTitle().toStdString(), otherTitle.toStdString());
+            expectPrintVersionTitled(other, otherTitle, language);
+            QTest::mouseClick(other->mainButton("but_switch"), Qt::LeftButton);
+            flush();
+            auto* back = qobject_cast<DoubleKoWindow*>(WindowRegistry::find(c.first.window));
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->windowTitle().toStdString(), title.toStdString());
+        }
+        WindowRegistry::closeAll();
+        flush();
+    }
 }
 
 // ---------------------------------------------------------------- the demonstration pair
