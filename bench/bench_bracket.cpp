@@ -11,7 +11,6 @@
 #include "knockout/bracket_window.h"
 #include "knockout/engine.h"
 #include "knockout/side_lists.h"
-#include "results/placings.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -109,20 +108,11 @@ void prepare(bool history)
 
 SheetRef sheet() { return {g_round.pokalanId, 1, 1}; }
 
-// The measured round with its placings stored, as its final table writes
-// them, or without any.
-void storePlacings(bool stored)
-{
-    if (stored)
-        results::writeFinalTable({g_round.pokalanId, 1, 0}, results::PlacingForm::ByeAware);
-    else
-        Db::exec("delete from T_Tabelle where Pokalanid = ?", {g_round.pokalanId});
-}
-
 void BM_SaveGame(benchmark::State& st)
 {
     prepare(st.range(0) != 0);
-    storePlacings(st.range(1) != 0);
+    // The round's placings stored as its final table writes them, or none.
+    bench::storePlacings(sheet(), PlacingForm::ByeAware, st.range(1) != 0);
     const RoundSettings s = loadRoundSettings(g_round.pokalanId, 1);
     const SheetKind& kind = sheetKind(SheetKindId::KnockOut16);
     bool slotOne = true;

@@ -110,12 +110,12 @@ void addPlayedDoubleKoTournaments(int entrants, int tableSheet)
              {tableSheet, entrants});
 }
 
-void storeDoubleKoPlacings(qint32 pokalanId, qint32 gruppe, bool stored)
+void storePlacings(const knockout::SheetRef& sheet, knockout::PlacingForm form, bool stored)
 {
     if (stored)
-        knockout::rebuildPlacings({pokalanId, 1, gruppe}, knockout::PlacingForm::PlayedGames);
+        knockout::rebuildPlacings(sheet, form);
     else
-        kdb::Db::exec("delete from T_Tabelle where Pokalanid = ?", {pokalanId});
+        kdb::Db::exec("delete from T_Tabelle where Pokalanid = ? and Rundenid = ?", {sheet.pokalanId, sheet.rundenId});
 }
 
 bool saveResult(const knockout::GameRef& game, const knockout::RoundSettings& settings, bool slotOneWins)

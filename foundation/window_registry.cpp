@@ -117,13 +117,6 @@ QWidget* WindowRegistry::find(const QString& name)
 
 bool WindowRegistry::isOpen(const QString& name) { return find(name) != nullptr; }
 
-void WindowRegistry::own(QWidget* w, QWidget* opener)
-{
-    if (!w || !opener)
-        return;
-    w->setParent(opener->window(), (w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
-}
-
 QWidget* WindowRegistry::show(const QString& name, const QString& caption, QWidget* opener)
 {
     if (QWidget* w = find(name)) {
@@ -149,7 +142,7 @@ QWidget* WindowRegistry::show(const QString& name, const QString& caption, QWidg
         w->setWindowTitle(caption);
     w->setAttribute(Qt::WA_DeleteOnClose);
     if (opener && w->property("kordavinTopLevel").toBool())
-        own(w, opener);
+        w->setParent(opener->window(), (w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     reg().open.insert(name, w);
     if (reg().host)
         reg().host->hostWindow(w);

@@ -78,15 +78,12 @@ public:
     // brings the open one to the front. Null when no such window exists. A
     // caption given is the window's before it is shown. A window of its own
     // (not a child of the main window) opened from `opener` belongs to the
-    // opener's window (see own()).
+    // window `opener` lies in: the window manager learns whose it is (Qt
+    // names the owner of a window of the dialog type to it), keeps it above
+    // its owner, gives it the keys when it opens, even where the owner fills
+    // the screen and stays on top, and gives them back to the owner when it
+    // closes. It closes with its owner.
     static QWidget* show(const QString& name, const QString& caption = {}, QWidget* opener = nullptr);
-    // Makes a window of its own belong to the window `opener` lies in: the
-    // window manager learns whose it is (Qt names the owner of a window of
-    // the dialog type to it), keeps it above its owner, gives it the keys
-    // when it opens, even where the owner fills the screen and stays on top,
-    // and gives them back to the owner when it closes. It closes with its
-    // owner.
-    static void own(QWidget* w, QWidget* opener);
     // Closes it; deletion follows when control is back in the event loop.
     // False when the window stays open because its user wants to keep what
     // he typed.

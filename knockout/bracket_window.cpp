@@ -794,12 +794,11 @@ void BracketWindow::placeDialogBeside(qint32 spielid)
 void BracketWindow::keepListsUsable(const QRect& box, int& left, int& top, int companionWidth)
 {
     // The free machines, the next games and the referee candidates (and the
-    // window's parts beside them) stay
-    // usable while the dialog is open: where the dialog (with its companion)
-    // would cover one of them, it moves to the nearest place that covers
-    // none of them nor its game, inside the window and below the heading.
-    // Where there is no such place, the lists it covers move out of its way
-    // until it closes.
+    // window's parts beside them) stay usable while the dialog is open: where
+    // the dialog (with its companion) would cover one of them, it moves to
+    // the nearest place that covers none of them nor its game, inside the
+    // window and below the heading. Where there is no such place, the lists
+    // it covers move out of its way until it closes.
     QVector<QWidget*> lists;
     for (QWidget* g : QVector<QWidget*>{grid1_, grid2_, grid3_} + panelsBesideLists())
         if (g->parentWidget() == this && g->isVisibleTo(this))

@@ -11,9 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#ifdef KORDAVIN_HAVE_RESULTS
 #include "results/placings.h"
-#endif
 
 namespace kordavin::knockout {
 
@@ -345,11 +343,9 @@ DrawResult drawRound(qint32 pokalanId, qint32 rundenId, const DrawProgress& prog
                 return broken();
         if (!fillSlots(pokalanId, rundenId, plan.fills, 1) || !fillSlots(pokalanId, rundenId, plan.fills, 2))
             return broken();
-#ifdef KORDAVIN_HAVE_RESULTS
         // Placings stored from the games dropped follow the new ones.
         if (!results::updateStoredPlacings(pokalanId, rundenId))
             return broken();
-#endif
         return true;
     });
 

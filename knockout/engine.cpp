@@ -11,9 +11,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
-#ifdef KORDAVIN_HAVE_RESULTS
 #include "results/placings.h"
-#endif
 
 #include <algorithm>
 
@@ -205,15 +203,7 @@ bool reopenGame(const GameRef& game) { return setGameTimes(game, kNoTime, kNoTim
 
 // Part of a save that changed the round's games: the round's stored placings
 // and points follow them in the same transaction. False when that failed.
-bool placingsFollow(const SheetRef& round)
-{
-#ifdef KORDAVIN_HAVE_RESULTS
-    return results::updateStoredPlacings(round.pokalanId, round.rundenId);
-#else
-    Q_UNUSED(round);
-    return true;
-#endif
-}
+bool placingsFollow(const SheetRef& round) { return results::updateStoredPlacings(round.pokalanId, round.rundenId); }
 
 QString gameLabel(const LinkTarget& t, const SheetKind& kind)
 {
@@ -1152,7 +1142,6 @@ std::optional<GameRow> feederOf(const GameRef& target, int slot, bool loserSide)
 ActionResult rebuildPlacings(const SheetRef& sheet, PlacingForm form)
 {
     ActionResult res;
-#ifdef KORDAVIN_HAVE_RESULTS
     results::PlacingScope scope;
     scope.pokalanId = sheet.pokalanId;
     scope.rundenId = sheet.rundenId;
@@ -1161,10 +1150,6 @@ ActionResult rebuildPlacings(const SheetRef& sheet, PlacingForm form)
     scope.gruppe = sheet.gruppe;
     res.ok = results::writeFinalTable(scope, form == PlacingForm::ByeAware ? results::PlacingForm::ByeAware
                                                                           : results::PlacingForm::PlayedGames);
-#else
-    Q_UNUSED(sheet);
-    Q_UNUSED(form);
-#endif
     return res;
 }
 

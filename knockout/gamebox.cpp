@@ -138,7 +138,6 @@ void fitSheetNames(const QVector<GameBoxWidget*>& boxes, const LayoutScale& scal
     std::stable_sort(shown.begin(), shown.end(),
                      [](const GameBoxWidget* a, const GameBoxWidget* b) { return a->designLeft() < b->designLeft(); });
     const QFont designed = scale.font(QStringLiteral("MS Sans Serif"), 8.25);
-    const double smallest = std::min(designed.pointSizeF(), LayoutScale::kReadablePoints);
     QVector<BoxField*> fields;
     for (qsizetype from = 0; from < shown.size();) {
         qsizetype to = from + 1;
@@ -150,7 +149,7 @@ void fitSheetNames(const QVector<GameBoxWidget*>& boxes, const LayoutScale& scal
                 if (!shown[i]->name(slot)->text().isEmpty())
                     names.append(shown[i]->name(slot)->columnName());
         QFont f = designed;
-        f.setPointSizeF(columnPoints(names, designed, smallest));
+        f.setPointSizeF(columnPoints(names, designed, LayoutScale::kReadablePoints));
         for (qsizetype i = from; i < to; ++i)
             for (int slot : {1, 2}) {
                 BoxField* field = shown[i]->name(slot);

@@ -372,25 +372,21 @@ bool updateStoredPlacings(qint32 pokalanId, qint32 rundenId)
     if (rows->isEmpty())
         return true;  // no placings stored: the final table writes them when it opens
 
-    // The round as readPlacingRound reads it (its last row), with what
-    // decides how its placings are kept.
+    // What decides how the round keeps its placings, from the row that
+    // readPlacingRound reads (the round's last).
     bool found = false, doubleKo = false, knockOut = false, coinMoney = false, tarvolin = false;
-    PlacingRound round;
+    qint32 gruppen = 0;
     const bool read = Db::readRows(
-        QStringLiteral("SELECT upper(trim(r.Modus)), r.Gruppen, r.ewbetrag > 0, coalesce(p.tarvolin <> 0, 0), "
-                       "r.Rundenbezeichnung, r.rlschemaid, (SELECT count(*) FROM T_Spieler s WHERE s.Pokalanid = "
-                       "r.Pokalanid AND s.Rundenid = r.Rundenid) FROM Pokalanrunden r LEFT JOIN Pokalane p ON "
-                       "p.Pokalanid = r.Pokalanid WHERE r.Pokalanid = ? AND r.Rundenid = ? ORDER BY r.id DESC LIMIT 1"),
+        QStringLiteral("SELECT upper(trim(r.Modus)), r.Gruppen, r.ewbetrag > 0, coalesce(p.tarvolin <> 0, 0) FROM "
+                       "Pokalanrunden r LEFT JOIN Pokalane p ON p.Pokalanid = r.Pokalanid WHERE r.Pokalanid = ? AND "
+                       "r.Rundenid = ? ORDER BY r.id DESC LIMIT 1"),
         {pokalanId, rundenId}, [&](const kdb::RowReader& r) {
             found = true;
             doubleKo = r.utf8(0) == "DKO";
             knockOut = doubleKo || r.utf8(0) == "KO";
-            round.gruppen = qint32(r.integer(1));
+            gruppen = qint32(r.integer(1));
             coinMoney = r.flag(2);
             tarvolin = r.flag(3);
-            round.rundenbezeichnung = r.text(4);
-            round.rlschemaid = qint32(r.integer(5));
-            round.entrantCount = qint32(r.integer(6));
         });
     if (!read)
         return false;
@@ -398,22 +394,27 @@ bool updateStoredPlacings(qint32 pokalanId, qint32 rundenId)
     if (!found || !knockOut)
         return true;
     const PlacingForm form = tarvolin || (doubleKo && coinMoney) ? PlacingForm::PlayedGames : PlacingForm::ByeAware;
-    if (round.gruppen == 0)  // one scope, whose new rows take the Gruppe of its first row
-        return rebuild({pokalanId, rundenId, qint32(rows->first().gruppe)}, form, round, *rows);
 
-    // Each group whose placings are stored, with its own entrants.
-    QList<qint64> groups;
-    for (const StoredRow& r : std::as_const(*rows))
-        groups.append(r.gruppe);
-    std::sort(groups.begin(), groups.end());
-    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
-    for (const qint64 gruppe : std::as_const(groups)) {
-        const PlacingScope scope{pokalanId, rundenId, qint32(gruppe)};
-        round.entrantCount = qint32(
-            Db::scalar(QStringLiteral("SELECT count(*) FROM T_Spieler") + scopeWhere(true), scopeValues(scope, true), 0)
-                .toLongLong());
-        rows = readRoundRows(pokalanId, rundenId);  // as the group before left them
-        if (!rows || !rebuild(scope, form, round, *rows))
+    // One scope, whose new rows take the Gruppe of its first row; in a round
+    // with groups each group whose placings are stored, with its own
+    // entrants.
+    QList<qint64> groups{rows->first().gruppe};
+    if (gruppen != 0) {
+        groups.clear();
+        for (const StoredRow& r : std::as_const(*rows))
+            groups.append(r.gruppe);
+        std::sort(groups.begin(), groups.end());
+        groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    }
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const PlacingScope scope{pokalanId, rundenId, qint32(groups[i])};
+        // The round was found above: nothing here means a failed read.
+        const std::optional<PlacingRound> round = readPlacingRound(scope);
+        if (!round)
+            return false;
+        if (i > 0)
+            rows = readRoundRows(pokalanId, rundenId);  // as the group before left them
+        if (!rows || !rebuild(scope, form, *round, *rows))
             return false;
     }
     return true;

@@ -48,20 +48,29 @@ wait_for() {
 
 # managed_by_wm PID: until the window manager PID manages the screen of
 # $display (the root names its check window, and that window names the window
-# manager, as the desktop standard has it), 60 seconds at the most; then
-# writes the wm-ready file. False when it did not come.
+# manager, as the desktop standard has it), 60 seconds at the most. False when
+# it did not come.
 managed_by_wm() {
   local check
   for _ in $(seq 1 600); do
     kill -0 "$1" 2>/dev/null || return 1
     check="$(DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')"
     if [ -n "$check" ] && DISPLAY="$display" xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '= "'; then
-      echo up >"$xdir/wm-ready"
       return 0
     fi
     sleep 0.1
   done
   return 1
+}
+
+# wm_ready WM PID: until the window manager WM (PID) manages the screen: the
+# wm-ready file its start-up command writes, or for mutter its check window.
+wm_ready() {
+  if [ "$1" = mutter ]; then
+    managed_by_wm "$2"
+  else
+    wait_for "$xdir/wm-ready" "$2"
+  fi
 }
 
 # start_x SIZE WM: Xvfb takes the first free display itself (another X
@@ -99,12 +108,7 @@ start_x() {
       ;;
   esac
   wm_pid=$!
-  if [ "$2" = mutter ] && ! managed_by_wm "$wm_pid"; then
-    echo "mutter did not start on $display:" >&2
-    cat "$xdir/wm.log" >&2
-    return 1
-  fi
-  if ! wait_for "$xdir/wm-ready" "$wm_pid"; then
+  if ! wm_ready "$2" "$wm_pid"; then
     echo "$2 did not start on $display:" >&2
     cat "$xdir/wm.log" >&2
     return 1

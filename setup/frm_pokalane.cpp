@@ -368,9 +368,8 @@ void PokalaneWindow::FillGrid()
         // A new round comes into view below its tournament, which stays the
         // selected row and in view where both fit.
         if (RowToShow >= 1) {
-            grid_->scrollTo(grid_->model()->index(RowToShow - 1, 2));
-            if (const int sel = selectedRow(); sel >= 1)
-                grid_->scrollTo(grid_->model()->index(sel - 1, 2));
+            showRow(RowToShow);
+            showRow(selectedRow());
         }
     }
     vwkzind_ = cell(selectedRow(), 1);
@@ -402,16 +401,16 @@ void PokalaneWindow::placeList()
         grid_->setHeight(allRowsTwips_);
     }
     grid_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    listTwips_ = columnsTwips_ + (scrolls ? 300 : 0);
+    const int listTwips = columnsTwips_ + (scrolls ? 300 : 0);  // the columns and the scroll bar
 
     // The name column takes whatever the window has beyond the list's
     // designed width, less the buttons right of it and a margin as wide as
     // the gap before them; it never gets narrower than designed.
     const int gap = twipsToPx(300);
     const int roomAcross = width() - grid_->x() - frame - gap - cmd_pokalan_->width() - gap;
-    const int spare = qMax(0, roomAcross - twipsToPx(listTwips_));
+    const int spare = qMax(0, roomAcross - twipsToPx(listTwips));
     grid_->setColWidth(2, kColumns[2].width + pxToTwips(spare));
-    grid_->setFixedWidth(twipsToPx(listTwips_) + spare + frame);
+    grid_->setFixedWidth(twipsToPx(listTwips) + spare + frame);
 
     // Buttons right of the list, the sheets below the list and the buttons.
     const int left = grid_->x() + grid_->width() + gap;
@@ -421,6 +420,12 @@ void PokalaneWindow::placeList()
     frame1_->move(frame1_->x(), top);
     frame2_->move(frame2_->x(), top);
     title_->setGeometry(grid_->x(), title_->y(), grid_->width(), title_->height());
+}
+
+void PokalaneWindow::showRow(int row)
+{
+    if (row >= 1)
+        grid_->scrollTo(grid_->model()->index(row - 1, 2));
 }
 
 void PokalaneWindow::resizeEvent(QResizeEvent* e)
@@ -891,8 +896,8 @@ bool PokalaneWindow::eventFilter(QObject* watched, QEvent* e)
         // selected row in view; a sheet that closes gives the room back.
         if ((watched == frame1_ || watched == frame2_) && columnsTwips_ > 0) {
             placeList();
-            if (const int sel = selectedRow(); sel >= 1 && e->type() == QEvent::Show)
-                grid_->scrollTo(grid_->model()->index(sel - 1, 2));
+            if (e->type() == QEvent::Show)
+                showRow(selectedRow());
         }
         break;
     case QEvent::Enter:

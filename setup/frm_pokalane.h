@@ -82,6 +82,8 @@ private:
     // Lays out the list and its buttons on the window's area: the list takes
     // the height there is above an open sheet, the name column the width.
     void placeList();
+    // Scrolls the list so that data row `row` shows (none: 0).
+    void showRow(int row);
 
     FlexGrid* grid_ = nullptr;
     QLabel* title_ = nullptr;
@@ -149,7 +151,6 @@ private:
     int RememberedTopRow = 0;
     bool NewPokalanPending = false;
     int columnsTwips_ = 0;   // the width of the list's columns as designed
-    int listTwips_ = 0;      // the list's designed width: its columns and scroll bar
     int allRowsTwips_ = 0;   // the list's height with every row shown
     QString ShownSchemeId, ShownSchemeName;
 };
