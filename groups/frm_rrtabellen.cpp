@@ -132,12 +132,12 @@ ResultPageWindow::ResultPageWindow(const QString& name, bool printCopy, QWidget*
     placeGrids();
     if (printCopy_)
         fitGroupsTo(sheetWidth(QPageLayout(PrinterSeam::defaultPageSize(), QPageLayout::Landscape, {}), logicalDpiX()));
-    int right = 0, bottom = 0;
+    int bottom = 0;
     for (GroupPart& p : parts_) {
         placeLegends(p);
-        right = qMax(right, p.table->geometry().right());
         bottom = qMax(bottom, qMax(p.table->geometry().bottom(), p.es->geometry().bottom()));
     }
+    const int right = groupsRight();
     if (printCopy_) {
         setProperty("kordavinTopLevel", true);
         const QScreen* screen = QGuiApplication::primaryScreen();

@@ -4,12 +4,13 @@
 // player lists, round-robin results, rankings) stands whole or ends in "…",
 // never cut inside a letter; the final table's, the Tarvolin list's and the
 // ranking list's name columns take the width the page has free; a list's
-// heading stands on one line.
+// heading stands on one line; the Tarvolin list's footer ends on the paper.
 #include "every_printout.h"
 
 #include "demo_event.h"
 #include "foundation/mod_language.h"
 #include "rankings/frm_rl_desk.h"
+#include "results/result_list_print.h"
 #include "setup/control_desk.h"
 
 #include <QImage>
@@ -145,6 +146,15 @@ TEST_P(PrintedLists, NoNameIsCutMidLetter)
             const QSizeF portrait(std::min(size.width(), size.height()), std::max(size.width(), size.height()));
             if (std::abs(portrait.width() - paper.width()) > 1 || std::abs(portrait.height() - paper.height()) > 1)
                 faults << QStringLiteral("%1: a page of %2 x %3 pt").arg(p.name).arg(size.width()).arg(size.height());
+            // The Tarvolin list's footer, its bank the last line, ends above
+            // the bottom margin (5 mm), on Letter as well.
+            if (p.name.startsWith(QLatin1String("Ergebnisliste Tarvolin")) && page == pdf.pageCount() - 1) {
+                const SqueezedText text = squeezedText(pdf, page);
+                const qsizetype end = text.text.size() - 1;
+                if (!text.text.endsWith(squeeze(results::organisation().bank)) ||
+                    textBox(pdf, page, text, end, end).bottom() > size.height() - 3 * kPtPerMm)
+                    faults << QStringLiteral("%1: the footer runs off the paper").arg(p.name);
+            }
             const QImage img = pdf.render(page, (size * kPxPerPt).toSize());
             int shortened = 0;
             judgeNames(pdf, page, img, tarvolin ? firstNamesFirst : names, p.name, &faults, &found, &shortened);
