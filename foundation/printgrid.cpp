@@ -31,9 +31,6 @@ bool givesWay(Qt::Alignment a) { return !(a & (Qt::AlignRight | Qt::AlignHCenter
 // The narrowest a text column is made to share the page: 15 mm.
 constexpr double kLeastTextColumnMm = 15;
 
-// The type a list's heading on paper keeps on one line before it is broken.
-constexpr double kHeadingOneLineDownTo = 7;
-
 }  // namespace
 
 GridPagePainter::GridPagePainter(const FlexGrid* grid) : grid_(grid) {}

@@ -52,25 +52,22 @@ public:
     // Device y just below the last row the latest page painted.
     int pageBottom() const { return pageBottom_; }
 
+private:
     // A column on paper: the grid's column, its left edge from the print
-    // area's left and its width (device pixels, before scale()).
+    // area's left and its width (device pixels, before scale_).
     struct Column {
         int col, x, width;
     };
-    // The columns as the pages show them, laid out for a print area
-    // `areaWidth` device pixels wide on `device`.
+    // The columns as the pages show them, laid out once, for a print area
+    // `areaWidth` device pixels wide on `device`; sets scale_.
     const QVector<Column>& layOut(const QPaintDevice* device, int areaWidth, int dpi);
-    // Below 1 where the grid is printed smaller to fit the area.
-    double scale() const { return scale_; }
-
-private:
     const QFontMetricsF& metrics(const QFont& font, const QPaintDevice* device);
 
     const FlexGrid* grid_;
     int nextRow_ = 1;
     int pageBottom_ = 0;
     QVector<Column> columns_;
-    double scale_ = 1;
+    double scale_ = 1;  // below 1 where the grid is printed smaller to fit the area
     QHash<QString, QFontMetricsF> metrics_;  // by font, a few at most
 };
 

@@ -14,6 +14,10 @@ class QPaintDevice;
 
 namespace kordavin {
 
+// The type a list's heading on paper keeps on one line before it is broken:
+// the smallest that reads well on paper (points).
+constexpr double kHeadingOneLineDownTo = 7.0;
+
 // A title set for its room: the font it takes and its lines, top to bottom.
 struct TitleLines {
     QFont font;

@@ -26,10 +26,8 @@ namespace {
 
 int pick(int digits, int one, int two, int three) { return digits == 3 ? three : digits == 2 ? two : one; }
 
-// The sheet the print copy prints on: its margin, and the type its heading
-// keeps on one line before the heading is broken.
+// The margin of the sheet the print copy prints on.
 constexpr double kSheetMarginMm = 10;
-constexpr double kHeadingOneLineDownTo = 7;
 
 int sheetMargin(int dpi) { return qRound(kSheetMarginMm * dpi / 25.4); }
 
