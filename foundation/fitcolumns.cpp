@@ -7,7 +7,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace kordavin {
@@ -169,21 +168,18 @@ double columnPoints(const QVector<ColumnName>& names, const QFont& font, double 
         int width;
     };
     QVector<Tight> tight;
-    // Text widths follow the type's size closely: the size the column needs
-    // is estimated from the designed one, then checked.
-    double need = designed;
     const QFontMetrics fm(font);
-    const QFontMetricsF exact(font);
     for (const ColumnName& n : names) {
         const QString text = n.name ? n.name->text() : n.text;
-        if (fm.horizontalAdvance(text) <= n.width)
-            continue;
-        tight.append({text, narrowest(n), n.width});
-        need = std::min(need, designed * n.width / std::max<qreal>(1, exact.horizontalAdvance(tight.back().narrow)));
+        if (fm.horizontalAdvance(text) > n.width)
+            tight.append({text, narrowest(n), n.width});
     }
+    // Text widths do not follow the type's size exactly (each size has its
+    // own rounding), so no size is skipped: the search goes down from the
+    // designed size, quarter point by quarter point, and the first size at
+    // which every name fits is the largest.
     QFont f = font;
-    for (double points = std::clamp(std::floor(need * 4) / 4, std::min(smallest, designed), designed);;
-         points = std::max(smallest, points - 0.25)) {
+    for (double points = designed;; points = std::max(smallest, points - 0.25)) {
         f.setPointSizeF(points);
         const QFontMetrics at(f);
         bool fits = true;
@@ -195,25 +191,20 @@ double columnPoints(const QVector<ColumnName>& names, const QFont& font, double 
     }
 }
 
-QVector<int> nameShares(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm, int width)
+QVector<int> evenShares(const QVector<int>& claims, int room)
 {
-    const int n = int(names.size());
+    const int n = int(claims.size());
     QVector<int> shares(n, -1);
-    int room = width - std::max(0, n - 1) * fm.horizontalAdvance(separator);
-    QVector<int> whole(n);
-    for (int i = 0; i < n; ++i)
-        whole[i] = fm.horizontalAdvance(names[i].text());
     int open = n;
-    // Names that fit whole in an even share of what is left take their own
-    // width; what they leave goes to the others. When none does, the others
-    // share it evenly.
+    // Claims that fit in an even share of what is left are met; what they
+    // leave goes to the others. When none fits, the others share it evenly.
     while (open > 0) {
         const int share = std::max(0, room) / open;
         bool fixed = false;
         for (int i = 0; i < n; ++i) {
-            if (shares[i] < 0 && whole[i] <= share) {
-                shares[i] = whole[i];
-                room -= whole[i];
+            if (shares[i] < 0 && claims[i] <= share) {
+                shares[i] = claims[i];
+                room -= claims[i];
                 --open;
                 fixed = true;
             }
@@ -226,6 +217,14 @@ QVector<int> nameShares(const QVector<ShownName>& names, const QString& separato
         }
     }
     return shares;
+}
+
+QVector<int> nameShares(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm, int width)
+{
+    QVector<int> whole;
+    for (const ShownName& n : names)
+        whole << fm.horizontalAdvance(n.text());
+    return evenShares(whole, width - std::max<int>(0, int(names.size()) - 1) * fm.horizontalAdvance(separator));
 }
 
 QString namesText(const QVector<ShownName>& names, const QString& separator)

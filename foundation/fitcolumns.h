@@ -74,6 +74,11 @@ struct ColumnName {
 // which the names that still do not fit are cut. Returns that size (points).
 double columnPoints(const QVector<ColumnName>& names, const QFont& font, double smallest);
 
+// A width shared out among claims (in any unit): a claim no larger than an
+// even share of what is left is met whole, and what it leaves goes to the
+// others; the claims larger than that share the rest evenly.
+QVector<int> evenShares(const QVector<int>& claims, int room);
+
 // Several names in one field, joined by `separator` (the two players of the
 // game that feeds a place: "Roth Jan / Roth Julia"): the width each name
 // has in a field of `width` pixels. All whole where they fit; else a name

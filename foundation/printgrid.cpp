@@ -1,6 +1,7 @@
 #include "printgrid.h"
 
 #include "db.h"
+#include "fitcolumns.h"
 #include "flexgrid.h"
 #include "fonts.h"
 #include "mod_language.h"
@@ -20,6 +21,15 @@ namespace {
 // twips (1440 to the inch) at the printer's resolution
 int twipsToDevice(int twips, int dpi) { return int(std::lround(double(twips) * dpi / 1440.0)); }
 int mmToDevice(double mm, int dpi) { return int(std::lround(mm * dpi / 25.4)); }
+// The room a cell keeps free on either side of its text: about half a millimetre.
+int cellPadding(int dpi) { return std::max(1, dpi / 48); }
+
+// Names, clubs and rounds stand left-aligned and may give way; numbers and
+// marks stand centred or on the right and keep the room they need.
+bool givesWay(Qt::Alignment a) { return !(a & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)); }
+
+// The narrowest a text column is made to share the page: 15 mm.
+constexpr double kLeastTextColumnMm = 15;
 
 }  // namespace
 
@@ -35,40 +45,103 @@ bool GridPagePainter::canPrint() const
     return false;
 }
 
+const QFontMetricsF& GridPagePainter::metrics(const QFont& font, const QPaintDevice* device)
+{
+    const QString key = font.key();
+    auto it = metrics_.find(key);
+    if (it == metrics_.end())
+        it = metrics_.insert(key, QFontMetricsF(font, device));
+    return *it;
+}
+
+const QVector<GridPagePainter::Column>& GridPagePainter::layOut(const QPaintDevice* device, int areaWidth, int dpi)
+{
+    if (!columns_.isEmpty() || !grid_)
+        return columns_;
+    // What each shown column has on the screen, and what its widest text
+    // (of every row, in the cell's own type on this device) needs.
+    struct Claim {
+        int col, own, need;
+        bool givesWay;
+        int want() const { return std::max(own, need); }
+    };
+    QVector<Claim> claims;
+    const int pad = cellPadding(dpi);
+    for (int c = 0; c < grid_->Cols(); ++c) {
+        const int w = grid_->ColWidth(c);
+        if (w <= 0)
+            continue;
+        qreal widest = 0;
+        for (int r = 0; r < grid_->Rows(); ++r) {
+            const QString text = grid_->TextMatrix(r, c);
+            if (text.isEmpty())
+                continue;
+            const QFontMetricsF& fm = metrics(grid_->CellFont(r, c), device);
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                widest = std::max(widest, fm.horizontalAdvance(line));
+        }
+        claims.append({c, twipsToDevice(w, dpi), int(std::ceil(widest)) + 2 * pad + 1, givesWay(grid_->ColAlignment(c))});
+    }
+    QVector<int> widths;
+    int total = 0;
+    for (const Claim& c : claims) {
+        widths << c.want();
+        total += c.want();
+    }
+    if (total > areaWidth) {
+        // Too wide for the page: the columns of numbers and marks keep their
+        // room (a result column is there to write in), and the text columns
+        // share what they leave.
+        int room = areaWidth, least = 0;
+        QVector<int> texts, wants;
+        for (int i = 0; i < claims.size(); ++i) {
+            if (claims[i].givesWay) {
+                texts << i;
+                wants << claims[i].want();
+                least += std::min(claims[i].want(), mmToDevice(kLeastTextColumnMm, dpi));
+            } else {
+                room -= claims[i].want();
+            }
+        }
+        if (!texts.isEmpty() && room >= least) {
+            const QVector<int> shares = evenShares(wants, room);
+            total = areaWidth - room;
+            for (int k = 0; k < texts.size(); ++k) {
+                widths[texts[k]] = shares[k];
+                total += shares[k];
+            }
+        }
+    }
+    // A grid still wider than the area is printed smaller, whole: nothing of
+    // it runs off the paper.
+    scale_ = total > areaWidth ? double(areaWidth) / total : 1.0;
+    int x = 0;
+    for (int i = 0; i < claims.size(); ++i) {
+        columns_.append({claims[i].col, x, widths[i]});
+        x += widths[i];
+    }
+    return columns_;
+}
+
 int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& range, int dpi)
 {
     if (!canPrint())
         return -1;
     const int rows = grid_->Rows();
-
-    // Column edges from the print area's left; hidden columns take no room.
-    struct Col {
-        int col, x, w;
-    };
-    QVector<Col> cols;
-    int x = 0;
-    for (int c = 0; c < grid_->Cols(); ++c) {
-        const int w = grid_->ColWidth(c);
-        if (w <= 0)
-            continue;
-        const int dw = twipsToDevice(w, dpi);
-        cols.append({c, x, dw});
-        x += dw;
-    }
-    // A grid wider than the print area is printed smaller, whole: nothing of
-    // it runs off the paper. The area is then measured at the grid's scale.
     const QRect printArea = range.printArea;
-    const double scale = x > printArea.width() ? double(printArea.width()) / x : 1.0;
+    const QVector<Column>& cols = layOut(painter.device(), printArea.width(), dpi);
+    const double scale = scale_;
+    // The area measured at the grid's scale.
     const QRect area(0, 0, int(std::floor(printArea.width() / scale)), int(std::floor(printArea.height() / scale)));
-    const int right = std::min(x, area.right() + 1);
+    const int right = std::min(cols.last().x + cols.last().width, area.right() + 1);
 
     const QColor lines(0x80, 0x80, 0x80);
-    const int pad = std::max(1, dpi / 48);  // about half a millimetre
+    const int pad = cellPadding(dpi);
     auto paintRow = [&](int r, int y, int h) {
-        for (const Col& c : cols) {
+        for (const Column& c : cols) {
             if (c.x >= area.right())
                 break;
-            const QRect cell(c.x, y, std::min(c.w, area.right() + 1 - c.x), h);
+            const QRect cell(c.x, y, std::min(c.width, area.right() + 1 - c.x), h);
             const QColor back = r == 0 ? grid_->BackColorFixed() : grid_->CellBackColor(r, c.col);
             const QColor own = grid_->CellForeColor(r, c.col);
             const QColor fore = own.isValid() ? own : QColor(Qt::black);
@@ -79,11 +152,17 @@ int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& rang
             painter.setPen(QPen(lines, 0));
             painter.drawRect(cell.adjusted(0, 0, -1, -1));
             painter.setPen(fore);
-            painter.setFont(grid_->CellFont(r, c.col));
-            const QString text = grid_->TextMatrix(r, c.col);
-            // A cell that holds a line break prints its lines as the grid shows them.
-            const int lines = text.contains(QLatin1Char('\n')) ? 0 : int(Qt::TextSingleLine);
-            painter.drawText(cell.adjusted(pad, 0, -pad, 0), int(align) | lines, text);
+            const QFont font = grid_->CellFont(r, c.col);
+            painter.setFont(font);
+            // Each line of the cell as the grid shows it, ending in "…"
+            // where it is too long for the cell.
+            const QRect room = cell.adjusted(pad, 0, -pad, 0);
+            const QFontMetricsF& fm = metrics(font, painter.device());
+            QStringList texts = grid_->TextMatrix(r, c.col).split(QLatin1Char('\n'));
+            for (QString& t : texts)
+                t = fm.elidedText(t, Qt::ElideRight, room.width());
+            const int single = texts.size() > 1 ? 0 : int(Qt::TextSingleLine);
+            painter.drawText(room, int(align) | single, texts.join(QLatin1Char('\n')));
         }
     };
 
@@ -192,7 +271,7 @@ bool PrintGrid(FlexGrid* grid, double leftMm, double topMm, double rightMm, doub
     for (;;) {
         if (!title.isEmpty()) {
             painter.setPen(Qt::black);
-            drawTitle(painter, titleRoom, title, titleFont);
+            drawTitle(painter, titleRoom, title, titleFont, Qt::AlignLeft, kHeadingOneLineDownTo);
         }
         if (pages.printNextPage(painter, range, dpi) < 0)
             break;

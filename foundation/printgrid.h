@@ -3,10 +3,13 @@
 // list windows.
 #pragma once
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
+class QPaintDevice;
 class QPainter;
 class QWidget;
 
@@ -21,8 +24,14 @@ struct GridPrintRange {
 
 // Paints a grid onto printer pages: the header row at the top of every page,
 // then as many data rows as fit into the print area. Columns of width 0 are
-// left out; widths and heights follow the grid's twips at the printer's
-// resolution, all made smaller alike where the grid is wider than the area.
+// left out. The columns are laid out for the page, once, on the first one:
+// each at least as wide as on the screen and as wide as its texts need in
+// the printer's type; where that is wider than the print area, the columns
+// of numbers and marks (centred or right-aligned) keep that width and the
+// text columns (names, clubs, rounds: left-aligned) share the rest. A
+// text still too long for its cell ends in "…", never cut inside a letter.
+// Row heights follow the grid's twips at the printer's resolution. Only a
+// grid whose columns of numbers alone fill the page is printed smaller.
 class GridPagePainter {
 public:
     explicit GridPagePainter(const FlexGrid* grid);
@@ -44,9 +53,22 @@ public:
     int pageBottom() const { return pageBottom_; }
 
 private:
+    // A column on paper: the grid's column, its left edge from the print
+    // area's left and its width (device pixels, before scale_).
+    struct Column {
+        int col, x, width;
+    };
+    // The columns as the pages show them, laid out once, for a print area
+    // `areaWidth` device pixels wide on `device`; sets scale_.
+    const QVector<Column>& layOut(const QPaintDevice* device, int areaWidth, int dpi);
+    const QFontMetricsF& metrics(const QFont& font, const QPaintDevice* device);
+
     const FlexGrid* grid_;
     int nextRow_ = 1;
     int pageBottom_ = 0;
+    QVector<Column> columns_;
+    double scale_ = 1;  // below 1 where the grid is printed smaller to fit the area
+    QHash<QString, QFontMetricsF> metrics_;  // by font, a few at most
 };
 
 }  // namespace kordavin

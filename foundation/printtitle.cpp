@@ -82,14 +82,31 @@ qreal linesHeight(const QFontMetricsF& fm, qsizetype lines)
 
 }  // namespace
 
-TitleLines fitTitle(const QString& text, const QFont& font, const QSizeF& room, const QPaintDevice* device)
+TitleLines fitTitle(const QString& text, const QFont& font, const QSizeF& room, const QPaintDevice* device,
+                    double oneLineDownTo)
 {
     const QVector<Word> words = wordsOf(text);
     const qreal width = room.width() * (1.0 - kSlack);
     TitleLines out{font, {}};
-    for (double points = font.pointSizeF() > 0 ? font.pointSizeF() : 12.0;; points -= kStep) {
+    auto metrics = [&](double points) {
         out.font.setPointSizeF(std::max(points, kSmallestPoints));
-        const QFontMetricsF fm = device ? QFontMetricsF(out.font, device) : QFontMetricsF(out.font);
+        return device ? QFontMetricsF(out.font, device) : QFontMetricsF(out.font);
+    };
+    double start = font.pointSizeF() > 0 ? font.pointSizeF() : 12.0;
+    if (oneLineDownTo > 0 && !words.isEmpty()) {
+        const QString line = joined(words, 0, words.size());
+        for (double points = start;; points = std::max(points - kStep, oneLineDownTo)) {
+            if (metrics(points).horizontalAdvance(line) <= width) {
+                out.lines = QStringList{line};
+                return out;
+            }
+            if (points <= oneLineDownTo)
+                break;
+        }
+        start = std::min(start, oneLineDownTo);
+    }
+    for (double points = start;; points -= kStep) {
+        const QFontMetricsF fm = metrics(points);
         out.lines = wrap(words, fm, width);
         if (out.lines.size() == 2)
             if (const QStringList two = atLastSlash(words, fm, width); !two.isEmpty())
@@ -103,9 +120,10 @@ TitleLines fitTitle(const QString& text, const QFont& font, const QSizeF& room, 
     }
 }
 
-void drawTitle(QPainter& painter, const QRectF& room, const QString& text, const QFont& font, Qt::Alignment align)
+void drawTitle(QPainter& painter, const QRectF& room, const QString& text, const QFont& font, Qt::Alignment align,
+               double oneLineDownTo)
 {
-    const TitleLines t = fitTitle(text, font, room.size(), painter.device());
+    const TitleLines t = fitTitle(text, font, room.size(), painter.device(), oneLineDownTo);
     painter.save();
     painter.setFont(t.font);
     painter.setClipRect(room, Qt::IntersectClip);

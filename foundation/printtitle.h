@@ -14,6 +14,10 @@ class QPaintDevice;
 
 namespace kordavin {
 
+// The type a list's heading on paper keeps on one line before it is broken:
+// the smallest that reads well on paper (points).
+constexpr double kHeadingOneLineDownTo = 7.0;
+
 // A title set for its room: the font it takes and its lines, top to bottom.
 struct TitleLines {
     QFont font;
@@ -22,14 +26,18 @@ struct TitleLines {
 
 // Sets `text` for a room of `room` (the paint device's units, measured on
 // `device`; none: the screen). A break after the last " / " (between a
-// tournament and its round) is taken where both lines fit.
-TitleLines fitTitle(const QString& text, const QFont& font, const QSizeF& room, const QPaintDevice* device = nullptr);
+// tournament and its round) is taken where both lines fit. With
+// `oneLineDownTo` (points) a title too long for one line first takes a
+// smaller type on one line, down to that size, and is broken only where it
+// would need a smaller one still: a list's heading on paper.
+TitleLines fitTitle(const QString& text, const QFont& font, const QSizeF& room, const QPaintDevice* device = nullptr,
+                    double oneLineDownTo = 0);
 
 // Draws the title into `room` as fitTitle sets it, its lines from the top,
 // each aligned in the room as `align` says (left, centred or right); a title
 // made smaller on one line stays on the line its own font stands on.
 void drawTitle(QPainter& painter, const QRectF& room, const QString& text, const QFont& font,
-               Qt::Alignment align = Qt::AlignLeft);
+               Qt::Alignment align = Qt::AlignLeft, double oneLineDownTo = 0);
 
 // The heading of a window that goes onto paper (a bracket's print version):
 // it shows its text as drawTitle does, whole within its own rectangle.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -382,13 +383,36 @@ QString PrinterSeam::proposedFile(const QString& documentName)
     return QDir(folder).filePath(safeFileName(documentName) + QStringLiteral(".pdf"));
 }
 
-std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& documentName)
+QPageSize PrinterSeam::localePageSize(const QLocale& locale)
+{
+    const bool letter = locale.language() == QLocale::English &&
+                        (locale.territory() == QLocale::UnitedStates || locale.territory() == QLocale::Canada);
+    return QPageSize(letter ? QPageSize::Letter : QPageSize::A4);
+}
+
+QPageSize PrinterSeam::defaultPageSize()
+{
+    if (const QPrinterInfo printer = QPrinterInfo::defaultPrinter(); !printer.isNull())
+        if (const QPageSize own = printer.defaultPageSize(); own.isValid())
+            return own;
+    return localePageSize(QLocale());
+}
+
+std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& documentName,
+                                              QPageLayout::Orientation orientation)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(safeFileName(documentName));
+    // The page as it will print, set once the printer prints where it does
+    // (a PDF file starts on a page of its own otherwise).
+    auto startPage = [&] {
+        printer->setPageSize(defaultPageSize());
+        printer->setPageOrientation(orientation);
+    };
     if (!pdfPath().isEmpty()) {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdfPath());
+        startPage();
         return printer;
     }
     PromptRequest r;
@@ -401,6 +425,7 @@ std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& doc
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(r.fileName);
     }
+    startPage();
     r.printer = printer.get();
     if (!Prompt::ask(r).toBool())
         return nullptr;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <random>
 
+class QLocale;
 class QWidget;
 class QPrinter;
 
@@ -124,8 +127,18 @@ class PrinterSeam {
 public:
     // A printer ready to paint on, or nothing when the user cancelled. The
     // document name may hold any text (a title such as "Cup / Runde 1"):
-    // the name the printer and the dialog see is a valid file name.
-    static std::unique_ptr<QPrinter> choose(QWidget* owner, const QString& documentName);
+    // the name the printer and the dialog see is a valid file name. The
+    // printer starts on the default paper (defaultPageSize) in the
+    // orientation the printout is laid out for, so the dialog shows the page
+    // that will print; what the user changes there is what prints.
+    static std::unique_ptr<QPrinter> choose(QWidget* owner, const QString& documentName,
+                                            QPageLayout::Orientation orientation = QPageLayout::Portrait);
+    // The paper a printout starts on: the default printer's own, or the
+    // locale's where there is none.
+    static QPageSize defaultPageSize();
+    // The paper of a locale: Letter for English in the United States and
+    // Canada, A4 everywhere else.
+    static QPageSize localePageSize(const QLocale& locale);
     // The PDF file proposed for a document: its name made a valid file name,
     // with ".pdf", in the user's documents folder (the home folder where
     // there is none).

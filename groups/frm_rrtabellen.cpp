@@ -4,6 +4,7 @@
 #include "foundation/fitcolumns.h"
 #include "foundation/mod_language.h"
 #include "foundation/printgrid.h"
+#include "foundation/printtitle.h"
 #include "foundation/printwindow.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
@@ -13,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -23,6 +25,21 @@ namespace kordavin::groups {
 namespace {
 
 int pick(int digits, int one, int two, int three) { return digits == 3 ? three : digits == 2 ? two : one; }
+
+// The margin of the sheet the print copy prints on.
+constexpr double kSheetMarginMm = 10;
+
+int sheetMargin(int dpi) { return qRound(kSheetMarginMm * dpi / 25.4); }
+
+// The width of a sheet inside its margins, in pixels at `dpi`.
+int sheetWidth(const QPageLayout& layout, int dpi) { return layout.fullRectPixels(dpi).width() - 2 * sheetMargin(dpi); }
+
+// A grid as wide as its columns (and its scroll bar, where it has one).
+void widthToColumns(FlexGrid* g)
+{
+    const int bar = g->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? 300 : 0;
+    g->resize(twipsToPx(columnSumTwips(g) + bar) + 2 * g->frameWidth(), g->height());
+}
 
 QLabel* pageLabel(QWidget* parent, const QString& name, const QString& text, bool bold)
 {
@@ -63,6 +80,7 @@ ResultPageWindow::ResultPageWindow(const QString& name, bool printCopy, QWidget*
     desk_ = DeskGroup::fromDesk();
     digits_ = qBound(1, state().ResultDigits, 3);
     header_ = flowHeader(this, QStringLiteral("header"), 240, printCopy ? 120 : 240, 12000);
+    headerFont_ = header_->font();
     print_ = keyButton(this, QStringLiteral("cmd_print"), printCopy ? QStringLiteral("cmd_print") : QStringLiteral("cmd_printv"),
                        QStringLiteral("Drucken"), printCopy ? 240 : 7080, printCopy ? 7920 : 120, printCopy ? 1215 : 1700);
     ende_ = keyButton(this, QStringLiteral("cmd_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("Schließen"),
@@ -110,12 +128,14 @@ ResultPageWindow::ResultPageWindow(const QString& name, bool printCopy, QWidget*
         parts_.append(p);
     }
     placeGrids();
-    int right = 0, bottom = 0;
+    if (printCopy_)
+        fitGroupsTo(sheetWidth(QPageLayout(PrinterSeam::defaultPageSize(), QPageLayout::Landscape, {}), logicalDpiX()));
+    int bottom = 0;
     for (GroupPart& p : parts_) {
         placeLegends(p);
-        right = qMax(right, p.table->geometry().right());
         bottom = qMax(bottom, qMax(p.table->geometry().bottom(), p.es->geometry().bottom()));
     }
+    const int right = groupsRight();
     if (printCopy_) {
         setProperty("kordavinTopLevel", true);
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -240,6 +260,53 @@ void ResultPageWindow::placeGrids()
     }
 }
 
+int ResultPageWindow::groupsRight() const
+{
+    int right = 0;
+    for (const GroupPart& p : parts_)
+        for (const QWidget* w : {static_cast<QWidget*>(p.label), static_cast<QWidget*>(p.results),
+                                 static_cast<QWidget*>(p.table), static_cast<QWidget*>(p.dv), static_cast<QWidget*>(p.es)})
+            if (w->isVisibleTo(this))
+                right = qMax(right, w->geometry().right());
+    return right;
+}
+
+void ResultPageWindow::fitGroupsTo(int width)
+{
+    QVector<QPair<FlexGrid*, int>> names;
+    for (const GroupPart& p : parts_)
+        names << qMakePair(p.results, 0) << qMakePair(p.results, 2) << qMakePair(p.table, 1);
+    if (nameWidths_.isEmpty())
+        for (const auto& [g, c] : names)
+            nameWidths_.insert(qMakePair(static_cast<const FlexGrid*>(g), c), g->ColWidth(c));
+    // A name column keeps room for a few letters and "…".
+    constexpr int kLeastTwips = 600;
+    auto apply = [&](double share) {
+        for (const auto& [g, c] : names) {
+            const int own = nameWidths_.value(qMakePair(static_cast<const FlexGrid*>(g), c));
+            g->setColWidth(c, qMax(qMin(own, kLeastTwips), int(own * share)));
+        }
+        for (const GroupPart& p : parts_) {
+            widthToColumns(p.results);
+            widthToColumns(p.table);
+        }
+        placeGrids();
+        for (GroupPart& p : parts_)
+            placeLegends(p);
+    };
+    apply(1);
+    if (groupsRight() < width)
+        return;
+    // The largest share of their widths at which the groups fit.
+    double fits = 0, tooWide = 1;
+    for (int i = 0; i < 12; ++i) {
+        const double share = (fits + tooWide) / 2;
+        apply(share);
+        (groupsRight() < width ? fits : tooWide) = share;
+    }
+    apply(fits);
+}
+
 void ResultPageWindow::placeLegends(GroupPart& p)
 {
     p.dv->move(p.table->x() + twipsToPx(150), p.table->y() + p.table->height() + twipsToPx(10));
@@ -259,23 +326,25 @@ frmRRTabellen_print::frmRRTabellen_print(QWidget* parent)
 
 bool frmRRTabellen_print::PrintPage()
 {
-    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, header_->text());
+    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, header_->text(), QPageLayout::Landscape);
     if (!printer)
         return false;  // the user cancelled
     printer->setFullPage(true);
-    printer->setPageOrientation(QPageLayout::Landscape);
     prepareWindowPrinter(*printer, this);
+    // The groups laid out for the sheet chosen, at their size on the screen.
+    const int dpi = printer->resolution();
+    const QRect page = printer->pageLayout().fullRectPixels(dpi);
+    const int margin = sheetMargin(dpi);
+    fitGroupsTo(page.width() - 2 * margin);
     print_->hide();
     ende_->hide();
+    header_->hide();
     QPainter painter;
     bool ok = painter.begin(printer.get());
     if (ok) {
-        // The page at 10 mm from the top left, at its size on the screen
-        // (made smaller only where the sheet is too small for it).
-        const int dpi = printer->resolution();
-        const QRect page = printer->pageLayout().fullRectPixels(dpi);
-        const int margin = qRound(10.0 * dpi / 25.4);
-        QRect used;
+        // The page at 10 mm from the top left, made smaller only where the
+        // groups are too many for the sheet's height.
+        QRect used(header_->geometry().topLeft(), QSize(1, 1));
         for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (w->isVisibleTo(this))
                 used = used.united(w->geometry());
@@ -286,11 +355,17 @@ bool frmRRTabellen_print::PrintPage()
         painter.translate(margin, margin);
         painter.scale(scale, scale);
         renderWindow(this, painter, QRegion(0, 0, used.right() + 1, used.bottom() + 1), false);
+        // The heading on one line across the sheet, smaller where it must be.
+        const QRect h = header_->geometry();
+        painter.setPen(QColor(0x40, 0x40, 0x40));
+        drawTitle(painter, QRectF(h.left(), h.top(), (page.width() - 2 * margin) / scale - h.left(), h.height()),
+                  header_->text(), headerFont_, Qt::AlignLeft, kHeadingOneLineDownTo);
         ok = painter.end();
     }
     ok = ok && printer->printerState() != QPrinter::Error && printer->printerState() != QPrinter::Aborted;
     print_->show();
     ende_->show();
+    header_->show();
     if (!ok) {
         registration::warn(this, mod_language::text(QStringLiteral("msgboxprintfailed"),
                                                     QStringLiteral("Der Druck ist fehlgeschlagen.")));

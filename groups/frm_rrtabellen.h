@@ -9,6 +9,9 @@
 #include "foundation/window_registry.h"
 #include "groups/group_window.h"
 
+#include <QFont>
+#include <QHash>
+#include <QPair>
 #include <QVector>
 
 class QLabel;
@@ -55,6 +58,12 @@ protected:
     void fillTable(GroupPart& p);
     void placeGrids();
     void placeLegends(GroupPart& p);
+    // Lays the groups out for paper `width` window pixels wide (the print
+    // copy): where they need more, every name column gets narrower alike, as
+    // far as it must (a name too long then ends in "…"); the type stays.
+    void fitGroupsTo(int width);
+    // The right edge of the groups as they stand.
+    int groupsRight() const;
 
     bool printCopy_ = false;
     DeskGroup desk_;
@@ -64,9 +73,12 @@ protected:
     QStringList resultsHeader_, tableHeader_;
     QString dvText_, esText_;
     QLabel* header_ = nullptr;
+    QFont headerFont_;  // the heading's own type, which paper takes before a smaller one
     QPushButton* print_ = nullptr;
     QPushButton* ende_ = nullptr;
     QLabel* measure_ = nullptr;
+    // The widths (twips) the names gave their columns, by grid and column.
+    QHash<QPair<const FlexGrid*, int>, int> nameWidths_;
 };
 
 class frmRRTabellen : public ResultPageWindow {
@@ -79,8 +91,11 @@ class frmRRTabellen_print : public ResultPageWindow {
     Q_OBJECT
 public:
     explicit frmRRTabellen_print(QWidget* parent = nullptr);
-    // Renders the page without its buttons onto one landscape sheet, 10 mm
-    // from the top left, and closes the window. False when nothing printed.
+    // Prints the page onto one landscape sheet, 10 mm from the top left,
+    // laid out for the sheet's width: the groups at their size on the
+    // screen, names shortened with "…" where the sheet has not the room,
+    // the heading on one line; then closes the window. False when nothing
+    // printed.
     bool PrintPage();
 };
 

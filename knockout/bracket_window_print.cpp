@@ -275,7 +275,7 @@ QTransform PrintVersionWindow::paintPage(QPainter& p, const QSize& page)
 
 bool PrintVersionWindow::printOnLandscapePage(const QString& documentName)
 {
-    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, documentName);
+    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, documentName, QPageLayout::Landscape);
     if (!printer)
         return false;
     printer->setPageOrientation(QPageLayout::Landscape);

@@ -68,10 +68,13 @@ bool faceFits(const QPushButton* b, const QIcon& icon)
     return b->fontMetrics().horizontalAdvance(b->text()) + iconWidth <= room;
 }
 
-QIcon designedIcon(const QPushButton* b)
+// The button's own icon, kept while the icon is taken away: an icon the
+// button shows (set by setFace or by setIcon) is its face from then on.
+QIcon designedIcon(QPushButton* b)
 {
-    const QVariant designed = b->property(kFaceIcon);
-    return designed.isValid() ? designed.value<QIcon>() : b->icon();
+    if (!b->icon().isNull())
+        b->setProperty(kFaceIcon, b->icon());
+    return b->property(kFaceIcon).value<QIcon>();
 }
 
 // The text alone, in a smaller type where it needs it.
@@ -96,7 +99,7 @@ void setFace(QPushButton* button, const QString& text, const QIcon& icon)
 void showFacesWhole(const QVector<QPushButton*>& row)
 {
     bool room = true;
-    for (const QPushButton* b : row)
+    for (QPushButton* b : row)
         room = room && faceFits(b, designedIcon(b));
     for (QPushButton* b : row) {
         if (room)

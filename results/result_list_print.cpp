@@ -8,9 +8,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QVector>
+#include <algorithm>
 #include <cmath>
 
 namespace kordavin::results {
@@ -90,22 +93,38 @@ void headingBlock(QPainter& p, int dpi, double leftMm, int valuesRight, const QS
     }
 }
 
-void footerBlock(QPainter& p, int dpi, double leftMm)
+struct FooterLine {
+    double points;
+    bool bold, underline;
+    QString text;
+};
+
+QVector<FooterLine> footerLines()
 {
     const Organisation& o = organisation();
+    return {{10, false, false, QStringLiteral("Ergebnisliste an")},
+            {10, false, false, o.recipients},
+            {12, true, true, o.fax},
+            {10, false, false, o.payee},
+            {12, true, false, o.account},
+            {10, false, false, o.bank}};
+}
+
+// The footer's height on the page (device pixels).
+int footerHeight(QPainter& p)
+{
+    int h = 0;
+    for (const FooterLine& l : footerLines())
+        h += QFontMetrics(printFont(l.points, l.bold, l.underline), p.device()).lineSpacing();
+    return h;
+}
+
+// The footer from `top` (device pixels) down.
+void footerBlock(QPainter& p, int dpi, double leftMm, int top)
+{
     const int x = mm(leftMm, dpi);
-    int y = mm(kFooterTopMm, dpi);
-    const struct {
-        double points;
-        bool bold, underline;
-        QString text;
-    } lines[] = {{10, false, false, QStringLiteral("Ergebnisliste an")},
-                 {10, false, false, o.recipients},
-                 {12, true, true, o.fax},
-                 {10, false, false, o.payee},
-                 {12, true, false, o.account},
-                 {10, false, false, o.bank}};
-    for (const auto& l : lines) {
+    int y = top;
+    for (const FooterLine& l : footerLines()) {
         p.setFont(printFont(l.points, l.bold, l.underline));
         y = textAt(p, x, y, l.text);
     }
@@ -156,12 +175,16 @@ bool printResultList(FlexGrid* grid, const ResultListPage& margins, const QStrin
             }
         }
         if (ok && withFooter) {
+            // At 255 mm, or higher on a shorter paper (Letter): the footer
+            // ends above the bottom margin.
+            const int footerTop =
+                std::min(mm(kFooterTopMm, dpi), range.printArea.bottom() + 1 - footerHeight(painter));
             // Rows that reach the footer's place push it onto a page of its own.
-            if (pages.pageBottom() > mm(kFooterTopMm - 2, dpi)) {
+            if (pages.pageBottom() > footerTop - mm(2, dpi)) {
                 ok = printer->newPage();
                 headingBlock(painter, dpi, margins.leftMm, valuesRight, dateText);
             }
-            footerBlock(painter, dpi, margins.leftMm);
+            footerBlock(painter, dpi, margins.leftMm, footerTop);
         }
         ok = painter.end() && ok;
     }

@@ -2,7 +2,8 @@
 // block (title, venue, place, the round's name on the date line), the logo on
 // the first page, the grid's rows page by page within the margins and, for the
 // list with fees, the footer block (recipients, fax, payment details) at
-// 255 mm on the last page, or on a page of its own when the rows reach it.
+// 255 mm on the last page (higher on a shorter paper, so that it ends above
+// the bottom margin), or on a page of its own when the rows reach it.
 #pragma once
 
 #include <QImage>
@@ -35,7 +36,7 @@ struct ResultListPage {
 bool printResultList(FlexGrid* grid, const ResultListPage& margins, const QString& dateText, bool withFooter,
                      QWidget* owner, const QString& documentName = {});
 
-// Where the footer's first line goes on the page: 255 mm.
+// Where the footer's first line goes on a page long enough for it: 255 mm.
 constexpr double kFooterTopMm = 255;
 
 }  // namespace kordavin::results

@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace kordavin;
 
 namespace {
@@ -170,4 +172,60 @@ TEST(FitColumns, APairSharesItsFieldAndEachNameKeepsItsSurname)
     EXPECT_EQ(fitNames(long2, sep, fm, 2 * w("Schumacher V.") + w(" / ")), "Schumacher V. / Neubauer K.");
     // One name alone is fitted as fitName fits it.
     EXPECT_EQ(fitNames({name("", "Hoffmann", "Sabine")}, sep, fm, w("Hoffmann S.")), "Hoffmann S.");
+}
+
+// A column takes the largest type, in quarter points down from its own, at
+// which every name of it shows whole or shortened: over random columns of
+// random names and fields, every name fits at the size chosen, and at no
+// larger size on that grid do all of them.
+TEST(FitColumns, AColumnTakesTheLargestTypeAtWhichEveryNameFits)
+{
+    QFont designed(QStringLiteral("Liberation Sans"));
+    designed.setPointSizeF(8.25);
+    constexpr double kSmallest = 5.0;
+    std::mt19937 dice(52);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(dice); };
+    auto word = [&](int letters) {
+        QString w(1, QChar(u'A' + pick(0, 25)));
+        for (int i = 1; i < letters; ++i)
+            w += QChar(u"abcdefghijklmnopqrstuvwxyzäöüß"[pick(0, 29)]);
+        return w;
+    };
+    // Whether every name of the column shows whole or shortened (not cut) at `points`.
+    auto allFit = [&](const QVector<ShownName>& names, const QVector<int>& widths, double points) {
+        QFont f = designed;
+        f.setPointSizeF(points);
+        const QFontMetrics fm(f);
+        for (int i = 0; i < names.size(); ++i) {
+            NameFit fit;
+            fitName(names[i], fm, widths[i], &fit);
+            if (fit == NameFit::Cut)
+                return false;
+        }
+        return true;
+    };
+    QStringList faults;
+    for (int column = 0; column < 400; ++column) {
+        QVector<ShownName> names(pick(1, 8));
+        QVector<int> widths;
+        for (ShownName& n : names) {
+            n.prefix = pick(0, 1) ? QStringLiteral("(%1) ").arg(pick(1, 64)) : QString();
+            n.surname = word(pick(3, 16));
+            n.given = word(pick(2, 9)) + (pick(0, 3) == 0 ? QLatin1Char(' ') + word(pick(3, 8)) : QString());
+            widths << pick(40, 140);
+        }
+        QVector<ColumnName> column_;
+        for (int i = 0; i < names.size(); ++i)
+            column_.append({&names[i], {}, widths[i]});
+        const double chosen = columnPoints(column_, designed, kSmallest);
+        if (chosen > kSmallest && !allFit(names, widths, chosen))
+            faults << QStringLiteral("column %1: not every name fits at %2 pt").arg(column).arg(chosen);
+        for (double larger = designed.pointSizeF(); larger > chosen + 0.01; larger -= 0.25)
+            if (allFit(names, widths, larger)) {
+                faults << QStringLiteral("column %1: %2 pt chosen, yet every name fits at %3 pt")
+                              .arg(column).arg(chosen).arg(larger);
+                break;
+            }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -212,4 +214,49 @@ TEST(Seams, ThePrintDialogProposesTheDocumentsFolderAndAsksBeforeOverwriting)
     QFile earlier(proposed);
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("the printout of yesterday"));
+}
+
+// A printout starts on the paper of the computer's default printer, or where
+// there is none on the locale's (Letter in the United States and Canada, A4
+// elsewhere), in the orientation it is laid out for: the print dialog shows
+// that page, and the page prints as the dialog left it.
+TEST(Seams, APrintoutStartsOnTheLocalesPaperInItsOwnOrientation)
+{
+    const struct {
+        const char* locale;
+        QPageSize::PageSizeId paper;
+    } papers[] = {{"en_US", QPageSize::Letter}, {"en_CA", QPageSize::Letter}, {"fr_CA", QPageSize::A4},
+                  {"de_DE", QPageSize::A4},     {"en_GB", QPageSize::A4},     {"es_US", QPageSize::A4}};
+    for (const auto& p : papers)
+        EXPECT_EQ(PrinterSeam::localePageSize(QLocale(QString::fromLatin1(p.locale))).id(), p.paper) << p.locale;
+
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    QTemporaryDir dir;
+    const QPageSize expected = QPrinterInfo::defaultPrinter().isNull() ? QPageSize(QPageSize::Letter)
+                                                                       : QPrinterInfo::defaultPrinter().defaultPageSize();
+    for (const QPageLayout::Orientation orientation : {QPageLayout::Landscape, QPageLayout::Portrait}) {
+        QPageLayout shown;
+        Prompt::setHandler([&](const PromptRequest& r) -> QVariant {
+            shown = r.printer->pageLayout();
+            // The user prints to a file, as the dialog offers.
+            r.printer->setOutputFormat(QPrinter::PdfFormat);
+            r.printer->setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
+            return true;
+        });
+        const auto printer = PrinterSeam::choose(nullptr, QStringLiteral("Liste"), orientation);
+        Prompt::setHandler({});
+        ASSERT_TRUE(printer);
+        EXPECT_EQ(shown.orientation(), orientation);
+        EXPECT_TRUE(shown.pageSize().isEquivalentTo(expected)) << shown.pageSize().name().toStdString();
+        EXPECT_EQ(printer->pageLayout().orientation(), orientation);
+        EXPECT_TRUE(printer->pageLayout().pageSize().isEquivalentTo(expected));
+    }
+    // Tests that print to a file of their own get the same page.
+    PrinterSeam::setPdfOutput(dir.filePath(QStringLiteral("out.pdf")));
+    const auto printer = PrinterSeam::choose(nullptr, QStringLiteral("Liste"), QPageLayout::Landscape);
+    PrinterSeam::setPdfOutput({});
+    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_TRUE(printer->pageLayout().pageSize().isEquivalentTo(expected));
+    QLocale::setDefault(before);
 }

@@ -2,6 +2,7 @@
 
 #include "demo_event.h"
 #include "foundation/db.h"
+#include "foundation/seams.h"
 #include "foundation/window_registry.h"
 #include "knockout/bracket_window.h"
 #include "knockout/game_dialog.h"
@@ -9,6 +10,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPrinter>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -23,6 +30,58 @@ void buildEventThatPrintsEverything(manual::DemoEvent* event)
                               {event->openCup, event->dko64Round}));
     ASSERT_TRUE(kdb::Db::exec(QStringLiteral("update Pokalane set aktiv = -1, tarvolin = -1 WHERE Pokalanid = ?"),
                               {event->winterCup}));
+}
+
+LongEventNames giveTheEventLongNames(const manual::DemoEvent& event)
+{
+    LongEventNames names;
+    names.tournaments = QStringList{QStringLiteral("Offene Nordwestdeutsche Dartmeisterschaft 2025 Ost"),
+                                    QStringLiteral("Offene Nordwestdeutsche Dartmeisterschaft 2025 Süd"),
+                                    QStringLiteral("Offene Nordwestdeutsche Dartmeisterschaft 2024 Ost")};
+    for (int n = 0; n < 10; ++n)
+        names.rounds << QStringLiteral("Zwischenrunde Damen Einzel %1-8").arg(n);
+    names.rankingList = QStringLiteral("Jahreswertung Nordwestdeutscher Dartverband 2025");
+    const QVector<qint32> cups{event.cup, event.openCup, event.winterCup};
+    for (int i = 0; i < cups.size(); ++i)
+        for (const QString& table : {QStringLiteral("Pokalane"), QStringLiteral("R_Ranglistendet")})
+            EXPECT_TRUE(kdb::Db::exec(QStringLiteral("update %1 set Pokalanbezeichnung = ? WHERE Pokalanid = ?").arg(table),
+                                      {names.tournaments[i], cups[i]}));
+    EXPECT_TRUE(kdb::Db::exec(QStringLiteral("update R_Ranglistenhdr set rlbez = ?"), {names.rankingList}));
+    for (const QString& table : {QStringLiteral("Pokalanrunden"), QStringLiteral("T_Tabelle")})
+        for (int n = 0; n < 10; ++n)
+            EXPECT_TRUE(kdb::Db::exec(QStringLiteral("update %1 set Rundenbezeichnung = ? WHERE Rundenid % 10 = ?").arg(table),
+                                      {names.rounds[n], n}));
+    return names;
+}
+
+void PrintoutsFixture::SetUp()
+{
+    WindowsFixture::SetUp();
+    Prompt::setHandler([this](const PromptRequest& r) -> QVariant {
+        switch (r.kind) {
+        case PromptRequest::Kind::Print:
+            r.printer->setOutputFormat(QPrinter::PdfFormat);
+            r.printer->setOutputFileName(files_.filePath(QStringLiteral("%1.pdf").arg(printed_.size())));
+            printed_.append({r.title, r.printer->outputFileName()});
+            return true;
+        case PromptRequest::Kind::Popup: return -1;
+        case PromptRequest::Kind::OpenFile:
+        case PromptRequest::Kind::SaveFile: return QString();
+        default: return 1;
+        }
+    });
+}
+
+void PrintoutsFixture::keepPrintouts(const QString& prefix) const
+{
+    const QString keep = qEnvironmentVariable("KORDAVIN_KEEP_PRINTOUTS");
+    if (keep.isEmpty() || !QDir().mkpath(keep))
+        return;
+    for (int i = 0; i < printed_.size(); ++i)
+        QFile::copy(printed_[i].file, QDir(keep).filePath(QStringLiteral("%1_%2_%3.pdf")
+                                                               .arg(prefix)
+                                                               .arg(i, 2, 10, QLatin1Char('0'))
+                                                               .arg(safeFileName(printed_[i].name).left(50))));
 }
 
 void settle()
@@ -73,14 +132,14 @@ void printEverything(QWidget* w, const QString& window, const std::function<void
 }  // namespace
 
 void printEveryStep(const QString& deskName, const std::function<void(QWidget*)>& look,
-                    const std::function<void(const QString&)>& done)
+                    const std::function<void(const QString&)>& done, const QStringList& only)
 {
     auto* desk = qobject_cast<ControlDesk*>(WindowRegistry::show(deskName));
     ASSERT_TRUE(desk);
     settle();
     const QVector<desk::DeskNode> nodes = desk->tree().nodes;
     for (const desk::DeskNode& n : nodes) {
-        if (n.kind != desk::NodeKind::Action)
+        if (n.kind != desk::NodeKind::Action || (!only.isEmpty() && !only.contains(n.window)))
             continue;
         desk = qobject_cast<ControlDesk*>(WindowRegistry::show(deskName));
         desk->clickNode(n.key);
@@ -95,6 +154,91 @@ void printEveryStep(const QString& deskName, const std::function<void(QWidget*)>
     }
     WindowRegistry::closeAll();
     settle();
+}
+
+QStringList giveEveryPlayerALongName(int length)
+{
+    const auto words = [](const char* text) { return QString::fromUtf8(text).split(QLatin1Char(' ')); };
+    static const QStringList surnames = words("Schwarzenberger Hohenzollern Lichtenberger Wittgenstein Frauenfelder "
+                                              "Rosenbaum Kettenbach Sonnenschein Morgenstern Falkenhayn Grünewald "
+                                              "Eichendorff Kronenberger Tannhäuser Löwenstein Brückenbauer");
+    static const QStringList secondNames = words("Oberländer Lindqvist Brandenburg Hagedorn Schäfer Zimmermann "
+                                                 "Wüstenhagen Ostermann Kuhlmann Petersen Großmann Vogelsang Dietrich "
+                                                 "Ahlers Meißner Jürgens");
+    static const QStringList firstNames = words("Friedrich-Wilhelm Anna-Katharina Maximilian Hannelore Karl-Heinz "
+                                                "Marie-Luise Hans-Joachim Annemarie Wolfgang Gisela Bernhard Elisabeth "
+                                                "Leopold Gertrud Sebastian Ursula");
+    static const QStringList moreNames = words("Johannes Margarete Konstantin Theodora Alexander Augusta");
+    QStringList out;
+    const QVector<QVariant> ids = [] {
+        QVector<QVariant> v;
+        if (auto r = kdb::Db::query(QStringLiteral("select m_id from Spieler ORDER BY m_id")))
+            while (r->next())
+                v << r->value(0);
+        return v;
+    }();
+    for (int i = 0; i < ids.size(); ++i) {
+        const int a = i % 16, b = (i / 16) % 16;
+        const QString surname = surnames[a] + QLatin1Char('-') + secondNames[b];
+        QString given = firstNames[(a + b) % 16] + QLatin1Char(' ') + moreNames[a % moreNames.size()];
+        for (int k = 1; surname.size() + 1 + given.size() < length; ++k)
+            given += QLatin1Char(' ') + moreNames[(a + k) % moreNames.size()];
+        given = given.left(length - int(surname.size()) - 1).trimmed();
+        out << surname + QLatin1Char(' ') + given;
+        const QVariantList values{surname, given, ids[i]};
+        bool ok = kdb::Db::exec(QStringLiteral("update Spieler set m_nname = ?, m_vname = ? WHERE m_id = ?"), values);
+        for (const char* table : {"T_Spieler", "T_Gruppen", "T_Tabelle", "R_Einzelrangliste", "W_Auslosung"})
+            ok = ok && kdb::Db::exec(QStringLiteral("update %1 set Nachname = ?, Vorname = ? WHERE Spielerid = ?")
+                                         .arg(QLatin1String(table)),
+                                     values);
+        for (const char* table : {"T_KOSchema", "T_RRSchema"})
+            for (const char* slot : {"1", "2"})
+                ok = ok && kdb::Db::exec(QStringLiteral("update %1 set Nachname%2 = ?, Vorname%2 = ? WHERE Spielerid%2 = ?")
+                                             .arg(QLatin1String(table), QLatin1String(slot)),
+                                         values);
+        EXPECT_TRUE(ok) << "player " << ids[i].toLongLong();
+    }
+    return out;
+}
+
+QString squeeze(const QString& s)
+{
+    QString out;
+    for (QChar c : s)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+SqueezedText squeezedText(QPdfDocument& pdf, int page)
+{
+    const QString text = pdf.getAllText(page).text();
+    SqueezedText out;
+    for (int i = 0; i < text.size(); ++i)
+        if (!text.at(i).isSpace()) {
+            out.text += text.at(i);
+            out.at << i;
+        }
+    return out;
+}
+
+QRectF textBox(QPdfDocument& pdf, int page, const SqueezedText& text, qsizetype from, qsizetype to)
+{
+    const int first = text.at.at(from), last = text.at.at(to);
+    return pdf.getSelectionAtIndex(page, first, last - first + 1).boundingRectangle();
+}
+
+bool endInked(const QImage& img, const QRectF& word, int letters, double pxPerPt)
+{
+    const QRectF box(word.right() - word.width() / letters, word.top(), word.width() / letters, word.height());
+    const QRect r = QRectF(box.x() * pxPerPt, box.y() * pxPerPt, box.width() * pxPerPt, box.height() * pxPerPt)
+                        .toAlignedRect()
+                        .intersected(img.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qAlpha(img.pixel(x, y)) > 60 && qGray(img.pixel(x, y)) < 200)
+                return true;
+    return false;
 }
 
 }  // namespace kordavin::test

@@ -2,9 +2,17 @@
 // a desk opened by a click on its node, and whatever prints there pressed.
 #pragma once
 
+#include "windows_fixture.h"
+
+#include <QTemporaryDir>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 #include <functional>
 
+class QImage;
+class QPdfDocument;
 class QWidget;
 
 namespace kordavin::manual {
@@ -19,6 +27,33 @@ namespace kordavin::test {
 // step fails.
 void buildEventThatPrintsEverything(manual::DemoEvent* event);
 
+// The tournaments, their rounds and the ranking list named as long as the
+// master data lets them be, in words as organisers name their events: the
+// demo event's three tournaments in turn, every round by its id's last digit.
+struct LongEventNames {
+    QStringList tournaments;
+    QStringList rounds;  // by Rundenid % 10
+    QString rankingList;
+};
+LongEventNames giveTheEventLongNames(const manual::DemoEvent& event);
+
+// A test of printouts: every print request is answered with a PDF file of its
+// own, and the file is listed with what the dialog was asked to print.
+class PrintoutsFixture : public WindowsFixture {
+protected:
+    struct Printout {
+        QString name;  // what the print dialog was asked to print
+        QString file;
+    };
+    void SetUp() override;
+    // With KORDAVIN_KEEP_PRINTOUTS=<folder>, copies the files there for a
+    // person to look at, each named after `prefix`, its number and its name.
+    void keepPrintouts(const QString& prefix) const;
+
+    QTemporaryDir files_;
+    QVector<Printout> printed_;
+};
+
 // Lets posted events and deferred deletions run.
 void settle();
 
@@ -26,8 +61,31 @@ void settle();
 // presses whatever prints in it: its print buttons, the print button of the
 // print version they open, and on a bracket sheet the game slip of a game
 // that can start. `look` sees each step window and each print version before
-// it prints; `done` is called after each step with the node's key.
+// it prints; `done` is called after each step with the node's key. `only`
+// (where given) names the step windows to open; the others are passed by.
 void printEveryStep(const QString& deskName, const std::function<void(QWidget*)>& look,
-                    const std::function<void(const QString& nodeKey)>& done);
+                    const std::function<void(const QString& nodeKey)>& done, const QStringList& only = {});
+
+// Gives every player a name of `length` characters, as real double names
+// and several first names make them ("Schwarzenberger-Oberländer
+// Friedrich-Wilhelm Johannes …"), in the master data and in every copy the
+// tournaments keep; each name starts differently within its first 30
+// characters. Returns the names as "surname first names".
+QStringList giveEveryPlayerALongName(int length);
+
+// The text of a PDF page without its blanks and line breaks, and where each
+// of its characters stands in the page's text.
+struct SqueezedText {
+    QString text;
+    QVector<int> at;
+};
+QString squeeze(const QString& s);
+SqueezedText squeezedText(QPdfDocument& pdf, int page);
+// The box (points) of the characters `from` to `to` of a squeezed text.
+QRectF textBox(QPdfDocument& pdf, int page, const SqueezedText& text, qsizetype from, qsizetype to);
+
+// Whether the page (rendered at `pxPerPt`) shows the end of a word: ink in
+// the share of its box that its last letter takes.
+bool endInked(const QImage& img, const QRectF& word, int letters, double pxPerPt);
 
 }  // namespace kordavin::test

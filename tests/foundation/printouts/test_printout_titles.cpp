@@ -30,33 +30,11 @@ using namespace kordavin::test;
 
 namespace {
 
-// The names as long as the master data lets them be, in words as organisers
-// name their events.
-const QStringList kTournaments = {QStringLiteral("Offene Nordwestdeutsche Dartmeisterschaft 2025 Ost"),
-                                  QStringLiteral("Offene Nordwestdeutsche Dartmeisterschaft 2025 Süd"),
-                                  QStringLiteral("Offene Nordwestdeutsche Dartmeisterschaft 2024 Ost")};
-QString roundName(int n) { return QStringLiteral("Zwischenrunde Damen Einzel %1-8").arg(n % 10); }
-const QString kRankingList = QStringLiteral("Jahreswertung Nordwestdeutscher Dartverband 2025");
-
-struct Printout {
-    QString name;  // what the print dialog was asked to print
-    QString file;
-};
-
 // Where a name stands on a page: its words' boxes (points), in order.
 struct Found {
     QString name;
     QVector<QRectF> words;
 };
-
-QString squeeze(const QString& s)
-{
-    QString out;
-    for (QChar c : s)
-        if (!c.isSpace())
-            out += c;
-    return out;
-}
 
 // The long names on a page that stand in its title, each with its words'
 // boxes (points); a name whose start is there but not its whole text is given
@@ -66,14 +44,8 @@ QString squeeze(const QString& s)
 // a tournament's " / "; elsewhere it fills a cell of a list.
 QVector<Found> titleNamesOnPage(QPdfDocument& pdf, int page, const QStringList& titled, const QStringList& rounds)
 {
-    const QString text = pdf.getAllText(page).text();
-    QString squeezed;
-    QVector<int> at;
-    for (int i = 0; i < text.size(); ++i)
-        if (!text.at(i).isSpace()) {
-            squeezed += text.at(i);
-            at << i;
-        }
+    const SqueezedText pageText = squeezedText(pdf, page);
+    const QString& squeezed = pageText.text;
     QVector<Found> out;
     auto look = [&](const QStringList& names, bool isRound) {
         QSet<QString> starts;
@@ -95,8 +67,7 @@ QVector<Found> titleNamesOnPage(QPdfDocument& pdf, int page, const QStringList& 
                     f.name = n;
                     qsizetype from = pos;
                     for (const QString& word : n.split(QLatin1Char(' '))) {
-                        const int first = at.at(from), last = at.at(from + word.size() - 1);
-                        f.words << pdf.getSelectionAtIndex(page, first, last - first + 1).boundingRectangle();
+                        f.words << textBox(pdf, page, pageText, from, from + word.size() - 1);
                         from += word.size();
                     }
                     break;
@@ -112,66 +83,17 @@ QVector<Found> titleNamesOnPage(QPdfDocument& pdf, int page, const QStringList& 
     return out;
 }
 
-// Whether the page shows the end of a word: ink in the share of its box that
-// its last letter takes.
-bool endInked(const QImage& img, const QRectF& word, int letters, double pxPerPt)
-{
-    const QRectF box(word.right() - word.width() / letters, word.top(), word.width() / letters, word.height());
-    const QRect r = QRectF(box.x() * pxPerPt, box.y() * pxPerPt, box.width() * pxPerPt, box.height() * pxPerPt)
-                        .toAlignedRect()
-                        .intersected(img.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (qAlpha(img.pixel(x, y)) > 60 && qGray(img.pixel(x, y)) < 200)
-                return true;
-    return false;
-}
-
 }  // namespace
 
-class PrintoutTitles : public WindowsFixture, public ::testing::WithParamInterface<int> {
-protected:
-    void SetUp() override
-    {
-        WindowsFixture::SetUp();
-        // Every printout into a file of its own.
-        Prompt::setHandler([this](const PromptRequest& r) -> QVariant {
-            switch (r.kind) {
-            case PromptRequest::Kind::Print:
-                r.printer->setOutputFormat(QPrinter::PdfFormat);
-                r.printer->setOutputFileName(files_.filePath(QStringLiteral("%1.pdf").arg(printed_.size())));
-                printed_.append({r.title, r.printer->outputFileName()});
-                return true;
-            case PromptRequest::Kind::Popup: return -1;
-            case PromptRequest::Kind::OpenFile:
-            case PromptRequest::Kind::SaveFile: return QString();
-            default: return 1;
-            }
-        });
-    }
-
-    QTemporaryDir files_;
-    QVector<Printout> printed_;
-};
+class PrintoutTitles : public PrintoutsFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PrintoutTitles, TitlesShowLongNamesWholeAndSayWhatIsPrinted)
 {
     HomeFolder home;
     manual::DemoEvent event;
     ASSERT_NO_FATAL_FAILURE(buildEventThatPrintsEverything(&event));
-    const QVector<qint32> cups{event.cup, event.openCup, event.winterCup};
-    for (int i = 0; i < cups.size(); ++i) {
-        sql(QStringLiteral("update Pokalane set Pokalanbezeichnung = ? WHERE Pokalanid = ?"), {kTournaments[i], cups[i]});
-        sql(QStringLiteral("update R_Ranglistendet set Pokalanbezeichnung = ? WHERE Pokalanid = ?"),
-            {kTournaments[i], cups[i]});
-    }
-    QStringList rounds;
-    for (int n = 0; n < 10; ++n)
-        rounds << roundName(n);
-    sql(QStringLiteral("update R_Ranglistenhdr set rlbez = ?"), {kRankingList});
-    for (const QString& table : {QStringLiteral("Pokalanrunden"), QStringLiteral("T_Tabelle")})
-        for (int n = 0; n < 10; ++n)
-            sql(QStringLiteral("update %1 set Rundenbezeichnung = ? WHERE Rundenid % 10 = ?").arg(table), {rounds[n], n});
+    const LongEventNames names = giveTheEventLongNames(event);
+    const QStringList& rounds = names.rounds;
     sql(QStringLiteral("update a_system set sy_lgidx = ?"), {GetParam()});
     mod_language::LoadGlobalTexts();
 
@@ -179,14 +101,9 @@ TEST_P(PrintoutTitles, TitlesShowLongNamesWholeAndSayWhatIsPrinted)
     printEveryStep(rankings::kRankingDeskName, {}, {});
     ASSERT_FALSE(printed_.isEmpty());
 
+    keepPrintouts(QString::number(GetParam()));
     QStringList faults;
     for (const Printout& p : printed_) {
-        // KORDAVIN_KEEP_PRINTOUTS=<folder> keeps the files for a person to look at.
-        if (const QString keep = qEnvironmentVariable("KORDAVIN_KEEP_PRINTOUTS"); !keep.isEmpty() && QDir().mkpath(keep))
-            QFile::copy(p.file, QDir(keep).filePath(QStringLiteral("%1_%2_%3.pdf")
-                                                        .arg(GetParam())
-                                                        .arg(int(&p - printed_.data()), 2, 10, QLatin1Char('0'))
-                                                        .arg(safeFileName(p.name).left(50))));
         QPdfDocument pdf;
         ASSERT_EQ(pdf.load(p.file), QPdfDocument::Error::None) << p.name.toStdString();
         for (int page = 0; page < pdf.pageCount(); ++page) {
@@ -194,7 +111,7 @@ TEST_P(PrintoutTitles, TitlesShowLongNamesWholeAndSayWhatIsPrinted)
             constexpr double kPxPerPt = 2;
             const QImage img = pdf.render(page, (size * kPxPerPt).toSize());
             const QRectF paper(QPointF(0, 0), size);
-            const QVector<Found> found = titleNamesOnPage(pdf, page, kTournaments + QStringList{kRankingList}, rounds);
+            const QVector<Found> found = titleNamesOnPage(pdf, page, names.tournaments + QStringList{names.rankingList}, rounds);
             // A bracket's print is headed as a bracket, not as the entry of
             // results its desk step is called; machines are machines.
             const QString text = pdf.getAllText(page).text();
@@ -204,7 +121,7 @@ TEST_P(PrintoutTitles, TitlesShowLongNamesWholeAndSayWhatIsPrinted)
                     faults << QStringLiteral("%1, page %2: \"%3\"").arg(p.name).arg(page + 1).arg(wrong);
             // Every coin list names its tournament, as every other list of a round does.
             const bool coins = p.name.startsWith(QLatin1String("Einwurfgeld")) || p.name.startsWith(QLatin1String("Coin money"));
-            if (coins && std::none_of(found.cbegin(), found.cend(), [](const Found& f) { return kTournaments.contains(f.name); }))
+            if (coins && std::none_of(found.cbegin(), found.cend(), [&](const Found& f) { return names.tournaments.contains(f.name); }))
                 faults << QStringLiteral("%1, page %2: no tournament in the title").arg(p.name).arg(page + 1);
             // Every printout names its tournament, round or ranking list in
             // its title, on every page.
