@@ -2,10 +2,12 @@
 // engine and the window base: the engine rows of their four sheet kinds, the
 // next games of both sheets with their side marks, the referees of other
 // rounds; a result corrected after the opening bye sweep; the referee list
-// of the 16-place window with a late entrant; and a demonstration pair of
-// sheets built from DkoSheet tables alone (plain and compact boxes, the
-// information and loser-entry panels, the referee frame beside the dialog,
-// the switch between the two sheets), driven with real mouse events.
+// of the 16-place window with a late entrant; every print version as one
+// window of its sheet (its print button, the sheet's activation, Escape);
+// and a demonstration pair of sheets built from DkoSheet tables alone (plain
+// and compact boxes, the information and loser-entry panels, the referee
+// frame beside the dialog, the switch between the two sheets), driven with
+// real mouse events.
 #include "dko_window_fixture.h"
 
 #include "doubleko/dko_window.h"
