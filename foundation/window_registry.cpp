@@ -42,6 +42,46 @@ void forgetAnswerLater(QWidget* w)
         QTimer::singleShot(0, w, [w] { w->setProperty(kMayClose, QVariant()); });
 }
 
+// While a window of its own that belongs to another is open, it stands for
+// its owner: it lies above it (window managers keep it there, and a print
+// version covers its full-screen sheet), so when the owner is brought
+// forward (its taskbar entry, a window above it closing) the keys go on to
+// the window the user sees. Left with the hidden owner, they would reach
+// what nobody sees; and fluxbox, which keeps a full-screen window above the
+// others only while it or a window of its own has the keys, lets both sink
+// below the main window when the keys go from the owned window to the
+// owner, so that the next click lands on the main window.
+class PassKeysOn : public QObject {
+public:
+    PassKeysOn(QWidget* owned, QWidget* owner) : QObject(owned), owned_(owned), owner_(owner)
+    {
+        owner->installEventFilter(this);
+    }
+    ~PassKeysOn() override
+    {
+        if (owner_)
+            owner_->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == owner_ && e->type() == QEvent::WindowActivate && owned_ && owned_->isVisible())
+            // Once the owner's activation has run its course.
+            QTimer::singleShot(0, owned_, [owned = owned_, owner = owner_] {
+                if (owned && owner && owner->isActiveWindow() && owned->isVisible() && !owned->isMinimized()) {
+                    owned->raise();
+                    owned->activateWindow();
+                }
+            });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> owned_;
+    QPointer<QWidget> owner_;
+};
+
 // The widget that is shown on screen for a window: its MDI frame if it has one.
 QWidget* outer(QWidget* w)
 {
@@ -127,6 +167,7 @@ QWidget* WindowRegistry::show(const QString& name, const QString& caption, QWidg
         else {
             w->show();
             w->raise();
+            w->activateWindow();
         }
         return w;
     }
@@ -141,8 +182,10 @@ QWidget* WindowRegistry::show(const QString& name, const QString& caption, QWidg
     if (!caption.isEmpty())
         w->setWindowTitle(caption);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    if (opener && w->property("kordavinTopLevel").toBool())
+    if (opener && w->property("kordavinTopLevel").toBool()) {
         w->setParent(opener->window(), (w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+        new PassKeysOn(w, opener->window());
+    }
     reg().open.insert(name, w);
     if (reg().host)
         reg().host->hostWindow(w);

@@ -75,14 +75,15 @@ public:
     static bool isOpen(const QString& name);
 
     // Shows the window: creates it (its load runs) when it is not open, else
-    // brings the open one to the front. Null when no such window exists. A
+    // brings the open one to the front with the keys. Null when no such window exists. A
     // caption given is the window's before it is shown. A window of its own
     // (not a child of the main window) opened from `opener` belongs to the
     // window `opener` lies in: the window manager learns whose it is (Qt
     // names the owner of a window of the dialog type to it), keeps it above
     // its owner, gives it the keys when it opens, even where the owner fills
     // the screen and stays on top, and gives them back to the owner when it
-    // closes. It closes with its owner.
+    // closes. It closes with its owner. While it is open, the owner passes
+    // the keys on to it whenever it is activated.
     static QWidget* show(const QString& name, const QString& caption = {}, QWidget* opener = nullptr);
     // Closes it; deletion follows when control is back in the event loop.
     // False when the window stays open because its user wants to keep what

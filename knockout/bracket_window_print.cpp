@@ -12,6 +12,7 @@
 #include "setup/control_desk.h"
 #include "setup/desk_tree.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
@@ -74,6 +75,15 @@ void PrintVersionWindow::resizeEvent(QResizeEvent* e)
     const LayoutScale fitting = LayoutScale::fitting(design_, size());
     if (started_ && !(fitting == scale_))
         layOutAt(fitting);
+}
+
+void PrintVersionWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (e->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    KWindow::keyPressEvent(e);
 }
 
 BracketPrintVersion::BracketPrintVersion(const QString& name, SheetKindId kind, const SheetLayout& layout,

@@ -62,6 +62,8 @@ protected:
     // the user has been told).
     bool printOnLandscapePage(const QString& documentName);
     void resizeEvent(QResizeEvent* e) override;
+    // Escape closes the print version, as its close button does.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void layOutAt(const LayoutScale& scale);

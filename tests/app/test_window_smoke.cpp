@@ -7,8 +7,9 @@
 // After each step the main window's title settles and a menu still opens.
 // The windows a full-screen sheet opens (its print version, the round's other
 // sheet, the late entry) come to the front with the keys, as the window
-// manager sees it, and a sheet that leaves the full-screen state takes the
-// work area.
+// manager sees it; an open print version does so again when its sheet is
+// brought forward or its print button is clicked, and Escape closes it; a
+// sheet that leaves the full-screen state takes the work area.
 //
 // These tests carry the label x11: the test command runs them one at a time
 // on Xvfb displays of its own with openbox, icewm and mutter. Every wait is
@@ -59,6 +60,7 @@
 #include <QTreeWidget>
 #include <QWindow>
 #include <functional>
+#include <initializer_list>
 #include <xcb/xcb.h>
 
 using namespace kordavin;
@@ -105,6 +107,28 @@ protected:
 private:
     QPointer<QWidget> w_;
     QElapsedTimer quiet_;
+};
+
+// Counts the times a window becomes the active one while it is watched.
+class ActivationWatch : public QObject {
+public:
+    explicit ActivationWatch(QWidget* w) : w_(w) { w->installEventFilter(this); }
+    ~ActivationWatch() override
+    {
+        if (w_)
+            w_->removeEventFilter(this);
+    }
+    int activations = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        activations += o == w_ && e->type() == QEvent::WindowActivate;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> w_;
 };
 
 // Events processed for `ms` of wall time, the title changes counted.
@@ -269,18 +293,14 @@ public:
     // pager or its key does (_NET_WM_STATE_FULLSCREEN).
     void removeState(quint32 window, const char* state)
     {
-        xcb_client_message_event_t m{};
-        m.response_type = XCB_CLIENT_MESSAGE;
-        m.format = 32;
-        m.window = window;
-        m.type = atom("_NET_WM_STATE");
-        m.data.data32[0] = 0;  // remove
-        m.data.data32[1] = atom(state);
-        m.data.data32[3] = 2;  // on the user's behalf
-        xcb_send_event(c_, 0, rootWindow(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&m));
-        xcb_flush(c_);
+        askWindowManager(window, "_NET_WM_STATE", {0 /* remove */, atom(state), 0, 2 /* on the user's behalf */});
+    }
+
+    // Asks the window manager to make a window the active one, as its
+    // taskbar does when the user clicks the window's entry.
+    void activate(quint32 window)
+    {
+        askWindowManager(window, "_NET_ACTIVE_WINDOW", {2 /* from a taskbar or pager */, XCB_CURRENT_TIME});
     }
 
     // Whether the window manager offers that state (_NET_WM_STATE_FULLSCREEN).
@@ -296,6 +316,23 @@ public:
 
 private:
     xcb_window_t rootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
+    // A request about a window to the window manager: a message of that type
+    // to the root window, with up to five numbers.
+    void askWindowManager(quint32 window, const char* type, std::initializer_list<uint32_t> data)
+    {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = window;
+        m.type = atom(type);
+        int i = 0;
+        for (uint32_t v : data)
+            m.data.data32[i++] = v;
+        xcb_send_event(c_, 0, rootWindow(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&m));
+        xcb_flush(c_);
+    }
     // A property that holds a list of windows or atoms.
     QList<quint32> values(xcb_window_t window, const char* property, xcb_atom_t type)
     {
@@ -899,6 +936,14 @@ protected:
                 return t->objectName().toStdString();
         return id ? "another program's window" : "none";
     }
+    // The print versions there are.
+    static int printVersions()
+    {
+        int n = 0;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            n += t->inherits("kordavin::knockout::PrintVersionWindow");
+        return n;
+    }
     // The print version that has opened.
     static QWidget* printVersionOf()
     {
@@ -919,6 +964,13 @@ protected:
 // behind the main window; the other sheet and every print version were
 // titled "Pokalanraster". Each window a sheet opens comes to the front with
 // the keys and its own title, and its sheet comes back when it closes.
+// Fault: a sheet brought forward from the taskbar while its print view was
+// open took the keys behind the print view, which still covered it; under
+// fluxbox both then sank below the main window, which the next click
+// reached, and Alt+F4 there ended the program. The print view stands for its
+// sheet while it is open: it takes the keys, the sheet's print button
+// brings that same print view to the front, and Escape closes it as its
+// close button does.
 TEST_F(SheetsOnX, ASwitchAndAPrintViewComeToTheFront)
 {
     struct Round {
@@ -953,6 +1005,25 @@ TEST_F(SheetsOnX, ASwitchAndAPrintViewComeToTheFront)
             QPointer<QWidget> pvGone(pv);
             click(pv->findChild<QPushButton*>(QStringLiteral("cmd_ende")));
             ASSERT_TRUE(waitFor([&] { return pvGone.isNull(); })) << "the print version does not close";
+            expectInFront(x, w, r.titles[side]);
+
+            click(w->mainButton(QStringLiteral("but_print")));
+            pv = printVersionOf();
+            ASSERT_TRUE(pv) << "no print version";
+            expectInFront(x, pv, QStringLiteral("Druckansicht - ") + r.titles[side]);
+            {
+                ActivationWatch sheet(w);
+                x.activate(quint32(w->winId()));
+                ASSERT_TRUE(waitFor([&] { return sheet.activations > 0; })) << "the sheet is not activated";
+            }
+            expectInFront(x, pv, QStringLiteral("Druckansicht - ") + r.titles[side]);
+            QPointer<QWidget> same(pv);
+            click(w->mainButton(QStringLiteral("but_print")));
+            EXPECT_EQ(printVersionOf(), same.data()) << "not the print view that was open";
+            EXPECT_EQ(printVersions(), 1);
+            expectInFront(x, pv, QStringLiteral("Druckansicht - ") + r.titles[side]);
+            hitKey(Qt::Key_Escape);
+            ASSERT_TRUE(waitFor([&] { return same.isNull(); })) << "Escape does not close the print version";
             expectInFront(x, w, r.titles[side]);
 
             const QString other = QString::fromLatin1(side == 0 ? r.second : r.first.window);

@@ -2,10 +2,12 @@
 // engine and the window base: the engine rows of their four sheet kinds, the
 // next games of both sheets with their side marks, the referees of other
 // rounds; a result corrected after the opening bye sweep; the referee list
-// of the 16-place window with a late entrant; and a demonstration pair of
-// sheets built from DkoSheet tables alone (plain and compact boxes, the
-// information and loser-entry panels, the referee frame beside the dialog,
-// the switch between the two sheets), driven with real mouse events.
+// of the 16-place window with a late entrant; every print version as one
+// window of its sheet (its print button, the sheet's activation, Escape);
+// and a demonstration pair of sheets built from DkoSheet tables alone (plain
+// and compact boxes, the information and loser-entry panels, the referee
+// frame beside the dialog, the switch between the two sheets), driven with
+// real mouse events.
 #include "dko_window_fixture.h"
 
 #include "doubleko/dko_window.h"
@@ -35,6 +37,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -347,6 +350,61 @@ TEST_F(TwoSheets, EverySheetAndPrintVersionBearsItsNodesTextWhateverTheWayIn)
             ASSERT_TRUE(back);
             EXPECT_EQ(back->windowTitle().toStdString(), title.toStdString());
         }
+        WindowRegistry::closeAll();
+        flush();
+    }
+}
+
+// ---------------------------------------------------------------- print versions
+
+// Fault: a sheet brought forward while its print version was open kept the
+// keys behind the print version that covered it, and Escape left a print
+// version open. For every print version (the single knock-out sheet's and
+// each double knock-out sheet's): a click on the sheet's print button brings
+// the open print version to the front with the keys, the same window, no
+// second one; the sheet made the active window passes the keys on to it;
+// Escape closes it as its close button does, and the sheet stays open.
+TEST_F(TwoSheets, APrintVersionIsOneWindowOfItsSheet)
+{
+    const auto printVersions = [] {
+        int n = 0;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            n += qobject_cast<PrintVersionWindow*>(t) != nullptr;
+        return n;
+    };
+    QMap<QPair<QString, int>, KoRound> rounds;  // the two sheets of a round share it
+    for (const SheetCase& s : kSheets) {
+        SCOPED_TRACE(s.window);
+        const QPair<QString, int> key(QString::fromLatin1(s.modus), s.entrants);
+        if (!rounds.contains(key))
+            rounds.insert(key, makeRound({.modus = key.first, .entrants = s.entrants}));
+        auto* w = openOn<BracketWindow>(rounds.value(key), s.gruppe, QString::fromLatin1(s.window));
+        ASSERT_TRUE(w);
+        QTest::mouseClick(w->mainButton("but_print"), Qt::LeftButton);
+        flush();
+        QPointer<QWidget> print = WindowRegistry::find(QString::fromLatin1(s.printWindow));
+        ASSERT_TRUE(print);
+
+        // Another window has the keys; the print button again.
+        QWidget elsewhere;
+        elsewhere.resize(200, 100);
+        test::activate(&elsewhere);
+        ASSERT_FALSE(print->isActiveWindow());
+        QTest::mouseClick(w->mainButton("but_print"), Qt::LeftButton);
+        flush();
+        EXPECT_EQ(WindowRegistry::find(QString::fromLatin1(s.printWindow)), print.data());
+        EXPECT_EQ(printVersions(), 1);
+        EXPECT_TRUE(print->isVisible() && print->isActiveWindow());
+
+        // The sheet made the active window.
+        test::activate(w);
+        flush();
+        EXPECT_TRUE(print->isActiveWindow());
+
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : print.data(), Qt::Key_Escape);
+        flush();
+        EXPECT_TRUE(print.isNull()) << "Escape does not close the print version";
+        EXPECT_EQ(WindowRegistry::find(QString::fromLatin1(s.window)), w);
         WindowRegistry::closeAll();
         flush();
     }
