@@ -75,7 +75,7 @@ void BM_DeskTreeFromDatabase(benchmark::State& st)
     fillDatabase();
     std::size_t nodes = 0;
     for (auto _ : st) {
-        const desk::DeskTree tree = desk::buildDeskTree(desk::loadDeskInput());
+        const desk::DeskTree tree = desk::buildDeskTree(desk::loadDeskInput().value());
         nodes = std::size_t(tree.nodes.size());
         benchmark::DoNotOptimize(tree.formTable.data());
     }

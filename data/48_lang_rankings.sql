@@ -82,6 +82,8 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_ausw
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_auswahl', 0, 2, '- Choose -');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxrlpokalan', 0, 1, 'Dieses Pokalan wird in der Rangliste schon gewertet.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxrlpokalan', 0, 2, 'This tournament is counted by the ranking list already.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxrlschreibgeschuetzt', 0, 1, 'Die Datenbank ist schreibgeschützt. Die Rangliste wurde aus den aktuellen Ergebnissen berechnet und wird angezeigt, aber nicht gespeichert:');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxrlschreibgeschuetzt', 0, 2, 'The database is read-only. The ranking was computed from the current results and is shown, but not stored:');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxschemabelegt', 0, 1, 'Das Punkteschema wird von diesen Runden verwendet und kann nicht gelöscht werden:');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxschemabelegt', 0, 2, 'The points scheme is used by these rounds and cannot be deleted:');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxschemageaendert', 0, 1, 'Diese Runden verwenden das Punkteschema und erhalten die neuen Punkte, sobald ihre Platzierungen neu berechnet werden:');

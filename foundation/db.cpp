@@ -14,6 +14,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QStringConverter>
 #include <QStringList>
 #include <sqlite3.h>
@@ -44,6 +45,14 @@ struct DbState {
     int transactionDepth = 0;
     bool transactionFailed = false;
     bool readOnly = false;
+    // Met a damaged page: from then on the connection refuses every write
+    // (PRAGMA query_only), so that the file stays as it is.
+    bool damaged = false;
+    // Failed reads so far, and the readings (Db::reading) under way with
+    // the first failure they hold to tell at their end.
+    qint64 readFailures = 0;
+    int readingDepth = 0;
+    QString heldMessage;
     int busyTimeoutMs = 5000;
     // The lock beside the database that keeps a second copy of the program
     // off it; held from the first open until the program ends or turns to
@@ -114,6 +123,30 @@ QString describeValues(const QVariantList& values)
     return out.join(QStringLiteral(", "));
 }
 
+// Whether a prepared statement only reads (a SELECT, not an INSERT, UPDATE,
+// DELETE or BEGIN IMMEDIATE); one that could not be prepared wrote nothing.
+bool onlyReads(sqlite3_stmt* statement) { return !statement || sqlite3_stmt_readonly(statement) != 0; }
+
+bool onlyReads(const QSqlQuery& q)
+{
+    const QVariant v = q.result() ? q.result()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0)
+        return true;
+    return onlyReads(*static_cast<sqlite3_stmt* const*>(v.data()));
+}
+
+// Tells the user of a failure, or, inside a reading, holds the first one to
+// tell when the reading ends.
+void report(const QString& text)
+{
+    if (st().readingDepth > 0) {
+        if (st().heldMessage.isEmpty())
+            st().heldMessage = text;
+        return;
+    }
+    kordavin::Prompt::message(nullptr, text, kordavin::PromptIcon::Critical);
+}
+
 }  // namespace
 
 QStringList Db::splitScript(const QString& text)
@@ -168,6 +201,19 @@ QString upgradeFullText()
               "The disk is full, so the database cannot be brought up to date for this version; it stays "
               "unchanged. Please make room (for example by deleting files you no longer need) and then start the "
               "program again.");
+}
+
+// The messages about the file itself: where the file's texts cannot be read
+// yet (it is not open, or not yet known in which language), in both
+// languages.
+QString openFailedText()
+{
+    return tr("msgboxdbopen", "Die Datenbank konnte nicht geöffnet werden:\nThe database could not be opened:");
+}
+
+QString notOpenText()
+{
+    return tr("msgboxdbnotopen", "Die Datenbank ist nicht geöffnet.\nThe database is not open.");
 }
 
 // A new file has no texts to read yet: both languages.
@@ -298,6 +344,7 @@ void Db::close()
     if (QSqlDatabase::contains(kConnectionName))
         QSqlDatabase::removeDatabase(kConnectionName);
     st().transactionDepth = 0;
+    st().damaged = false;
 }
 
 QString Db::creationFile(const QString& path) { return path + QStringLiteral(".new"); }
@@ -385,9 +432,7 @@ bool Db::open()
     const QString file = databaseFile();
     // Texts are looked up only once something failed: a lookup before the
     // file is open would leave the text cache empty.
-    const auto openFailed = [&file] {
-        return tr("msgboxdbopen", "Die Datenbank konnte nicht geöffnet werden:") + QLatin1Char(' ') + file;
-    };
+    const auto openFailed = [&file] { return openFailedText() + QLatin1Char(' ') + file; };
     // A second copy of the program on the same file would overwrite what
     // the first one saves: it is refused before it touches anything.
     if (!holdLock(file)) {
@@ -410,7 +455,10 @@ bool Db::open()
         if (!createDatabase(file, &why)) {
             if (createFull())
                 return fail(createFullText() + QStringLiteral("\n\n") + file, {});
-            return fail(tr("msgboxdbcreate", "Die Datenbank konnte nicht angelegt werden:") + QLatin1Char(' ') + file, why);
+            return fail(tr("msgboxdbcreate", "Die Datenbank konnte nicht angelegt werden:\n"
+                                             "The database could not be created:") +
+                            QLatin1Char(' ') + file,
+                        why);
         }
     }
     fi.refresh();
@@ -460,16 +508,22 @@ bool Db::open()
         break;
     case upgrade::Outcome::Foreign:
         close();
-        return fail(openFailed(), tr("msgboxdbforeign", "Die Datei ist keine Datenbank dieses Programms und bleibt unverändert."));
+        return fail(openFailed(), tr("msgboxdbforeign", "Die Datei ist keine Datenbank dieses Programms und bleibt "
+                                                        "unverändert.\n"
+                                                        "The file is not a database of this program and stays "
+                                                        "unchanged."));
     case upgrade::Outcome::Newer:
         close();
         return fail(openFailed(), tr("msgboxdbnewer",
                                    "Die Datei stammt von einer neueren Version des Programms. Sie bleibt unverändert; "
-                                   "bitte verwenden Sie die neuere Version."));
+                                   "bitte verwenden Sie die neuere Version.\n"
+                                   "The file was made by a newer version of the program. It stays unchanged; please "
+                                   "use the newer version."));
     case upgrade::Outcome::Incomplete:
         close();
         return fail(openFailed(), tr("msgboxdbincomplete",
-                                   "Der Datei fehlen Tabellen oder Spalten, und sie ist schreibgeschützt:") +
+                                   "Der Datei fehlen Tabellen oder Spalten, und sie ist schreibgeschützt:\n"
+                                   "The file lacks tables or columns and is read-only:") +
                                     QLatin1Char(' ') + why);
     case upgrade::Outcome::Full:
         // The statement that met the full disk is in the log.
@@ -479,7 +533,10 @@ bool Db::open()
     case upgrade::Outcome::Failed:
         close();
         return fail(tr("msgboxdbupgrade", "Die Datenbank konnte nicht auf den Stand dieser Version gebracht werden; "
-                                          "sie bleibt unverändert:") + QLatin1Char(' ') + file,
+                                          "sie bleibt unverändert:\n"
+                                          "The database could not be brought up to date for this version; it stays "
+                                          "unchanged:") +
+                        QLatin1Char(' ') + file,
                     why);
     }
     // A damaged file opens fine; the first read tells.
@@ -491,7 +548,9 @@ bool Db::open()
         st().readOnly = true;
         kordavin::Prompt::message(nullptr,
                                   tr("msgboxdbreadonly", "Die Datenbank ist schreibgeschützt. Daten können angezeigt, "
-                                                         "aber nicht gespeichert werden:") +
+                                                         "aber nicht gespeichert werden:\n"
+                                                         "The database is read-only. Data can be shown but not "
+                                                         "saved:") +
                                       QLatin1Char(' ') + file,
                                   kordavin::PromptIcon::Warning);
     }
@@ -526,6 +585,9 @@ QString statementFailed()
     case Trouble::Full: return fullText();
     default: break;
     }
+    // A write refused since a damaged page was met: the file stays as it is.
+    if (st().damaged)
+        return damagedText();
     if (st().readOnly)
         return tr("msgboxdbreadonlysave", "Die Datenbank ist schreibgeschützt; es wurde nichts gespeichert.");
     return tr("msgboxdberror", "Der Datenbankbefehl ist fehlgeschlagen; es wurde nichts geändert.");
@@ -536,7 +598,9 @@ QString statementFailed()
 // the rest).
 QString engineDetail(const QString& why)
 {
-    return troubleOf(Db::connection()) == Trouble::Full ? QString() : why;
+    const Trouble t = troubleOf(Db::connection());
+    // A write refused since the damage was met says all in the message too.
+    return t == Trouble::Full || (st().damaged && t == Trouble::ReadOnly) ? QString() : why;
 }
 
 }  // namespace
@@ -558,38 +622,78 @@ bool Db::failOpening(const QString& file, int trouble, const QString& detail)
     case Trouble::Full: what = fullText(); break;
     case Trouble::ReadOnly:
     case Trouble::Other:
-        what = tr("msgboxdbopen", "Die Datenbank konnte nicht geöffnet werden:");
+        what = openFailedText();
         break;
     }
     return fail(what + QLatin1Char(' ') + file, detail);
 }
 
-bool Db::fail(const QString& what, const QString& detail)
+bool Db::fail(const QString& what, const QString& detail, bool read)
 {
     st().lastError = detail.isEmpty() ? what : what + QStringLiteral("\n\n") + detail;
+    if (read)
+        ++st().readFailures;
+    // Whatever else a damaged file holds, nothing more is written into it:
+    // the message says it stays unchanged.
+    if (!st().damaged && troubleOf(connection()) == Trouble::Damaged) {
+        st().damaged = true;
+        QSqlQuery(connection()).exec(QStringLiteral("PRAGMA query_only = 1"));
+    }
     if (st().transactionDepth > 0) {
         // The enclosing transaction reports once when it rolls back.
         st().transactionFailed = true;
         return false;
     }
-    kordavin::Prompt::message(nullptr, st().lastError, kordavin::PromptIcon::Critical);
+    report(st().lastError);
     return false;
+}
+
+bool Db::failStatement(const QString& sql, const QVariantList& values, const QString& why, bool read)
+{
+    qCWarning(lcDatabase).noquote() << "statement failed:" << sql << "| values:" << describeValues(values) << "|"
+                                    << why;
+    return fail(statementFailed(), engineDetail(why), read);
+}
+
+bool Rows::next()
+{
+    if (q_.next())
+        return true;
+    if (!failed_ && q_.lastError().isValid()) {
+        failed_ = true;
+        Db::failStatement(q_.lastQuery(), q_.boundValues(), q_.lastError().text(), true);
+    }
+    return false;
+}
+
+bool Db::reading(const std::function<void()>& reads)
+{
+    const qint64 before = st().readFailures;
+    ++st().readingDepth;
+    try {
+        reads();
+    } catch (...) {
+        if (--st().readingDepth == 0)
+            st().heldMessage.clear();
+        throw;
+    }
+    if (--st().readingDepth == 0 && !st().heldMessage.isEmpty())
+        kordavin::Prompt::message(nullptr, std::exchange(st().heldMessage, QString()), kordavin::PromptIcon::Critical);
+    return st().readFailures == before;
 }
 
 std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
 {
     QSqlDatabase db = connection();
     if (!db.isOpen()) {
-        fail(tr("msgboxdbnotopen", "Die Datenbank ist nicht geöffnet."), {});
+        fail(notOpenText(), {}, true);
         return std::nullopt;
     }
     QSqlQuery q(db);
     q.setForwardOnly(true);
     ++st().statements;
     if (!q.prepare(sql)) {
-        qCWarning(lcDatabase).noquote() << "statement failed:" << sql << "| values:" << describeValues(values)
-                                        << "|" << q.lastError().text();
-        fail(statementFailed(), engineDetail(q.lastError().text()));
+        failStatement(sql, values, q.lastError().text(), true);
         return std::nullopt;
     }
     for (const QVariant& v : values) {
@@ -601,9 +705,7 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
             q.addBindValue(v);
     }
     if (!q.exec()) {
-        qCWarning(lcDatabase).noquote() << "statement failed:" << sql << "| values:" << describeValues(values)
-                                        << "|" << q.lastError().text();
-        fail(statementFailed(), engineDetail(q.lastError().text()));
+        failStatement(sql, values, q.lastError().text(), onlyReads(q));
         return std::nullopt;
     }
     st().rowsAffected = q.numRowsAffected();
@@ -682,19 +784,16 @@ bool Db::readRows(const QString& sql, const QVariantList& values, const std::fun
 {
     QSqlDatabase db = connection();
     if (!db.isOpen())
-        return fail(tr("msgboxdbnotopen", "Die Datenbank ist nicht geöffnet."), {});
+        return fail(notOpenText(), {}, true);
     sqlite3* handle = handleOf(db);
     if (!handle)
-        return fail(statementFailed(), QStringLiteral("no SQLite connection"));
+        return fail(statementFailed(), QStringLiteral("no SQLite connection"), true);
     ++st().statements;
     sqlite3_stmt* statement = nullptr;
     // Finalized however the reading ends (a failure, an exception of `row`).
     const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
     const auto failed = [&] {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(handle));
-        qCWarning(lcDatabase).noquote() << "statement failed:" << sql << "| values:" << describeValues(values) << "|"
-                                        << why;
-        return fail(statementFailed(), engineDetail(why));
+        return failStatement(sql, values, QString::fromUtf8(sqlite3_errmsg(handle)), onlyReads(statement));
     };
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
@@ -753,7 +852,7 @@ bool Db::transaction(const std::function<bool()>& work)
 {
     QSqlDatabase db = connection();
     if (!db.isOpen())
-        return fail(tr("msgboxdbnotopen", "Die Datenbank ist nicht geöffnet."), {});
+        return fail(notOpenText(), {});
     if (st().transactionDepth > 0) {
         // Nested: part of the outer action.
         ++st().transactionDepth;
@@ -821,7 +920,7 @@ bool Db::transaction(const std::function<bool()>& work)
     // A failed statement reports once, here; work that returned false has
     // told the user itself.
     if (failedStatement)
-        kordavin::Prompt::message(nullptr, st().lastError, kordavin::PromptIcon::Critical);
+        report(st().lastError);
     return false;
 }
 

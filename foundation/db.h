@@ -55,13 +55,18 @@ inline const QString kDatabaseFileName = QStringLiteral("pokalan_ml.db");
 class Rows {
 public:
     explicit Rows(QSqlQuery q) : q_(std::move(q)) {}
-    bool next() { return q_.next(); }
+    // The next row. False at the end, and when a row could not be read (a
+    // damaged page met half-way): the user is told as for a failed
+    // statement, and failed() says so.
+    bool next();
+    bool failed() const { return failed_; }
     QVariant value(const QString& column) const { return q_.value(column); }
     QVariant value(int i) const { return q_.value(i); }
     QSqlRecord record() const { return q_.record(); }
     QSqlQuery& query() { return q_; }
 private:
     QSqlQuery q_;
+    bool failed_ = false;
 };
 
 // One row as Db::readRows hands it on: its columns by position, read
@@ -148,6 +153,13 @@ public:
     static bool transaction(const std::function<bool()>& work);
     static bool inTransaction();
 
+    // Runs `reads`, the reads that fill what one window shows (its lists,
+    // its tree). False when a read inside failed, also one whose function
+    // went on with a default in its place: the caller then shows nothing of
+    // it. Every failure inside is told to the user once, when the outermost
+    // such reading ends.
+    static bool reading(const std::function<void()>& reads);
+
     // Turns the error message on or off (tests that provoke failures keep
     // it on and read it from the prompt log).
     static QString lastError();
@@ -157,7 +169,12 @@ public:
     static qint64 statementCount();
 
 private:
-    static bool fail(const QString& what, const QString& detail);
+    friend class Rows;
+    // `read`: the failure was one of reading (what a reading() scope
+    // counts); a failed write is not.
+    static bool fail(const QString& what, const QString& detail, bool read = false);
+    // A statement that failed: logged with its values, then fail().
+    static bool failStatement(const QString& sql, const QVariantList& values, const QString& why, bool read);
     static bool failOpening(const QString& file, int trouble, const QString& detail);
 };
 
@@ -172,6 +189,18 @@ bool execInGroups(const QString& head, int width, const QVariantList& tuples, co
 // table v with the columns column1, column2, ...
 bool execOverValues(const QString& head, int width, const QVariantList& tuples, const QString& tail,
                     const QVariantList& tailValues);
+
+// What `read` gives (a list of rows, say) when every read inside it
+// succeeded, else an empty one: a window shows nothing rather than what was
+// read in part. The user hears of the failure once (Db::reading).
+template <typename Read>
+auto readWhole(Read read) -> decltype(read())
+{
+    decltype(read()) out{};
+    if (!Db::reading([&] { out = read(); }))
+        out = {};
+    return out;
+}
 
 // Every row of a statement as `from` turns it into a T (read with
 // Db::readRows); nothing when the statement failed (the user was told).

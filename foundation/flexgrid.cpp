@@ -806,11 +806,15 @@ bool FlexGrid::AddRows(const QString& sql, const QVariantList& values, int cols,
 {
     if (model_->paged())
         return false;
+    const int before = dataRows();
     const bool ok = kdb::Db::readRows(sql, values, [&](const kdb::RowReader& row) {
         model_->appendRow(cols, [&](int c) { return cell(row, c); });
         if (added)
             added(row);
     });
+    // Rows read before a read failed are not the list: none of them stays.
+    if (!ok)
+        model_->setRowCount(before);
     syncRows();
     return ok;
 }

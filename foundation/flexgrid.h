@@ -175,7 +175,8 @@ public:
     // (by position; -1 or a column beyond the statement's leaves the cell
     // empty; Null shows empty). `added`, when given, sees each row just added
     // (dataRows() is its number), for columns the grid does not show. False
-    // when the statement failed (the user was told).
+    // when the statement failed, also half-way (the user was told): then
+    // none of its rows stays.
     bool AddRows(const QString& sql, const QVariantList& values, const QVector<int>& columns,
                  const std::function<void(const kdb::RowReader&)>& added = {});
     // The same with each of the first `cols` cells made by `cell` from the

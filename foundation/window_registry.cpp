@@ -1,5 +1,7 @@
 #include "window_registry.h"
 
+#include "db.h"
+
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -174,9 +176,19 @@ QWidget* WindowRegistry::show(const QString& name, const QString& caption, QWidg
     auto f = reg().factories.find(name);
     if (f == reg().factories.end())
         return nullptr;
-    QWidget* w = (*f)();
+    QWidget* w = nullptr;
+    const bool readWhole = kdb::Db::reading([&] { w = (*f)(); });
     if (!w)
         return nullptr;
+    if (!readWhole) {
+        // What it read as it loaded came in part only (a damaged file, say):
+        // the window is not shown; the user has heard why, once.
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<QWidget> refused(w);
+        if (!w->close() && refused)
+            refused->deleteLater();
+        return nullptr;
+    }
     if (w->objectName().isEmpty())
         w->setObjectName(name);
     if (!caption.isEmpty())

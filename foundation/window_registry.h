@@ -75,7 +75,10 @@ public:
     static bool isOpen(const QString& name);
 
     // Shows the window: creates it (its load runs) when it is not open, else
-    // brings the open one to the front with the keys. Null when no such window exists. A
+    // brings the open one to the front with the keys. Null when no such
+    // window exists, and when a read failed while it loaded (Db::reading):
+    // what it would show is not whole, so it is not shown, and the user is
+    // told why once. A
     // caption given is the window's before it is shown. A window of its own
     // (not a child of the main window) opened from `opener` belongs to the
     // window `opener` lies in: the window manager learns whose it is (Qt

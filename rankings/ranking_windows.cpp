@@ -5,6 +5,7 @@
 #include "foundation/mod_language.h"
 #include "foundation/module1.h"
 #include "foundation/printgrid.h"
+#include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
 #include "masterdata/master_data_form.h"
@@ -123,30 +124,49 @@ void RankingWindow::load()
     if (loaded_ || building_)
         return;
     building_ = true;
-    name_ = readName();
-    header_->setText(headerText());
-    if (tableTitle_) {
-        tableTitle_->setText(mod_language::text(design_.printTitleKey, design_.printTitle.trimmed()));
-        tableTitle_->adjustSize();
-        tableTitle_->move(grid_->x(), grid_->y() - tableTitle_->height() - twipsToPx(120));
-    }
-    bool built = false;
-    if (current()) {
-        built = true;
-    } else if (progress_) {
-        busy_->show();
-        progress_->show();
-        const qint64 total = workTotal();
-        ShowProgress(progress_, 1, 1, total, true);
-        built = rebuild();
-        ShowProgress(progress_, total, 1, total, true);
-        busy_->hide();
-        progress_->hide();
-    } else {
-        built = rebuild();
-    }
-    // A rebuild that failed (the user was told) shows no stale ranking.
-    fill(built);
+    // What the window shows is read in one reading: a read that fails shows
+    // nothing that was read in part, and the user hears why once.
+    const bool readWhole = kdb::Db::reading([this] {
+        name_ = readName();
+        header_->setText(headerText());
+        if (tableTitle_) {
+            tableTitle_->setText(mod_language::text(design_.printTitleKey, design_.printTitle.trimmed()));
+            tableTitle_->adjustSize();
+            tableTitle_->move(grid_->x(), grid_->y() - tableTitle_->height() - twipsToPx(120));
+        }
+        bool built = false;
+        if (current()) {
+            built = true;
+        } else if (kdb::Db::isReadOnly()) {
+            // The file cannot take the rebuild: the ranking is computed as
+            // the rebuild would store it.
+            source_ = RankingSource::Computed;
+            built = true;
+        } else if (progress_) {
+            busy_->show();
+            progress_->show();
+            const qint64 total = workTotal();
+            ShowProgress(progress_, 1, 1, total, true);
+            built = rebuild();
+            ShowProgress(progress_, total, 1, total, true);
+            busy_->hide();
+            progress_->hide();
+        } else {
+            built = rebuild();
+        }
+        // A rebuild that failed (the user was told) shows no stale ranking.
+        fill(built);
+    });
+    if (!readWhole)
+        fill(false);
+    else if (source_ == RankingSource::Computed)
+        Prompt::message(this,
+                        mod_language::text(QStringLiteral("msgboxrlschreibgeschuetzt"),
+                                           QStringLiteral("Die Datenbank ist schreibgeschützt. Die Rangliste wurde aus "
+                                                          "den aktuellen Ergebnissen berechnet und wird angezeigt, aber "
+                                                          "nicht gespeichert:")) +
+                            QLatin1Char(' ') + kdb::Db::databaseFile(),
+                        PromptIcon::Information);
     loaded_ = true;
     building_ = false;
     if (closeRequested_)
@@ -277,7 +297,7 @@ bool SingleRankingWindow::fillRows(FlexGrid* grid)
     // Ten thousand players and more: the cells come straight from the
     // statement.
     RankPlaces places;
-    return grid->AddRows(singleRankingQuery(), {id_}, 7, [&](const kdb::RowReader& r, int c) {
+    return grid->AddRows(singleRankingQuery(source_), {id_}, 7, [&](const kdb::RowReader& r, int c) {
         switch (c) {
         case 0: return places.next(r.integer(5));
         case 1: return r.text(5);
@@ -347,7 +367,7 @@ QVector<QStringList> teamRows(const QVector<TeamRankingRow>& ranking, bool withC
 
 std::optional<QVector<QStringList>> TeamRankingWindow::rows()
 {
-    const auto ranking = loadTeamRanking(id_);
+    const auto ranking = loadTeamRanking(id_, source_);
     if (!ranking)
         return std::nullopt;
     return teamRows(*ranking, true, 7);
@@ -413,11 +433,12 @@ TournamentTeamRankingWindow::TournamentTeamRankingWindow(QWidget* parent)
 
 QString TournamentTeamRankingWindow::readName() { return tournamentName(id_); }
 bool TournamentTeamRankingWindow::rebuild() { return rebuildTournamentTeamRanking(id_); }
+bool TournamentTeamRankingWindow::current() { return tournamentTeamRankingIsCurrent(id_); }
 QString TournamentTeamRankingWindow::headerText() const { return caption_; }
 
 std::optional<QVector<QStringList>> TournamentTeamRankingWindow::rows()
 {
-    const auto ranking = loadTournamentTeamRanking(id_);
+    const auto ranking = loadTournamentTeamRanking(id_, source_);
     if (!ranking)
         return std::nullopt;
     return teamRows(*ranking, false, 5);

@@ -5,12 +5,16 @@
 // Each window reads the id it is for from DeskSelection once, when it is
 // created, and keeps it: a later click on a desk does not redirect it. Its
 // load (rebuild, then show) runs once the window is on screen, with a
-// progress bar; while it runs the window cannot be closed.
+// progress bar; while it runs the window cannot be closed. On a file that
+// cannot be written a ranking that needs a rebuild is computed as the
+// rebuild would store it and shown, and the user is told that it was not
+// stored.
 #pragma once
 
 #include "foundation/flexgrid.h"
 #include "foundation/progress.h"
 #include "foundation/window_registry.h"
+#include "rankings/rankings_data.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -61,8 +65,9 @@ protected:
     virtual QString readName() = 0;
     virtual bool rebuild() { return true; }
     // Whether the stored ranking needs no rebuild (nothing it is built from
-    // changed since the last one).
-    virtual bool current() { return false; }
+    // changed since the last one). A window without a ranking of its own
+    // shows the results as they are.
+    virtual bool current() { return true; }
     // The number of results the rebuild works through (progress total).
     virtual qint64 workTotal() { return 0; }
     // The rows, each the cells of the columns; nothing when it failed.
@@ -77,6 +82,7 @@ protected:
     Design design_;
     qint64 id_ = 0;
     QString name_;
+    RankingSource source_ = RankingSource::Stored;
 
 private:
     void fill(bool withRows);
@@ -149,6 +155,7 @@ public:
 protected:
     QString readName() override;
     bool rebuild() override;
+    bool current() override;
     std::optional<QVector<QStringList>> rows() override;
     QString headerText() const override;
 

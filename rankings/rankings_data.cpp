@@ -546,6 +546,16 @@ const RankingTable& teamTable()
     return team;
 }
 
+// The sums per player or team over the list's counted results (its one
+// value: the list's id): the key as id, the points, the number of results
+// and the id of the earliest result, whose names the ranking takes.
+QString sumsOf(const RankingTable& r)
+{
+    return QStringLiteral("select t.%1 AS id, sum(t.rlpoints) AS points, count(*) AS results, min(t.id) AS first ")
+               .arg(r.key) +
+           countedResults(r.teams) + QStringLiteral(" group by t.") + r.key;
+}
+
 // The counts of changes the triggers keep (a_rankingstand) of what the
 // ranking is built from and of the ranking itself, added up: both only grow,
 // so the sum stays the same only while neither moves. None before the first
@@ -578,11 +588,7 @@ bool rebuildRanking(const RankingTable& r, qint64 rlid)
     // no change of the database.
     return Db::transaction([&] {
         return Db::exec(QStringLiteral("DROP TABLE IF EXISTS ") + sums) &&
-               Db::exec(QStringLiteral("CREATE TEMP TABLE kordavin_ranking_sums AS select t.%1 AS id, sum(t.rlpoints) "
-                                       "AS points, count(*) AS results, min(t.id) AS first ")
-                                .arg(r.key) +
-                            countedResults(r.teams) + QStringLiteral(" group by t.") + r.key,
-                        {rlid}) &&
+               Db::exec(QStringLiteral("CREATE TEMP TABLE kordavin_ranking_sums AS ") + sumsOf(r), {rlid}) &&
                Db::exec(QStringLiteral("DELETE FROM %1 WHERE Ranglistenid = ? AND %2 NOT IN (select id from %3)")
                             .arg(r.table, r.key, sums),
                         {rlid}) &&
@@ -611,18 +617,24 @@ bool rebuildTeamRanking(qint64 rlid) { return rebuildRanking(teamTable(), rlid);
 bool singleRankingIsCurrent(qint64 rlid) { return rankingIsCurrent(singleTable(), rlid); }
 bool teamRankingIsCurrent(qint64 rlid) { return rankingIsCurrent(teamTable(), rlid); }
 
-const QString& singleRankingQuery()
+const QString& singleRankingQuery(RankingSource from)
 {
-    static const QString sql =
+    static const QString stored =
         QStringLiteral("select Spielerid, Vorname, Nachname, Verein, Team, rlpoints, teilnahmen from R_Einzelrangliste "
                        "WHERE Ranglistenid = ? ORDER BY rlpoints DESC, Nachname COLLATE GERMAN, Vorname COLLATE "
                        "GERMAN, Spielerid");
-    return sql;
+    // The rows the rebuild would store, in the same order.
+    static const QString computed =
+        QStringLiteral("WITH s AS (") + sumsOf(singleTable()) +
+        QStringLiteral(") select s.id, t.Vorname, t.Nachname, t.Verein, t.Team, s.points, s.results from s JOIN "
+                       "T_Tabelle t ON t.id = s.first ORDER BY s.points DESC, t.Nachname COLLATE GERMAN, t.Vorname "
+                       "COLLATE GERMAN, s.id");
+    return from == RankingSource::Computed ? computed : stored;
 }
 
-std::optional<QVector<SingleRankingRow>> loadSingleRanking(qint64 rlid)
+std::optional<QVector<SingleRankingRow>> loadSingleRanking(qint64 rlid, RankingSource from)
 {
-    return kdb::readAll<SingleRankingRow>(singleRankingQuery(), {rlid}, [](const kdb::RowReader& r) {
+    return kdb::readAll<SingleRankingRow>(singleRankingQuery(from), {rlid}, [](const kdb::RowReader& r) {
         SingleRankingRow x;
         x.Spielerid = r.integer(0);
         x.Vorname = r.text(1);
@@ -652,8 +664,13 @@ std::optional<QVector<TeamRankingRow>> readTeams(const QString& sql, qint64 id)
 
 }  // namespace
 
-std::optional<QVector<TeamRankingRow>> loadTeamRanking(qint64 rlid)
+std::optional<QVector<TeamRankingRow>> loadTeamRanking(qint64 rlid, RankingSource from)
 {
+    if (from == RankingSource::Computed)
+        return readTeams(QStringLiteral("WITH s AS (") + sumsOf(teamTable()) +
+                             QStringLiteral(") select s.id, t.Team, t.Teamk, s.points, s.results from s JOIN T_Tabelle t "
+                                            "ON t.id = s.first ORDER BY s.points DESC, t.Team COLLATE GERMAN, s.id"),
+                         rlid);
     return readTeams(QStringLiteral("select Teamid, Team, Teamk, rlpoints, teilnahmen from R_Teamrangliste "
                                     "WHERE Ranglistenid = ? ORDER BY rlpoints DESC, Team COLLATE GERMAN, Teamid"),
                      rlid);
@@ -681,15 +698,26 @@ std::optional<QVector<TournamentResultRow>> loadTournamentResults(qint64 pokalan
     return out;
 }
 
+namespace {
+
+// Per team of the tournament's placings, named as in its earliest row (its
+// one value: the tournament's id).
+const QString& tournamentTeams()
+{
+    static const QString teams = QStringLiteral(
+        "WITH teams AS (select Teamid, Team, Teamk, points from (select t.Teamid, t.Team, t.Teamk, "
+        "sum(case when t.rlpoints > 0 then t.rlpoints else 0 end) as points, min(t.id) as first from T_Tabelle t "
+        "where t.Pokalanid = ? and t.Teamid <> 0 group by t.Teamid)) ");
+    return teams;
+}
+
+}  // namespace
+
 // As the cumulative rankings: only rows that change are written, so that
 // opening the window over unchanged results writes nothing.
 bool rebuildTournamentTeamRanking(qint64 pokalanId)
 {
-    // Per team of the tournament's placings, named as in its earliest row.
-    const QString teams = QStringLiteral(
-        "WITH teams AS (select Teamid, Team, Teamk, points from (select t.Teamid, t.Team, t.Teamk, "
-        "sum(case when t.rlpoints > 0 then t.rlpoints else 0 end) as points, min(t.id) as first from T_Tabelle t "
-        "where t.Pokalanid = ? and t.Teamid <> 0 group by t.Teamid)) ");
+    const QString& teams = tournamentTeams();
     return Db::transaction([&] {
         return Db::exec(teams + QStringLiteral("delete from T_Teamrangliste WHERE Pokalanid = ? AND (Teamid NOT IN "
                                                "(select Teamid from teams) OR rowid <> (select min(d.rowid) from "
@@ -711,11 +739,22 @@ bool rebuildTournamentTeamRanking(qint64 pokalanId)
     });
 }
 
-std::optional<QVector<TeamRankingRow>> loadTournamentTeamRanking(qint64 pokalanId)
+std::optional<QVector<TeamRankingRow>> loadTournamentTeamRanking(qint64 pokalanId, RankingSource from)
 {
+    if (from == RankingSource::Computed)
+        return readTeams(tournamentTeams() + QStringLiteral("select Teamid, Team, Teamk, points, 0 from teams ORDER BY "
+                                                            "points DESC, Team COLLATE GERMAN, Teamid"),
+                         pokalanId);
     return readTeams(QStringLiteral("select Teamid, Team, Teamk, rlpoints, 0 from T_Teamrangliste WHERE Pokalanid = ? "
                                     "ORDER BY rlpoints DESC, Team COLLATE GERMAN, Teamid"),
                      pokalanId);
+}
+
+bool tournamentTeamRankingIsCurrent(qint64 pokalanId)
+{
+    const auto stored = loadTournamentTeamRanking(pokalanId);
+    const auto computed = loadTournamentTeamRanking(pokalanId, RankingSource::Computed);
+    return stored && computed && *stored == *computed;
 }
 
 }  // namespace kordavin::rankings

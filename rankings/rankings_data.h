@@ -151,6 +151,11 @@ QString tournamentName(qint64 pokalanId);
 
 // ================================================================ rankings
 
+// Where a ranking is read from: the rows its last rebuild stored, or the
+// rows a rebuild would store now, computed from the results without writing
+// anything (for a file that cannot be written).
+enum class RankingSource { Stored, Computed };
+
 // The place column of a ranking: the row number on the first row and
 // wherever the points fall below those of the row above; empty on a tie.
 QStringList RankNumbering(const QVector<qint64>& points);
@@ -166,7 +171,7 @@ private:
 // The statement loadSingleRanking reads (its one value: the list's id), for
 // a window that fills its grid straight from it: Spielerid, Vorname,
 // Nachname, Verein, Team, rlpoints, teilnahmen, in the ranking's order.
-const QString& singleRankingQuery();
+const QString& singleRankingQuery(RankingSource from = RankingSource::Stored);
 // Points per result, rounded half to even; 0 without results.
 qint64 averagePoints(qint64 points, qint64 results);
 
@@ -181,6 +186,7 @@ struct TeamRankingRow {
     QString Team, Teamk;
     qint64 rlpoints = 0;
     qint64 teilnahmen = 0;
+    bool operator==(const TeamRankingRow&) const = default;
 };
 
 // Number of results with points that a rebuild of the list adds up (each
@@ -199,9 +205,9 @@ bool rebuildTeamRanking(qint64 rlid);
 bool singleRankingIsCurrent(qint64 rlid);
 bool teamRankingIsCurrent(qint64 rlid);
 
-// The stored ranking, by points descending, ties by name.
-std::optional<QVector<SingleRankingRow>> loadSingleRanking(qint64 rlid);
-std::optional<QVector<TeamRankingRow>> loadTeamRanking(qint64 rlid);
+// The ranking, by points descending, ties by name.
+std::optional<QVector<SingleRankingRow>> loadSingleRanking(qint64 rlid, RankingSource from = RankingSource::Stored);
+std::optional<QVector<TeamRankingRow>> loadTeamRanking(qint64 rlid, RankingSource from = RankingSource::Stored);
 
 // ---------------------------------------------------------------- one tournament
 
@@ -218,6 +224,10 @@ std::optional<QVector<TournamentResultRow>> loadTournamentResults(qint64 pokalan
 // named as in its earliest result, with the sum of its points. Only rows
 // that change are written. One transaction.
 bool rebuildTournamentTeamRanking(qint64 pokalanId);
-std::optional<QVector<TeamRankingRow>> loadTournamentTeamRanking(qint64 pokalanId);
+std::optional<QVector<TeamRankingRow>> loadTournamentTeamRanking(qint64 pokalanId,
+                                                                 RankingSource from = RankingSource::Stored);
+// Whether the stored rows are what a rebuild would write now (false when
+// either could not be read).
+bool tournamentTeamRankingIsCurrent(qint64 pokalanId);
 
 }  // namespace kordavin::rankings

@@ -149,7 +149,7 @@ void frmAutomaten_T::FillGrid()
     mod_language::TranslateGridHeader(this, grid1_);
     int n = 0;
     const bool deleting = sheet_->mode() == SheetMode::Delete;
-    for (const MachineRow& m : machines(sort1_.orderText())) {
+    for (const MachineRow& m : kdb::readWhole([this] { return machines(sort1_.orderText()); })) {
         ++n;
         grid1_->AddItem(QStringList{QString::number(m.key), m.desc, yesNo(m.available),
                                     QString::number(kdb::flag(m.available))}
@@ -168,7 +168,7 @@ void frmAutomaten_T::FillGrid2()
     grid2_->hide();
     fillHeader(grid2_, {0, 2000, 800, 0, 0});
     mod_language::TranslateGridHeader(this, grid2_);
-    assigned_ = assignedMachines(round_, gruppe_, sort2_.orderText());
+    assigned_ = kdb::readWhole([this] { return assignedMachines(round_, gruppe_, sort2_.orderText()); });
     int n = 0;
     for (const AssignedRow& a : assigned_) {
         ++n;

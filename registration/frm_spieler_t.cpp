@@ -201,7 +201,7 @@ void frmSpieler_T::FillGrid2()
                        "", "", ""});
     mod_language::TranslateGridHeaderNested(this, grid2_);
 
-    rows2_ = entrants(round_, sort2_.orderText());
+    rows2_ = kdb::readWhole([this] { return entrants(round_, sort2_.orderText()); });
     const bool deleted = lastAction_ == QLatin1String("D");
     const int found = addEntrantRows(
         grid2_, rows2_,

@@ -269,7 +269,7 @@ void frmSpieleruebern_T::FillGrid2()
     grid2_->setHeader({"Index", "Nr", "Se", "sid", "Spieler", "evid", "Ver", "teamid", "Team"});
     mod_language::TranslateGridHeader(this, grid2_);
 
-    rows2_ = entrants(round_, sort2_.orderText());
+    rows2_ = kdb::readWhole([this] { return entrants(round_, sort2_.orderText()); });
     const bool deleted = lastAction_ == QLatin1String("D");
     const int found = addEntrantRows(
         grid2_, rows2_, [](const EntrantRow& e) { return QStringList{e.copy.Nachname, e.copy.Vorname}; },

@@ -444,7 +444,12 @@ ControlDesk::~ControlDesk()
 
 ControlDesk* ControlDesk::instance() { return currentDesk().data(); }
 
-desk::DeskTree ControlDesk::loadTree() { return desk::buildDeskTree(desk::loadDeskInput()); }
+desk::DeskTree ControlDesk::loadTree()
+{
+    // A desk whose reads failed shows no step at all rather than the steps
+    // of a state that was read in part.
+    return desk::buildDeskTree(desk::loadDeskInput().value_or(QVector<desk::DeskTournamentInput>()));
+}
 
 QString ControlDesk::nodeCaption(const desk::DeskNode& n) const { return desk::deskCaption(n); }
 

@@ -452,86 +452,88 @@ const QStringList& stepWindowNames()
 
 // ---------------------------------------------------------------- loading
 
-QVector<DeskTournamentInput> loadDeskInput()
+std::optional<QVector<DeskTournamentInput>> loadDeskInput()
 {
     QVector<DeskTournamentInput> out;
     QHash<qint32, int> tIndex;
-    if (auto rows = Db::query(QStringLiteral("select Pokalanid, Pokalanbezeichnung, spielg, spielgr, zeitmgm, tarvolin "
-                                             "from Pokalane WHERE aktiv <> 0 ORDER BY Pokalanid"))) {
-        while (rows->next()) {
-            DeskTournamentInput t;
-            t.Pokalanid = rows->value(0).toInt();
-            t.Pokalanbezeichnung = rows->value(1).toString();
-            t.spielg = kdb::isTrue(rows->value(2));
-            t.spielgr = kdb::isTrue(rows->value(3));
-            t.zeitmgm = kdb::isTrue(rows->value(4));
-            t.tarvolin = kdb::isTrue(rows->value(5));
-            tIndex.insert(t.Pokalanid, int(out.size()));
-            out.append(t);
-        }
-    }
+    if (!Db::readRows(QStringLiteral("select Pokalanid, Pokalanbezeichnung, spielg, spielgr, zeitmgm, tarvolin "
+                                     "from Pokalane WHERE aktiv <> 0 ORDER BY Pokalanid"),
+                      {}, [&](const kdb::RowReader& r) {
+                          DeskTournamentInput t;
+                          t.Pokalanid = qint32(r.integer(0));
+                          t.Pokalanbezeichnung = r.text(1);
+                          t.spielg = r.flag(2);
+                          t.spielgr = r.flag(3);
+                          t.zeitmgm = r.flag(4);
+                          t.tarvolin = r.flag(5);
+                          tIndex.insert(t.Pokalanid, int(out.size()));
+                          out.append(t);
+                      }))
+        return std::nullopt;
     if (out.isEmpty())
         return out;
 
     const QString active = QStringLiteral(" Pokalanid IN (select Pokalanid from Pokalane WHERE aktiv <> 0) ");
     auto roundKey = [](qint64 p, qint64 r) { return (p << 32) | quint32(r); };
     QHash<qint64, DeskRoundInput*> rIndex;
+    const auto roundOf = [&](const kdb::RowReader& r) { return rIndex.value(roundKey(r.integer(0), r.integer(1))); };
 
-    if (auto rows = Db::query(QStringLiteral("select Pokalanid, Rundenid, Rundenbezeichnung, Modus, gestartet, Gruppen, "
-                                             "ewspiele from Pokalanrunden WHERE") +
-                              active + QStringLiteral("ORDER BY Pokalanid, Rundenid, id"))) {
-        while (rows->next()) {
-            const qint32 p = rows->value(0).toInt();
-            auto it = tIndex.find(p);
-            if (it == tIndex.end())
-                continue;
-            DeskRoundInput r;
-            r.Rundenid = rows->value(1).toInt();
-            r.Rundenbezeichnung = rows->value(2).toString();
-            r.Modus = rows->value(3).toString();
-            r.gestartet = kdb::isTrue(rows->value(4));
-            r.Gruppen = rows->value(5).toInt();
-            r.ewspiele = rows->value(6).toInt();
-            out[*it].rounds.append(r);
-        }
-    }
+    // A statement that fails, here or half-way through its rows, leaves the
+    // desk without input: a round whose players or sheets could not be
+    // counted would show the steps of another state.
+    if (!Db::readRows(QStringLiteral("select Pokalanid, Rundenid, Rundenbezeichnung, Modus, gestartet, Gruppen, "
+                                     "ewspiele from Pokalanrunden WHERE") +
+                          active + QStringLiteral("ORDER BY Pokalanid, Rundenid, id"),
+                      {}, [&](const kdb::RowReader& row) {
+                          auto it = tIndex.find(qint32(row.integer(0)));
+                          if (it == tIndex.end())
+                              return;
+                          DeskRoundInput r;
+                          r.Rundenid = qint32(row.integer(1));
+                          r.Rundenbezeichnung = row.text(2);
+                          r.Modus = row.text(3);
+                          r.gestartet = row.flag(4);
+                          r.Gruppen = qint32(row.integer(5));
+                          r.ewspiele = qint32(row.integer(6));
+                          out[*it].rounds.append(r);
+                      }))
+        return std::nullopt;
     for (DeskTournamentInput& t : out) {
         for (DeskRoundInput& r : t.rounds)
             rIndex.insert(roundKey(t.Pokalanid, r.Rundenid), &r);
     }
 
-    if (auto rows = Db::query(QStringLiteral("select Pokalanid, Rundenid, Gruppe from T_KOSchema WHERE") + active +
-                              QStringLiteral("GROUP BY Pokalanid, Rundenid, Gruppe ORDER BY Pokalanid, Rundenid, Gruppe"))) {
-        while (rows->next()) {
-            if (DeskRoundInput* r = rIndex.value(roundKey(rows->value(0).toInt(), rows->value(1).toInt()))) {
-                r->drawn = true;
-                r->bracketGroups.append(rows->value(2).toInt());
-            }
-        }
-    }
-    if (auto rows = Db::query(QStringLiteral("select Pokalanid, Rundenid, count(*) from T_Spieler WHERE") + active +
-                              QStringLiteral("GROUP BY Pokalanid, Rundenid"))) {
-        while (rows->next()) {
-            if (DeskRoundInput* r = rIndex.value(roundKey(rows->value(0).toInt(), rows->value(1).toInt())))
-                r->playerCount = rows->value(2).toInt();
-        }
-    }
-    if (auto rows = Db::query(QStringLiteral("select Pokalanid, Rundenid, Gruppe, count(*) from T_Gruppen WHERE") +
-                              active +
-                              QStringLiteral("GROUP BY Pokalanid, Rundenid, Gruppe ORDER BY Pokalanid, Rundenid, Gruppe"))) {
-        while (rows->next()) {
-            DeskRoundInput* r = rIndex.value(roundKey(rows->value(0).toInt(), rows->value(1).toInt()));
-            if (!r)
-                continue;
-            const qint32 g = rows->value(2).toInt();
-            r->drawGroups.append(g);
-            if (g >= 1 && g <= r->Gruppen) {
-                if (r->groupMembers.size() < r->Gruppen)
-                    r->groupMembers.resize(r->Gruppen);
-                r->groupMembers[g - 1] = rows->value(3).toInt();
-            }
-        }
-    }
+    if (!Db::readRows(QStringLiteral("select Pokalanid, Rundenid, Gruppe from T_KOSchema WHERE") + active +
+                          QStringLiteral("GROUP BY Pokalanid, Rundenid, Gruppe ORDER BY Pokalanid, Rundenid, Gruppe"),
+                      {}, [&](const kdb::RowReader& row) {
+                          if (DeskRoundInput* r = roundOf(row)) {
+                              r->drawn = true;
+                              r->bracketGroups.append(qint32(row.integer(2)));
+                          }
+                      }))
+        return std::nullopt;
+    if (!Db::readRows(QStringLiteral("select Pokalanid, Rundenid, count(*) from T_Spieler WHERE") + active +
+                          QStringLiteral("GROUP BY Pokalanid, Rundenid ORDER BY Pokalanid, Rundenid"),
+                      {}, [&](const kdb::RowReader& row) {
+                          if (DeskRoundInput* r = roundOf(row))
+                              r->playerCount = qint32(row.integer(2));
+                      }))
+        return std::nullopt;
+    if (!Db::readRows(QStringLiteral("select Pokalanid, Rundenid, Gruppe, count(*) from T_Gruppen WHERE") + active +
+                          QStringLiteral("GROUP BY Pokalanid, Rundenid, Gruppe ORDER BY Pokalanid, Rundenid, Gruppe"),
+                      {}, [&](const kdb::RowReader& row) {
+                          DeskRoundInput* r = roundOf(row);
+                          if (!r)
+                              return;
+                          const qint32 g = qint32(row.integer(2));
+                          r->drawGroups.append(g);
+                          if (g >= 1 && g <= r->Gruppen) {
+                              if (r->groupMembers.size() < r->Gruppen)
+                                  r->groupMembers.resize(r->Gruppen);
+                              r->groupMembers[g - 1] = qint32(row.integer(3));
+                          }
+                      }))
+        return std::nullopt;
     // The player count matters only once the round is drawn.
     for (auto* r : std::as_const(rIndex)) {
         if (!r->drawn)

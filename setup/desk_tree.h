@@ -37,8 +37,9 @@ struct DeskTournamentInput {
 };
 
 // Reads the active tournaments with everything the tree needs, in a fixed
-// number of statements however many rounds there are.
-QVector<DeskTournamentInput> loadDeskInput();
+// number of statements however many rounds there are. Nothing when a read
+// failed (the user was told): no part of it stands for the whole.
+std::optional<QVector<DeskTournamentInput>> loadDeskInput();
 
 // ---------------------------------------------------------------- output
 

@@ -228,6 +228,8 @@ TEST_F(DatabaseFile, FileOfANewerProgramIsRefusedAndLeftUntouched)
     EXPECT_FALSE(Module1::OpenDatabase());
     EXPECT_EQ(prompts_->count(), 1);
     EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8("neueren Version"))) << prompts_->lastText().toStdString();
+    // The file's texts are not read: the message is in both languages.
+    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("newer version"))) << prompts_->lastText().toStdString();
     EXPECT_EQ(fileHash(dbPath()), before);
 }
 

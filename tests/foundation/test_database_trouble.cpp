@@ -4,10 +4,12 @@
 #include "test_support.h"
 
 #include "foundation/db.h"
+#include "foundation/flexgrid.h"
 #include "foundation/module1.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 #include <QSqlQuery>
 #include <sqlite3.h>
 
@@ -180,4 +182,91 @@ TEST_F(DatabaseTrouble, NamesInTheFileAreReadAsValuesNeverRunAsStatements)
     sql(QStringLiteral("insert into Spieler (m_nname) values ('Neu')"));
     EXPECT_EQ(Db::lastInsertId().toLongLong(), 5);
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+// Fault: a list whose statement met a damaged page after its first rows
+// ended there without a word, so that the rows before it stood for the whole
+// list; a grid kept them; a count stood in as 0; and after "the database is
+// damaged; it stays unchanged" the next save wrote into the file.
+TEST_F(DatabaseTrouble, ARowThatCannotBeReadFailsTheWholeReadingAndNothingIsWrittenAfter)
+{
+    sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) INSERT INTO "
+                       "Vereine (v_name, v_namek) SELECT 'Verein ' || i || printf('%.60c', 'x'), 'V' || i FROM n"));
+    const int root = scalar(QStringLiteral("select rootpage from sqlite_master WHERE name = 'Vereine'")).toInt();
+    Db::close();
+    const QVector<int> leaves = leafPages(dbPath(), root);
+    ASSERT_GE(leaves.size(), 4);
+    ASSERT_TRUE(overwritePages(dbPath(), {leaves[leaves.size() / 2]}));
+    const QByteArray before = fileHash(dbPath());
+    ASSERT_TRUE(Module1::OpenDatabase());
+    prompts_->clear();
+
+    // Each way of reading the list: it reads rows before the damaged page,
+    // then says that it failed.
+    const QString list = QStringLiteral("select v_id, v_name from Vereine ORDER BY v_id");
+    struct Case {
+        const char* how;
+        std::function<bool()> readFails;
+    };
+    const Case cases[] = {
+        {"query",
+         [&] {
+             auto rows = Db::query(list);
+             int n = 0;
+             while (rows && rows->next())
+                 ++n;
+             EXPECT_GT(n, 0);
+             return !rows || rows->failed();
+         }},
+        {"rows one by one",
+         [&] {
+             int n = 0;
+             const bool ok = Db::readRows(list, {}, [&](const kdb::RowReader&) { ++n; });
+             EXPECT_GT(n, 0);
+             return !ok;
+         }},
+        {"grid",
+         [&] {
+             FlexGrid grid(nullptr, QStringLiteral("grid"));
+             grid.setCols(2);
+             const bool ok = grid.AddRows(list, {}, QVector<int>{0, 1});
+             EXPECT_EQ(grid.dataRows(), 0);
+             return !ok;
+         }},
+        {"count", [&] { return Db::scalar(QStringLiteral("select count(*) from Vereine"), {}, -1).toInt() == -1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        prompts_->clear();
+        bool failed = false;
+        // Read twice in one reading, as a window reads its lists: told once.
+        const bool whole = Db::reading([&] {
+            failed = c.readFails();
+            c.readFails();
+        });
+        EXPECT_TRUE(failed);
+        EXPECT_FALSE(whole);
+        ASSERT_EQ(prompts_->count(), 1);
+        EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8("beschädigt"))) << prompts_->lastText().toStdString();
+    }
+    EXPECT_TRUE(kdb::readWhole([&] {
+                    QStringList names;
+                    if (auto rows = Db::query(list))
+                        while (rows->next())
+                            names << rows->value(1).toString();
+                    return names;
+                }).isEmpty());
+
+    // The file is known to be damaged: a save writes nothing and says why,
+    // in place of the database's "read-only".
+    prompts_->clear();
+    EXPECT_FALSE(Db::transaction([] { return Db::exec(QStringLiteral("insert into Teams (t_name) values ('Neu')")); }));
+    EXPECT_FALSE(Db::exec(QStringLiteral("insert into Teams (t_name) values ('Neu')")));
+    ASSERT_EQ(prompts_->count(), 2);
+    for (const PromptRequest& p : prompts_->log()) {
+        EXPECT_TRUE(p.text.contains(QString::fromUtf8("beschädigt"))) << p.text.toStdString();
+        EXPECT_FALSE(p.text.contains(QStringLiteral("readonly"))) << p.text.toStdString();
+    }
+    Db::close();
+    EXPECT_EQ(fileHash(dbPath()), before);
 }

@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include "foundation/db.h"
+#include "foundation/flexgrid.h"
 
 #include <QApplication>
 
@@ -21,6 +22,19 @@ inline void settleEvents()
 
 class RankingsFixture : public DbFixture {
 protected:
+    // The rows of a grid, cells joined by "|".
+    static QStringList gridRows(const FlexGrid* g, int cols)
+    {
+        QStringList out;
+        for (int r = 1; r <= g->dataRows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < cols; ++c)
+                cells << g->TextMatrix(r, c);
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
     qint64 tournament(const QString& name)
     {
         sql(QStringLiteral("Insert into Pokalane(Pokalanbezeichnung, aktiv) values(?, -1)"), {name});

@@ -1,9 +1,13 @@
 // The busy line and the progress bar of a ranking list show only while the
 // list is built: a list opened again with nothing changed is shown as it is
-// stored, without them.
+// stored, without them. On a file that cannot be written a ranking that is
+// out of date is shown as its rebuild would store it, and the user is told
+// why it was not stored.
 #include "rankings_fixture.h"
 
+#include "foundation/db.h"
 #include "foundation/mod_language.h"
+#include "foundation/module1.h"
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
 #include "rankings/frm_rl_desk.h"
@@ -13,11 +17,13 @@
 #include "setup/register.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QTreeWidget>
 
 using namespace kordavin;
+using kdb::Db;
 
 namespace {
 
@@ -108,6 +114,110 @@ TEST_F(RankingWindow, AListThatIsCurrentShowsNoProgress)
         }
         WindowRegistry::close(rankings::kRankingDeskName);
         test::settleEvents();
+    }
+}
+
+// Fault: a ranking that needed its rebuild on a read-only file showed its
+// busy line and "0 %", then "es wurde nichts gespeichert" with the
+// database's "attempt to write a readonly database", and after OK only its
+// header: no rows, no buttons.
+TEST_F(RankingWindow, AReadOnlyFileShowsTheListAndSaysWhy)
+{
+    const QString file = dbPath();
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        sql(QStringLiteral("update a_system set sy_lgidx = ?"), {language});
+        mod_language::LoadGlobalTexts();
+        const QString lang = language == 1 ? QStringLiteral("de") : QStringLiteral("en");
+        // Lists and a tournament of their own in each language, each ranking
+        // built once and then out of date by a new result.
+        const qint64 single = twoTournamentList(rankings::kSingle);
+        const qint64 first = scalar(QStringLiteral("select min(Pokalanid) from R_Ranglistendet WHERE rlid = ?"), {single})
+                                 .toLongLong();
+        const qint64 team = list(QStringLiteral("Mannschaften"), rankings::kTeam);
+        countIn(team, first);
+        struct Case {
+            QString window;
+            qint64 id;
+            bool rebuilds;  // keeps a ranking of its own that the new result leaves out of date
+        };
+        const Case cases[] = {{rankings::kSingleRankingWindow, single, true},
+                              {rankings::kTeamRankingWindow, team, true},
+                              {QStringLiteral("frmTeamrangliste"), first, true},
+                              {QStringLiteral("frmEinzelrangliste"), first, false}};
+        // The rows a window shows, the prompts it gave, and it closed again.
+        const auto open = [this](const Case& c, const QString& png = {}) {
+            state().desk.CurrentPokalanId = QString::number(c.id);
+            state().desk.DeskCaption = QStringLiteral("Rangliste");
+            prompts_->clear();
+            auto* w = qobject_cast<rankings::RankingWindow*>(WindowRegistry::show(c.window));
+            test::settleEvents();
+            EXPECT_TRUE(w && w->loaded());
+            QStringList rows;
+            if (w) {
+                EXPECT_TRUE(w->grid()->isVisible());
+                EXPECT_TRUE(w->printButton()->isVisible());
+                EXPECT_TRUE(w->closeButton()->isVisible());
+                rows = gridRows(w->grid(), w->grid()->Cols());
+                if (!png.isEmpty())
+                    test::grabToPng(w, png);
+                w->Close();
+                test::settleEvents();
+            }
+            return rows;
+        };
+        QVector<QStringList> stored;
+        for (const Case& c : cases)
+            stored << open(c);
+        result(first, {.player = 90, .nachname = QStringLiteral("Neuling"), .points = 30, .team = 7,
+                       .teamName = QStringLiteral("Adler")});
+
+        // A copy that can be written, for the rows its rebuild stores.
+        const QString writable = dir_->filePath(QStringLiteral("writable_%1.db").arg(lang));
+        Db::close();
+        QFile::remove(writable);
+        ASSERT_TRUE(QFile::copy(file, writable));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        ASSERT_TRUE(Module1::OpenDatabase());
+        mod_language::LoadGlobalTexts();
+        ASSERT_TRUE(Db::isReadOnly());
+        const QByteArray before = test::fileHash(file);
+
+        QVector<QStringList> shown;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.window.toStdString());
+            shown << open(c, QStringLiteral("ranking_readonly_%1_%2").arg(c.window, lang));
+            EXPECT_NE(shown.last(), stored[shown.size() - 1]);  // the new result counts
+            if (!c.rebuilds) {
+                EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+                continue;
+            }
+            ASSERT_EQ(prompts_->count(), 1);
+            const QString said = prompts_->lastText();
+            EXPECT_TRUE(said.contains(language == 1 ? QString::fromUtf8("schreibgeschützt") : QStringLiteral("read-only")))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(file)) << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("nichts gespeichert")) ||
+                         said.contains(QStringLiteral("nothing was saved")))
+                << said.toStdString();
+        }
+        Db::close();
+        EXPECT_EQ(test::fileHash(file), before);
+
+        // The same windows on the copy that can be written rebuild and show
+        // what they store: the same rows.
+        Db::setDatabaseFile(writable);
+        ASSERT_TRUE(Module1::OpenDatabase());
+        mod_language::LoadGlobalTexts();
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            SCOPED_TRACE(cases[i].window.toStdString());
+            EXPECT_EQ(open(cases[i]), shown[i]);
+            EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+        }
+        Db::close();
+        Db::setDatabaseFile(file);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(Module1::OpenDatabase());
     }
 }
 

@@ -49,18 +49,6 @@ protected:
         sql(QStringLiteral("update a_system set sy_lgidx = 2"));
         mod_language::LoadGlobalTexts();
     }
-    // The rows of a grid, cells joined by "|".
-    static QStringList gridRows(const FlexGrid* g, int cols)
-    {
-        QStringList out;
-        for (int r = 1; r <= g->dataRows(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < cols; ++c)
-                cells << g->TextMatrix(r, c);
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
     static void selectRow(FlexGrid* g, int row)
     {
         g->setRow(row);

@@ -312,7 +312,9 @@ TEST_F(DeskInputTest, ReadsActiveTournamentsWithTheirRoundsState)
     bracket(a, 2, 21);
     bracket(a, 2, 20);
 
-    const auto input = loadDeskInput();
+    const auto read = loadDeskInput();
+    ASSERT_TRUE(read);
+    const QVector<DeskTournamentInput>& input = *read;
     ASSERT_EQ(input.size(), 1);
     EXPECT_EQ(input[0].Pokalanbezeichnung, QStringLiteral("Aktiv"));
     EXPECT_TRUE(input[0].spielgr);

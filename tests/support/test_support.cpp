@@ -334,6 +334,69 @@ QByteArray fileHash(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
 }
 
+namespace {
+
+quint32 bigEndian(const QByteArray& bytes, qsizetype at, int size)
+{
+    quint32 v = 0;
+    for (int i = 0; i < size && at + i < bytes.size(); ++i)
+        v = (v << 8) | quint8(bytes.at(at + i));
+    return v;
+}
+
+// The page size the file's header names (1 stands for 65536).
+int pageSizeOf(const QByteArray& file)
+{
+    const quint32 size = bigEndian(file, 16, 2);
+    return size == 1 ? 65536 : int(size);
+}
+
+// An interior page (type 5 of a table, 2 of an index) names its children at
+// the start of its cells and its right-most child after its header; a leaf
+// page has type 13 or 10.
+QVector<int> leavesBelow(const QByteArray& file, int pageSize, int page)
+{
+    const qsizetype start = qsizetype(page - 1) * pageSize;
+    const qsizetype header = start + (page == 1 ? 100 : 0);
+    if (page < 1 || header >= file.size())
+        return {};
+    const int type = quint8(file.at(header));
+    if (type == 13 || type == 10)
+        return {page};
+    if (type != 5 && type != 2)
+        return {};
+    QVector<int> out;
+    const int cells = int(bigEndian(file, header + 3, 2));
+    for (int c = 0; c < cells; ++c)
+        out += leavesBelow(file, pageSize, int(bigEndian(file, start + bigEndian(file, header + 12 + 2 * c, 2), 4)));
+    out += leavesBelow(file, pageSize, int(bigEndian(file, header + 8, 4)));
+    return out;
+}
+
+}  // namespace
+
+QVector<int> leafPages(const QString& file, int rootPage)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    return leavesBelow(bytes, pageSizeOf(bytes), rootPage);
+}
+
+bool overwritePages(const QString& file, const QVector<int>& pages)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const int pageSize = pageSizeOf(f.read(100));
+    for (const int page : pages) {
+        if (!f.seek(qint64(page - 1) * pageSize) || f.write(QByteArray(pageSize, '\x5a')) != pageSize)
+            return false;
+    }
+    return true;
+}
+
 QMap<QString, QStringList> databaseContent()
 {
     QMap<QString, QStringList> out;

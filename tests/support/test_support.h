@@ -109,6 +109,13 @@ private:
 // The SHA-1 of a file's content (empty when it cannot be read).
 QByteArray fileHash(const QString& path);
 
+// The leaf pages of a b-tree (a table's or an index's, by its root page) in
+// a database file, left to right, read from the file itself.
+QVector<int> leafPages(const QString& file, int rootPage);
+// Overwrites pages of a database file with bytes that are no page, as a
+// failing disk leaves them; false when the file could not be written.
+bool overwritePages(const QString& file, const QVector<int>& pages);
+
 // Everything the open database holds, as SQLite itself lists it: the rows of
 // sqlite_master, PRAGMA user_version and every row of every table (its rowid
 // and each value with its type), by table name. What differs between two
