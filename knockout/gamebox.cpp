@@ -138,6 +138,11 @@ void fitSheetNames(const QVector<GameBoxWidget*>& boxes, const LayoutScale& scal
     std::stable_sort(shown.begin(), shown.end(),
                      [](const GameBoxWidget* a, const GameBoxWidget* b) { return a->designLeft() < b->designLeft(); });
     const QFont designed = scale.font(QStringLiteral("MS Sans Serif"), 8.25);
+    // Each layout tells the names apart afresh: what one area needed says
+    // nothing about another (the screen and the page).
+    for (GameBoxWidget* b : std::as_const(shown))
+        for (int slot : {1, 2})
+            b->name(slot)->playerName().givenLetters = 1;
     QVector<BoxField*> fields;
     for (qsizetype from = 0; from < shown.size();) {
         qsizetype to = from + 1;
