@@ -1,5 +1,6 @@
 #include "printwindow.h"
 
+#include <QFontInfo>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,8 +53,8 @@ public:
     void drawTextItem(const QPointF& p, const QTextItem& ti) override
     {
         const QRectF box = transform_.mapRect(QRectF(p.x(), p.y() - ti.ascent(), ti.width(), ti.ascent() + ti.descent()));
-        const QFont f = ti.font();
-        const double points = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / page_->dpiY_;
+        // The type the text really takes: whole pixels of the font's device.
+        const double points = QFontInfo(ti.font()).pointSizeF();
         page_->texts.append({ti.text(), transform_.map(p), box, points * transform_.m22()});
         page_->ink |= box;
     }

@@ -32,17 +32,17 @@ void prepareWindowPrinter(QPrinter& printer, const QWidget* window);
 void renderWindow(QWidget* window, QPainter& painter, const QRegion& region, bool withBackground);
 
 // A page that keeps what is painted on it instead of showing it, in its own
-// pixels: each text with its place and its type as it lands on the page,
-// the bounds of every line and of every outlined shape (the frame of a
-// field), and the rectangle all of it puts ink on, fills in any colour but
-// white (the paper's own) included.
+// pixels: each text with its place and the type it really lands in (the
+// whole pixels its font takes), the bounds of every line and of every
+// outlined shape (the frame of a field), and the rectangle all of it puts
+// ink on, fills in any colour but white (the paper's own) included.
 class RecordedPage : public QPaintDevice {
 public:
     struct Text {
         QString text;
         QPointF at;     // the start of its baseline
         QRectF box;     // where it stands
-        double points;  // its type on the page
+        double points;  // its type on the page, in points
     };
     RecordedPage(const QSize& size, int dpiX, int dpiY);
     ~RecordedPage() override;

@@ -154,7 +154,7 @@ void fitSheetNames(const QVector<GameBoxWidget*>& boxes, const LayoutScale& scal
                 if (!shown[i]->name(slot)->text().isEmpty())
                     names.append(shown[i]->name(slot)->columnName());
         QFont f = designed;
-        f.setPointSizeF(columnPoints(names, designed, LayoutScale::kReadablePoints));
+        f.setPointSizeF(columnPoints(names, designed, scale.readable));
         for (qsizetype i = from; i < to; ++i)
             for (int slot : {1, 2}) {
                 BoxField* field = shown[i]->name(slot);

@@ -228,6 +228,10 @@ class SheetNames : public LongNames {};
 
 // ---------------------------------------------------------------- on paper
 
+// The smallest type on paper: type takes whole pixels (96 to the inch), and
+// the first such size of at least 7 points is 7.5.
+constexpr double kLeastOnPaper = 7.5;
+
 // The screens a sheet is printed from, and the language and page size it is
 // printed in.
 constexpr ScreenSize kPrintScreens[] = {{"1024x768", 1024, 768}, {"1366x768", 1366, 768}, {"1920x1080", 1920, 1080}};
@@ -308,10 +312,11 @@ TEST_F(PrintedSheets, APageIsTheSameFromEveryScreen)
 // Every print version of the field, printed from a screen of 1920 x 1080 on
 // A4: each name on the page follows the name rule in its field on the page
 // (whole where it fits; else its surname with shortened first names; cut
-// only where even that does not fit in 7 points), in one type per column
-// of at least 7 points, all within the page; the sheets with room take a
-// larger type than the design's; the heading stands on one line; the PDF of
-// the printer seam holds the names; the labels stand on white.
+// only where even that does not fit in the smallest type), in one type per
+// column of at least 7 points, all within the page; the page's type is at
+// least the design's, and larger for the names where the boxes are wide;
+// the heading stands on one line; the PDF of the printer seam holds the
+// names; the labels stand on white.
 TEST_F(PrintedSheets, EveryNameOnPaperFollowsTheNameRuleOnThePage)
 {
     const QSize area = printableArea(QPageSize::A4);
@@ -396,7 +401,7 @@ TEST_F(PrintedSheets, EveryNameOnPaperFollowsTheNameRuleOnThePage)
                             // Cut only where the surname with initials does
                             // not fit even in the smallest type.
                             if (n.text.contains(QChar(0x2026))) {
-                                const QFontMetrics least(fonts::font(QStringLiteral("MS Sans Serif"), 7.0));
+                                const QFontMetrics least(fonts::font(QStringLiteral("MS Sans Serif"), kLeastOnPaper));
                                 EXPECT_GT(least.horizontalAdvance(surnameAndInitials(name)), width)
                                     << n.text.toStdString() << " is cut";
                             }
@@ -409,22 +414,19 @@ TEST_F(PrintedSheets, EveryNameOnPaperFollowsTheNameRuleOnThePage)
         }
         EXPECT_EQ(names, wholeNames.size()) << "names on the page";
         EXPECT_GE(smallest, 7.0);
-        // Where the page has room the sheet takes a larger type than the
-        // design's, and where its boxes are wide no name is cut.
+        // A4 holds every sheet in at least the design's type (8.25 points:
+        // the time line's); where a sheet's boxes are wide, its names take a
+        // larger type and none is cut.
+        QLabel* timeLine = print->findChild<QLabel*>(QStringLiteral("Uhr"));
+        ASSERT_TRUE(timeLine);
+        bool timeLineOnPaper = false;
+        for (const RecordedPage::Text& t : paper->texts)
+            if (t.text == timeLine->text()) {
+                timeLineOnPaper = true;
+                EXPECT_GE(t.points, 8.25) << "the page's type";
+            }
+        EXPECT_TRUE(timeLineOnPaper) << timeLine->text().toStdString();
         const QString window = QString::fromLatin1(s.printWindow);
-        if (window == QLatin1String("frmKORaster16_print") || window == QLatin1String("frmDKORaster16_print")
-            || window == QLatin1String("frmDKORaster321_print")) {
-            QLabel* timeLine = print->findChild<QLabel*>(QStringLiteral("Uhr"));
-            ASSERT_TRUE(timeLine);
-            const QString stand = timeLine->text();
-            bool found = false;
-            for (const RecordedPage::Text& t : paper->texts)
-                if (t.text == stand) {
-                    found = true;
-                    EXPECT_GT(t.points, 8.25) << "the page's type";
-                }
-            EXPECT_TRUE(found) << stand.toStdString();
-        }
         if (window == QLatin1String("frmKORaster16_print") || window == QLatin1String("frmDKORaster321_print")) {
             EXPECT_GT(smallest, 8.25) << "the names on a page with room";
             for (const NameOnPaper& n : std::as_const(onPaper))
