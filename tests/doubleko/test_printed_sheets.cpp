@@ -34,6 +34,7 @@
 #include <QRegularExpression>
 #include <QToolTip>
 
+#include <memory>
 
 namespace kordavin::kotest {
 namespace {
