@@ -1,15 +1,24 @@
 // The two sheets of a double knock-out round of 64 places: the refresh of
 // the winners' sheet (81 games) and of the losers' sheet (48 games, with the
-// placings and the coin list), and saving a game of the winners' sheet whose
-// loser goes across to the losers' sheet; once on an otherwise empty
-// database and once on one that holds 1,000 played 64-place tournaments.
+// placings and the coin list), saving a game of the winners' sheet whose
+// loser goes across to the losers' sheet, and printing the winners' sheet
+// onto a PDF page; once on an otherwise empty database and once on one that
+// holds 1,000 played 64-place tournaments.
 #include "bench_support.h"
 
 #include "foundation/db.h"
+#include "foundation/seams.h"
 #include "foundation/shared_state.h"
+#include "foundation/window_registry.h"
+#include "knockout/bracket_window.h"
+#include "knockout/bracket_window_print.h"
 #include "knockout/engine.h"
 
 #include <QApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace kordavin;
@@ -108,6 +117,57 @@ void BM_Dko64RefreshLosersSheet(benchmark::State& st)
                                  QStringLiteral("Raster Verliererseite - Stadtpokal / Doppel-KO"), 60);
 }
 
+// The print of the winners' sheet from its print view, opened on a screen
+// of 1366 x 768: one landscape A4 page with the margins of a sheet's print,
+// written as PDF, as "drucken" prints it (without closing the print view).
+// The players bear long double names, which the page shortens.
+void BM_Dko64PrintWinnersSheet(benchmark::State& st)
+{
+    prepare(st.range(0) != 0);
+    for (const char* slot : {"1", "2"})
+        Db::exec(QStringLiteral("update T_KOSchema set Nachname%1 = case Spielid % 3 when 0 then "
+                                "'Hohenzollern-Sigmaringen' when 1 then 'Müller-Lüdenscheidt' else "
+                                "'Oberhollenzer-Kastelruth' end, Vorname%1 = case Spielid % 2 when 0 then "
+                                "'Friedrich-Wilhelm' else 'Anna-Katharina' end where Pokalanid = ? and Spielerid%1 > 0")
+                     .arg(QLatin1String(slot)),
+                 {g_pokalan});
+    ScreenSeam::setAvailable(QRect(0, 0, 1366, 768));
+    auto& d = state().desk;
+    d.CurrentPokalanId = QString::number(g_pokalan);
+    d.CurrentRundenId = QStringLiteral("1");
+    d.CurrentGruppe = QStringLiteral("61");
+    d.DeskCaption = QStringLiteral("Raster Gewinnerseite - Stadtpokal / Doppel-KO");
+    auto* w = qobject_cast<BracketWindow*>(WindowRegistry::show(QStringLiteral("frmDKORaster641_fs")));
+    if (!w) {
+        st.SkipWithError("the bracket window did not open");
+        return;
+    }
+    w->OpenPrintVersion();
+    QApplication::processEvents();
+    auto* print = qobject_cast<PrintVersionWindow*>(WindowRegistry::find(QStringLiteral("frmDKORaster641_print")));
+    if (!print) {
+        st.SkipWithError("the print view did not open");
+        return;
+    }
+    QApplication::processEvents();
+    QTemporaryDir dir;
+    for (auto _ : st) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("sheet.pdf")));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        printer.setResolution(print->logicalDpiY());
+        QPainter p(&printer);
+        print->paintPage(p, printer.pageLayout().paintRectPixels(printer.resolution()).size());
+        p.end();
+    }
+    WindowRegistry::closeAll();
+    QApplication::processEvents();
+    ScreenSeam::setAvailable(std::nullopt);
+}
+
 }  // namespace
 
 // Argument 0: the empty database; 1: with 1,000 played tournaments. The
@@ -116,5 +176,6 @@ void BM_Dko64RefreshLosersSheet(benchmark::State& st)
 BENCHMARK(BM_Dko64SaveAcrossTheSheets)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dko64RefreshWinnersSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dko64RefreshLosersSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dko64PrintWinnersSheet)->Arg(0)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -681,8 +681,8 @@ DoubleKoPrintVersion::DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* paren
     setPalette(pal);
 
     const PrintRules& places = sheet.print;
-    header_ = knockout::printHeading(this, Qt::black);
-    headerPlace_ = places.header;
+    PaperTitle* header = knockout::printHeading(this, Qt::black);
+    QRect headerPlace = places.header;
 
     s_ = knockout::buildSheetBoxes(this, sheet.layout, GameBoxWidget::Style::Print,
                                    std::clamp(state().ResultDigits, 1, 3));
@@ -697,8 +697,9 @@ DoubleKoPrintVersion::DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* paren
         const int left = from - (sheet.designedWidth - (to - from)) / 2;  // twips the games move to the left
         for (GameBoxWidget* b : s_.boxes)
             b->setShift(QPoint(-left, 0));
-        headerPlace_.moveLeft(from - left);
+        headerPlace.moveLeft(from - left);
     }
+    setHeading(header, headerPlace, QRect(0, 0, sheet.designedWidth, sheet.designedHeight));
     // On paper every label stands on white; its text keeps its colour.
     for (LoserEntryLabel l : sheet.loserLabels) {
         l.back = Qt::white;
@@ -718,8 +719,8 @@ DoubleKoPrintVersion::DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* paren
     print_ = parts_.print;
     ende_ = parts_.ende;
     parts_.timePlace = places.time;
-    if (headerPlace_.left() != places.header.left())
-        parts_.timePlace.moveLeft(headerPlace_.left());
+    if (headerPlace.left() != places.header.left())
+        parts_.timePlace.moveLeft(headerPlace.left());
     uhr_->setAlignment(places.timeAlign);
     parts_.printPlace.moveTopLeft(places.buttons);
     parts_.endePlace.moveTopLeft(places.buttons + QPoint(places.buttonStep, 0));
@@ -737,16 +738,10 @@ void DoubleKoPrintVersion::layOut()
         layOutLabel(lostIdx_.value(l.game), l, s);
     for (const auto& [label, l] : std::as_const(labels_))
         layOutLabel(label, l, s);
-    parts_.layOut(s);
-    knockout::fitSheetNames(s_.boxes, s);
-    layOutHeading();
+    parts_.layOut(s, !onPaper());
 }
 
-void DoubleKoPrintVersion::layOutHeading()
-{
-    knockout::layOutPrintHeading(header_, headerPlace_, QRect(0, 0, sheet_.designedWidth, sheet_.designedHeight),
-                                 scale());
-}
+void DoubleKoPrintVersion::fitNames() { knockout::fitSheetNames(s_.boxes, scale()); }
 
 void DoubleKoPrintVersion::FillBracket()
 {
@@ -754,8 +749,8 @@ void DoubleKoPrintVersion::FillBracket()
     setWindowTitle(knockout::printVersionTitle(ref_, settings));
     SheetView view = knockout::readSheetView(ref_, settings, knockout::sheetKind(sheet_.kind));
     lines_ = prepareSheet(view, sheet_, lostIdx_);
-    header_->setText(sheet_.headerKey.isEmpty() ? knockout::sheetPrintTitle(sheet_.window, ref_)
-                                                : sheetHeader(ref_, sheet_.headerKey));
+    heading()->setText(sheet_.headerKey.isEmpty() ? knockout::sheetPrintTitle(sheet_.window, ref_)
+                                                  : sheetHeader(ref_, sheet_.headerKey));
     for (GameBoxWidget* b : s_.boxes)
         b->hide();
     const PrintRules& rules = sheet_.print;
@@ -781,14 +776,8 @@ void DoubleKoPrintVersion::FillBracket()
         b->setOpenable(false);
         b->show();
     }
-    knockout::fitSheetNames(s_.boxes, scale());
-    layOutHeading();
+    refit();
     update();
-}
-
-QRect DoubleKoPrintVersion::sheetArea() const
-{
-    return scale().rect(QRect(0, 0, sheet_.designedWidth, sheet_.designedHeight));
 }
 
 QVector<QWidget*> DoubleKoPrintVersion::buttons() const { return {print_, ende_}; }
@@ -801,15 +790,12 @@ bool DoubleKoPrintVersion::PrintSheet()
     return true;
 }
 
-void DoubleKoPrintVersion::paintEvent(QPaintEvent* e)
+void DoubleKoPrintVersion::paintDrawing(QPainter& p)
 {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    if (!sheet_.print.plain) {
-        knockout::paintConnectors(p, sheet_.layout, s_, 0, scale());  // the sheet's own drawing, where it has one
-        drawLines(p, lines_, scale());
-    }
-    KWindow::paintEvent(e);
+    if (sheet_.print.plain)
+        return;
+    knockout::paintConnectors(p, sheet_.layout, s_, 0, scale());  // the sheet's own drawing, where it has one
+    drawLines(p, lines_, scale());
 }
 
 void DoubleKoPrintVersion::mousePressEvent(QMouseEvent* e)

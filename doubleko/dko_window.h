@@ -123,31 +123,27 @@ public:
     knockout::GameBoxWidget* box(int index) const { return s_.boxes.value(index); }
     QLabel* loserLabel(qint32 game) const { return lostIdx_.value(game); }
     QLabel* timeLine() const { return uhr_; }
-    QLabel* header() const { return header_; }
+    QLabel* header() const { return heading(); }
     QPushButton* printButton() const { return print_; }
     QPushButton* closeButton() const { return ende_; }
-    QRect sheetArea() const override;
 
 protected:
     DoubleKoPrintVersion(const DkoSheet& sheet, QWidget* parent = nullptr);
-    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void layOut() override;
+    void fitNames() override;
+    void paintDrawing(QPainter& p) override;
     QVector<QWidget*> buttons() const override;
 
 private:
-    void layOutHeading();
-
     const DkoSheet& sheet_;
     SheetRef ref_;
     QVector<QPolygon> lines_;
     knockout::SheetBoxes s_;
     QMap<qint32, QLabel*> lostIdx_;
-    PaperTitle* header_ = nullptr;
     QLabel* uhr_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* ende_ = nullptr;
-    QRect headerPlace_;  // twips
     QVector<QPair<QLabel*, SheetLabel>> labels_;
     knockout::PrintVersionParts parts_;
 };

@@ -4,7 +4,16 @@
 // the file stays small.
 #pragma once
 
+#include <QPaintDevice>
+#include <QPicture>
+#include <QPointF>
+#include <QRectF>
 #include <QRegion>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+#include <memory>
 
 class QPainter;
 class QPrinter;
@@ -17,7 +26,46 @@ namespace kordavin {
 void prepareWindowPrinter(QPrinter& printer, const QWidget* window);
 
 // Paints `region` (window pixels) of the window with its children at the
-// painter's transform; `withBackground` paints the window's own background.
+// painter's transform, each pixel at its place in the window, also where the
+// region and the parts in it reach past the window's edges (a window laid
+// out for a page); `withBackground` paints the window's own background.
 void renderWindow(QWidget* window, QPainter& painter, const QRegion& region, bool withBackground);
+
+// A page that keeps what is painted on it instead of showing it, in its own
+// pixels: each text with its place and the type it really lands in (the
+// whole pixels its font takes), the bounds of every line and of every
+// outlined shape (the frame of a field), and the rectangle all of it puts
+// ink on, fills in any colour but white (the paper's own) included.
+class RecordedPage : public QPaintDevice {
+public:
+    struct Text {
+        QString text;
+        QPointF at;     // the start of its baseline
+        QRectF box;     // where it stands
+        double points;  // its type on the page, in points
+    };
+    RecordedPage(const QSize& size, int dpiX, int dpiY);
+    ~RecordedPage() override;
+    QPaintEngine* paintEngine() const override;
+    QSize size() const { return size_; }
+
+    QVector<Text> texts;
+    QVector<QRectF> lines;
+    QVector<QRectF> outlines;
+    QRectF ink;
+
+protected:
+    int metric(PaintDeviceMetric m) const override;
+
+private:
+    class Engine;
+    QSize size_;
+    int dpiX_, dpiY_;
+    std::unique_ptr<Engine> engine_;
+};
+
+// The rectangle a picture puts ink on (its own pixels), as a RecordedPage
+// keeps it. Empty for a picture that draws nothing.
+QRectF inkedArea(const QPicture& picture);
 
 }  // namespace kordavin

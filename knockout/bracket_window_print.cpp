@@ -18,6 +18,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace kordavin::knockout {
@@ -27,9 +29,17 @@ namespace {
 // The print version stands 480 twips lower than the operating window.
 constexpr int kShift = 480;
 constexpr int kWidth = 15240;
-constexpr int kSheetBottom = 10200;  // the buttons below stay off the page
+constexpr int kSheetBottom = 10200;  // the sheet above the buttons
 constexpr QRect kHeadingPlace(360, 360, 9255, 435);
 constexpr QRect kSheetPlace(0, 0, kWidth, kSheetBottom);
+// Pixels of a page's printable area the sheet keeps free at each edge, so
+// that its places, rounded to whole pixels, never take it past the area.
+constexpr int kPageSlack = 2;
+// Pixels inside the rest of the area the sheet is made to fill: its edges
+// move by a pixel as its places round.
+constexpr double kPageAim = 1.5;
+// Layouts a page may take until what the sheet draws fits it.
+constexpr int kPagePasses = 4;
 
 std::optional<SheetRef>& nextSource()
 {
@@ -62,11 +72,25 @@ void PrintVersionWindow::startLayout()
     layOutAt(LayoutScale::fitting(design_, size()));
 }
 
-void PrintVersionWindow::layOutAt(const LayoutScale& scale)
+void PrintVersionWindow::layOutAt(const LayoutScale& scale, bool names)
 {
     scale_ = scale;
+    // Parts moved while updates are off are not redrawn one by one: the
+    // window is drawn once, when it is next painted.
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
     layOut();
+    if (names)
+        fitNames();
+    layOutHeading();
+    setUpdatesEnabled(updates);
     update();
+}
+
+void PrintVersionWindow::refit()
+{
+    fitNames();
+    layOutHeading();
 }
 
 void PrintVersionWindow::resizeEvent(QResizeEvent* e)
@@ -86,6 +110,137 @@ void PrintVersionWindow::keyPressEvent(QKeyEvent* e)
     KWindow::keyPressEvent(e);
 }
 
+void PrintVersionWindow::paintEvent(QPaintEvent* e)
+{
+    QPainter p(this);
+    // On paper the page is the ground, whatever the window's size.
+    if (!onPaper_)
+        p.fillRect(rect(), Qt::white);
+    paintDrawing(p);
+    p.end();
+    KWindow::paintEvent(e);
+}
+
+void PrintVersionWindow::setHeading(PaperTitle* heading, const QRect& place, const QRect& sheet)
+{
+    heading_ = heading;
+    headingPlace_ = place;
+    headingSheet_ = sheet;
+}
+
+void PrintVersionWindow::layOutHeading()
+{
+    if (!heading_)
+        return;
+    const QRect place = scale_.rect(headingPlace_);
+    heading_->setPlace(place);
+    heading_->setFont(scale_.font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
+    if (heading_->text().isEmpty())
+        return;
+    if (!onPaper_)
+        heading_->takeRoom(scale_.rect(headingSheet_).adjusted(0, 0, -scale_.x(240), 0));
+    else if (paperRight_ > place.left())
+        // One line high: a long heading takes a smaller type, not a second
+        // line; no wider than the sheet's drawing, which the page holds.
+        heading_->takeRoom(QRect(place.topLeft(), QPoint(paperRight_, place.bottom())));
+}
+
+QRectF PrintVersionWindow::drawnArea()
+{
+    // The lines the window draws itself, and the shown parts (the buttons
+    // are hidden while the window is on paper): of a part made of fields (a
+    // game box) the fields it shows.
+    QPicture lines;
+    {
+        QPainter p(&lines);
+        paintDrawing(p);
+    }
+    QRectF area = inkedArea(lines);
+    for (QObject* o : children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || w->isHidden() || w == heading_)
+            continue;
+        QRect shown;
+        for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!c->isHidden())
+                shown |= c->geometry();
+        area |= QRectF(shown.isNull() ? w->geometry() : shown.translated(w->pos()));
+    }
+    return area;
+}
+
+void PrintVersionWindow::paintPage(QPainter& p, const QSize& page)
+{
+    const QSize room = page - QSize(2 * kPageSlack, 2 * kPageSlack);
+    if (room.width() <= 0 || room.height() <= 0)
+        return;
+    const LayoutScale screen = scale_;
+    // The names as the screen shows them, given back afterwards as they
+    // were rather than fitted anew.
+    struct ShownName {
+        BoxField* field;
+        QFont font;
+        int givenLetters;
+    };
+    QVector<ShownName> names;
+    for (BoxField* f : findChildren<BoxField*>())
+        names.append({f, f->font(), f->playerName().givenLetters});
+    QVector<QWidget*> hidden;
+    for (QWidget* w : buttons())
+        if (w && !w->isHidden()) {
+            w->hide();
+            hidden.append(w);
+        }
+    onPaper_ = true;
+    // The design on the page first; then, each way by its own factor, what
+    // it draws made as wide and as high as the page, and again where a
+    // rounding made it larger than the page.
+    LayoutScale paper = LayoutScale::fitting(design_, room);
+    // Type takes whole pixels of the window's resolution, which the print
+    // keeps: the smallest on paper is the first such size of at least the
+    // readable one (7.5 points at 96 dots an inch, where 7 would give 6.75).
+    const double dpi = logicalDpiY();
+    paper.readable = std::ceil(LayoutScale::kReadablePoints * dpi / 72.0 - 1e-9) * 72.0 / dpi;
+    QRectF drawn;
+    for (int pass = 0; pass < kPagePasses; ++pass) {
+        paper.type = std::min(paper.fx, paper.fy);
+        paperRight_ = 0;
+        // The design's own places need no names.
+        layOutAt(paper, pass > 0);
+        drawn = drawnArea();
+        paperRight_ = int(drawn.right());
+        layOutHeading();
+        if (heading_ && !heading_->isHidden() && !heading_->text().isEmpty())
+            drawn |= QRectF(heading_->geometry());
+        const bool fits = drawn.width() <= room.width() && drawn.height() <= room.height();
+        if (drawn.isEmpty() || (pass > 0 && fits))
+            break;
+        paper.fx *= (room.width() - kPageAim) / drawn.width();
+        paper.fy *= (room.height() - kPageAim) / drawn.height();
+    }
+    if (!drawn.isEmpty()) {
+        // In the middle of the page; smaller only where no layout fitted.
+        const double s = std::min({1.0, room.width() / drawn.width(), room.height() / drawn.height()});
+        p.save();
+        p.translate(page.width() / 2.0, page.height() / 2.0);
+        p.scale(s, s);
+        p.translate(-drawn.center());
+        // The sheet as it now stands, wherever that is: its parts may reach
+        // past the window's own edges.
+        renderWindow(this, p, QRegion(drawn.toAlignedRect()), false);
+        p.restore();
+    }
+    onPaper_ = false;
+    paperRight_ = 0;
+    layOutAt(screen, false);
+    for (const ShownName& n : std::as_const(names)) {
+        n.field->setFont(n.font);
+        n.field->playerName().givenLetters = n.givenLetters;
+    }
+    for (QWidget* w : hidden)
+        w->show();
+}
+
 BracketPrintVersion::BracketPrintVersion(const QString& name, SheetKindId kind, const SheetLayout& layout,
                                          QWidget* parent)
     : PrintVersionWindow(name, QSize(kWidth, 11520), parent), layout_(layout), kind_(sheetKind(kind))
@@ -98,7 +253,7 @@ BracketPrintVersion::BracketPrintVersion(const QString& name, SheetKindId kind, 
               state().desk.CurrentGruppe.toInt()};
     takeNextSource(&sheet_);
 
-    header_ = printHeading(this, QColor(0x40, 0x40, 0x40));
+    setHeading(printHeading(this, QColor(0x40, 0x40, 0x40)), kHeadingPlace, kSheetPlace);
 
     s_ = buildSheetBoxes(this, layout_, GameBoxWidget::Style::Print, std::clamp(state().ResultDigits, 1, 3), kShift);
 
@@ -117,10 +272,10 @@ BracketPrintVersion::BracketPrintVersion(const QString& name, SheetKindId kind, 
 void BracketPrintVersion::layOut()
 {
     layOutSheetBoxes(layout_, s_, scale());
-    parts_.layOut(scale());
-    fitSheetNames(s_.boxes, scale());
-    layOutPrintHeading(header_, kHeadingPlace, kSheetPlace, scale());
+    parts_.layOut(scale(), !onPaper());
 }
+
+void BracketPrintVersion::fitNames() { fitSheetNames(s_.boxes, scale()); }
 
 void BracketPrintVersion::FillBracket()
 {
@@ -150,14 +305,11 @@ void BracketPrintVersion::FillBracket()
         b->setOpenable(false);
         b->show();
     }
-    fitSheetNames(s_.boxes, scale());
     showNotes(layout_, s_, held, view.lastSpielid);
-    header_->setText(sheetPrintTitle(QStringLiteral("frmKORaster16"), sheet_));
-    layOutPrintHeading(header_, kHeadingPlace, kSheetPlace, scale());
+    heading()->setText(sheetPrintTitle(QStringLiteral("frmKORaster16"), sheet_));
+    refit();
     update();
 }
-
-QRect BracketPrintVersion::sheetArea() const { return scale().rect(kSheetPlace); }
 
 QVector<QWidget*> BracketPrintVersion::buttons() const { return {print_, ende_}; }
 
@@ -192,10 +344,12 @@ PrintVersionParts buildPrintVersionParts(QWidget* window, int timeTop, int butto
     return parts;
 }
 
-void PrintVersionParts::layOut(const LayoutScale& scale) const
+void PrintVersionParts::layOut(const LayoutScale& scale, bool buttons) const
 {
     timeLine->setGeometry(scale.rect(timePlace));
     timeLine->setFont(scale.font(QStringLiteral("MS Sans Serif"), 8.25, true));
+    if (!buttons)
+        return;
     print->setGeometry(scale.rect(printPlace));
     ende->setGeometry(scale.rect(endePlace));
     // The buttons keep the window's type, as they always had.
@@ -239,14 +393,6 @@ PaperTitle* printHeading(QWidget* window, const QColor& colour)
     return heading;
 }
 
-void layOutPrintHeading(PaperTitle* heading, const QRect& place, const QRect& sheet, const LayoutScale& scale)
-{
-    heading->setPlace(scale.rect(place));
-    heading->setFont(scale.font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
-    if (!heading->text().isEmpty())
-        heading->takeRoom(scale.rect(sheet).adjusted(0, 0, -scale.x(240), 0));
-}
-
 QString sheetPrintTitle(const QString& window, const SheetRef& sheet)
 {
     return roundTitle(sheetPrintName(window, sheet.gruppe), sheet.pokalanId, sheet.rundenId);
@@ -258,37 +404,11 @@ QString sheetPrintoutName(const QString& window, const SheetRef& sheet)
                         roundPrintParts(sheet.pokalanId, sheet.rundenId));
 }
 
-QTransform PrintVersionWindow::paintPage(QPainter& p, const QSize& page)
-{
-    const QRect area = sheetArea();
-    QVector<QWidget*> hidden;
-    for (QWidget* w : buttons())
-        if (w && !w->isHidden()) {
-            w->hide();
-            hidden.append(w);
-        }
-    // The whole sheet on the page, as large as it fits.
-    const double s = std::min(double(page.width()) / area.width(), double(page.height()) / area.height());
-    QTransform onPage;
-    onPage.scale(s, s);
-    onPage.translate(-area.x(), -area.y());
-    p.save();
-    p.setTransform(onPage, true);
-    // The area alone, whatever the window around it covers.
-    p.setClipRect(area);
-    renderWindow(this, p, QRegion(area), true);
-    p.restore();
-    for (QWidget* w : hidden)
-        w->show();
-    return onPage;
-}
-
 bool PrintVersionWindow::printOnLandscapePage(const QString& documentName)
 {
     std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, documentName, QPageLayout::Landscape);
     if (!printer)
         return false;
-    printer->setPageOrientation(QPageLayout::Landscape);
     printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     prepareWindowPrinter(*printer, this);
     QPainter p;
@@ -313,13 +433,7 @@ bool BracketPrintVersion::PrintSheet()
     return true;
 }
 
-void BracketPrintVersion::paintEvent(QPaintEvent* e)
-{
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    paintConnectors(p, layout_, s_, kShift, scale());
-    KWindow::paintEvent(e);
-}
+void BracketPrintVersion::paintDrawing(QPainter& p) { paintConnectors(p, layout_, s_, kShift, scale()); }
 
 void BracketPrintVersion::mousePressEvent(QMouseEvent* e)
 {

@@ -1,8 +1,8 @@
 // The print version of a bracket sheet: a window of its own that shows the
 // sheet black on white with captions, names (with the team) and results,
 // under its heading (the sheet, its tournament and round) and the time it
-// was opened. "drucken" renders the window itself onto one landscape page,
-// scaled to fit, and closes it.
+// was opened. "drucken" lays the sheet out anew for one landscape page,
+// prints it and closes the window.
 #pragma once
 
 #include "foundation/printtitle.h"
@@ -11,7 +11,7 @@
 #include "knockout/gamebox.h"
 #include "knockout/ko_layout.h"
 
-#include <QTransform>
+#include <QRectF>
 #include <QVector>
 
 class QLabel;
@@ -27,32 +27,51 @@ struct PrintVersionParts {
     QPushButton* print = nullptr;
     QPushButton* ende = nullptr;
     QRect timePlace, printPlace, endePlace;
-    void layOut(const LayoutScale& scale) const;
+    // The time line and, unless `buttons` is false (a page), the buttons.
+    void layOut(const LayoutScale& scale, bool buttons = true) const;
 };
 PrintVersionParts buildPrintVersionParts(QWidget* window, int timeTop, int buttonWidth);
 
 // A print version: on the screen it lays its sheet out on the area it really
 // has, as a bracket window does (it is shown full screen before it is
-// printed), and the paper shows the sheet as the screen does, made as large
-// as the page allows.
+// printed). On paper it lays the sheet out anew on the page's printable
+// area, with the same layout and the same name rule, so that a sheet gives
+// the same page from every screen.
 class PrintVersionWindow : public KWindow {
     Q_OBJECT
 public:
     const LayoutScale& scale() const { return scale_; }
-    // The part of the window that goes onto paper (pixels).
-    virtual QRect sheetArea() const = 0;
-    // Paints the sheet area as the window shows it, without its buttons,
-    // onto a page of `page` (device pixels at the window's resolution, from
-    // the top left corner of its printable area), as large as it fits.
-    // Returns where a pixel of the window lands on the page.
-    QTransform paintPage(QPainter& p, const QSize& page);
+    // Paints the sheet without its buttons onto a page whose printable area
+    // is `page` (device pixels at the window's resolution, from its top left
+    // corner), laid out for that area: what it draws (not the blank parts of
+    // its design) as large as the area takes it, each way by its own factor
+    // as on a screen, in the middle of the area. Whatever the window's size;
+    // the window keeps its screen layout.
+    void paintPage(QPainter& p, const QSize& page);
 
 protected:
     PrintVersionWindow(const QString& name, const QSize& designedTwips, QWidget* parent);
-    // Lays every part out at scale().
+    // While the parts are laid out for paper.
+    bool onPaper() const { return onPaper_; }
+    // Lays every part out at scale() but the names and the heading.
     virtual void layOut() = 0;
+    // The names by the name rule at scale(), once the parts are laid out.
+    virtual void fitNames() {}
+    // After a fill: the names and the heading anew.
+    void refit();
+    // Draws what the window draws itself (the connectors) at scale().
+    virtual void paintDrawing(QPainter& p) = 0;
     // The buttons, which stay off the paper.
     virtual QVector<QWidget*> buttons() const = 0;
+    // The heading, at its designed place (twips) beside and below which it
+    // may take the room `sheet` (twips) leaves it.
+    void setHeading(PaperTitle* heading, const QRect& place, const QRect& sheet);
+    PaperTitle* heading() const { return heading_; }
+    // Lays the heading out at scale(), after the other parts: at its place
+    // in its large font; where it has a text, on the screen it takes the
+    // room the sheet leaves it beside and below, on paper one line across
+    // what the sheet draws (a smaller type where the text needs it).
+    void layOutHeading();
     // At the end of the constructor, once the parts are built: the window
     // is laid out from now on (at the design until it has another area).
     void startLayout();
@@ -64,13 +83,23 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     // Escape closes the print version, as its close button does.
     void keyPressEvent(QKeyEvent* e) override;
+    // White, and the window's own drawing.
+    void paintEvent(QPaintEvent* e) override;
 
 private:
-    void layOutAt(const LayoutScale& scale);
+    // Lays the window out at a scale: its parts, then (unless `names` is
+    // false, where only the places count) the names, then the heading.
+    void layOutAt(const LayoutScale& scale, bool names = true);
+    // Where the sheet draws at the current layout (pixels), but its heading.
+    QRectF drawnArea();
 
     QSize design_;
     LayoutScale scale_;
     bool started_ = false;
+    bool onPaper_ = false;
+    PaperTitle* heading_ = nullptr;
+    QRect headingPlace_, headingSheet_;
+    int paperRight_ = 0;  // on paper: the right edge of what the sheet draws (pixels)
 };
 
 // A sheet's name in the names of its printouts, by its bracket window: the
@@ -94,11 +123,6 @@ QString printVersionTitle(const SheetRef& sheet, const RoundSettings& settings);
 // The heading of a print version in its colour; it shows its text whole
 // within the room it takes.
 PaperTitle* printHeading(QWidget* window, const QColor& colour);
-// Sets the heading at its designed place (twips) and in its large font at
-// `scale`, then, where it has a text, lets it take the room the sheet
-// (twips) leaves it beside and below. Run after the other parts are laid
-// out and whenever its text changes.
-void layOutPrintHeading(PaperTitle* heading, const QRect& place, const QRect& sheet, const LayoutScale& scale);
 
 class BracketPrintVersion : public PrintVersionWindow {
     Q_OBJECT
@@ -119,17 +143,16 @@ public:
     GameBoxWidget* box(int index) const { return s_.boxes.value(index); }
     QLabel* note(int box) const { return s_.notes.value(box); }
     QLabel* timeLine() const { return uhr_; }
-    QLabel* header() const { return header_; }
+    QLabel* header() const { return heading(); }
     QPushButton* printButton() const { return print_; }
     QPushButton* closeButton() const { return ende_; }
-    // The area that goes onto the page (pixels): the sheet above the buttons.
-    QRect sheetArea() const override;
 
 protected:
     BracketPrintVersion(const QString& name, SheetKindId kind, const SheetLayout& layout, QWidget* parent = nullptr);
-    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void layOut() override;
+    void fitNames() override;
+    void paintDrawing(QPainter& p) override;
     QVector<QWidget*> buttons() const override;
 
 private:
@@ -137,7 +160,6 @@ private:
     SheetKind kind_;
     SheetRef sheet_;
     SheetBoxes s_;
-    PaperTitle* header_ = nullptr;
     QLabel* uhr_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* ende_ = nullptr;

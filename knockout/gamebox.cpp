@@ -138,6 +138,11 @@ void fitSheetNames(const QVector<GameBoxWidget*>& boxes, const LayoutScale& scal
     std::stable_sort(shown.begin(), shown.end(),
                      [](const GameBoxWidget* a, const GameBoxWidget* b) { return a->designLeft() < b->designLeft(); });
     const QFont designed = scale.font(QStringLiteral("MS Sans Serif"), 8.25);
+    // Each layout tells the names apart afresh: what one area needed says
+    // nothing about another (the screen and the page).
+    for (GameBoxWidget* b : std::as_const(shown))
+        for (int slot : {1, 2})
+            b->name(slot)->playerName().givenLetters = 1;
     QVector<BoxField*> fields;
     for (qsizetype from = 0; from < shown.size();) {
         qsizetype to = from + 1;
@@ -149,7 +154,7 @@ void fitSheetNames(const QVector<GameBoxWidget*>& boxes, const LayoutScale& scal
                 if (!shown[i]->name(slot)->text().isEmpty())
                     names.append(shown[i]->name(slot)->columnName());
         QFont f = designed;
-        f.setPointSizeF(columnPoints(names, designed, LayoutScale::kReadablePoints));
+        f.setPointSizeF(columnPoints(names, designed, scale.readable));
         for (qsizetype i = from; i < to; ++i)
             for (int slot : {1, 2}) {
                 BoxField* field = shown[i]->name(slot);

@@ -35,11 +35,14 @@ namespace kordavin::knockout {
 struct LayoutScale {
     double fx = 1.0;    // across
     double fy = 1.0;    // down
-    double type = 1.0;  // the type, at most 1
+    double type = 1.0;  // the type, at most 1 on a screen
 
     // The smallest type a shrunk window shows, in points (a designed size
     // below it stays as designed).
     static constexpr double kReadablePoints = 7.0;
+    // The smallest type of this layout: kReadablePoints, or on paper the
+    // first size of at least that which the type really takes.
+    double readable = kReadablePoints;
 
     bool operator==(const LayoutScale&) const = default;
     bool designed() const { return fx == 1.0 && fy == 1.0; }
@@ -68,7 +71,7 @@ struct LayoutScale {
     // A designed type size at this scale.
     double points(double designed) const
     {
-        return std::max(std::min(designed, kReadablePoints), designed * type);
+        return std::max(std::min(designed, readable), designed * type);
     }
     // The designed font (by its designed name) at this scale.
     QFont font(const QString& designedName, double designedPoints, bool bold = false, bool italic = false) const;

@@ -1,15 +1,20 @@
-// The names of the bracket sheets as a field of long hyphenated names puts
-// them: on paper every print version shows each name as its print view on
-// the screen does, one type per column, nothing off the page, route labels
-// on white; on a screen of 1366 x 768 the names follow the one rule (whole,
-// then surname and initial, then a smaller type down to the readable
-// minimum, only then cut) and a name shown shorter than it is shows whole as
-// its tooltip. A finished game saved without a start shows no played time.
+// The bracket sheets on paper and on the screen, with a field of long
+// hyphenated names. A print version lays its sheet out for the page: the
+// same sheet gives the same page from every screen, on A4 and on Letter, in
+// readable type, its drawing filling the page, and the print view on the
+// screen looks as it did; on paper every name follows the name rule on the
+// page's own area, one type per column, nothing off the page, the heading on
+// one line, route labels on white. On a screen of 1366 x 768 the names
+// follow the one rule (whole, then surname and initial, then a smaller type
+// down to the readable minimum, only then cut) and a name shown shorter
+// than it is shows whole as its tooltip. A finished game saved without a
+// start shows no played time.
 #include "dko_window_fixture.h"
 
 #include "doubleko/dko_window.h"
 #include "foundation/fitcolumns.h"
 #include "foundation/fonts.h"
+#include "foundation/printwindow.h"
 #include "knockout/bracket_window_print.h"
 #include "knockout/game_dialog.h"
 #include "knockout/gamebox.h"
@@ -21,16 +26,15 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPageLayout>
-#include <QPaintEngine>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolTip>
 
-#include <climits>
+#include <memory>
 
 namespace kordavin::kotest {
 namespace {
@@ -39,92 +43,44 @@ using namespace knockout;
 
 // ---------------------------------------------------------------- the paper
 
-// A page that keeps what is drawn on it: each text with its place and type,
-// and the bounds of everything else, in the page's own pixels.
-class RecordedPage : public QPaintDevice {
-public:
-    struct Text {
-        QString text;
-        QPointF at;     // the start of its baseline
-        QRectF box;     // where it stands
-        double points;  // its type as it lands on the page
-    };
-    explicit RecordedPage(const QSize& size) : size_(size), engine_(this) {}
-    QPaintEngine* paintEngine() const override { return &engine_; }
-
-    QSize size_;
-    QVector<Text> texts;
-    QVector<QRectF> lines;  // the bounds of every line drawn (connectors, frames)
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return size_.width();
-        case PdmHeight: return size_.height();
-        case PdmWidthMM: return int(size_.width() * 25.4 / 96);
-        case PdmHeightMM: return int(size_.height() * 25.4 / 96);
-        case PdmNumColors: return INT_MAX;
-        case PdmDepth: return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-
-private:
-    class Engine : public QPaintEngine {
-    public:
-        explicit Engine(RecordedPage* page) : QPaintEngine(QPaintEngine::AllFeatures), page_(page) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        Type type() const override { return QPaintEngine::User; }
-        void updateState(const QPaintEngineState& s) override
-        {
-            if (s.state() & QPaintEngine::DirtyTransform)
-                t_ = s.transform();
-        }
-        void drawTextItem(const QPointF& p, const QTextItem& ti) override
-        {
-            const QRectF box(p.x(), p.y() - ti.ascent(), ti.width(), ti.ascent() + ti.descent());
-            const QFont f = ti.font();
-            const double points = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / 96;
-            page_->texts.append({ti.text(), t_.map(p), t_.mapRect(box), points * t_.m22()});
-        }
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawRects(const QRectF*, int) override {}
-        void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
-        {
-            if (mode == PolylineMode)
-                mark(QPolygonF(QVector<QPointF>(points, points + count)).boundingRect());
-        }
-        void drawLines(const QLineF* lines, int count) override
-        {
-            for (int i = 0; i < count; ++i)
-                mark(QRectF(lines[i].p1(), lines[i].p2()).normalized());
-        }
-
-    private:
-        void mark(const QRectF& r) { page_->lines.append(t_.mapRect(r)); }
-        RecordedPage* page_;
-        QTransform t_;
-    };
-    mutable Engine engine_;
-};
-
-// The printable part of a landscape A4 page with the margins of a sheet's
-// print, in pixels at the resolution the print takes (the window's).
-QSize landscapePage()
+// The printable part of a landscape page of the size with the margins of a
+// sheet's print, in pixels at the resolution the print takes (the window's).
+QSize printableArea(QPageSize::PageSizeId size)
 {
-    const QPageLayout page(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+    const QPageLayout page(QPageSize(size), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                            QPageLayout::Millimeter);
     return page.paintRectPixels(96).size();
+}
+
+// A print version's page of the size, recorded.
+std::unique_ptr<RecordedPage> recordPage(PrintVersionWindow* print, QPageSize::PageSizeId size)
+{
+    auto paper = std::make_unique<RecordedPage>(printableArea(size), 96, 96);
+    QPainter p(paper.get());
+    print->paintPage(p, paper->size());
+    return paper;
+}
+
+// What a page shows, text by text: the text, where it stands and its type.
+QStringList pageText(const RecordedPage& paper)
+{
+    QStringList out;
+    for (const RecordedPage::Text& t : paper.texts)
+        out << QStringLiteral("%1 @ %2,%3 %4pt")
+                   .arg(t.text)
+                   .arg(t.at.x(), 0, 'f', 1)
+                   .arg(t.at.y(), 0, 'f', 1)
+                   .arg(t.points, 0, 'f', 2);
+    return out;
+}
+
+// The page text of a PDF as its letters: the text as extracted breaks lines
+// where the glyphs stand apart and marks a hyphen before such a break as
+// one; what counts is the order of the letters.
+QString letters(QString t)
+{
+    t.replace(QChar(0xFFFE), QLatin1Char('-')).replace(QChar(0x00AD), QLatin1Char('-'));
+    return t.remove(QRegularExpression(QStringLiteral("\\s+")));
 }
 
 // ---------------------------------------------------------------- the field
@@ -137,13 +93,13 @@ constexpr const char* kLongSurnames[] = {
     "Winterbottom-Greenwood",  "Vandenberghe-Dupont",       "Ravensworth-Sinclair",   "Pennington-Ashby",
     "Hollingsworth-Baker",     "Rosenthal-Weingartner",     "Abercrombie-Fitch",      "Castellanos-Urquhart",
     "Lüdenscheidt-Obermeier",  "Grünewald-Hohenstein",      "Blumenthal-Schönberg",   "Kirchhoff-Zimmermann",
-    "Wolkenstein-Trostburg",   "Thorvaldsen-Kristiansen",   "Papadopoulos-Stavridis", "Mackenzie-Cunningham",
+    "Wolkenstein-Trostburg",   "Thorvaldsen-Kristiansen",   "Papadopoulos-Stavridis", "Hohenzollern-Sigmaringen",
 };
 constexpr const char* kShortSurnames[] = {"Quinn", "Thompson", "Blackwood", "Cunningham", "Bäcker", "Roth", "Krause",
                                           "Yilmaz"};
-constexpr const char* kFirstNames[] = {"Brian",    "Charlotte", "Nathaniel", "Rebecca",      "Heinrich", "Anna",
-                                       "Konstantin", "Jo",      "Maximilian", "Eleanor",     "Piotr",    "Friederike",
-                                       "Bartholomäus", "Ida",   "Sébastien", "Wilhelmina"};
+constexpr const char* kFirstNames[] = {"Brian",    "Charlotte", "Nathaniel", "Friedrich-Wilhelm", "Heinrich", "Anna",
+                                       "Konstantin", "Jo",      "Maximilian", "Eleanor",      "Piotr",  "Friederike",
+                                       "Bartholomäus", "Ida",   "Sébastien", "Anna-Katharina"};
 // A tournament name of 50 characters.
 const QString kTournament = QStringLiteral("Offene Nordwestdeutsche Dartmeisterschaft 2025 Ost");
 
@@ -184,6 +140,16 @@ QMap<int, QVector<NameOnScreen>> namesByColumn(QWidget* w)
     return columns;
 }
 
+// The surname with the first names' initials: what a name may be shortened
+// to before its type gets smaller.
+QString surnameAndInitials(const ShownName& n)
+{
+    QStringList given;
+    for (const QString& g : n.given.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        given << (g.size() <= 1 ? g : g.left(1) + QLatin1Char('.'));
+    return n.prefix + n.surname.simplified() + (given.isEmpty() ? QString() : QLatin1Char(' ') + given.join(' '));
+}
+
 class LongNames : public DkoWindowFixture {
 protected:
     // A round of the sheet's size whose entrants bear the long names, under
@@ -204,6 +170,58 @@ protected:
         playGames(r, games, QString::fromLatin1(modus));
         return r;
     }
+    // The long-named round of a sheet, one per mode and size: the two sheets
+    // of a round share it.
+    KoRound roundFor(const SheetCase& s)
+    {
+        const QPair<QString, int> key(QString::fromLatin1(s.modus), s.entrants);
+        if (!rounds_.contains(key))
+            rounds_.insert(key, longNamedRound(s.modus, s.entrants, s.games));
+        return rounds_.value(key);
+    }
+    // Opens the sheet's window and its print view on a screen of `screen`
+    // (both fill it): the print view.
+    PrintVersionWindow* openPrintView(const SheetCase& s, const QSize& screen)
+    {
+        ScreenSeam::setAvailable(QRect(QPoint(0, 0), screen));
+        auto* w = openOn<BracketWindow>(roundFor(s), s.gruppe, QString::fromLatin1(s.window));
+        if (!w)
+            return nullptr;
+        w->resize(screen);
+        w->OpenPrintVersion();
+        flush();
+        auto* print = qobject_cast<PrintVersionWindow*>(WindowRegistry::find(QString::fromLatin1(s.printWindow)));
+        if (print) {
+            print->resize(screen);
+            flush();
+        }
+        return print;
+    }
+    // Prints a print version by its button "drucken" through the printer
+    // seam, as a user who chose a PDF file and the page size in the print
+    // dialog does, and loads the file: one page.
+    void printOnPaper(QWidget* print, QPageSize::PageSizeId size, const QString& pdf, QPdfDocument& doc)
+    {
+        PrinterSeam::setPdfOutput({});
+        Prompt::setHandler([&](const PromptRequest& r) -> QVariant {
+            if (r.kind != PromptRequest::Kind::Print)
+                return 1;
+            r.printer->setOutputFormat(QPrinter::PdfFormat);
+            r.printer->setOutputFileName(pdf);
+            r.printer->setPageSize(QPageSize(size));
+            return true;
+        });
+        QFile::remove(pdf);
+        auto* button = print->findChild<QPushButton*>(QStringLiteral("cmd_print"));
+        ASSERT_TRUE(button);
+        button->click();
+        flush();
+        prompts_->setAnswering(true);
+        ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+        ASSERT_EQ(doc.pageCount(), 1);
+    }
+
+    QMap<QPair<QString, int>, KoRound> rounds_;
 };
 
 class PrintedSheets : public LongNames {};
@@ -211,82 +229,218 @@ class SheetNames : public LongNames {};
 
 // ---------------------------------------------------------------- on paper
 
-// Every print version of the field at 1920 x 1080: the page it prints holds
-// each name as its print view shows it, at the place of its field, in one
-// type per column, all within the page; the heading on one line as on the
-// screen; the PDF of the printer seam holds the names.
-TEST_F(PrintedSheets, EveryNameOnPaperIsTheNameOnScreen)
-{
-    ScreenSeam::setAvailable(QRect(0, 0, 1920, 1080));
-    const QSize pageSize = landscapePage();
-    const QRectF page(QPointF(0, 0), pageSize);
-    int shortenedOnAnySheet = 0;
-    QMap<QPair<QString, int>, KoRound> rounds;  // the two sheets of a round share it
-    for (const SheetCase& s : kSheets) {
-        SCOPED_TRACE(s.window);
-        const QPair<QString, int> key(QString::fromLatin1(s.modus), s.entrants);
-        if (!rounds.contains(key))
-            rounds.insert(key, longNamedRound(s.modus, s.entrants, s.games));
-        const KoRound r = rounds.value(key);
-        auto* w = openOn<BracketWindow>(r, s.gruppe, QString::fromLatin1(s.window));
-        ASSERT_TRUE(w);
-        w->resize(1920, 1080);
-        w->OpenPrintVersion();
-        flush();
-        auto* print = qobject_cast<PrintVersionWindow*>(WindowRegistry::find(QString::fromLatin1(s.printWindow)));
-        ASSERT_TRUE(print);
-        print->resize(1920, 1080);
-        flush();
-        const QMap<int, QVector<NameOnScreen>> columns = namesByColumn(print);
-        ASSERT_GE(columns.size(), 2);
+// The smallest type on paper: type takes whole pixels (96 to the inch), and
+// the first such size of at least 7 points is 7.5.
+constexpr double kLeastOnPaper = 7.5;
 
-        RecordedPage paper(pageSize);
-        QTransform onPage;
-        {
-            QPainter p(&paper);
-            onPage = print->paintPage(p, pageSize);
+// The screens a sheet is printed from, and the language and page size it is
+// printed in.
+constexpr ScreenSize kPrintScreens[] = {{"1024x768", 1024, 768}, {"1366x768", 1366, 768}, {"1920x1080", 1920, 1080}};
+struct PaperCase {
+    const char* name;
+    int language;
+    QPageSize::PageSizeId size;
+};
+constexpr PaperCase kPapers[] = {{"de_A4", 1, QPageSize::A4}, {"en_Letter", 2, QPageSize::Letter}};
+
+// Every print version, printed with its window on each screen: the pages it
+// gives hold the same text at the same places (the PDFs the printer seam
+// writes look alike, and so do the pages recorded), whatever the window's
+// size; no type on them is smaller than 7 points; the drawing spans at
+// least 90 % of the printable width or height; and the print view on the
+// screen looks as it did before.
+TEST_F(PrintedSheets, APageIsTheSameFromEveryScreen)
+{
+    const QDir pdfs(QDir::current().filePath(QStringLiteral("screenshots")));
+    pdfs.mkpath(QStringLiteral("."));
+    for (const PaperCase& paper : kPapers) {
+        useLanguage(paper.language);
+        const QSize area = printableArea(paper.size);
+        for (const SheetCase& s : kSheets) {
+            QStringList firstText;
+            QImage firstPdf;
+            QString firstPdfText;
+            for (const ScreenSize& screen : kPrintScreens) {
+                SCOPED_TRACE(std::string(paper.name) + " " + s.printWindow + " from " + screen.name);
+                PrintVersionWindow* print = openPrintView(s, screen.size());
+                ASSERT_TRUE(print);
+                ASSERT_EQ(print->size(), screen.size());
+                const QImage before = print->grab().toImage();
+                const std::unique_ptr<RecordedPage> page = recordPage(print, paper.size);
+                EXPECT_TRUE(print->grab().toImage() == before) << "the print view changed on the screen";
+                test::grabToPng(print, QStringLiteral("printview_%1_%2_%3")
+                                           .arg(QString::fromLatin1(s.printWindow), QString::fromLatin1(paper.name),
+                                                QString::fromLatin1(screen.name)));
+
+                ASSERT_FALSE(page->texts.isEmpty());
+                for (const RecordedPage::Text& t : page->texts) {
+                    EXPECT_GE(t.points, 7.0 - 1e-9) << t.text.toStdString();
+                    EXPECT_TRUE(QRectF(QPointF(), area).contains(t.box.adjusted(1, 1, -1, -1)))
+                        << t.text.toStdString() << " leaves the page";
+                }
+                const QRectF ink = page->ink;
+                EXPECT_TRUE(ink.width() >= 0.9 * area.width() || ink.height() >= 0.9 * area.height())
+                    << "the drawing spans " << ink.width() << " x " << ink.height() << " of " << area.width()
+                    << " x " << area.height();
+
+                QPdfDocument doc;
+                const QString pdf =
+                    pdfs.filePath(QStringLiteral("paper_%1_%2_%3.pdf")
+                                      .arg(QString::fromLatin1(s.printWindow), QString::fromLatin1(paper.name),
+                                           QString::fromLatin1(screen.name)));
+                ASSERT_NO_FATAL_FAILURE(printOnPaper(print, paper.size, pdf, doc));
+                const QSize points = doc.pagePointSize(0).toSize();
+                EXPECT_EQ(points, QPageSize(paper.size).sizePoints().transposed());
+                const QImage pdfPage = doc.render(0, points);
+                const QString pdfText = letters(doc.getAllText(0).text());
+                if (firstText.isEmpty()) {
+                    firstText = pageText(*page);
+                    firstPdf = pdfPage;
+                    firstPdfText = pdfText;
+                } else {
+                    EXPECT_EQ(pageText(*page).join(QLatin1Char('\n')).toStdString(),
+                              firstText.join(QLatin1Char('\n')).toStdString());
+                    EXPECT_EQ(pdfText.toStdString(), firstPdfText.toStdString());
+                    EXPECT_TRUE(pdfPage == firstPdf) << "the PDF page differs from the one printed at 1024 x 768";
+                }
+                WindowRegistry::closeAll();
+                flush();
+            }
         }
-        ASSERT_FALSE(paper.texts.isEmpty());
-        // Nothing off the page.
-        for (const RecordedPage::Text& t : paper.texts)
+    }
+}
+
+// Every print version of the field, printed from a screen of 1920 x 1080 on
+// A4: each name on the page follows the name rule in its field on the page
+// (whole where it fits; else its surname with shortened first names; cut
+// only where even that does not fit in the smallest type), in one type per
+// column of at least 7 points, all within the page; the page's type is at
+// least the design's, and larger for the names where the boxes are wide;
+// the heading stands on one line; the PDF of the printer seam holds the
+// names; the labels stand on white.
+TEST_F(PrintedSheets, EveryNameOnPaperFollowsTheNameRuleOnThePage)
+{
+    const QSize area = printableArea(QPageSize::A4);
+    const QRectF page(QPointF(0, 0), area);
+    int shortenedOnAnySheet = 0;
+    for (const SheetCase& s : kSheets) {
+        SCOPED_TRACE(s.printWindow);
+        PrintVersionWindow* print = openPrintView(s, QSize(1920, 1080));
+        ASSERT_TRUE(print);
+        // The names the sheet holds, whole and by their parts.
+        QVector<ShownName> parts;
+        QStringList wholeNames;
+        for (GameBoxWidget* b : print->findChildren<GameBoxWidget*>())
+            if (b->isVisibleTo(print))
+                for (int slot : {1, 2})
+                    if (!b->name(slot)->text().isEmpty()) {
+                        wholeNames << b->name(slot)->text();
+                        parts << b->name(slot)->playerName();
+                    }
+        ASSERT_GT(wholeNames.size(), s.entrants / 2);
+
+        const std::unique_ptr<RecordedPage> paper = recordPage(print, QPageSize::A4);
+        for (const RecordedPage::Text& t : paper->texts)
             EXPECT_TRUE(page.contains(t.box.adjusted(1, 1, -1, -1))) << t.text.toStdString() << " leaves the page";
         const QRectF withEdge = page.adjusted(-1, -1, 1, 1);
-        for (const QRectF& l : paper.lines)
-            EXPECT_TRUE(withEdge.contains(l.topLeft()) && withEdge.contains(l.bottomRight()))
-                << "a line leaves the page";
+        for (const QRectF& l : paper->lines + paper->outlines)
+            EXPECT_TRUE(withEdge.contains(l.topLeft()) && withEdge.contains(l.bottomRight())) << "a line leaves the page";
 
-        // Each name where its field stands on the page, as the screen shows
-        // it; one type in each column.
-        int names = 0, shortened = 0;
-        for (const QVector<NameOnScreen>& column : columns) {
-            QSet<double> types;
-            for (const NameOnScreen& n : column) {
-                ++names;
-                shortened += n.shown != n.whole;
-                const QRectF field = onPage.mapRect(QRectF(n.rect));
-                QStringList there;
-                for (const RecordedPage::Text& t : paper.texts)
-                    if (field.contains(t.at))
-                        there << t.text;
-                EXPECT_EQ(there.join(QLatin1Char('|')).toStdString(), n.shown.toStdString())
-                    << "game " << n.game << " slot " << n.slot << ": " << n.whole.toStdString();
-                for (const RecordedPage::Text& t : paper.texts)
-                    if (field.contains(t.at) && t.text == n.shown)
-                        types.insert(std::round(t.points * 100) / 100);
-            }
-            EXPECT_EQ(types.size(), 1) << "column at " << column.first().rect.x() << " of game "
-                                       << column.first().game;
+        // The names on the page: the texts in the frames of the name fields
+        // (the result fields are narrow), by the left edge of their field.
+        struct NameOnPaper {
+            QString text;
+            double points;
+            QRectF field;
+        };
+        QVector<NameOnPaper> onPaper;
+        for (const RecordedPage::Text& t : paper->texts) {
+            QRectF field;
+            for (const QRectF& f : paper->outlines)
+                if (f.contains(t.at) && f.width() > 40 && (field.isNull() || f.width() < field.width()))
+                    field = f;
+            if (!field.isNull())
+                onPaper.append({t.text, t.points, field});
         }
-        EXPECT_GT(names, s.entrants / 2);
+        std::sort(onPaper.begin(), onPaper.end(),
+                  [](const NameOnPaper& a, const NameOnPaper& b) { return a.field.left() < b.field.left(); });
+        // Left edges a few pixels apart (the design's 15 twips) are one column.
+        QMap<double, QVector<NameOnPaper>> columns;
+        double column = 0;
+        for (const NameOnPaper& n : std::as_const(onPaper)) {
+            if (columns.isEmpty() || n.field.left() - column > 4)
+                column = n.field.left();
+            columns[column].append(n);
+        }
+        int names = 0, shortened = 0;
+        double smallest = 1000;
+        for (const QVector<NameOnPaper>& column : std::as_const(columns)) {
+            QSet<double> types;
+            for (const NameOnPaper& n : column) {
+                ++names;
+                types.insert(std::round(n.points * 100) / 100);
+                smallest = std::min(smallest, n.points);
+                const QFont font = fonts::font(QStringLiteral("MS Sans Serif"), n.points);
+                const QFontMetrics fm(font);
+                // The field's frame is drawn a pixel inside its right edge;
+                // its text keeps two pixels free on either side.
+                const int width = int(std::round(n.field.width())) + 1 - 4;
+                // The name it is: its whole text, where that fits the field,
+                // or that name as the rule shortens it for this field.
+                bool byTheRule = wholeNames.contains(n.text);
+                if (byTheRule) {
+                    EXPECT_LE(fm.horizontalAdvance(n.text), width) << n.text.toStdString() << " is cut by its field";
+                }
+                for (int i = 0; i < parts.size() && !byTheRule; ++i) {
+                    ShownName name = parts[i];
+                    if (name.isEmpty() || fm.horizontalAdvance(name.text()) <= width)
+                        continue;
+                    for (name.givenLetters = 1; name.givenLetters <= 3 && !byTheRule; ++name.givenLetters)
+                        if (fitName(name, fm, width) == n.text) {
+                            byTheRule = true;
+                            ++shortened;
+                            // Cut only where the surname with initials does
+                            // not fit even in the smallest type.
+                            if (n.text.contains(QChar(0x2026))) {
+                                const QFontMetrics least(fonts::font(QStringLiteral("MS Sans Serif"), kLeastOnPaper));
+                                EXPECT_GT(least.horizontalAdvance(surnameAndInitials(name)), width)
+                                    << n.text.toStdString() << " is cut";
+                            }
+                        }
+                }
+                EXPECT_TRUE(byTheRule) << "\"" << n.text.toStdString() << "\" in a field of " << width
+                                       << " pixels at " << n.points << " points";
+            }
+            EXPECT_EQ(types.size(), 1) << "column at " << column.first().field.left();
+        }
+        EXPECT_EQ(names, wholeNames.size()) << "names on the page";
+        EXPECT_GE(smallest, 7.0);
+        // A4 holds every sheet in at least the design's type (8.25 points:
+        // the time line's); where a sheet's boxes are wide, its names take a
+        // larger type and none is cut.
+        QLabel* timeLine = print->findChild<QLabel*>(QStringLiteral("Uhr"));
+        ASSERT_TRUE(timeLine);
+        bool timeLineOnPaper = false;
+        for (const RecordedPage::Text& t : paper->texts)
+            if (t.text == timeLine->text()) {
+                timeLineOnPaper = true;
+                EXPECT_GE(t.points, 8.25) << "the page's type";
+            }
+        EXPECT_TRUE(timeLineOnPaper) << timeLine->text().toStdString();
+        const QString window = QString::fromLatin1(s.printWindow);
+        if (window == QLatin1String("frmKORaster16_print") || window == QLatin1String("frmDKORaster321_print")) {
+            EXPECT_GT(smallest, 8.25) << "the names on a page with room";
+            for (const NameOnPaper& n : std::as_const(onPaper))
+                EXPECT_FALSE(n.text.contains(QChar(0x2026))) << n.text.toStdString() << " is cut on a page with room";
+        }
         shortenedOnAnySheet += shortened;
 
-        // The heading on as many lines as on the screen: one, where it fits.
+        // The heading on one line.
         QLabel* heading = print->findChild<QLabel*>(QStringLiteral("headerlabel"));
         ASSERT_TRUE(heading);
-        const QRectF headingOnPage = onPage.mapRect(QRectF(heading->geometry()));
         QStringList headingLines;
-        for (const RecordedPage::Text& t : paper.texts)
-            if (headingOnPage.contains(t.at))
+        for (const RecordedPage::Text& t : paper->texts)
+            if (heading->text().contains(t.text.trimmed()) && t.text.trimmed().size() > 10)
                 headingLines << t.text;
         EXPECT_EQ(headingLines.join(QLatin1Char('|')).toStdString(), heading->text().toStdString());
 
@@ -316,21 +470,14 @@ TEST_F(PrintedSheets, EveryNameOnPaperIsTheNameOnScreen)
             }
         }
 
-        // The printer seam's PDF holds the same names.
+        // The printer seam's PDF holds the names of the page.
         {
             QPdfDocument doc;
             ASSERT_NO_FATAL_FAILURE(printByButton(print, QString::fromLatin1(s.printWindow), doc));
-            // The text as extracted breaks lines where the glyphs stand apart
-            // and marks a hyphen before such a break as one: what counts is
-            // the order of the letters.
-            const auto letters = [](QString t) {
-                t.replace(QChar(0xFFFE), QLatin1Char('-')).replace(QChar(0x00AD), QLatin1Char('-'));
-                return t.remove(QRegularExpression(QStringLiteral("\\s+")));
-            };
             const QString text = letters(doc.getAllText(0).text());
-            for (const QVector<NameOnScreen>& column : columns)
-                for (const NameOnScreen& n : column)
-                    EXPECT_TRUE(text.contains(letters(n.shown))) << n.shown.toStdString() << " is not in the PDF";
+            for (const QVector<NameOnPaper>& column : std::as_const(columns))
+                for (const NameOnPaper& n : column)
+                    EXPECT_TRUE(text.contains(letters(n.text))) << n.text.toStdString() << " is not in the PDF";
         }
         WindowRegistry::closeAll();
         flush();
@@ -339,16 +486,6 @@ TEST_F(PrintedSheets, EveryNameOnPaperIsTheNameOnScreen)
 }
 
 // ---------------------------------------------------------------- on screen
-
-// The surname with the first names' initials: what a name may be shortened
-// to before its type gets smaller.
-QString surnameAndInitials(const ShownName& n)
-{
-    QStringList given;
-    for (const QString& g : n.given.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        given << (g.size() <= 1 ? g : g.left(1) + QLatin1Char('.'));
-    return n.prefix + n.surname.simplified() + (given.isEmpty() ? QString() : QLatin1Char(' ') + given.join(' '));
-}
 
 TEST_F(SheetNames, LongNamesAt1366FollowTheRuleAndShowWholeAsTooltip)
 {

@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QFileInfo>
 #include <QPdfDocument>
+#include <QRegularExpression>
 #include <QPushButton>
 
 namespace kordavin::kotest {
@@ -586,7 +587,12 @@ TEST_F(KoWindow, PrintVersionPutsTheWholeSheetOnOneLandscapePage)
     const QSizeF page = doc.pagePointSize(0);
     EXPECT_GT(page.width(), page.height());
     // Drawn, not photographed: the names are text and the file is small.
-    EXPECT_TRUE(doc.getAllText(0).text().contains(g1.player1.nachname + " " + g1.player1.vorname)) << doc.getAllText(0).text().toStdString();
+    // (Where a sheet holds little text across, the reader takes its lines
+    // for columns and breaks them between the letters: what counts is the
+    // order of the letters.)
+    const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s+"))); };
+    EXPECT_TRUE(letters(doc.getAllText(0).text()).contains(letters(g1.player1.nachname + g1.player1.vorname)))
+        << doc.getAllText(0).text().toStdString();
     EXPECT_LT(QFileInfo(pdf).size(), 300 * 1024);
     const QImage img = doc.render(0, (page * 1.5).toSize());
     img.save(QDir::current().filePath("screenshots/ko_print_pdf.png"));
