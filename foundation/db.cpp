@@ -43,6 +43,7 @@ struct DbState {
     qint64 statements = 0;
     int transactionDepth = 0;
     bool transactionFailed = false;
+    QVector<std::function<bool()>> commitSteps;
     bool readOnly = false;
     int busyTimeoutMs = 5000;
     // The lock beside the database that keeps a second copy of the program
@@ -442,6 +443,7 @@ bool Db::open()
         return failOpening(file, int(trouble), why);
     }
     const upgrade::Outcome outcome = upgrade::bringUpToDate(db, readOnly, &why);
+    bool upgraded = false;
     // A file that cannot be brought up to date or does not look like one of
     // ours may just be damaged, or held by another program: say which.
     if (outcome == upgrade::Outcome::Foreign || outcome == upgrade::Outcome::Incomplete ||
@@ -457,6 +459,7 @@ bool Db::open()
         break;
     case upgrade::Outcome::Upgraded:
         qCInfo(lcDatabase) << "brought" << file << "up to date";
+        upgraded = true;
         break;
     case upgrade::Outcome::Foreign:
         close();
@@ -487,6 +490,11 @@ bool Db::open()
         close();
         return failOpening(file, int(trouble), why);
     }
+    // What an upgrade left to the commit steps (placings to bring in step
+    // with rules of this version) is done before the file is handed on; a
+    // failure is told and left for the next transaction.
+    if (upgraded)
+        transaction([] { return true; });
     if (readOnly) {
         st().readOnly = true;
         kordavin::Prompt::message(nullptr,
@@ -749,6 +757,8 @@ QString Db::lastError() { return st().lastError; }
 qint64 Db::statementCount() { return st().statements; }
 bool Db::inTransaction() { return st().transactionDepth > 0; }
 
+void Db::addCommitStep(const std::function<bool()>& step) { st().commitSteps.append(step); }
+
 bool Db::transaction(const std::function<bool()>& work)
 {
     QSqlDatabase db = connection();
@@ -790,6 +800,8 @@ bool Db::transaction(const std::function<bool()>& work)
     QString thrown;
     try {
         ok = work();
+        for (qsizetype i = 0; ok && !st().transactionFailed && i < st().commitSteps.size(); ++i)
+            ok = st().commitSteps[i]();
     } catch (const std::exception& e) {
         ok = false;
         thrown = QString::fromLocal8Bit(e.what());

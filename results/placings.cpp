@@ -229,8 +229,7 @@ std::optional<QVector<StoredRow>> readRoundRows(qint32 pokalanId, qint32 rundenI
 // are kept by stand still. Gruppe stays as the row was inserted: in a round
 // with groups it is the scope's group anyway, and in a round without groups
 // it only names the window that first placed the player, which nothing
-// reads; so the two sheets of a round and its final table, refreshed in
-// turn, do not write it back and forth.
+// reads; so no later rebuild writes it back and forth.
 //
 // The games and the round's rows (`rows`, every row of the round as
 // readRoundRows gives them: the award covers them all) are read once each
@@ -306,6 +305,107 @@ bool rebuild(const PlacingScope& scope, PlacingForm form, const PlacingRound& ro
     return writeDifferences(gone, changed, added, scope);
 }
 
+// The rebuild writes only inside the transaction of the action that
+// changed the placings' inputs: on its own, a failure half way would leave
+// the placings half rebuilt.
+bool insideTransaction()
+{
+    if (Db::inTransaction())
+        return true;
+    qCWarning(lcDatabase) << "placings were to be rebuilt outside a transaction; nothing was written";
+    return false;
+}
+
+bool bringRoundInStep(qint32 pokalanId, qint32 rundenId);
+
+// One transaction in which the round keeps its placings from now on (the
+// commit step writes them when it did not yet); with `rebuild` they are
+// rebuilt from its games also when it kept them already, writing only what
+// differs. False after the user was told why.
+bool writePlacings(qint32 pokalanId, qint32 rundenId, bool rebuild)
+{
+    bool gone = false;
+    const QVariantList round{pokalanId, rundenId};
+    const bool ok = Db::transaction([&] {
+        if (Db::scalar(QStringLiteral("SELECT count(*) FROM Pokalanrunden WHERE Pokalanid = ? AND Rundenid = ?"),
+                       round, 0)
+                .toLongLong() == 0) {
+            gone = true;
+            return false;
+        }
+        return Db::exec(QStringLiteral("UPDATE Pokalanrunden SET placingskept = -1 WHERE Pokalanid = ? AND "
+                                       "Rundenid = ? AND placingskept = 0"),
+                        round) &&
+               (!rebuild || bringRoundInStep(pokalanId, rundenId));
+    });
+    if (gone)
+        Prompt::message(nullptr, state().texts.MsgNoRecord, PromptIcon::Warning);
+    return ok;
+}
+
+// The placings of a due round brought in step with its inputs: nothing for
+// a round that is gone, keeps no placings or is no knock-out round (its rows
+// are the group standings). The scopes: the round as one, whose new rows take
+// the Gruppe of its first row (0 without rows, as its final table writes
+// them); in a round with groups every group that has games or rows, with its
+// own entrants.
+bool bringRoundInStep(qint32 pokalanId, qint32 rundenId)
+{
+    bool found = false, kept = false, knockOut = false, tarvolin = false;
+    qint32 gruppen = 0;
+    const bool read = Db::readRows(
+        QStringLiteral("SELECT upper(trim(r.Modus)) IN ('KO', 'DKO'), r.Gruppen, r.placingskept <> 0, "
+                       "coalesce(p.tarvolin <> 0, 0) FROM Pokalanrunden r LEFT JOIN Pokalane p ON p.Pokalanid = "
+                       "r.Pokalanid WHERE r.Pokalanid = ? AND r.Rundenid = ? ORDER BY r.id DESC LIMIT 1"),
+        {pokalanId, rundenId}, [&](const kdb::RowReader& r) {
+            found = true;
+            knockOut = r.flag(0);
+            gruppen = qint32(r.integer(1));
+            kept = r.flag(2);
+            tarvolin = r.flag(3);
+        });
+    if (!read)
+        return false;
+    if (!found || !kept || !knockOut)
+        return true;
+    const PlacingForm form = placingFormOf(tarvolin);
+
+    std::optional<QVector<StoredRow>> rows = readRoundRows(pokalanId, rundenId);
+    if (!rows)
+        return false;
+    QList<qint64> groups{rows->isEmpty() ? 0 : rows->first().gruppe};
+    if (gruppen != 0) {
+        groups.clear();
+        if (!Db::readRows(QStringLiteral("SELECT DISTINCT Gruppe FROM T_KOSchema WHERE Pokalanid = ? AND Rundenid = ? "
+                                         "ORDER BY Gruppe"),
+                          {pokalanId, rundenId}, [&](const kdb::RowReader& r) { groups.append(r.integer(0)); }))
+            return false;
+        for (const StoredRow& r : std::as_const(*rows))
+            groups.append(r.gruppe);
+        std::sort(groups.begin(), groups.end());
+        groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    }
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const PlacingScope scope{pokalanId, rundenId, qint32(groups[i])};
+        // The round was found above: nothing here means a failed read.
+        const std::optional<PlacingRound> round = readPlacingRound(scope);
+        if (!round)
+            return false;
+        if (i > 0)
+            rows = readRoundRows(pokalanId, rundenId);  // as the group before left them
+        if (!rows || !rebuild(scope, form, *round, *rows))
+            return false;
+    }
+    return true;
+}
+
+// Every transaction brings the placings of the rounds whose inputs it
+// changed in step before it commits.
+[[maybe_unused]] const bool registered = [] {
+    Db::addCommitStep(&bringDuePlacingsInStep);
+    return true;
+}();
+
 }  // namespace
 
 std::optional<PlacingRound> readPlacingRound(const PlacingScope& scope)
@@ -339,8 +439,17 @@ QMap<qint32, qint32> placingPoints(qint32 rlschemaid, qint32 entrants)
     return points;
 }
 
+PlacingForm placingFormOf(bool tarvolinTournament)
+{
+    return tarvolinTournament ? PlacingForm::PlayedGames : PlacingForm::ByeAware;
+}
+
 bool rebuildFinalTable(const PlacingScope& scope, PlacingForm form, bool* roundGone)
 {
+    if (roundGone)
+        *roundGone = false;
+    if (!insideTransaction())
+        return false;
     const std::optional<PlacingRound> round = readPlacingRound(scope);
     if (roundGone)
         *roundGone = !round;
@@ -350,73 +459,45 @@ bool rebuildFinalTable(const PlacingScope& scope, PlacingForm form, bool* roundG
     return rows && rebuild(scope, form, *round, *rows);
 }
 
-bool writeFinalTable(const PlacingScope& scope, PlacingForm form)
+bool placingsKept(qint32 pokalanId, qint32 rundenId)
 {
-    bool roundGone = false;
-    const bool ok = Db::transaction([&] { return rebuildFinalTable(scope, form, &roundGone); });
-    if (roundGone)
-        Prompt::message(nullptr, state().texts.MsgNoRecord, PromptIcon::Warning);
-    return ok;
+    return kdb::isTrue(Db::scalar(QStringLiteral("SELECT placingskept FROM Pokalanrunden WHERE Pokalanid = ? AND "
+                                                 "Rundenid = ? ORDER BY id DESC LIMIT 1"),
+                                  {pokalanId, rundenId}, 0));
 }
 
-bool placingsToList(const PlacingScope& scope, PlacingForm form)
+bool keepPlacings(qint32 pokalanId, qint32 rundenId)
 {
-    return Db::isReadOnly() || writeFinalTable(scope, form);
+    return placingsKept(pokalanId, rundenId) || writePlacings(pokalanId, rundenId, false);
 }
 
-bool updateStoredPlacings(qint32 pokalanId, qint32 rundenId)
+bool placingsToList(qint32 pokalanId, qint32 rundenId)
 {
-    std::optional<QVector<StoredRow>> rows = readRoundRows(pokalanId, rundenId);
-    if (!rows)
+    return Db::isReadOnly() || writePlacings(pokalanId, rundenId, true);
+}
+
+bool bringDuePlacingsInStep()
+{
+    if (!insideTransaction())
         return false;
-    if (rows->isEmpty())
-        return true;  // no placings stored: the final table writes them when it opens
-
-    // What decides how the round keeps its placings, from the row that
-    // readPlacingRound reads (the round's last).
-    bool found = false, doubleKo = false, knockOut = false, coinMoney = false, tarvolin = false;
-    qint32 gruppen = 0;
+    // Nothing can have changed in a file open for reading only.
+    if (Db::isReadOnly())
+        return true;
+    QVector<QPair<qint32, qint32>> due;
     const bool read = Db::readRows(
-        QStringLiteral("SELECT upper(trim(r.Modus)), r.Gruppen, r.ewbetrag > 0, coalesce(p.tarvolin <> 0, 0) FROM "
-                       "Pokalanrunden r LEFT JOIN Pokalane p ON p.Pokalanid = r.Pokalanid WHERE r.Pokalanid = ? AND "
-                       "r.Rundenid = ? ORDER BY r.id DESC LIMIT 1"),
-        {pokalanId, rundenId}, [&](const kdb::RowReader& r) {
-            found = true;
-            doubleKo = r.utf8(0) == "DKO";
-            knockOut = doubleKo || r.utf8(0) == "KO";
-            gruppen = qint32(r.integer(1));
-            coinMoney = r.flag(2);
-            tarvolin = r.flag(3);
-        });
+        QStringLiteral("SELECT Pokalanid, Rundenid FROM a_placingsdue UNION SELECT r.Pokalanid, r.Rundenid FROM "
+                       "a_schemedue s JOIN Pokalanrunden r ON r.rlschemaid = s.spshid AND r.placingskept <> 0 "
+                       "ORDER BY 1, 2"),
+        {}, [&](const kdb::RowReader& r) { due.append({qint32(r.integer(0)), qint32(r.integer(1))}); });
     if (!read)
         return false;
-    // Round-robin rows are the group standings, not placings of games.
-    if (!found || !knockOut)
+    if (due.isEmpty())
         return true;
-    const PlacingForm form = tarvolin || (doubleKo && coinMoney) ? PlacingForm::PlayedGames : PlacingForm::ByeAware;
-
-    // One scope, whose new rows take the Gruppe of its first row; in a round
-    // with groups each group whose placings are stored, with its own
-    // entrants.
-    QList<qint64> groups{rows->first().gruppe};
-    if (gruppen != 0) {
-        groups.clear();
-        for (const StoredRow& r : std::as_const(*rows))
-            groups.append(r.gruppe);
-        std::sort(groups.begin(), groups.end());
-        groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
-    }
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        const PlacingScope scope{pokalanId, rundenId, qint32(groups[i])};
-        // The round was found above: nothing here means a failed read.
-        const std::optional<PlacingRound> round = readPlacingRound(scope);
-        if (!round)
+    if (!Db::exec(QStringLiteral("DELETE FROM a_placingsdue")) || !Db::exec(QStringLiteral("DELETE FROM a_schemedue")))
+        return false;
+    for (const auto& [pokalanId, rundenId] : std::as_const(due))
+        if (!bringRoundInStep(pokalanId, rundenId))
             return false;
-        if (i > 0)
-            rows = readRoundRows(pokalanId, rundenId);  // as the group before left them
-        if (!rows || !rebuild(scope, form, *round, *rows))
-            return false;
-    }
     return true;
 }
 
