@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
+#include <utility>
 
 namespace kordavin::results {
 
@@ -31,6 +33,15 @@ QString scopeWhere(bool withGroup)
     if (withGroup)
         w += QStringLiteral(" AND Gruppe = ?");
     return w;
+}
+
+// N of the award: the round's entrants, of the scope's group in a round
+// with groups.
+qint32 entrantCount(const PlacingScope& scope, bool withGroup)
+{
+    return qint32(Db::scalar(QStringLiteral("SELECT count(*) FROM T_Spieler") + scopeWhere(withGroup),
+                             scopeValues(scope, withGroup), 0)
+                      .toLongLong());
 }
 
 // The player columns a placing row copies from the slot that placed him.
@@ -351,18 +362,23 @@ bool writePlacings(qint32 pokalanId, qint32 rundenId, bool rebuild)
 // own entrants.
 bool bringRoundInStep(qint32 pokalanId, qint32 rundenId)
 {
+    // The round's last row, as readPlacingRound reads it, with what decides
+    // whether and how it keeps placings.
     bool found = false, kept = false, knockOut = false, tarvolin = false;
-    qint32 gruppen = 0;
+    PlacingRound round;
     const bool read = Db::readRows(
         QStringLiteral("SELECT upper(trim(r.Modus)) IN ('KO', 'DKO'), r.Gruppen, r.placingskept <> 0, "
-                       "coalesce(p.tarvolin <> 0, 0) FROM Pokalanrunden r LEFT JOIN Pokalane p ON p.Pokalanid = "
-                       "r.Pokalanid WHERE r.Pokalanid = ? AND r.Rundenid = ? ORDER BY r.id DESC LIMIT 1"),
+                       "coalesce(p.tarvolin <> 0, 0), r.Rundenbezeichnung, r.rlschemaid FROM Pokalanrunden r LEFT "
+                       "JOIN Pokalane p ON p.Pokalanid = r.Pokalanid WHERE r.Pokalanid = ? AND r.Rundenid = ? ORDER "
+                       "BY r.id DESC LIMIT 1"),
         {pokalanId, rundenId}, [&](const kdb::RowReader& r) {
             found = true;
             knockOut = r.flag(0);
-            gruppen = qint32(r.integer(1));
+            round.gruppen = qint32(r.integer(1));
             kept = r.flag(2);
             tarvolin = r.flag(3);
+            round.rundenbezeichnung = r.text(4);
+            round.rlschemaid = qint32(r.integer(5));
         });
     if (!read)
         return false;
@@ -374,7 +390,7 @@ bool bringRoundInStep(qint32 pokalanId, qint32 rundenId)
     if (!rows)
         return false;
     QList<qint64> groups{rows->isEmpty() ? 0 : rows->first().gruppe};
-    if (gruppen != 0) {
+    if (round.gruppen != 0) {
         groups.clear();
         if (!Db::readRows(QStringLiteral("SELECT DISTINCT Gruppe FROM T_KOSchema WHERE Pokalanid = ? AND Rundenid = ? "
                                          "ORDER BY Gruppe"),
@@ -387,13 +403,10 @@ bool bringRoundInStep(qint32 pokalanId, qint32 rundenId)
     }
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const PlacingScope scope{pokalanId, rundenId, qint32(groups[i])};
-        // The round was found above: nothing here means a failed read.
-        const std::optional<PlacingRound> round = readPlacingRound(scope);
-        if (!round)
-            return false;
+        round.entrantCount = entrantCount(scope, round.gruppen != 0);
         if (i > 0)
             rows = readRoundRows(pokalanId, rundenId);  // as the group before left them
-        if (!rows || !rebuild(scope, form, *round, *rows))
+        if (!rows || !rebuild(scope, form, round, *rows))
             return false;
     }
     return true;
@@ -419,10 +432,7 @@ std::optional<PlacingRound> readPlacingRound(const PlacingScope& scope)
     r.rundenbezeichnung = rows->value(0).toString();
     r.rlschemaid = qint32(rows->value(1).toLongLong());
     r.gruppen = qint32(rows->value(2).toLongLong());
-    const bool withGroup = r.gruppen != 0;
-    r.entrantCount = qint32(Db::scalar(QStringLiteral("SELECT count(*) FROM T_Spieler") + scopeWhere(withGroup),
-                                       scopeValues(scope, withGroup), 0)
-                                .toLongLong());
+    r.entrantCount = entrantCount(scope, r.gruppen != 0);
     return r;
 }
 
@@ -483,17 +493,25 @@ bool bringDuePlacingsInStep()
     // Nothing can have changed in a file open for reading only.
     if (Db::isReadOnly())
         return true;
-    QVector<QPair<qint32, qint32>> due;
+    // The due rounds (1), the rounds that keep placings by a changed scheme
+    // (2), and whether a scheme changed at all (3).
+    std::set<std::pair<qint32, qint32>> due;
+    bool roundsDue = false, schemesDue = false;
     const bool read = Db::readRows(
-        QStringLiteral("SELECT Pokalanid, Rundenid FROM a_placingsdue UNION SELECT r.Pokalanid, r.Rundenid FROM "
-                       "a_schemedue s JOIN Pokalanrunden r ON r.rlschemaid = s.spshid AND r.placingskept <> 0 "
-                       "ORDER BY 1, 2"),
-        {}, [&](const kdb::RowReader& r) { due.append({qint32(r.integer(0)), qint32(r.integer(1))}); });
+        QStringLiteral("SELECT 1, Pokalanid, Rundenid FROM a_placingsdue UNION ALL SELECT 2, Pokalanid, Rundenid FROM "
+                       "Pokalanrunden WHERE placingskept <> 0 AND rlschemaid IN (SELECT spshid FROM a_schemedue) "
+                       "UNION ALL SELECT 3, 0, 0 WHERE EXISTS (SELECT 1 FROM a_schemedue) ORDER BY 1, 2, 3"),
+        {}, [&](const kdb::RowReader& r) {
+            const qint64 kind = r.integer(0);
+            roundsDue = roundsDue || kind == 1;
+            schemesDue = schemesDue || kind == 3;
+            if (kind != 3)
+                due.insert({qint32(r.integer(1)), qint32(r.integer(2))});
+        });
     if (!read)
         return false;
-    if (due.isEmpty())
-        return true;
-    if (!Db::exec(QStringLiteral("DELETE FROM a_placingsdue")) || !Db::exec(QStringLiteral("DELETE FROM a_schemedue")))
+    if ((roundsDue && !Db::exec(QStringLiteral("DELETE FROM a_placingsdue"))) ||
+        (schemesDue && !Db::exec(QStringLiteral("DELETE FROM a_schemedue"))))
         return false;
     for (const auto& [pokalanId, rundenId] : std::as_const(due))
         if (!bringRoundInStep(pokalanId, rundenId))
