@@ -186,7 +186,8 @@ void BM_SchemePointsChange1000(benchmark::State& st)
     const qint64 spid = Db::scalar(QStringLiteral("SELECT spid FROM RLSchemapos WHERE spshid = 1 AND platz = 1 AND "
                                                   "anzsp = 64 ORDER BY spid LIMIT 1"))
                             .toLongLong();
-    int points = 300;
+    // Every change changes the points, also in the benchmark's repetitions.
+    static int points = 300;
     for (auto _ : st)
         benchmark::DoNotOptimize(rankings::updateSchemeRow(spid, 1, 64, ++points));
     st.counters["rounds"] = Db::scalar(QStringLiteral("SELECT count(*) FROM Pokalanrunden WHERE rlschemaid = 1 AND "

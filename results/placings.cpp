@@ -44,6 +44,19 @@ qint32 entrantCount(const PlacingScope& scope, bool withGroup)
                       .toLongLong());
 }
 
+// The points a place earns, as an SQL expression of the scheme, the place
+// and the round's number of entrants (each an expression of the statement):
+// those of the scheme's row for the place made for exactly that number of
+// entrants, else of its row made for the largest number (of two alike the
+// later row), else 0.
+QString placePoints(const QString& scheme, const QString& place, const QString& entrants)
+{
+    return QStringLiteral("coalesce((SELECT b.punkte FROM RLSchemapos b WHERE b.spshid = %1 AND b.platz = %2 AND "
+                          "b.anzsp = %3 ORDER BY b.spid DESC LIMIT 1), (SELECT b.punkte FROM RLSchemapos b WHERE "
+                          "b.spshid = %1 AND b.platz = %2 ORDER BY b.anzsp DESC, b.spid DESC LIMIT 1), 0)")
+        .arg(scheme, place, entrants);
+}
+
 // The player columns a placing row copies from the slot that placed him.
 struct PlayerColumns {
     QString vorname, nachname;
@@ -329,6 +342,28 @@ bool insideTransaction()
 
 bool bringRoundInStep(qint32 pokalanId, qint32 rundenId);
 
+// The points of every placing row of the rounds (pairs of Pokalanid and
+// Rundenid, rounds without groups whose games did not change) as the scheme of
+// each round gives them for its number of entrants, written where they differ:
+// what a rebuild of such a round writes after a change of its scheme's rows,
+// for many rounds in few statements.
+bool awardPoints(const QVariantList& rounds)
+{
+    return rounds.isEmpty() ||
+           kdb::execOverValues(
+               QStringLiteral("UPDATE T_Tabelle SET rlpoints = a.points FROM (SELECT t.id AS id, ") +
+                   placePoints(QStringLiteral("d.scheme"), QStringLiteral("t.Platz"), QStringLiteral("d.entrants")) +
+                   QStringLiteral(" AS points FROM (SELECT v.column1 AS Pokalanid, v.column2 AS Rundenid, "
+                                  "(SELECT r.rlschemaid FROM Pokalanrunden r WHERE r.Pokalanid = v.column1 AND "
+                                  "r.Rundenid = v.column2 ORDER BY r.id DESC LIMIT 1) AS scheme, (SELECT count(*) FROM "
+                                  "T_Spieler s WHERE s.Pokalanid = v.column1 AND s.Rundenid = v.column2) AS entrants "
+                                  "FROM "),
+               2, rounds,
+               QStringLiteral(") d JOIN T_Tabelle t ON t.Pokalanid = d.Pokalanid AND t.Rundenid = d.Rundenid) a WHERE "
+                              "T_Tabelle.id = a.id AND T_Tabelle.rlpoints IS NOT a.points"),
+               {});
+}
+
 // One transaction in which the round keeps its placings from now on (the
 // commit step writes them when it did not yet); with `rebuild` they are
 // rebuilt from its games also when it kept them already, writing only what
@@ -441,9 +476,9 @@ QMap<qint32, qint32> placingPoints(qint32 rlschemaid, qint32 entrants)
     QMap<qint32, qint32> points;
     if (rlschemaid == 0)
         return points;
-    // Read best row last for each place, so that it is the one kept.
-    Db::readRows(QStringLiteral("SELECT platz, punkte FROM RLSchemapos WHERE spshid = ? "
-                                "ORDER BY platz, (anzsp = ?), anzsp, spid"),
+    Db::readRows(QStringLiteral("SELECT s.platz, ") +
+                     placePoints(QStringLiteral("?1"), QStringLiteral("s.platz"), QStringLiteral("?2")) +
+                     QStringLiteral(" FROM (SELECT DISTINCT platz FROM RLSchemapos WHERE spshid = ?1) s ORDER BY s.platz"),
                  {rlschemaid, entrants},
                  [&](const kdb::RowReader& r) { points.insert(qint32(r.integer(0)), qint32(r.integer(1))); });
     return points;
@@ -493,30 +528,41 @@ bool bringDuePlacingsInStep()
     // Nothing can have changed in a file open for reading only.
     if (Db::isReadOnly())
         return true;
-    // The due rounds (1), the rounds that keep placings by a changed scheme
-    // (2), and whether a scheme changed at all (3).
-    std::set<std::pair<qint32, qint32>> due;
+    // The due rounds (1), the knock-out rounds that keep placings by a
+    // changed scheme, with their group count (2), and whether a scheme
+    // changed at all (3).
+    std::set<std::pair<qint32, qint32>> rebuilt, awarded;
     bool roundsDue = false, schemesDue = false;
     const bool read = Db::readRows(
-        QStringLiteral("SELECT 1, Pokalanid, Rundenid FROM a_placingsdue UNION ALL SELECT 2, Pokalanid, Rundenid FROM "
-                       "Pokalanrunden WHERE placingskept <> 0 AND rlschemaid IN (SELECT spshid FROM a_schemedue) "
-                       "UNION ALL SELECT 3, 0, 0 WHERE EXISTS (SELECT 1 FROM a_schemedue) ORDER BY 1, 2, 3"),
+        QStringLiteral("SELECT 1, Pokalanid, Rundenid, 0 FROM a_placingsdue UNION ALL SELECT 2, Pokalanid, Rundenid, "
+                       "Gruppen FROM Pokalanrunden WHERE placingskept <> 0 AND rlschemaid IN (SELECT spshid FROM "
+                       "a_schemedue) AND upper(trim(Modus)) IN ('KO', 'DKO') UNION ALL SELECT 3, 0, 0, 0 WHERE EXISTS "
+                       "(SELECT 1 FROM a_schemedue) ORDER BY 1, 2, 3"),
         {}, [&](const kdb::RowReader& r) {
             const qint64 kind = r.integer(0);
+            const std::pair<qint32, qint32> round{qint32(r.integer(1)), qint32(r.integer(2))};
             roundsDue = roundsDue || kind == 1;
             schemesDue = schemesDue || kind == 3;
-            if (kind != 3)
-                due.insert({qint32(r.integer(1)), qint32(r.integer(2))});
+            // Only the points of a round without groups whose games did not
+            // change are touched by a scheme: they are awarded anew; every
+            // other round is rebuilt.
+            if (kind == 1 || (kind == 2 && r.integer(3) != 0))
+                rebuilt.insert(round);
+            else if (kind == 2 && !rebuilt.count(round))
+                awarded.insert(round);
         });
     if (!read)
         return false;
     if ((roundsDue && !Db::exec(QStringLiteral("DELETE FROM a_placingsdue"))) ||
         (schemesDue && !Db::exec(QStringLiteral("DELETE FROM a_schemedue"))))
         return false;
-    for (const auto& [pokalanId, rundenId] : std::as_const(due))
+    for (const auto& [pokalanId, rundenId] : std::as_const(rebuilt))
         if (!bringRoundInStep(pokalanId, rundenId))
             return false;
-    return true;
+    QVariantList rounds;
+    for (const auto& [pokalanId, rundenId] : std::as_const(awarded))
+        rounds << pokalanId << rundenId;
+    return awardPoints(rounds);
 }
 
 }  // namespace kordavin::results
