@@ -490,9 +490,9 @@ bool Db::open()
         close();
         return failOpening(file, int(trouble), why);
     }
-    // What an upgrade left to the commit steps (placings to bring in step
-    // with rules of this version) is done before the file is handed on; a
-    // failure is told and left for the next transaction.
+    // What an upgrade left to the commit steps (derived rows to bring in
+    // step with the rules of this version) is done before the file is
+    // handed on; a failure is told and left for the next transaction.
     if (upgraded)
         transaction([] { return true; });
     if (readOnly) {
