@@ -112,7 +112,7 @@ void BM_SaveGame(benchmark::State& st)
 {
     prepare(st.range(0) != 0);
     // The round's placings stored as its final table writes them, or none.
-    bench::storePlacings(sheet(), PlacingForm::ByeAware, st.range(1) != 0);
+    bench::storePlacings(sheet(), st.range(1) != 0);
     const RoundSettings s = loadRoundSettings(g_round.pokalanId, 1);
     const SheetKind& kind = sheetKind(SheetKindId::KnockOut16);
     bool slotOne = true;

@@ -134,7 +134,7 @@ SheetRef sheet() { return {g_pokalan, 1, 1}; }
 void BM_DkoSaveGame(benchmark::State& st)
 {
     prepare(st.range(0) != 0);
-    bench::storePlacings({g_pokalan, 1, 1}, PlacingForm::PlayedGames, st.range(1) != 0);
+    bench::storePlacings({g_pokalan, 1, 1}, st.range(1) != 0);
     const RoundSettings s = loadRoundSettings(g_pokalan, 1);
     bool slotOne = true;
     for (auto _ : st) {
@@ -168,7 +168,7 @@ void BM_DkoRefreshWindow(benchmark::State& st)
 void BM_Dko32SaveAcrossSheets(benchmark::State& st)
 {
     prepare(st.range(0) != 0);
-    bench::storePlacings({g_pokalan32, 1, 21}, PlacingForm::PlayedGames, st.range(1) != 0);
+    bench::storePlacings({g_pokalan32, 1, 21}, st.range(1) != 0);
     const RoundSettings s = loadRoundSettings(g_pokalan32, 1);
     const SheetKind& kind = sheetKind(SheetKindId::DoubleKO32First);
     bool slotOne = true;

@@ -92,7 +92,7 @@ void prepare(bool history)
 void BM_Dko64SaveAcrossTheSheets(benchmark::State& st)
 {
     prepare(st.range(0) != 0);
-    bench::storePlacings({g_pokalan, 1, 61}, PlacingForm::PlayedGames, st.range(1) != 0);
+    bench::storePlacings({g_pokalan, 1, 61}, st.range(1) != 0);
     const RoundSettings s = loadRoundSettings(g_pokalan, 1);
     bool slotOne = true;
     for (auto _ : st) {

@@ -13,6 +13,7 @@
 #include "results/coin_money_window.h"
 #include "results/frm_kotabelle.h"
 #include "results/placings.h"
+#include "rankings/rankings_data.h"
 
 #include <benchmark/benchmark.h>
 
@@ -139,7 +140,7 @@ void BM_WriteFinalTable128(benchmark::State& st)
 {
     useDatabase(int(st.range(0)));
     for (auto _ : st)
-        benchmark::DoNotOptimize(results::writeFinalTable({kTournament, 1, 0}, results::PlacingForm::ByeAware));
+        benchmark::DoNotOptimize(results::placingsToList(kTournament, 1));
     // Rows in the whole table: shows which database ran.
     st.counters["T_Tabelle"] = Db::scalar(QStringLiteral("SELECT count(*) FROM T_Tabelle"), {}, 0).toDouble();
     st.counters["placed"] =
@@ -169,6 +170,32 @@ void BM_CoinMoneyOpenDoubleKnockOut64(benchmark::State& st)
     }
 }
 BENCHMARK(BM_CoinMoneyOpenDoubleKnockOut64)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A change of the points of a scheme's row that the 1,000 played rounds of
+// the history use and whose placings they keep: the change's transaction
+// brings every round's placings and points in step.
+void BM_SchemePointsChange1000(benchmark::State& st)
+{
+    useDatabase(1);
+    Db::transaction([] {
+        return Db::exec(QStringLiteral("UPDATE Pokalanrunden SET placingskept = -1 WHERE Pokalanid <> ? AND "
+                                       "Rundenid = 1 AND placingskept = 0"),
+                        {kTournament});
+    });
+    // The row of place 1 for the history rounds' 64 entrants.
+    const qint64 spid = Db::scalar(QStringLiteral("SELECT spid FROM RLSchemapos WHERE spshid = 1 AND platz = 1 AND "
+                                                  "anzsp = 64 ORDER BY spid LIMIT 1"))
+                            .toLongLong();
+    // Every change changes the points, also in the benchmark's repetitions.
+    static int points = 300;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(rankings::updateSchemeRow(spid, 1, 64, ++points));
+    st.counters["rounds"] = Db::scalar(QStringLiteral("SELECT count(*) FROM Pokalanrunden WHERE rlschemaid = 1 AND "
+                                                      "placingskept <> 0")).toDouble();
+    st.counters["points"] = Db::scalar(QStringLiteral("SELECT count(*) FROM T_Tabelle WHERE Platz = 1 AND rlpoints = ?"),
+                                       {points}).toDouble();
+}
+BENCHMARK(BM_SchemePointsChange1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "knockout/bracket_window.h"
 #include "knockout/register.h"
 #include "knockout/engine.h"
+#include "results/placings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,12 +111,18 @@ void addPlayedDoubleKoTournaments(int entrants, int tableSheet)
              {tableSheet, entrants});
 }
 
-void storePlacings(const knockout::SheetRef& sheet, knockout::PlacingForm form, bool stored)
+void storePlacings(const knockout::SheetRef& sheet, bool stored)
 {
-    if (stored)
-        knockout::rebuildPlacings(sheet, form);
-    else
-        kdb::Db::exec("delete from T_Tabelle where Pokalanid = ? and Rundenid = ?", {sheet.pokalanId, sheet.rundenId});
+    using kdb::Db;
+    if (stored) {
+        results::placingsToList(sheet.pokalanId, sheet.rundenId);
+        return;
+    }
+    Db::transaction([&] {
+        return Db::exec("update Pokalanrunden set placingskept = 0 where Pokalanid = ? and Rundenid = ?",
+                        {sheet.pokalanId, sheet.rundenId}) &&
+               Db::exec("delete from T_Tabelle where Pokalanid = ? and Rundenid = ?", {sheet.pokalanId, sheet.rundenId});
+    });
 }
 
 bool saveResult(const knockout::GameRef& game, const knockout::RoundSettings& settings, bool slotOneWins)

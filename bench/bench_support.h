@@ -14,7 +14,6 @@ namespace kordavin::knockout {
 struct GameRef;
 struct RoundSettings;
 struct SheetRef;
-enum class PlacingForm;
 }  // namespace kordavin::knockout
 
 namespace kordavin::bench {
@@ -44,11 +43,9 @@ qint32 addDoubleKoRound(int entrants, int machines);
 // the caller's transaction.
 void addPlayedDoubleKoTournaments(int entrants, int tableSheet);
 
-// The placings of the round of `sheet` stored as that sheet's rebuild writes
-// them in `form` (the final table's bye-aware form, or the played-games form
-// the double knock-out sheets keep while coin money is charged), or none
-// stored.
-void storePlacings(const knockout::SheetRef& sheet, knockout::PlacingForm form, bool stored);
+// The round of `sheet` keeps its placings (written as its final table writes
+// them when it opens), or keeps none.
+void storePlacings(const knockout::SheetRef& sheet, bool stored);
 
 // Saves a game 3:1 (or 1:3) with its start and end, as its dialog saves it.
 bool saveResult(const knockout::GameRef& game, const knockout::RoundSettings& settings, bool slotOneWins);

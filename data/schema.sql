@@ -133,6 +133,9 @@ CREATE INDEX Pokalane_name ON Pokalane (Pokalanbezeichnung COLLATE NOCASE, Pokal
 
 -- The rounds of the tournaments with all their settings. (Pokalanid, Rundenid)
 -- names a round. Modus is RR, KO or DKO. The time columns belong to the play order.
+-- placingskept: the knock-out round keeps its final placings with their ranking
+-- points in T_Tabelle, in step with the games, from the first time a window
+-- that shows or uses them wrote them (whatever a later draw deletes).
 CREATE TABLE Pokalanrunden (
     id                INTEGER PRIMARY KEY AUTOINCREMENT,
     Pokalanid         INTEGER NOT NULL DEFAULT 0,
@@ -161,9 +164,13 @@ CREATE TABLE Pokalanrunden (
     timemgm           INTEGER NOT NULL DEFAULT 0,
     timebeginn        TEXT    NOT NULL DEFAULT '00:00:00',
     gametime          TEXT    NOT NULL DEFAULT '00:00:00',
-    gametimecal       TEXT    NOT NULL DEFAULT '00:00:00'
+    gametimecal       TEXT    NOT NULL DEFAULT '00:00:00',
+    placingskept      INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX Pokalanrunden_round ON Pokalanrunden (Pokalanid, Rundenid);
+-- The rounds that keep their placings, by points scheme: a change of a
+-- scheme's rows reaches them.
+CREATE INDEX Pokalanrunden_kept_scheme ON Pokalanrunden (rlschemaid) WHERE placingskept <> 0;
 
 -- ---------------------------------------------------------------------------
 -- Working data of the rounds
@@ -1163,3 +1170,40 @@ CREATE TRIGGER R_Einzelrangliste_stand_delete AFTER DELETE ON R_Einzelrangliste 
 CREATE TRIGGER R_Teamrangliste_stand_insert AFTER INSERT ON R_Teamrangliste BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (3, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
 CREATE TRIGGER R_Teamrangliste_stand_update AFTER UPDATE ON R_Teamrangliste WHEN OLD.Ranglistenid IS NOT NEW.Ranglistenid OR OLD.Teamid IS NOT NEW.Teamid OR OLD.Team IS NOT NEW.Team OR OLD.Teamk IS NOT NEW.Teamk OR OLD.rlpoints IS NOT NEW.rlpoints OR OLD.teilnahmen IS NOT NEW.teilnahmen BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (3, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
 CREATE TRIGGER R_Teamrangliste_stand_delete AFTER DELETE ON R_Teamrangliste BEGIN INSERT INTO a_rankingstand (id, stand) VALUES (3, 1) ON CONFLICT (id) DO UPDATE SET stand = stand + 1; END;
+
+-- ---------------------------------------------------------------------------
+-- Placings that follow their inputs
+-- ---------------------------------------------------------------------------
+
+-- The rounds that keep their placings (Pokalanrunden.placingskept) and whose
+-- placings' inputs the open transaction changed: their games (players, names,
+-- results, the places a game gives, the order of the games), their entrants
+-- (the number of entrants decides the points), the round's name, mode,
+-- groups and points scheme, and the Tarvolin flag of the tournament (it
+-- decides which games place a player). a_schemedue holds the points schemes
+-- whose rows changed; every round that keeps its placings and uses such a
+-- scheme is due. The triggers below record them, whichever code wrote (an
+-- update of a game's columns that the placings read counts, also one that
+-- writes the values they hold: a save of a game rewrites them); the
+-- transaction brings the placings of every due round in step with its
+-- inputs before it commits and empties both tables, so that between
+-- transactions they stay empty.
+CREATE TABLE a_placingsdue (
+    Pokalanid INTEGER NOT NULL,
+    Rundenid  INTEGER NOT NULL
+);
+CREATE UNIQUE INDEX a_placingsdue_round ON a_placingsdue (Pokalanid, Rundenid);
+CREATE TABLE a_schemedue (
+    spshid INTEGER PRIMARY KEY
+);
+CREATE TRIGGER T_KOSchema_placings_insert AFTER INSERT ON T_KOSchema BEGIN INSERT OR IGNORE INTO a_placingsdue (Pokalanid, Rundenid) SELECT Pokalanid, Rundenid FROM Pokalanrunden WHERE Pokalanid = NEW.Pokalanid AND Rundenid = NEW.Rundenid AND placingskept <> 0; END;
+CREATE TRIGGER T_KOSchema_placings_delete AFTER DELETE ON T_KOSchema BEGIN INSERT OR IGNORE INTO a_placingsdue (Pokalanid, Rundenid) SELECT Pokalanid, Rundenid FROM Pokalanrunden WHERE Pokalanid = OLD.Pokalanid AND Rundenid = OLD.Rundenid AND placingskept <> 0; END;
+CREATE TRIGGER T_KOSchema_placings_update AFTER UPDATE OF Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Vorname1, Nachname1, Vereinsid1, Verein1, Vereink1, Teamid1, Team1, Teamk1, Spielerid2, Vorname2, Nachname2, Vereinsid2, Verein2, Vereink2, Teamid2, Team2, Teamk2, Games1, Games2, Tabelle_Gewinner, Tabelle_Verlierer ON T_KOSchema BEGIN INSERT OR IGNORE INTO a_placingsdue (Pokalanid, Rundenid) SELECT Pokalanid, Rundenid FROM Pokalanrunden WHERE placingskept <> 0 AND ((Pokalanid = OLD.Pokalanid AND Rundenid = OLD.Rundenid) OR (Pokalanid = NEW.Pokalanid AND Rundenid = NEW.Rundenid)); END;
+CREATE TRIGGER T_Spieler_placings_insert AFTER INSERT ON T_Spieler BEGIN INSERT OR IGNORE INTO a_placingsdue (Pokalanid, Rundenid) SELECT Pokalanid, Rundenid FROM Pokalanrunden WHERE Pokalanid = NEW.Pokalanid AND Rundenid = NEW.Rundenid AND placingskept <> 0; END;
+CREATE TRIGGER T_Spieler_placings_delete AFTER DELETE ON T_Spieler BEGIN INSERT OR IGNORE INTO a_placingsdue (Pokalanid, Rundenid) SELECT Pokalanid, Rundenid FROM Pokalanrunden WHERE Pokalanid = OLD.Pokalanid AND Rundenid = OLD.Rundenid AND placingskept <> 0; END;
+CREATE TRIGGER T_Spieler_placings_update AFTER UPDATE OF Pokalanid, Rundenid, Gruppe ON T_Spieler WHEN OLD.Pokalanid IS NOT NEW.Pokalanid OR OLD.Rundenid IS NOT NEW.Rundenid OR OLD.Gruppe IS NOT NEW.Gruppe BEGIN INSERT OR IGNORE INTO a_placingsdue (Pokalanid, Rundenid) SELECT Pokalanid, Rundenid FROM Pokalanrunden WHERE placingskept <> 0 AND ((Pokalanid = OLD.Pokalanid AND Rundenid = OLD.Rundenid) OR (Pokalanid = NEW.Pokalanid AND Rundenid = NEW.Rundenid)); END;
+CREATE TRIGGER Pokalanrunden_placings_update AFTER UPDATE OF Pokalanid, Rundenid, Rundenbezeichnung, Modus, rlschemaid, Gruppen, placingskept ON Pokalanrunden WHEN NEW.placingskept <> 0 AND (OLD.Pokalanid IS NOT NEW.Pokalanid OR OLD.Rundenid IS NOT NEW.Rundenid OR OLD.Rundenbezeichnung IS NOT NEW.Rundenbezeichnung OR OLD.Modus IS NOT NEW.Modus OR OLD.rlschemaid IS NOT NEW.rlschemaid OR OLD.Gruppen IS NOT NEW.Gruppen OR OLD.placingskept = 0) BEGIN INSERT OR IGNORE INTO a_placingsdue (Pokalanid, Rundenid) VALUES (NEW.Pokalanid, NEW.Rundenid); END;
+CREATE TRIGGER Pokalane_placings_update AFTER UPDATE OF tarvolin ON Pokalane WHEN (OLD.tarvolin <> 0) IS NOT (NEW.tarvolin <> 0) BEGIN INSERT OR IGNORE INTO a_placingsdue (Pokalanid, Rundenid) SELECT Pokalanid, Rundenid FROM Pokalanrunden WHERE Pokalanid = NEW.Pokalanid AND placingskept <> 0; END;
+CREATE TRIGGER RLSchemapos_placings_insert AFTER INSERT ON RLSchemapos BEGIN INSERT OR IGNORE INTO a_schemedue (spshid) VALUES (NEW.spshid); END;
+CREATE TRIGGER RLSchemapos_placings_delete AFTER DELETE ON RLSchemapos BEGIN INSERT OR IGNORE INTO a_schemedue (spshid) VALUES (OLD.spshid); END;
+CREATE TRIGGER RLSchemapos_placings_update AFTER UPDATE OF spshid, platz, anzsp, punkte ON RLSchemapos WHEN OLD.spshid IS NOT NEW.spshid OR OLD.platz IS NOT NEW.platz OR OLD.anzsp IS NOT NEW.anzsp OR OLD.punkte IS NOT NEW.punkte BEGIN INSERT OR IGNORE INTO a_schemedue (spshid) VALUES (OLD.spshid), (NEW.spshid); END;

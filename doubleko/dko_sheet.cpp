@@ -3,6 +3,7 @@
 #include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/printgrid.h"
+#include "results/placings.h"
 
 #include <QHash>
 #include <QSet>
@@ -341,8 +342,10 @@ CoinState refreshCoinMoney(const SheetRef& sheet, const RoundSettings& settings,
     st.placings.ok = true;
     if (!(settings.ewbetrag > 0))
         return st;
+    // From the first refresh on, the round keeps its placings: they follow
+    // every later save by themselves.
     if (kind.placingsOnRefresh)
-        st.placings = knockout::rebuildPlacings(sheet, knockout::PlacingForm::PlayedGames);
+        st.placings.ok = results::keepPlacings(sheet.pokalanId, sheet.rundenId);
     if (kind.showsCoinList)
         st.rows = knockout::coinList(sheet.pokalanId, sheet.rundenId, settings);
     return st;

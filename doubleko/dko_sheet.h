@@ -218,9 +218,10 @@ struct GameInfo {
 };
 GameInfo gameInfo(const SheetRef& sheet, qint32 game, const QString& now);
 
-// The refresh's placings: rebuilt (with the round's ranking points) while the
-// round charges coin money and the sheet keeps placings, then the list of
-// players whose coin money is open where the sheet shows it.
+// The refresh's placings: while the round charges coin money, a sheet that
+// keeps placings makes the round keep them from now on (written once, with
+// the round's ranking points; afterwards they follow every save), then the
+// list of players whose coin money is open where the sheet shows it.
 struct CoinState {
     ActionResult placings;  // ok with nothing to do when no coin money is charged
     QVector<knockout::CoinRow> rows;

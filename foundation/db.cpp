@@ -44,6 +44,7 @@ struct DbState {
     qint64 statements = 0;
     int transactionDepth = 0;
     bool transactionFailed = false;
+    QVector<std::function<bool()>> commitSteps;
     bool readOnly = false;
     // Met a damaged page: from then on the connection refuses every write
     // (PRAGMA query_only), so that the file stays as it is.
@@ -490,6 +491,7 @@ bool Db::open()
         return failOpening(file, int(trouble), why);
     }
     const upgrade::Outcome outcome = upgrade::bringUpToDate(db, readOnly, &why);
+    bool upgraded = false;
     // A file that cannot be brought up to date or does not look like one of
     // ours may just be damaged, or held by another program: say which.
     if (outcome == upgrade::Outcome::Foreign || outcome == upgrade::Outcome::Incomplete ||
@@ -505,6 +507,7 @@ bool Db::open()
         break;
     case upgrade::Outcome::Upgraded:
         qCInfo(lcDatabase) << "brought" << file << "up to date";
+        upgraded = true;
         break;
     case upgrade::Outcome::Foreign:
         close();
@@ -544,6 +547,11 @@ bool Db::open()
         close();
         return failOpening(file, int(trouble), why);
     }
+    // What an upgrade left to the commit steps (derived rows to bring in
+    // step with the rules of this version) is done before the file is
+    // handed on; a failure is told and left for the next transaction.
+    if (upgraded)
+        transaction([] { return true; });
     if (readOnly) {
         st().readOnly = true;
         kordavin::Prompt::message(nullptr,
@@ -848,6 +856,8 @@ QString Db::lastError() { return st().lastError; }
 qint64 Db::statementCount() { return st().statements; }
 bool Db::inTransaction() { return st().transactionDepth > 0; }
 
+void Db::addCommitStep(const std::function<bool()>& step) { st().commitSteps.append(step); }
+
 bool Db::transaction(const std::function<bool()>& work)
 {
     QSqlDatabase db = connection();
@@ -889,6 +899,8 @@ bool Db::transaction(const std::function<bool()>& work)
     QString thrown;
     try {
         ok = work();
+        for (qsizetype i = 0; ok && !st().transactionFailed && i < st().commitSteps.size(); ++i)
+            ok = st().commitSteps[i]();
     } catch (const std::exception& e) {
         ok = false;
         thrown = QString::fromLocal8Bit(e.what());

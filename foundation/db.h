@@ -31,7 +31,7 @@ namespace kdb {
 // structural change of data/schema.sql that an upgrade must carry out; new
 // tables, columns, indexes and triggers and changed shipped rows are picked up
 // without.
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 // Yes/No columns store -1 (true) and 0 (false): the files keep their flags
 // so, and an ascending sort lists the true rows first.
@@ -152,6 +152,13 @@ public:
     // inside it fails) and everything it wrote is rolled back.
     static bool transaction(const std::function<bool()>& work);
     static bool inTransaction();
+    // Adds a step that every transaction takes after its work succeeded and
+    // before it commits, inside it: a subsystem that keeps data derived from
+    // what others write brings it in step there, whichever code wrote. A step
+    // that returns false (or whose statement fails) rolls the whole
+    // transaction back, as its work would. Registered once, by the subsystem
+    // that owns the derived data.
+    static void addCommitStep(const std::function<bool()>& step);
 
     // Runs `reads`, the reads that fill what one window shows (its lists,
     // its tree). False when a read inside failed, also one whose function

@@ -319,6 +319,29 @@ bool isShippedName(const QString& name)
     return false;
 }
 
+// What an older file's rows need when it reaches a layout version: each
+// step runs once, on a file of a version below its own, after the layout is
+// complete (its triggers included).
+struct DataStep {
+    int version;
+    const char* sql;
+};
+
+const QVector<DataStep>& dataSteps()
+{
+    static const QVector<DataStep> steps = {
+        // Version 3: a knock-out round keeps its placings from the first time
+        // they were written; the rounds whose placings a file holds keep
+        // them, and the trigger of the flag marks them due, so that they are
+        // brought in step with their games and points schemes as the file
+        // opens.
+        {3, "UPDATE Pokalanrunden SET placingskept = -1 WHERE placingskept = 0 AND upper(trim(Modus)) IN ('KO', "
+            "'DKO') AND EXISTS (SELECT 1 FROM T_Tabelle t WHERE t.Pokalanid = Pokalanrunden.Pokalanid AND "
+            "t.Rundenid = Pokalanrunden.Rundenid)"},
+    };
+    return steps;
+}
+
 }  // namespace
 
 bool lastFailureWasFull() { return lastFailureFull(); }
@@ -493,6 +516,9 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
         const QStringList files = shippedFiles();
         for (int i = 1; i < files.size(); ++i)
             if (!runFile(db, files[i], keep, error))
+                return false;
+        for (const DataStep& step : dataSteps())
+            if (version < step.version && !run(db, QLatin1String(step.sql), error))
                 return false;
         return stamp(db, error);
     }();

@@ -11,8 +11,6 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include "results/placings.h"
-
 namespace kordavin::knockout {
 
 using kdb::Db;
@@ -342,9 +340,6 @@ DrawResult drawRound(qint32 pokalanId, qint32 rundenId, const DrawProgress& prog
             if (!copyTemplate(pokalanId, rundenId, sheet))
                 return broken();
         if (!fillSlots(pokalanId, rundenId, plan.fills, 1) || !fillSlots(pokalanId, rundenId, plan.fills, 2))
-            return broken();
-        // Placings stored from the games dropped follow the new ones.
-        if (!results::updateStoredPlacings(pokalanId, rundenId))
             return broken();
         return true;
     });

@@ -1,5 +1,6 @@
 #include "knockout/engine.h"
 
+#include "foundation/bracket_slot.h"
 #include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/numbers.h"
@@ -10,8 +11,6 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTime>
-
-#include "results/placings.h"
 
 #include <algorithm>
 
@@ -125,35 +124,14 @@ PlayerCopy movingRecord(const PlayerCopy& p)
     return m;
 }
 
-// Writes a player copy into a slot of a game; with `freilos` also the game's
-// bye flag.
+// Writes a player copy into a slot of a game through the one slot writer;
+// with `freilos` also the game's bye flag.
 bool writeSlot(const SheetRef& round, const LinkTarget& t, const PlayerCopy& p, std::optional<bool> freilos)
 {
-    const QString s = QString::number(t.slot);
-    QString sql = QStringLiteral("update T_KOSchema set Spielerid%1 = ?, Vorname%1 = ?, Nachname%1 = ?, "
-                                 "Vereinsid%1 = ?, Verein%1 = ?, Vereink%1 = ?, Teamid%1 = ?, Team%1 = ?, "
-                                 "Teamk%1 = ?, Setzung%1 = ?")
-                      .arg(s);
-    const QVariantList copy{p.spielerid, p.vorname, p.nachname, p.vereinsid, p.verein, p.vereink, p.teamid, p.team,
-                            p.teamk, p.setzung};
-    QVariantList v = copy;
-    if (freilos) {
-        sql += QStringLiteral(", Freilos = ?");
-        v << kdb::flag(*freilos);
-    }
-    // A slot that holds this copy already is left alone.
-    sql += QStringLiteral(" where Pokalanid = ? and Rundenid = ? and Gruppe = ? and Spielid = ? and not "
-                          "(Spielerid%1 is ? and Vorname%1 is ? and Nachname%1 is ? and Vereinsid%1 is ? and "
-                          "Verein%1 is ? and Vereink%1 is ? and Teamid%1 is ? and Team%1 is ? and Teamk%1 is ? and "
-                          "Setzung%1 is ?")
-               .arg(s);
-    v << round.pokalanId << round.rundenId << t.gruppe << t.spielid << copy;
-    if (freilos) {
-        sql += QStringLiteral(" and Freilos is ?");
-        v << kdb::flag(*freilos);
-    }
-    sql += QLatin1Char(')');
-    return Db::exec(sql, v);
+    return writeBracketSlot({round.pokalanId, round.rundenId, t.gruppe, t.spielid, t.slot},
+                            {p.spielerid, p.vorname, p.nachname, p.vereinsid, p.verein, p.vereink, p.teamid, p.team,
+                             p.teamk, p.setzung},
+                            freilos);
 }
 
 int secondsOf(const QString& hms)
@@ -200,10 +178,6 @@ bool setGameTimes(const GameRef& game, const QString& beginn, const QString& end
 
 // Sets a game back to not begun.
 bool reopenGame(const GameRef& game) { return setGameTimes(game, kNoTime, kNoTime); }
-
-// Part of a save that changed the round's games: the round's stored placings
-// and points follow them in the same transaction. False when that failed.
-bool placingsFollow(const SheetRef& round) { return results::updateStoredPlacings(round.pokalanId, round.rundenId); }
 
 QString gameLabel(const LinkTarget& t, const SheetKind& kind)
 {
@@ -997,7 +971,7 @@ SaveResult saveGame(const GameDialogModel& model, const GameEntry& entry, const 
             if (w.reopen && !reopenGame({{sheet.pokalanId, sheet.rundenId, w.target.gruppe}, w.target.spielid}))
                 return false;
         }
-        return placingsFollow(sheet);
+        return true;
     });
     if (missing)
         res.message = noRecordText();
@@ -1116,8 +1090,7 @@ SweepResult sweepByes(const SheetRef& sheet, const RoundSettings& settings, cons
                 }
             }
         }
-        // Players moved on by the sweep may take or lose a placing.
-        return swept == 0 || placingsFollow(sheet);
+        return true;
     });
     res.swept = res.ok ? swept : 0;
     return res;
@@ -1135,22 +1108,6 @@ std::optional<GameRow> feederOf(const GameRef& target, int slot, bool loserSide)
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();
-}
-
-// ---------------------------------------------------------------- placings
-
-ActionResult rebuildPlacings(const SheetRef& sheet, PlacingForm form)
-{
-    ActionResult res;
-    results::PlacingScope scope;
-    scope.pokalanId = sheet.pokalanId;
-    scope.rundenId = sheet.rundenId;
-    // The rows carry the sheet that rebuilt them; the round's group count
-    // alone decides whether the rebuild keeps to that sheet.
-    scope.gruppe = sheet.gruppe;
-    res.ok = results::writeFinalTable(scope, form == PlacingForm::ByeAware ? results::PlacingForm::ByeAware
-                                                                          : results::PlacingForm::PlayedGames);
-    return res;
 }
 
 }  // namespace kordavin::knockout

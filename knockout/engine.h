@@ -335,8 +335,8 @@ SaveResult validateEntry(const GameEntry& entry);
 
 // Saves the game of the model: the row, machines, referee and player state,
 // loss bookkeeping and forwarding along the winner link (and the loser link
-// where the sheet kind follows it), and the round's stored placings with
-// their points brought up to date with the games. One transaction. A game
+// where the sheet kind follows it). One transaction, whose commit brings the
+// round's stored placings and their points in step with the games. A game
 // that no longer holds the players, result, times, machine and referee the
 // dialog opened with (changed by another window or program meanwhile) is
 // refused.
@@ -373,8 +373,8 @@ struct SweepResult {
 // Settles every game of the sheet kind's sweep range that holds a bye, in
 // ascending game order: stamps it with the sweep time and moves the other
 // side along the winner link (and the bye along the loser link where the
-// kind follows it); the round's stored placings and points follow. One
-// transaction.
+// kind follows it). One transaction; the round's stored placings and points
+// follow in it.
 SweepResult sweepByes(const SheetRef& sheet, const RoundSettings& settings, const SheetKind& kind);
 
 // ---------------------------------------------------------------- links
@@ -382,16 +382,6 @@ SweepResult sweepByes(const SheetRef& sheet, const RoundSettings& settings, cons
 // The game and slot that feed a slot: the game whose winner (or, with
 // `loserSide`, loser) link names exactly this game and slot.
 std::optional<GameRow> feederOf(const GameRef& target, int slot, bool loserSide);
-
-// ---------------------------------------------------------------- placings
-
-enum class PlacingForm { ByeAware, PlayedGames };
-
-// Rebuilds the final placings of the sheet's round (of the sheet alone when
-// the round has explicit groups) and awards the round's ranking points. The
-// rows written carry the sheet's number as their Gruppe. False with a
-// message when it could not be written.
-ActionResult rebuildPlacings(const SheetRef& sheet, PlacingForm form);
 
 // The engine's text of a key (German fallback when the table has none).
 QString engineText(const QString& key);

@@ -47,7 +47,7 @@ struct SheetKind {
     int finalGame = 0;        // 0 = the sheet holds no final of its own
     int secondFinalGame = 0;  // 0 = none; played only when slot 2 won the final
     bool followsLoserLink = false;   // losers (and swept byes) move along Spielid_Verlierer
-    bool placingsOnRefresh = false;  // the refresh rebuilds the placings while coin money is charged
+    bool placingsOnRefresh = false;  // while coin money is charged, the refresh makes the round keep its placings
     bool showsCoinList = false;
     bool machinesByGroup = false;    // spielgg with groups narrows the free machines to the sheet
     // Referee candidates (the side list and the dialog alike) narrowed to the

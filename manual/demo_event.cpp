@@ -16,6 +16,7 @@
 #include "rankings/rankings_data.h"
 #include "registration/entrants.h"
 #include "registration/machines.h"
+#include "results/placings.h"
 #include "setup/setup_data.h"
 
 #include <QLocale>
@@ -333,9 +334,7 @@ bool buildDemoEvent(DemoEvent* event, QString* error)
         need(knockout::drawRound(event->winterCup, 1).ok, QStringLiteral("draw"));
         need(setup::startRound(event->winterCup, 1), QStringLiteral("round start"));
         playSheets({{event->winterCup, 1, 1}}, QDateTime(kWinterEvening, kFirstGames), 1000, [](int) { return true; });
-        need(knockout::rebuildPlacings({event->winterCup, 1, 1}, knockout::PlacingForm::ByeAware)
-                 .ok,
-             QStringLiteral("placings"));
+        need(results::placingsToList(event->winterCup, 1), QStringLiteral("placings"));
         // The machines of a finished tournament are free for the next one.
         need(registration::releaseAllMachines(), QStringLiteral("machine release"));
         setClock(evening.addSecs(-3600));  // this evening: registration and draws

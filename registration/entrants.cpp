@@ -1,5 +1,6 @@
 #include "registration/entrants.h"
 
+#include "foundation/bracket_slot.h"
 #include "foundation/db.h"
 #include "foundation/german_collation.h"
 #include "foundation/mod_language.h"
@@ -7,7 +8,6 @@
 #include "foundation/shared_state.h"
 #include "masterdata/master_rows.h"
 #include "masterdata/players.h"
-#include "results/placings.h"
 
 namespace kordavin::registration {
 
@@ -511,19 +511,15 @@ EntryResult lateEntryIntoSlot(const SlotTarget& t, const Pick& pick, const QStri
             return false;
         if (!bye && !hasEntrantRow && !insertEntrant(round, copy, false, true))
             return false;
-        const QString sql =
-            QStringLiteral("Update T_KOSchema set Spielerid%1 = ?, Vorname%1 = ?, Nachname%1 = ?, Vereinsid%1 = ?, "
-                           "Verein%1 = ?, Vereink%1 = ?, Teamid%1 = ?, Team%1 = ?, Teamk%1 = ?, Setzung%1 = ?, "
-                           "Beginn = ?, Ende = ? WHERE Pokalanid = ? AND Rundenid = ? AND Gruppe = ? AND Spielid = ?")
-                .arg(sfx);
-        if (!Db::exec(sql, {copy.Spielerid, copy.Vorname, copy.Nachname, copy.Vereinsid, copy.Verein,
-                            copy.Vereink, copy.Teamid, copy.Team, copy.Teamk, kNoSeed, kdb::kNoTime,
-                            kdb::kNoTime, round.pokalanid, round.rundenid, t.gruppe, t.spielid}))
+        // The game waits for its players again, with the new one in the slot.
+        if (!Db::exec(QStringLiteral("Update T_KOSchema set Beginn = ?, Ende = ? WHERE Pokalanid = ? AND Rundenid = ? "
+                                     "AND Gruppe = ? AND Spielid = ?"),
+                      {kdb::kNoTime, kdb::kNoTime, round.pokalanid, round.rundenid, t.gruppe, t.spielid}))
             return false;
         gone = Db::rowsAffected() == 0;  // the game was drawn anew meanwhile
-        // The round's stored placings follow the game, and their points the
-        // number of entrants.
-        return !gone && results::updateStoredPlacings(round.pokalanid, round.rundenid);
+        return !gone && writeBracketSlot({round.pokalanid, round.rundenid, t.gruppe, t.spielid, t.slot},
+                                         {copy.Spielerid, copy.Vorname, copy.Nachname, copy.Vereinsid, copy.Verein,
+                                          copy.Vereink, copy.Teamid, copy.Team, copy.Teamk, copy.Setzung});
     });
     if (gone)
         r.outcome = Outcome::RoundGone;

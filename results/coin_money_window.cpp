@@ -17,7 +17,6 @@ CoinMoneyWindow::CoinMoneyWindow(const QString& name, CoinKind kind, QWidget* pa
     : ResultWindow(name, parent), kind_(kind)
 {
     round_ = RoundRef::fromDesk();
-    scope_ = {round_.pokalanId, round_.rundenId, qint32(state().desk.CurrentGruppe.trimmed().toLongLong())};
     header_ = captionHeader(480, 360);
     cmdUpd_ = faceButton(QStringLiteral("cmd_upd"), buttonText(QStringLiteral("cmd_abgerechnet"), QStringLiteral("abgerechnet")),
                          6000, 1080, 1455);
@@ -37,8 +36,9 @@ CoinMoneyWindow::CoinMoneyWindow(const QString& name, CoinKind kind, QWidget* pa
 
     if (const auto r = readRoundSettings(round_)) {
         settings_ = *r;
+        // The finished marks read the placings as the games give them.
         if (kind_ == CoinKind::KnockOut)
-            writeFinalTable(scope_, PlacingForm::ByeAware);
+            placingsToList(round_.pokalanId, round_.rundenId);
     } else {
         registration::warn(this, state().texts.MsgNoRecord);
     }

@@ -34,7 +34,6 @@ private:
 
     CoinKind kind_;
     RoundRef round_;
-    PlacingScope scope_;
     RoundSettings settings_;
     QVector<CoinRow> rows_;  // the entrants as the list shows them, row i + 1
     int selectedRow_ = 0;

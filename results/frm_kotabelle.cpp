@@ -31,7 +31,7 @@ frmKOTabelle::frmKOTabelle(QWidget* parent) : ResultWindow(QStringLiteral("frmKO
 
     if (const auto r = readRoundSettings(ref)) {
         round_ = *r;
-        listed_ = placingsToList(scope_, PlacingForm::ByeAware);
+        listed_ = placingsToList(scope_.pokalanId, scope_.rundenId);
     } else {
         registration::warn(this, state().texts.MsgNoRecord);
     }

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
+#include <utility>
 
 namespace kordavin::results {
 
@@ -31,6 +33,28 @@ QString scopeWhere(bool withGroup)
     if (withGroup)
         w += QStringLiteral(" AND Gruppe = ?");
     return w;
+}
+
+// N of the award: the round's entrants, of the scope's group in a round
+// with groups.
+qint32 entrantCount(const PlacingScope& scope, bool withGroup)
+{
+    return qint32(Db::scalar(QStringLiteral("SELECT count(*) FROM T_Spieler") + scopeWhere(withGroup),
+                             scopeValues(scope, withGroup), 0)
+                      .toLongLong());
+}
+
+// The points a place earns, as an SQL expression of the scheme, the place
+// and the round's number of entrants (each an expression of the statement):
+// those of the scheme's row for the place made for exactly that number of
+// entrants, else of its row made for the largest number (of two alike the
+// later row), else 0.
+QString placePoints(const QString& scheme, const QString& place, const QString& entrants)
+{
+    return QStringLiteral("coalesce((SELECT b.punkte FROM RLSchemapos b WHERE b.spshid = %1 AND b.platz = %2 AND "
+                          "b.anzsp = %3 ORDER BY b.spid DESC LIMIT 1), (SELECT b.punkte FROM RLSchemapos b WHERE "
+                          "b.spshid = %1 AND b.platz = %2 ORDER BY b.anzsp DESC, b.spid DESC LIMIT 1), 0)")
+        .arg(scheme, place, entrants);
 }
 
 // The player columns a placing row copies from the slot that placed him.
@@ -229,8 +253,7 @@ std::optional<QVector<StoredRow>> readRoundRows(qint32 pokalanId, qint32 rundenI
 // are kept by stand still. Gruppe stays as the row was inserted: in a round
 // with groups it is the scope's group anyway, and in a round without groups
 // it only names the window that first placed the player, which nothing
-// reads; so the two sheets of a round and its final table, refreshed in
-// turn, do not write it back and forth.
+// reads; so no later rebuild writes it back and forth.
 //
 // The games and the round's rows (`rows`, every row of the round as
 // readRoundRows gives them: the award covers them all) are read once each
@@ -306,6 +329,131 @@ bool rebuild(const PlacingScope& scope, PlacingForm form, const PlacingRound& ro
     return writeDifferences(gone, changed, added, scope);
 }
 
+// The rebuild writes only inside the transaction of the action that
+// changed the placings' inputs: on its own, a failure half way would leave
+// the placings half rebuilt.
+bool insideTransaction()
+{
+    if (Db::inTransaction())
+        return true;
+    qCWarning(lcDatabase) << "placings were to be rebuilt outside a transaction; nothing was written";
+    return false;
+}
+
+bool bringRoundInStep(qint32 pokalanId, qint32 rundenId);
+
+// The points of every placing row of the rounds (pairs of Pokalanid and
+// Rundenid, rounds without groups whose games did not change) as the scheme of
+// each round gives them for its number of entrants, written where they differ:
+// what a rebuild of such a round writes after a change of its scheme's rows,
+// for many rounds in few statements.
+bool awardPoints(const QVariantList& rounds)
+{
+    return rounds.isEmpty() ||
+           kdb::execOverValues(
+               QStringLiteral("UPDATE T_Tabelle SET rlpoints = a.points FROM (SELECT t.id AS id, ") +
+                   placePoints(QStringLiteral("d.scheme"), QStringLiteral("t.Platz"), QStringLiteral("d.entrants")) +
+                   QStringLiteral(" AS points FROM (SELECT v.column1 AS Pokalanid, v.column2 AS Rundenid, "
+                                  "(SELECT r.rlschemaid FROM Pokalanrunden r WHERE r.Pokalanid = v.column1 AND "
+                                  "r.Rundenid = v.column2 ORDER BY r.id DESC LIMIT 1) AS scheme, (SELECT count(*) FROM "
+                                  "T_Spieler s WHERE s.Pokalanid = v.column1 AND s.Rundenid = v.column2) AS entrants "
+                                  "FROM "),
+               2, rounds,
+               QStringLiteral(") d JOIN T_Tabelle t ON t.Pokalanid = d.Pokalanid AND t.Rundenid = d.Rundenid) a WHERE "
+                              "T_Tabelle.id = a.id AND T_Tabelle.rlpoints IS NOT a.points"),
+               {});
+}
+
+// One transaction in which the round keeps its placings from now on (the
+// commit step writes them when it did not yet); with `rebuild` they are
+// rebuilt from its games also when it kept them already, writing only what
+// differs. False after the user was told why.
+bool writePlacings(qint32 pokalanId, qint32 rundenId, bool rebuild)
+{
+    bool gone = false;
+    const QVariantList round{pokalanId, rundenId};
+    const bool ok = Db::transaction([&] {
+        if (Db::scalar(QStringLiteral("SELECT count(*) FROM Pokalanrunden WHERE Pokalanid = ? AND Rundenid = ?"),
+                       round, 0)
+                .toLongLong() == 0) {
+            gone = true;
+            return false;
+        }
+        return Db::exec(QStringLiteral("UPDATE Pokalanrunden SET placingskept = -1 WHERE Pokalanid = ? AND "
+                                       "Rundenid = ? AND placingskept = 0"),
+                        round) &&
+               (!rebuild || bringRoundInStep(pokalanId, rundenId));
+    });
+    if (gone)
+        Prompt::message(nullptr, state().texts.MsgNoRecord, PromptIcon::Warning);
+    return ok;
+}
+
+// The placings of a due round brought in step with its inputs: nothing for
+// a round that is gone, keeps no placings or is no knock-out round (its rows
+// are the group standings). The scopes: the round as one, whose new rows take
+// the Gruppe of its first row (0 without rows, as its final table writes
+// them); in a round with groups every group that has games or rows, with its
+// own entrants.
+bool bringRoundInStep(qint32 pokalanId, qint32 rundenId)
+{
+    // The round's last row, as readPlacingRound reads it, with what decides
+    // whether and how it keeps placings.
+    bool found = false, kept = false, knockOut = false, tarvolin = false;
+    PlacingRound round;
+    const bool read = Db::readRows(
+        QStringLiteral("SELECT upper(trim(r.Modus)) IN ('KO', 'DKO'), r.Gruppen, r.placingskept <> 0, "
+                       "coalesce(p.tarvolin <> 0, 0), r.Rundenbezeichnung, r.rlschemaid FROM Pokalanrunden r LEFT "
+                       "JOIN Pokalane p ON p.Pokalanid = r.Pokalanid WHERE r.Pokalanid = ? AND r.Rundenid = ? ORDER "
+                       "BY r.id DESC LIMIT 1"),
+        {pokalanId, rundenId}, [&](const kdb::RowReader& r) {
+            found = true;
+            knockOut = r.flag(0);
+            round.gruppen = qint32(r.integer(1));
+            kept = r.flag(2);
+            tarvolin = r.flag(3);
+            round.rundenbezeichnung = r.text(4);
+            round.rlschemaid = qint32(r.integer(5));
+        });
+    if (!read)
+        return false;
+    if (!found || !kept || !knockOut)
+        return true;
+    const PlacingForm form = placingFormOf(tarvolin);
+
+    std::optional<QVector<StoredRow>> rows = readRoundRows(pokalanId, rundenId);
+    if (!rows)
+        return false;
+    QList<qint64> groups{rows->isEmpty() ? 0 : rows->first().gruppe};
+    if (round.gruppen != 0) {
+        groups.clear();
+        if (!Db::readRows(QStringLiteral("SELECT DISTINCT Gruppe FROM T_KOSchema WHERE Pokalanid = ? AND Rundenid = ? "
+                                         "ORDER BY Gruppe"),
+                          {pokalanId, rundenId}, [&](const kdb::RowReader& r) { groups.append(r.integer(0)); }))
+            return false;
+        for (const StoredRow& r : std::as_const(*rows))
+            groups.append(r.gruppe);
+        std::sort(groups.begin(), groups.end());
+        groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    }
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const PlacingScope scope{pokalanId, rundenId, qint32(groups[i])};
+        round.entrantCount = entrantCount(scope, round.gruppen != 0);
+        if (i > 0)
+            rows = readRoundRows(pokalanId, rundenId);  // as the group before left them
+        if (!rows || !rebuild(scope, form, round, *rows))
+            return false;
+    }
+    return true;
+}
+
+// Every transaction brings the placings of the rounds whose inputs it
+// changed in step before it commits.
+[[maybe_unused]] const bool registered = [] {
+    Db::addCommitStep(&bringDuePlacingsInStep);
+    return true;
+}();
+
 }  // namespace
 
 std::optional<PlacingRound> readPlacingRound(const PlacingScope& scope)
@@ -319,10 +467,7 @@ std::optional<PlacingRound> readPlacingRound(const PlacingScope& scope)
     r.rundenbezeichnung = rows->value(0).toString();
     r.rlschemaid = qint32(rows->value(1).toLongLong());
     r.gruppen = qint32(rows->value(2).toLongLong());
-    const bool withGroup = r.gruppen != 0;
-    r.entrantCount = qint32(Db::scalar(QStringLiteral("SELECT count(*) FROM T_Spieler") + scopeWhere(withGroup),
-                                       scopeValues(scope, withGroup), 0)
-                                .toLongLong());
+    r.entrantCount = entrantCount(scope, r.gruppen != 0);
     return r;
 }
 
@@ -331,16 +476,25 @@ QMap<qint32, qint32> placingPoints(qint32 rlschemaid, qint32 entrants)
     QMap<qint32, qint32> points;
     if (rlschemaid == 0)
         return points;
-    // Read best row last for each place, so that it is the one kept.
-    Db::readRows(QStringLiteral("SELECT platz, punkte FROM RLSchemapos WHERE spshid = ? "
-                                "ORDER BY platz, (anzsp = ?), anzsp, spid"),
+    Db::readRows(QStringLiteral("SELECT s.platz, ") +
+                     placePoints(QStringLiteral("?1"), QStringLiteral("s.platz"), QStringLiteral("?2")) +
+                     QStringLiteral(" FROM (SELECT DISTINCT platz FROM RLSchemapos WHERE spshid = ?1) s ORDER BY s.platz"),
                  {rlschemaid, entrants},
                  [&](const kdb::RowReader& r) { points.insert(qint32(r.integer(0)), qint32(r.integer(1))); });
     return points;
 }
 
+PlacingForm placingFormOf(bool tarvolinTournament)
+{
+    return tarvolinTournament ? PlacingForm::PlayedGames : PlacingForm::ByeAware;
+}
+
 bool rebuildFinalTable(const PlacingScope& scope, PlacingForm form, bool* roundGone)
 {
+    if (roundGone)
+        *roundGone = false;
+    if (!insideTransaction())
+        return false;
     const std::optional<PlacingRound> round = readPlacingRound(scope);
     if (roundGone)
         *roundGone = !round;
@@ -350,74 +504,65 @@ bool rebuildFinalTable(const PlacingScope& scope, PlacingForm form, bool* roundG
     return rows && rebuild(scope, form, *round, *rows);
 }
 
-bool writeFinalTable(const PlacingScope& scope, PlacingForm form)
+bool placingsKept(qint32 pokalanId, qint32 rundenId)
 {
-    bool roundGone = false;
-    const bool ok = Db::transaction([&] { return rebuildFinalTable(scope, form, &roundGone); });
-    if (roundGone)
-        Prompt::message(nullptr, state().texts.MsgNoRecord, PromptIcon::Warning);
-    return ok;
+    return kdb::isTrue(Db::scalar(QStringLiteral("SELECT placingskept FROM Pokalanrunden WHERE Pokalanid = ? AND "
+                                                 "Rundenid = ? ORDER BY id DESC LIMIT 1"),
+                                  {pokalanId, rundenId}, 0));
 }
 
-bool placingsToList(const PlacingScope& scope, PlacingForm form)
+bool keepPlacings(qint32 pokalanId, qint32 rundenId)
 {
-    return Db::isReadOnly() || writeFinalTable(scope, form);
+    return placingsKept(pokalanId, rundenId) || writePlacings(pokalanId, rundenId, false);
 }
 
-bool updateStoredPlacings(qint32 pokalanId, qint32 rundenId)
+bool placingsToList(qint32 pokalanId, qint32 rundenId)
 {
-    std::optional<QVector<StoredRow>> rows = readRoundRows(pokalanId, rundenId);
-    if (!rows)
+    return Db::isReadOnly() || writePlacings(pokalanId, rundenId, true);
+}
+
+bool bringDuePlacingsInStep()
+{
+    if (!insideTransaction())
         return false;
-    if (rows->isEmpty())
-        return true;  // no placings stored: the final table writes them when it opens
-
-    // What decides how the round keeps its placings, from the row that
-    // readPlacingRound reads (the round's last).
-    bool found = false, doubleKo = false, knockOut = false, coinMoney = false, tarvolin = false;
-    qint32 gruppen = 0;
+    // Nothing can have changed in a file open for reading only.
+    if (Db::isReadOnly())
+        return true;
+    // The due rounds (1), the knock-out rounds that keep placings by a
+    // changed scheme, with their group count (2), and whether a scheme
+    // changed at all (3).
+    std::set<std::pair<qint32, qint32>> rebuilt, awarded;
+    bool roundsDue = false, schemesDue = false;
     const bool read = Db::readRows(
-        QStringLiteral("SELECT upper(trim(r.Modus)), r.Gruppen, r.ewbetrag > 0, coalesce(p.tarvolin <> 0, 0) FROM "
-                       "Pokalanrunden r LEFT JOIN Pokalane p ON p.Pokalanid = r.Pokalanid WHERE r.Pokalanid = ? AND "
-                       "r.Rundenid = ? ORDER BY r.id DESC LIMIT 1"),
-        {pokalanId, rundenId}, [&](const kdb::RowReader& r) {
-            found = true;
-            doubleKo = r.utf8(0) == "DKO";
-            knockOut = doubleKo || r.utf8(0) == "KO";
-            gruppen = qint32(r.integer(1));
-            coinMoney = r.flag(2);
-            tarvolin = r.flag(3);
+        QStringLiteral("SELECT 1, Pokalanid, Rundenid, 0 FROM a_placingsdue UNION ALL SELECT 2, Pokalanid, Rundenid, "
+                       "Gruppen FROM Pokalanrunden WHERE placingskept <> 0 AND rlschemaid IN (SELECT spshid FROM "
+                       "a_schemedue) AND upper(trim(Modus)) IN ('KO', 'DKO') UNION ALL SELECT 3, 0, 0, 0 WHERE EXISTS "
+                       "(SELECT 1 FROM a_schemedue) ORDER BY 1, 2, 3"),
+        {}, [&](const kdb::RowReader& r) {
+            const qint64 kind = r.integer(0);
+            const std::pair<qint32, qint32> round{qint32(r.integer(1)), qint32(r.integer(2))};
+            roundsDue = roundsDue || kind == 1;
+            schemesDue = schemesDue || kind == 3;
+            // Only the points of a round without groups whose games did not
+            // change are touched by a scheme: they are awarded anew; every
+            // other round is rebuilt.
+            if (kind == 1 || (kind == 2 && r.integer(3) != 0))
+                rebuilt.insert(round);
+            else if (kind == 2 && !rebuilt.count(round))
+                awarded.insert(round);
         });
     if (!read)
         return false;
-    // Round-robin rows are the group standings, not placings of games.
-    if (!found || !knockOut)
-        return true;
-    const PlacingForm form = tarvolin || (doubleKo && coinMoney) ? PlacingForm::PlayedGames : PlacingForm::ByeAware;
-
-    // One scope, whose new rows take the Gruppe of its first row; in a round
-    // with groups each group whose placings are stored, with its own
-    // entrants.
-    QList<qint64> groups{rows->first().gruppe};
-    if (gruppen != 0) {
-        groups.clear();
-        for (const StoredRow& r : std::as_const(*rows))
-            groups.append(r.gruppe);
-        std::sort(groups.begin(), groups.end());
-        groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
-    }
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        const PlacingScope scope{pokalanId, rundenId, qint32(groups[i])};
-        // The round was found above: nothing here means a failed read.
-        const std::optional<PlacingRound> round = readPlacingRound(scope);
-        if (!round)
+    if ((roundsDue && !Db::exec(QStringLiteral("DELETE FROM a_placingsdue"))) ||
+        (schemesDue && !Db::exec(QStringLiteral("DELETE FROM a_schemedue"))))
+        return false;
+    for (const auto& [pokalanId, rundenId] : std::as_const(rebuilt))
+        if (!bringRoundInStep(pokalanId, rundenId))
             return false;
-        if (i > 0)
-            rows = readRoundRows(pokalanId, rundenId);  // as the group before left them
-        if (!rows || !rebuild(scope, form, *round, *rows))
-            return false;
-    }
-    return true;
+    QVariantList rounds;
+    for (const auto& [pokalanId, rundenId] : std::as_const(awarded))
+        rounds << pokalanId << rundenId;
+    return awardPoints(rounds);
 }
 
 }  // namespace kordavin::results

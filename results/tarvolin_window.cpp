@@ -51,7 +51,7 @@ TarvolinWindow::TarvolinWindow(const QString& name, bool withFees, QWidget* pare
     if (const auto r = readRoundSettings(round_)) {
         settings_ = *r;
         entrants_ = countEntrants(round_);
-        listed_ = placingsToList({round_.pokalanId, round_.rundenId, 0}, PlacingForm::PlayedGames);
+        listed_ = placingsToList(round_.pokalanId, round_.rundenId);
     } else {
         registration::warn(this, state().texts.MsgNoRecord);
     }

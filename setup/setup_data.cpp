@@ -568,28 +568,40 @@ SheetCheck saveRound(RoundSheet& s)
                                  amount[RoundSheet::EntryFee],
                                  whole[RoundSheet::CoinGames],
                                  amount[RoundSheet::CoinAmount]};
-    bool ok = false;
-    if (change) {
-        QVariantList v = values;
-        v.append(s.id);
-        ok = Db::exec(QStringLiteral("Update Pokalanrunden set Pokalanid = ?, Rundenid = ?, Rundenbezeichnung = ?, "
-                                     "Disziplin = ?, Modus = ?, rlschemaid = ?, rlschemabez = ?, Gewinnspiele = ?, "
-                                     "Gewinnsaetze = ?, Gruppen = ?, Spieler = ?, weiter = ?, SetzVerein = ?, "
-                                     "SetzTeam = ?, dvdifp = ?, dvdifg = ?, dvwong = ?, referee = ?, refall = ?, "
-                                     "startgeld = ?, ewspiele = ?, ewbetrag = ? WHERE id = ?"),
-                      v);
-    } else {
-        ok = Db::exec(QStringLiteral("Insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Disziplin, "
+    // One transaction: a round whose points scheme, name or mode changes
+    // takes its stored placings and their points along as it commits.
+    bool gone = false;
+    qint32 insertedId = 0;
+    const bool ok = Db::transaction([&] {
+        if (change) {
+            QVariantList v = values;
+            v.append(s.id);
+            if (!Db::exec(QStringLiteral("Update Pokalanrunden set Pokalanid = ?, Rundenid = ?, Rundenbezeichnung = ?, "
+                                         "Disziplin = ?, Modus = ?, rlschemaid = ?, rlschemabez = ?, Gewinnspiele = ?, "
+                                         "Gewinnsaetze = ?, Gruppen = ?, Spieler = ?, weiter = ?, SetzVerein = ?, "
+                                         "SetzTeam = ?, dvdifp = ?, dvdifg = ?, dvwong = ?, referee = ?, refall = ?, "
+                                         "startgeld = ?, ewspiele = ?, ewbetrag = ? WHERE id = ?"),
+                          v))
+                return false;
+            gone = Db::rowsAffected() == 0;  // deleted since the sheet read it
+            return !gone;
+        }
+        if (!Db::exec(QStringLiteral("Insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Disziplin, "
                                      "Modus, rlschemaid, rlschemabez, Gewinnspiele, Gewinnsaetze, Gruppen, Spieler, "
                                      "weiter, SetzVerein, SetzTeam, dvdifp, dvdifg, dvwong, referee, refall, "
                                      "startgeld, ewspiele, ewbetrag) "
                                      "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      values);
-        if (ok)
-            s.id = qint32(Db::lastInsertId().toLongLong());
-    }
+                      values))
+            return false;
+        insertedId = qint32(Db::lastInsertId().toLongLong());
+        return true;
+    });
+    if (gone)
+        return SheetCheck::failed(QString(), texts.MsgNoRecord);
     if (!ok)
         return SheetCheck::failed(QString(), QString());
+    if (!change)
+        s.id = insertedId;
     return SheetCheck::passed();
 }
 

@@ -199,12 +199,13 @@ TEST_F(DkoRules, TheSlipOfASheetOfTwoProposesAFileNamingItsSheet)
 
 // ---------------------------------------------------------------- the placings' sheet
 
-// A double knock-out window of a round that charges coin money rebuilds the
-// round's placings on every refresh. Placings it finds keep the Gruppe they
-// were written under (in a round without groups only the window that first
-// wrote them), so that the round's sheets and its final table, refreshed in
-// turn, do not write them back and forth; placings it writes itself carry its
-// sheet. Every reader of a round without groups finds them either way.
+// A double knock-out window of a round that charges coin money makes the
+// round keep its placings. Placings it finds keep the Gruppe they were
+// written under (in a round without groups only the window that first wrote
+// them), so that the round's sheets and its final table, refreshed in turn,
+// do not write them back and forth; placings written while the round had
+// none carry the Gruppe 0 of a round without groups. Every reader of a round
+// without groups finds them either way.
 TEST_F(DkoRules, EachDoubleKnockOutWindowKeepsThePlacingsItFindsAndEveryReaderFindsThem)
 {
     const struct {
@@ -231,7 +232,7 @@ TEST_F(DkoRules, EachDoubleKnockOutWindowKeepsThePlacingsItFindsAndEveryReaderFi
         win1(r, meet.gruppe, meet.spielid);
         // The final table wrote the placings first (the desk's group 0 of a
         // round without groups).
-        ASSERT_TRUE(results::writeFinalTable({r.pokalanId, r.rundenId, 0}, results::PlacingForm::PlayedGames));
+        ASSERT_TRUE(results::placingsToList(r.pokalanId, r.rundenId));
         const qint64 placed = count("T_Tabelle", "Pokalanid = ? and Rundenid = ?", {r.pokalanId, r.rundenId});
         ASSERT_GT(placed, 0);
         ASSERT_EQ(count("T_Tabelle", "Pokalanid = ? and Gruppe = 0", {r.pokalanId}), placed);
@@ -260,9 +261,10 @@ TEST_F(DkoRules, EachDoubleKnockOutWindowKeepsThePlacingsItFindsAndEveryReaderFi
         };
         for (qint32 sheet : c.sheets)
             openAndRead(sheet, 0);
-        // Gone, the placings come back from the window under its sheet.
+        // A round whose placings were never written: the sheet writes them.
+        sql(QStringLiteral("update Pokalanrunden set placingskept = 0 WHERE Pokalanid = ?"), {r.pokalanId});
         sql(QStringLiteral("delete from T_Tabelle WHERE Pokalanid = ?"), {r.pokalanId});
-        openAndRead(c.writer, c.writer);
+        openAndRead(c.writer, 0);
     }
 }
 

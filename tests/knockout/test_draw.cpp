@@ -356,7 +356,9 @@ TEST_F(Draw, TheSameSeedDrawsTheSameAndEachDrawReplacesTheLast)
     for (int i = 1; i <= 24; ++i)
         entrant(rid, i, QStringLiteral("Name %1").arg(i % 5), i <= 6 ? i % 3 + 1 : 0, i == 7 ? 4 : 0,
                 i % 8 == 0 ? i / 8 : 99);
+    // Placings its final table stored: the round keeps them.
     sql(QStringLiteral("Insert into T_Tabelle(Pokalanid, Rundenid, Spielerid, Platz) values(?, ?, 3, 1)"), {pid, rid});
+    sql(QStringLiteral("Update Pokalanrunden set placingskept = -1 WHERE Pokalanid = ? AND Rundenid = ?"), {pid, rid});
     sql(QStringLiteral("Update T_Spieler set sgbezahlt = -1, lostgames = 2 WHERE Rundenid = ? AND Spielerid = 3"), {rid});
     ASSERT_TRUE(draw(rid).ok);
     const QVector<StoredGame> first = games(rid);

@@ -8,6 +8,7 @@
 #include "foundation/shared_state.h"
 #include "knockout/engine.h"
 #include "knockout/side_lists.h"
+#include "results/placings.h"
 
 #include <QDateTime>
 
@@ -541,8 +542,7 @@ TEST_F(Engine, SecondFinalOverridesTheFinalAndEveryRebuildAwardsPoints)
         "and Spielid = 33",
         {r.pokalanId});
     EXPECT_FALSE(readSheetView(r.sheet(1), settings(r), sheetKind(SheetKindId::DoubleKO16)).box(33)->hidden);
-    const ActionResult res = rebuildPlacings(r.sheet(1), PlacingForm::PlayedGames);
-    ASSERT_TRUE(res.ok) << res.message.toStdString();
+    ASSERT_TRUE(results::placingsToList(r.pokalanId, r.rundenId));
     EXPECT_EQ(scalar("select Platz from T_Tabelle where Pokalanid = ? and Spielerid = ?", {r.pokalanId, a}).toInt(), 1);
     EXPECT_EQ(scalar("select Platz from T_Tabelle where Pokalanid = ? and Spielerid = ?", {r.pokalanId, b}).toInt(), 2);
     // The points of the scheme come with the rebuild (100 / place).
@@ -572,9 +572,12 @@ TEST_F(Engine, PlacingFormsAndThePointsRowForTheFieldSize)
     auto placeOf = [&](qint32 p) {
         return scalar("select Platz from T_Tabelle where Pokalanid = ? and Spielerid = ?", {r.pokalanId, p}).toInt();
     };
-    ASSERT_TRUE(rebuildPlacings(r.sheet(1), PlacingForm::PlayedGames).ok);
+    const auto rebuild = [&](results::PlacingForm form) {
+        return kdb::Db::transaction([&] { return results::rebuildFinalTable({r.pokalanId, r.rundenId, 1}, form); });
+    };
+    ASSERT_TRUE(rebuild(results::PlacingForm::PlayedGames));
     EXPECT_EQ(placeOf(a), 0);
-    ASSERT_TRUE(rebuildPlacings(r.sheet(1), PlacingForm::ByeAware).ok);
+    ASSERT_TRUE(rebuild(results::PlacingForm::ByeAware));
     EXPECT_EQ(placeOf(a), 1);
     // 8 entrants: the row made for exactly 8.
     EXPECT_EQ(scalar("select rlpoints from T_Tabelle where Pokalanid = ? and Spielerid = ?", {r.pokalanId, a}).toInt(),
@@ -582,7 +585,7 @@ TEST_F(Engine, PlacingFormsAndThePointsRowForTheFieldSize)
     // 9 entrants: no row for 9, so the row made for the largest field.
     sql("insert into T_Spieler(Pokalanid, Rundenid, Spielerid, Nachname) values(?, ?, 777777, 'Nachzügler')",
         {r.pokalanId, r.rundenId});
-    ASSERT_TRUE(rebuildPlacings(r.sheet(1), PlacingForm::ByeAware).ok);
+    ASSERT_TRUE(rebuild(results::PlacingForm::ByeAware));
     EXPECT_EQ(scalar("select rlpoints from T_Tabelle where Pokalanid = ? and Spielerid = ?", {r.pokalanId, a}).toInt(),
               50);
 }

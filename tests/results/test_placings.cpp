@@ -12,7 +12,12 @@ namespace {
 
 using results::PlacingForm;
 using results::PlacingScope;
-using results::writeFinalTable;
+
+// The rebuild of one scope in a form, in a transaction of its own.
+bool writeFinalTable(const PlacingScope& scope, PlacingForm form)
+{
+    return kdb::Db::transaction([&] { return results::rebuildFinalTable(scope, form); });
+}
 
 constexpr PlacingScope kRound{ResultsFixture::kTournament, 1, 0};
 using Places = QMap<qint32, int>;
@@ -188,13 +193,28 @@ TEST_F(Placings, FailureKeepsTheOldRowsAndIsToldOnce)
     EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("disk full")));
     sql(QStringLiteral("DROP TRIGGER refuse"));
 
-    // The round was deleted meanwhile.
+    // The round was deleted meanwhile: its final table says so once.
     prompts_->clear();
     sql(QStringLiteral("DELETE FROM Pokalanrunden"));
-    EXPECT_FALSE(writeFinalTable(kRound, PlacingForm::ByeAware));
+    EXPECT_FALSE(results::placingsToList(kTournament, 1));
     EXPECT_EQ(places(), (Places{{1, 1}, {2, 2}}));
     ASSERT_EQ(prompts_->count(), 1);
     EXPECT_EQ(prompts_->lastText(), state().texts.MsgNoRecord);
+}
+
+// The rebuild writes only as part of the transaction of the action that
+// changed its inputs: on its own it refuses and writes nothing.
+TEST_F(Placings, TheRebuildRunsOnlyInsideATransaction)
+{
+    addRound({});
+    copyTemplate(QStringLiteral("KOSchema0"), 1);
+    setGame(1, 15, 1, 2, 3, 1);
+    ASSERT_FALSE(kdb::Db::inTransaction());
+    EXPECT_FALSE(results::rebuildFinalTable(kRound, PlacingForm::ByeAware));
+    EXPECT_FALSE(results::bringDuePlacingsInStep());
+    EXPECT_EQ(count(QStringLiteral("T_Tabelle")), 0);
+    ASSERT_TRUE(writeFinalTable(kRound, PlacingForm::ByeAware));
+    EXPECT_EQ(places(), (Places{{1, 1}, {2, 2}}));
 }
 
 // A round with groups: the rebuild keeps to the desk's group, counts that
@@ -228,10 +248,11 @@ TEST_F(Placings, RoundWithGroupsKeepsToTheDesksGroup)
     EXPECT_EQ(places(), (Places{{1, 1}, {2, 2}, {3, 1}, {4, 2}, {5, 3}}));
 }
 
-// A save in a round with groups brings each group's stored placings up to
-// date with that group's games and entrants, as that group's final table
-// writes them; a group whose final table was never opened stays without.
-TEST_F(Placings, ASaveKeepsEachStoredGroupAsItsFinalTableWritesIt)
+// A save in a round with groups that keeps its placings brings each group's
+// placings in step with that group's games and entrants, as that group's
+// final table writes them: the round keeps its placings, so also a group
+// whose final table was never opened.
+TEST_F(Placings, ASaveKeepsEachGroupAsItsFinalTableWritesIt)
 {
     addSchemeRow(2, 1, 2, 7);
     addSchemeRow(2, 1, 3, 9);
@@ -244,18 +265,20 @@ TEST_F(Placings, ASaveKeepsEachStoredGroupAsItsFinalTableWritesIt)
     setGame(1, 15, 1, 2, 3, 0);
     setGame(2, 15, 3, 4, 3, 0);
     setGame(3, 15, 6, 7, 3, 0);
-    ASSERT_TRUE(writeFinalTable({kTournament, 1, 1}, PlacingForm::ByeAware));
-    ASSERT_TRUE(writeFinalTable({kTournament, 1, 2}, PlacingForm::ByeAware));
+    ASSERT_TRUE(results::placingsToList(kTournament, 1));
+    EXPECT_EQ(places(), (Places{{1, 1}, {2, 2}, {3, 1}, {4, 2}, {6, 1}, {7, 2}}));
 
     // Every final corrected, in the save's transaction.
-    setGame(1, 15, 1, 2, 0, 3);
-    setGame(2, 15, 3, 4, 1, 3);
-    setGame(3, 15, 6, 7, 0, 3);
-    ASSERT_TRUE(kdb::Db::transaction([] { return results::updateStoredPlacings(kTournament, 1); }));
-    EXPECT_EQ(places(), (Places{{1, 2}, {2, 1}, {3, 2}, {4, 1}}));
+    ASSERT_TRUE(kdb::Db::transaction([this] {
+        setGame(1, 15, 1, 2, 0, 3);
+        setGame(2, 15, 3, 4, 1, 3);
+        setGame(3, 15, 6, 7, 0, 3);
+        return true;
+    }));
+    EXPECT_EQ(places(), (Places{{1, 2}, {2, 1}, {3, 2}, {4, 1}, {6, 2}, {7, 1}}));
     // The award covers every row of the round, as a group's final table
     // does, with the points for the entrants of the group rebuilt last.
-    EXPECT_EQ(points(), (Places{{1, 4}, {2, 9}, {3, 4}, {4, 9}}));
+    EXPECT_EQ(points(), (Places{{1, 4}, {2, 7}, {3, 4}, {4, 7}, {6, 4}, {7, 7}}));
     const auto rows = [this] {
         return scalar(QStringLiteral("SELECT group_concat(id || ':' || Gruppe || ':' || Spielerid || ':' || Platz || "
                                      "':' || rlpoints, ' ') FROM (SELECT * FROM T_Tabelle ORDER BY id)"))
@@ -263,8 +286,8 @@ TEST_F(Placings, ASaveKeepsEachStoredGroupAsItsFinalTableWritesIt)
             .toStdString();
     };
     const std::string stored = rows();
-    ASSERT_TRUE(writeFinalTable({kTournament, 1, 1}, PlacingForm::ByeAware));
-    ASSERT_TRUE(writeFinalTable({kTournament, 1, 2}, PlacingForm::ByeAware));
+    for (qint32 g : {1, 2, 3})
+        ASSERT_TRUE(writeFinalTable({kTournament, 1, g}, PlacingForm::ByeAware));
     EXPECT_EQ(rows(), stored);
     EXPECT_EQ(prompts_->count(), 0);
 }

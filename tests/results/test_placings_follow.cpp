@@ -1,9 +1,9 @@
-// The stored placings of a round follow its games: a result corrected in the
-// bracket reaches the placings, their ranking points and the ranking lists
-// in the same save, with no final table opened in between; a save whose
-// placings cannot be written stores nothing and says so once; a late entry
-// and a redraw take the stored placings along; a final table whose rebuild
-// fails lists no old places.
+// The stored placings of a round follow their inputs: a result corrected in
+// the bracket, a redraw and the replay, a late entry, a points scheme's rows
+// and the round's settings reach the placings, their ranking points and the
+// ranking lists in the same transaction, with no final table opened in
+// between; a save whose placings cannot be written stores nothing and says
+// so once; a final table whose rebuild fails lists no old places.
 #include "ko_fixture.h"
 #include "play_round.h"
 
@@ -11,6 +11,7 @@
 #include "foundation/db.h"
 #include "foundation/flexgrid.h"
 #include "foundation/module1.h"
+#include "foundation/numbers.h"
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
 #include "knockout/draw.h"
@@ -21,6 +22,7 @@
 #include "results/tarvolin_window.h"
 #include "rankings/frm_rl_desk.h"
 #include "rankings/rankings_data.h"
+#include "setup/setup_data.h"
 
 #include <QApplication>
 #include <QFile>
@@ -153,6 +155,312 @@ protected:
     }
 };
 
+// The single ranking list, opened directly: a line "<name>|<points>" per row.
+std::string rankingRows(qint64 rlid)
+{
+    state().desk.CurrentPokalanId = QString::number(rlid);
+    QWidget* window = WindowRegistry::show(rankings::kSingleRankingWindow);
+    settle();
+    QStringList rows;
+    if (FlexGrid* g = window ? window->findChild<FlexGrid*>() : nullptr)
+        for (int r = 1; r <= g->dataRows(); ++r)
+            rows << g->TextMatrix(r, 3) + QLatin1Char('|') + g->TextMatrix(r, 1);
+    WindowRegistry::close(rankings::kSingleRankingWindow);
+    settle();
+    rows.sort();
+    return rows.join(QLatin1Char('\n')).toStdString();
+}
+
+// The same list worked out here from the games and the points rules as they
+// stand: the games visited by sheet and game number, a game placing its
+// winner when one side won more legs (or, outside a Tarvolin tournament, a
+// player who faces a bye) and its loser after a game between two players,
+// the game visited last deciding; each place earning the points of the
+// round's scheme row made for the round's number of entrants, else of its
+// row made for the largest field (the later row of two alike).
+std::string recountedRanking(qint32 pokalanId, qint32 rundenId)
+{
+    using kdb::Db;
+    const qint32 scheme = Db::scalar("select rlschemaid from Pokalanrunden where Pokalanid = ? and Rundenid = ? "
+                                     "order by id desc limit 1",
+                                     {pokalanId, rundenId})
+                              .toInt();
+    const bool tarvolin =
+        Db::scalar("select tarvolin <> 0 from Pokalane where Pokalanid = ?", {pokalanId}).toBool();
+    const int entrants =
+        Db::scalar("select count(*) from T_Spieler where Pokalanid = ? and Rundenid = ?", {pokalanId, rundenId})
+            .toInt();
+    QMap<qint32, int> place;
+    QMap<qint32, QString> name;
+    auto games = Db::query("select Spielerid1, Spielerid2, Games1, Games2, Tabelle_Gewinner, Tabelle_Verlierer, "
+                           "Nachname1 || ' ' || Vorname1, Nachname2 || ' ' || Vorname2 from T_KOSchema where "
+                           "Pokalanid = ? and Rundenid = ? order by Gruppe, Spielid, id",
+                           {pokalanId, rundenId});
+    while (games && games->next()) {
+        const qint32 p[2] = {games->value(0).toInt(), games->value(1).toInt()};
+        const int legs[2] = {games->value(2).toInt(), games->value(3).toInt()};
+        const QString names[2] = {games->value(6).toString(), games->value(7).toString()};
+        int winner = legs[0] > legs[1] ? 0 : legs[1] > legs[0] ? 1 : -1;
+        if (winner < 0 && !tarvolin)
+            winner = p[0] > 0 && p[1] == -1 ? 0 : p[1] > 0 && p[0] == -1 ? 1 : -1;
+        if (winner < 0)
+            continue;
+        const bool bothPlay = p[0] > 0 && p[1] > 0;
+        const auto placeAt = [&](int side, int at) {
+            if (at <= 0 || p[side] <= 0)
+                return;
+            place[p[side]] = at;
+            if (!name.contains(p[side]))
+                name[p[side]] = names[side];
+        };
+        if (bothPlay || !tarvolin)
+            placeAt(winner, games->value(4).toInt());
+        if (bothPlay)
+            placeAt(1 - winner, games->value(5).toInt());
+    }
+    QStringList rows;
+    for (auto it = place.cbegin(); it != place.cend(); ++it) {
+        int points = 0;
+        for (const char* rule : {"anzsp = ? order by spid desc", "anzsp <> ? order by anzsp desc, spid desc"}) {
+            const QVariant v = Db::scalar(QStringLiteral("select punkte from RLSchemapos where spshid = ? and platz = ? "
+                                                         "and ") + QLatin1String(rule) + QStringLiteral(" limit 1"),
+                                          {scheme, it.value(), entrants});
+            if (v.isValid() && !v.isNull()) {
+                points = v.toInt();
+                break;
+            }
+        }
+        if (points > 0)
+            rows << name.value(it.key()) + QLatin1Char('|') + QString::number(points);
+    }
+    rows.sort();
+    return rows.join(QLatin1Char('\n')).toStdString();
+}
+
+// Plays the games of the round in their game dialogs, slot 1 winning 3:1:
+// with `toTheEnd` every game, the byes swept before each; else only the
+// games between two players that stand ready now, without a sweep.
+void playOn(qint32 pokalanId, qint32 rundenId, bool toTheEnd)
+{
+    const RoundSettings s = loadRoundSettings(pokalanId, rundenId);
+    QVector<SheetRef> sheets;
+    auto rows = kdb::Db::query("select distinct Gruppe from T_KOSchema where Pokalanid = ? and Rundenid = ? order by "
+                               "Gruppe desc",
+                               {pokalanId, rundenId});
+    while (rows && rows->next())
+        sheets << SheetRef{pokalanId, rundenId, rows->value(0).toInt()};
+    const auto ready = [&] {
+        QVector<GameRef> games;
+        for (const SheetRef& sheet : std::as_const(sheets)) {
+            const SheetKind& kind = sheetKindFor(s.modus, sheet.gruppe);
+            if (toTheEnd)
+                EXPECT_TRUE(sweepByes(sheet, s, kind).ok);
+            for (const GameBox& b : readSheetView(sheet, s, kind).boxes)
+                if (!b.hidden && b.game.bothPlayers() && !b.game.ended())
+                    games << b.game.ref();
+        }
+        return games;
+    };
+    const auto save = [&](const GameRef& game) {
+        const DialogOpen d = openGameDialog(game, s, 1, false);
+        GameEntry e = entryOf(d.model);
+        e.result1 = QStringLiteral("3");
+        e.result2 = QStringLiteral("1");
+        e.beginn = QStringLiteral("14:00:00");
+        e.ende = QStringLiteral("14:20:00");
+        const SaveResult saved = saveGame(d.model, e, s, sheetKindFor(s.modus, game.sheet.gruppe));
+        EXPECT_TRUE(d.ok && saved.ok) << d.message.toStdString() << saved.message.toStdString();
+    };
+    if (!toTheEnd) {
+        for (const GameRef& game : ready())
+            save(game);
+        return;
+    }
+    for (int guard = 0; guard < 400; ++guard) {
+        const QVector<GameRef> games = ready();
+        if (games.isEmpty())
+            return;
+        save(games.first());
+    }
+    ADD_FAILURE() << "the round did not come to an end";
+}
+
+// The round's settings changed through the round sheet, as the tournament
+// administration saves them.
+void changeRound(qint32 pokalanId, qint32 rundenId, const std::function<void(setup::RoundSheet&)>& change)
+{
+    const qint32 id = kdb::Db::scalar("select id from Pokalanrunden where Pokalanid = ? and Rundenid = ?",
+                                      {pokalanId, rundenId})
+                          .toInt();
+    const std::optional<setup::RoundRow> row = setup::loadRound(id);
+    ASSERT_TRUE(row);
+    setup::RoundSheet sheet;
+    sheet.mode = QStringLiteral("U");
+    sheet.id = id;
+    sheet.Pokalanid = pokalanId;
+    sheet.fields[setup::RoundSheet::Name] = row->Rundenbezeichnung;
+    sheet.fields[setup::RoundSheet::Number] = QString::number(row->Rundenid);
+    sheet.fields[setup::RoundSheet::CoinAmount] = formatDecimal(row->ewbetrag);
+    sheet.fields[setup::RoundSheet::CoinGames] = QString::number(row->ewspiele);
+    sheet.fields[setup::RoundSheet::EntryFee] = formatDecimal(row->startgeld);
+    sheet.modeCode = row->Modus;
+    sheet.schemeId = QString::number(row->rlschemaid);
+    sheet.schemeName = row->rlschemabez;
+    sheet.referee = row->referee;
+    change(sheet);
+    const setup::SheetCheck saved = setup::saveRound(sheet);
+    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+}
+
+// Fault: the placings followed the saves of games only while the round had
+// placing rows, and nothing else they come from: after a redraw the replayed
+// round was left out of the ranking lists, and a scheme's new points or the
+// round's other scheme never reached them (also after a restart).
+TEST_F(PlacingsFollowTheGames, EveryInputOfTheRankingReachesIt)
+{
+    struct Step {
+        const char* what;
+        std::function<void(qint32 pokalanId, qint32 rundenId)> change;
+    };
+    const auto firstPlaceRow = [](qint32 pokalanId) {
+        return kdb::Db::scalar("select p.spid from RLSchemapos p join Pokalanrunden r on r.rlschemaid = p.spshid where "
+                               "r.Pokalanid = ? and p.platz = 1 order by p.spid limit 1",
+                               {pokalanId})
+            .toLongLong();
+    };
+    const Step steps[] = {
+        {"a correction of the last final", [this](qint32 p, qint32 r) { ASSERT_TRUE(correct(lastFinal(p, r)).ok); }},
+        {"the points of the scheme's row for place 1 raised",
+         [&](qint32 p, qint32) {
+             const qint64 spid = firstPlaceRow(p);
+             ASSERT_EQ(rankings::updateSchemeRow(spid, 1, 0, 500), rankings::WriteResult::Ok);
+         }},
+        {"rows made for the round's number of entrants and for one more",
+         [](qint32 p, qint32 r) {
+             const qint32 scheme =
+                 kdb::Db::scalar("select rlschemaid from Pokalanrunden where Pokalanid = ?", {p}).toInt();
+             const qint32 entrants =
+                 kdb::Db::scalar("select count(*) from T_Spieler where Pokalanid = ? and Rundenid = ?", {p, r}).toInt();
+             QVector<rankings::SchemeRow> rows;
+             for (qint32 place = 1; place <= entrants + 1; ++place) {
+                 rows.append({0, scheme, place, entrants, 200 / place});
+                 rows.append({0, scheme, place, entrants + 1, 300 / place});
+             }
+             ASSERT_EQ(rankings::insertSchemeRows(scheme, rows), rankings::WriteResult::Ok);
+         }},
+        {"coin money switched",
+         [](qint32 p, qint32 r) {
+             changeRound(p, r, [](setup::RoundSheet& s) {
+                 const bool charged = parseDecimal(s.fields[setup::RoundSheet::CoinAmount]).value_or(0) > 0;
+                 s.fields[setup::RoundSheet::CoinAmount] = charged ? QStringLiteral("0") : QStringLiteral("2");
+                 s.fields[setup::RoundSheet::CoinGames] = charged ? QStringLiteral("0") : QStringLiteral("3");
+             });
+         }},
+        {"a redraw, and the first games played",
+         [](qint32 p, qint32 r) {
+             const DrawResult drawn = drawRound(p, r, {}, playedGameCount(p, r));
+             ASSERT_TRUE(drawn.ok) << drawn.message.toStdString();
+             playOn(p, r, false);
+         }},
+        {"a late entry into a bye's slot",
+         [](qint32 p, qint32 r) {
+             kdb::Db::exec("insert into Spieler(m_nname, m_vname) values('Spät', 'Sam')");
+             const qint64 late = kdb::Db::lastInsertId().toLongLong();
+             auto bye = kdb::Db::query("select Gruppe, Spielid, case when Spielerid1 = -1 then 1 else 2 end from "
+                                       "T_KOSchema where Pokalanid = ? and Rundenid = ? and (Spielerid1 = -1 or "
+                                       "Spielerid2 = -1) and Ende = '00:00:00' order by Gruppe desc, Spielid limit 1",
+                                       {p, r});
+             ASSERT_TRUE(bye && bye->next());
+             registration::SlotTarget target;
+             target.round = {p, r};
+             target.gruppe = bye->value(0).toInt();
+             target.spielid = bye->value(1).toInt();
+             target.slot = bye->value(2).toInt();
+             EXPECT_EQ(registration::lateEntryIntoSlot(target, {late, QStringLiteral("Spät Sam")}, "Freilos").outcome,
+                       registration::Outcome::Entered);
+         }},
+        {"the round replayed to its end", [](qint32 p, qint32 r) { playOn(p, r, true); }},
+        {"another scheme for the round",
+         [](qint32 p, qint32 r) {
+             const std::optional<qint64> other = rankings::addScheme(QStringLiteral("Zweites Schema"));
+             ASSERT_TRUE(other);
+             ASSERT_EQ(rankings::addSchemeRow(*other, 1, 0, 40), rankings::WriteResult::Ok);
+             ASSERT_EQ(rankings::addSchemeRow(*other, 2, 0, 30), rankings::WriteResult::Ok);
+             changeRound(p, r, [&](setup::RoundSheet& s) {
+                 s.schemeId = QString::number(*other);
+                 s.schemeName = QStringLiteral("Zweites Schema");
+             });
+         }},
+    };
+    for (const FinishedRound& c : {kRounds[0], kRounds[2]}) {
+        SCOPED_TRACE(c.what);
+        const playround::PlayRoundResult round = play(c);
+        ASSERT_TRUE(round.ok);
+        const qint64 rlid = *rankings::addRankingList(QString::fromLatin1(c.what), rankings::kSingle);
+        ASSERT_EQ(rankings::addCountedTournament(rlid, round.pokalanId), rankings::WriteResult::Ok);
+        ASSERT_FALSE(recountedRanking(round.pokalanId, round.rundenId).empty());
+        EXPECT_EQ(rankingRows(rlid), recountedRanking(round.pokalanId, round.rundenId));
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            prompts_->clear();
+            step.change(round.pokalanId, round.rundenId);
+            EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+            // Nothing is left for a later transaction to bring in step.
+            EXPECT_EQ(count("a_placingsdue"), 0);
+            EXPECT_EQ(count("a_schemedue"), 0);
+            const std::string recounted = recountedRanking(round.pokalanId, round.rundenId);
+            EXPECT_EQ(rankingRows(rlid), recounted);
+            // And so after a restart, which finds the list current.
+            ASSERT_TRUE(Module1::OpenDatabase());
+            EXPECT_EQ(rankingRows(rlid), recounted);
+        }
+    }
+}
+
+// A file of the layout before rounds kept their placings: a round whose
+// placings it holds keeps them from the upgrade on, and their points, stale
+// after a scheme was edited, are brought in step as the file opens.
+TEST_F(PlacingsFollowTheGames, AnOlderFileKeepsThePlacingsItHoldsInStep)
+{
+    const playround::PlayRoundResult round = play(kRounds[0]);
+    ASSERT_TRUE(round.ok);
+    const playround::PlayRoundResult unlisted = play(kRounds[1]);
+    ASSERT_TRUE(unlisted.ok);
+    const std::string recounted = recountedRanking(round.pokalanId, round.rundenId);
+    // The layout of version 2, with points an edited scheme left stale and a
+    // round whose final table was never opened.
+    auto names = kdb::Db::query("select name from sqlite_master where type = 'trigger' and name like '%placings%' "
+                                "order by name");
+    QStringList triggers;
+    while (names && names->next())
+        triggers << names->value(0).toString();
+    ASSERT_EQ(triggers.size(), 11);
+    for (const QString& t : std::as_const(triggers))
+        sql(QStringLiteral("DROP TRIGGER ") + t);
+    sql("DROP INDEX Pokalanrunden_kept_scheme");
+    sql("DROP TABLE a_placingsdue");
+    sql("DROP TABLE a_schemedue");
+    sql("ALTER TABLE Pokalanrunden DROP COLUMN placingskept");
+    sql("PRAGMA user_version = 2");
+    sql("UPDATE T_Tabelle SET rlpoints = 1 WHERE Pokalanid = ?", {round.pokalanId});
+    sql("DELETE FROM T_Tabelle WHERE Pokalanid = ?", {unlisted.pokalanId});
+
+    prompts_->clear();
+    ASSERT_TRUE(Module1::OpenDatabase());
+    EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+    EXPECT_EQ(scalar("PRAGMA user_version").toInt(), kdb::kSchemaVersion);
+    EXPECT_TRUE(results::placingsKept(round.pokalanId, round.rundenId));
+    EXPECT_FALSE(results::placingsKept(unlisted.pokalanId, unlisted.rundenId));
+    EXPECT_EQ(count("a_placingsdue"), 0);
+    const qint64 rlid = *rankings::addRankingList(QStringLiteral("Liga"), rankings::kSingle);
+    ASSERT_EQ(rankings::addCountedTournament(rlid, round.pokalanId), rankings::WriteResult::Ok);
+    ASSERT_EQ(rankings::addCountedTournament(rlid, unlisted.pokalanId), rankings::WriteResult::Ok);
+    EXPECT_EQ(rankingRows(rlid), recounted);
+    // From now on a correction reaches them in its save.
+    ASSERT_TRUE(correct(lastFinal(round.pokalanId, round.rundenId)).ok);
+    EXPECT_EQ(rankingRows(rlid), recountedRanking(round.pokalanId, round.rundenId));
+}
+
 // Fault: a correction changed the games only; the placings, their points
 // and every ranking list kept the old winner until someone opened the
 // round's final table.
@@ -187,15 +495,10 @@ TEST_F(PlacingsFollowTheGames, ACorrectionReachesTheRankingList)
         EXPECT_GT(scalar("select coalesce(sum(stand), 0) from a_rankingstand").toInt(), stand);
         EXPECT_EQ(rankingTop(rlid), firstWith100(second));
 
-        // The rows are those the window that keeps them writes: its rebuild
+        // The rows are those the round's final table writes: its rebuild
         // finds nothing to change.
         const std::string stored = storedPlacings(round.pokalanId);
-        if (c.coinMoney)
-            ASSERT_TRUE(rebuildPlacings(game.sheet, PlacingForm::PlayedGames).ok);
-        else
-            ASSERT_TRUE(results::writeFinalTable({round.pokalanId, round.rundenId, 0},
-                                                 c.tarvolin ? results::PlacingForm::PlayedGames
-                                                            : results::PlacingForm::ByeAware));
+        ASSERT_TRUE(results::placingsToList(round.pokalanId, round.rundenId));
         EXPECT_EQ(storedPlacings(round.pokalanId), stored);
     }
 }
@@ -248,7 +551,7 @@ TEST_F(PlacingsFollowTheGames, ALateEntryAndARedrawTakeTheStoredPlacingsAlong)
         losers << d.model.player2.spielerid;
     }
     ASSERT_EQ(losers.size(), 5);
-    ASSERT_TRUE(results::writeFinalTable({r.pokalanId, r.rundenId, 0}, results::PlacingForm::ByeAware));
+    ASSERT_TRUE(results::placingsToList(r.pokalanId, r.rundenId));
     const auto pointsOfLosers = [&] {
         QVector<int> points;
         for (const qint32 loser : std::as_const(losers))

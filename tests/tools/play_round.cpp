@@ -8,6 +8,7 @@
 #include "knockout/engine.h"
 #include "knockout/side_lists.h"
 #include "ko_fixture.h"
+#include "results/placings.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -32,14 +33,6 @@ using namespace kordavin::knockout;
 using kdb::Db;
 
 namespace {
-
-// Final placings come from the results library once it is there; until then
-// the round reports 0 placed and only the engine's own end state is checked.
-#if __has_include("results/placings.h")
-constexpr bool kPlacingsFromResults = true;
-#else
-constexpr bool kPlacingsFromResults = false;
-#endif
 
 bool drawGames(qint32 pokalanId, qint32 rundenId, quint32 seed, QString* error)
 {
@@ -398,20 +391,19 @@ void checkEnd(const Player& player, const PlayRoundOptions& o, const QVector<qin
     if (busyPlayers != 0)
         out.problems << QStringLiteral("%1 players are still playing or refereeing").arg(busyPlayers);
 
-    if (kPlacingsFromResults) {
-        QMap<int, int> written;
-        if (auto r = Db::query("select Spielerid, Platz from T_Tabelle where Pokalanid = ? and Rundenid = ? order by id",
-                               {s.pokalanId, s.rundenId}))
-            while (r->next())
-                written.insert(entrantNo.value(r->value(0).toInt(), 9999), r->value(1).toInt());
-        if (written != places)
-            out.problems << QStringLiteral("the final table differs from the places the games give");
-        const qint64 rows = Db::scalar("select count(*) from T_Tabelle where Pokalanid = ? and Rundenid = ?",
-                                       {s.pokalanId, s.rundenId}, -1)
-                                .toLongLong();
-        if (rows != entrants.size())
-            out.problems << QStringLiteral("the final table holds %1 rows for %2 entrants").arg(rows).arg(entrants.size());
-    }
+    // The final table holds the places the games give, one row per entrant.
+    QMap<int, int> written;
+    if (auto r = Db::query("select Spielerid, Platz from T_Tabelle where Pokalanid = ? and Rundenid = ? order by id",
+                           {s.pokalanId, s.rundenId}))
+        while (r->next())
+            written.insert(entrantNo.value(r->value(0).toInt(), 9999), r->value(1).toInt());
+    if (written != places)
+        out.problems << QStringLiteral("the final table differs from the places the games give");
+    const qint64 rows = Db::scalar("select count(*) from T_Tabelle where Pokalanid = ? and Rundenid = ?",
+                                   {s.pokalanId, s.rundenId}, -1)
+                            .toLongLong();
+    if (rows != entrants.size())
+        out.problems << QStringLiteral("the final table holds %1 rows for %2 entrants").arg(rows).arg(entrants.size());
 }
 
 }  // namespace
@@ -521,11 +513,11 @@ PlayRoundResult playRound(const PlayRoundOptions& o)
     if (!player.play())
         return out;
 
-    // The final placings with the ranking points, once for the round.
+    // The final placings with the ranking points, as the round's final table
+    // writes them when it opens.
     const RoundSettings& s = player.settings();
-    const ActionResult placed = rebuildPlacings(player.sheets().first().ref, PlacingForm::ByeAware);
-    if (kPlacingsFromResults && !placed.ok) {
-        out.message = QStringLiteral("the final placings could not be written: %1").arg(placed.message);
+    if (!results::placingsToList(s.pokalanId, s.rundenId)) {
+        out.message = QStringLiteral("the final placings could not be written: %1").arg(Db::lastError());
         return out;
     }
     out.placed = int(Db::scalar("select count(*) from T_Tabelle where Pokalanid = ? and Rundenid = ?",
