@@ -82,6 +82,13 @@ sqlite3* handleOf(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(v.data());
 }
 
+// True where the connection has no transaction open, by us or anyone.
+bool outsideAnyTransaction(const QSqlDatabase& db)
+{
+    sqlite3* h = handleOf(db);
+    return h && sqlite3_get_autocommit(h) != 0;
+}
+
 bool registerFunctions(QSqlDatabase& db)
 {
     sqlite3* h = handleOf(db);
@@ -711,6 +718,27 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
             q.addBindValue(QString(QLatin1String("")));
         else
             q.addBindValue(v);
+    }
+    // A write outside a transaction is a transaction of its own, so that
+    // the commit steps bring what derives from it in step before it lands,
+    // as they do for every other write. A transaction opened on the
+    // connection itself (the file's upgrade) is left to whoever opened it.
+    if (st().transactionDepth == 0 && !st().commitSteps.isEmpty() && !onlyReads(q) &&
+        outsideAnyTransaction(connection())) {
+        q.finish();
+        std::optional<Rows> written;
+        int affected = 0;
+        QVariant insertId;
+        const bool landed = transaction([&] {
+            written = query(sql, values);
+            affected = st().rowsAffected;
+            insertId = st().lastInsertId;
+            return written.has_value();
+        });
+        // What the statement did, not what the commit steps did after it.
+        st().rowsAffected = affected;
+        st().lastInsertId = insertId;
+        return landed ? std::move(written) : std::nullopt;
     }
     if (!q.exec()) {
         failStatement(sql, values, q.lastError().text(), onlyReads(q));

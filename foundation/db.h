@@ -132,7 +132,9 @@ public:
     static bool createDatabase(const QString& path, QString* error = nullptr);
 
     // Runs a statement with bound values (positional '?' placeholders).
-    // On failure the user is told, and nothing is returned.
+    // On failure the user is told, and nothing is returned. A statement that
+    // writes outside a transaction runs as a transaction of its own, with
+    // the commit steps (addCommitStep).
     static std::optional<Rows> query(const QString& sql, const QVariantList& values = {});
     static bool exec(const QString& sql, const QVariantList& values = {});
     // Runs a statement and hands every row to `row` as it is read, without

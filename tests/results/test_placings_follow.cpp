@@ -253,8 +253,9 @@ void playOn(qint32 pokalanId, qint32 rundenId, bool toTheEnd)
         QVector<GameRef> games;
         for (const SheetRef& sheet : std::as_const(sheets)) {
             const SheetKind& kind = sheetKindFor(s.modus, sheet.gruppe);
-            if (toTheEnd)
+            if (toTheEnd) {
                 EXPECT_TRUE(sweepByes(sheet, s, kind).ok);
+            }
             for (const GameBox& b : readSheetView(sheet, s, kind).boxes)
                 if (!b.hidden && b.game.bothPlayers() && !b.game.ended())
                     games << b.game.ref();
@@ -334,6 +335,13 @@ TEST_F(PlacingsFollowTheGames, EveryInputOfTheRankingReachesIt)
          [&](qint32 p, qint32) {
              const qint64 spid = firstPlaceRow(p);
              ASSERT_EQ(rankings::updateSchemeRow(spid, 1, 0, 500), rankings::WriteResult::Ok);
+         }},
+        {"the scheme's points changed by a statement of its own, outside a transaction",
+         [](qint32 p, qint32) {
+             ASSERT_FALSE(kdb::Db::inTransaction());
+             ASSERT_TRUE(kdb::Db::exec("update RLSchemapos set punkte = punkte + 7 where spshid = (select rlschemaid "
+                                       "from Pokalanrunden where Pokalanid = ?)",
+                                       {p}));
          }},
         {"rows made for the round's number of entrants and for one more",
          [](qint32 p, qint32 r) {
@@ -436,14 +444,14 @@ TEST_F(PlacingsFollowTheGames, AnOlderFileKeepsThePlacingsItHoldsInStep)
         triggers << names->value(0).toString();
     ASSERT_EQ(triggers.size(), 11);
     for (const QString& t : std::as_const(triggers))
-        sql(QStringLiteral("DROP TRIGGER ") + t);
-    sql("DROP INDEX Pokalanrunden_kept_scheme");
-    sql("DROP TABLE a_placingsdue");
-    sql("DROP TABLE a_schemedue");
-    sql("ALTER TABLE Pokalanrunden DROP COLUMN placingskept");
-    sql("PRAGMA user_version = 2");
-    sql("UPDATE T_Tabelle SET rlpoints = 1 WHERE Pokalanid = ?", {round.pokalanId});
-    sql("DELETE FROM T_Tabelle WHERE Pokalanid = ?", {unlisted.pokalanId});
+        rawSql(QStringLiteral("DROP TRIGGER ") + t);
+    rawSql("DROP INDEX Pokalanrunden_kept_scheme");
+    rawSql("DROP TABLE a_placingsdue");
+    rawSql("DROP TABLE a_schemedue");
+    rawSql("ALTER TABLE Pokalanrunden DROP COLUMN placingskept");
+    rawSql("PRAGMA user_version = 2");
+    rawSql("UPDATE T_Tabelle SET rlpoints = 1 WHERE Pokalanid = ?", {round.pokalanId});
+    rawSql("DELETE FROM T_Tabelle WHERE Pokalanid = ?", {unlisted.pokalanId});
 
     prompts_->clear();
     ASSERT_TRUE(Module1::OpenDatabase());
@@ -594,10 +602,10 @@ TEST_F(PlacingsFollowTheGames, AFinalTableThatCannotWriteListsNoOldPlaces)
     // Placings that no longer agree with the games, as a file written before
     // the placings followed every save may hold them.
     const GameRef game = lastFinal(round.pokalanId, round.rundenId);
-    sql("update T_KOSchema set Games1 = Games2, Games2 = Games1 where Pokalanid = ? and Gruppe = ? and Spielid = ?",
-        {round.pokalanId, game.sheet.gruppe, game.spielid});
-    sql("CREATE TRIGGER full_disk BEFORE UPDATE ON T_Tabelle BEGIN SELECT RAISE(ABORT, 'database or disk is full'); "
-        "END");
+    rawSql("update T_KOSchema set Games1 = Games2, Games2 = Games1 where Pokalanid = ? and Gruppe = ? and Spielid = ?",
+           {round.pokalanId, game.sheet.gruppe, game.spielid});
+    rawSql("CREATE TRIGGER full_disk BEFORE UPDATE ON T_Tabelle BEGIN SELECT RAISE(ABORT, 'database or disk is full'); "
+           "END");
     auto& desk = state().desk;
     desk.CurrentPokalanId = QString::number(round.pokalanId);
     desk.CurrentRundenId = QString::number(round.rundenId);

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaType>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QPixmap>
 #include <QMessageBox>
@@ -185,6 +187,15 @@ void DbFixture::sql(const QString& statement, const QVariantList& values)
 {
     ASSERT_TRUE(kdb::Db::exec(statement, values)) << statement.toStdString() << ": "
                                                  << kdb::Db::lastError().toStdString();
+}
+
+void DbFixture::rawSql(const QString& statement, const QVariantList& values)
+{
+    QSqlQuery q(kdb::Db::connection());
+    ASSERT_TRUE(q.prepare(statement)) << statement.toStdString() << ": " << q.lastError().text().toStdString();
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    ASSERT_TRUE(q.exec()) << statement.toStdString() << ": " << q.lastError().text().toStdString();
 }
 
 QVariant DbFixture::scalar(const QString& statement, const QVariantList& values)

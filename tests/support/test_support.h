@@ -70,6 +70,10 @@ protected:
     QString dbPath() const;
     // Runs a statement that must succeed.
     void sql(const QString& statement, const QVariantList& values = {});
+    // Runs a statement that must succeed straight on the connection, as
+    // another program (or a file written before) would have written it: no
+    // commit step brings what derives from it in step.
+    void rawSql(const QString& statement, const QVariantList& values = {});
     QVariant scalar(const QString& statement, const QVariantList& values = {});
     qint64 count(const QString& table, const QString& where = {}, const QVariantList& values = {});
     // Closes the database and puts a writable copy of `source` in its place
