@@ -180,7 +180,7 @@ protected:
                 r.Pokalanid = t.Pokalanid;
                 r.fields[setup::RoundSheet::Name] = QStringLiteral("Runde %1 %2").arg(++number).arg(QLatin1String(mode));
                 r.fields[setup::RoundSheet::Number] = QString::number(number);
-                r.fields[setup::RoundSheet::EntryFee] = QLocale().toString(2.5, 'f', 2);
+                r.fields[setup::RoundSheet::EntryFee] = userLocale().toString(2.5, 'f', 2);
                 r.modeCode = QLatin1String(mode);
                 const auto check = setup::saveRound(r);
                 ASSERT_TRUE(check.ok) << check.control.toStdString() << " " << mode;
