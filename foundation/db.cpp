@@ -55,6 +55,7 @@ struct DbState {
     int readingDepth = 0;
     QString heldMessage;
     int busyTimeoutMs = 5000;
+    Db::OpenProgress openProgress;
     // The lock beside the database that keeps a second copy of the program
     // off it; held from the first open until the program ends or turns to
     // another file.
@@ -358,6 +359,13 @@ void Db::close()
 QString Db::creationFile(const QString& path) { return path + QStringLiteral(".new"); }
 bool Db::isReadOnly() { return st().readOnly; }
 void Db::setBusyTimeout(int ms) { st().busyTimeoutMs = ms; }
+void Db::setOpenProgress(OpenProgress progress) { st().openProgress = std::move(progress); }
+
+void Db::reportOpenProgress(OpenStage stage, qint64 done, qint64 total)
+{
+    if (st().openProgress)
+        st().openProgress(stage, done, total);
+}
 
 namespace {
 

@@ -94,6 +94,12 @@ private:
     sqlite3_stmt* st_;
 };
 
+// What an open that takes longer than a glance is doing, so that the
+// start-up window can say so: waiting for another program that holds the
+// file, bringing an older file up to date, or bringing what the file keeps
+// derived from its games (placings, points) in step with them.
+enum class OpenStage { Waiting, Upgrading, BringingInStep };
+
 class Db {
 public:
     // Where the database lives. Defaults to pokalan_ml.db in the folder of
@@ -107,6 +113,15 @@ public:
     // A read-only file opens for reading after the user was told.
     // Returns false after telling the user what went wrong.
     static bool open();
+    // Told while open() works: the stage, and how far it is (`done` of
+    // `total` steps; total 0 where it cannot say). Called on the thread that
+    // opens, between statements, outside every statement; it may repaint a
+    // window, but must not run user input or touch the database.
+    using OpenProgress = std::function<void(OpenStage stage, qint64 done, qint64 total)>;
+    static void setOpenProgress(OpenProgress progress);
+    // What the open's work calls to tell its progress (nothing without a
+    // listener).
+    static void reportOpenProgress(OpenStage stage, qint64 done, qint64 total);
     // True when the open file cannot be written (the user was told at open).
     static bool isReadOnly();
     // How long a statement waits for another program that holds the file
