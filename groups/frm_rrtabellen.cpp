@@ -262,7 +262,10 @@ void ResultPageWindow::keyPressEvent(QKeyEvent* e)
 
 frmRRTabellen::frmRRTabellen(QWidget* parent) : ResultPageWindow(QStringLiteral("frmRRTabellen"), false, parent)
 {
-    connect(print_, &QPushButton::clicked, this, [] { WindowRegistry::show(QStringLiteral("frmRRTabellen_print")); });
+    // The print copy belongs to the window this page lies in: it comes to
+    // the front with the keys and gives them back when it closes.
+    connect(print_, &QPushButton::clicked, this,
+            [this] { WindowRegistry::show(QStringLiteral("frmRRTabellen_print"), {}, this); });
     applyDeskPlacement(this, true);
     followDeskArea(this);
     loaded_ = true;
