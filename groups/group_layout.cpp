@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -99,12 +100,16 @@ const GroupPageLayout::Measured& GroupPageLayout::measured(double points) const
                 continue;
             const QString header = blocks_.front().grids.value(k) ? blocks_.front().grids[k]->TextMatrix(0, c) : QString();
             col.need = header.isEmpty() ? 0 : textTwips(bold.horizontalAdvance(header));
+            // A player stands in many rows of his group: each text is
+            // measured once.
+            QSet<QString> measuredTexts;
             for (const GroupBlock& b : blocks_) {
                 FlexGrid* g = b.grids.value(k);
                 for (int r = 1; g && r <= g->dataRows(); ++r) {
                     const QString text = g->TextMatrix(r, c).trimmed();
-                    if (text.isEmpty())
+                    if (text.isEmpty() || measuredTexts.contains(text))
                         continue;
+                    measuredTexts.insert(text);
                     if (!col.name) {
                         col.need = std::max(col.need, textTwips(plain.horizontalAdvance(text)));
                         continue;
