@@ -145,10 +145,7 @@ ResultPageWindow::ResultPageWindow(const QString& name, bool printCopy, QWidget*
     GroupPageDesign design;
     design.arrangement = {range_.pageSize == 2 ? 2 : 4, range_.pageSize == 2};
     design.nameColumns = {{0, 2}, {1}};
-    const int names = pick(digits_, 1500, 1460, 1350);
-    design.columnTwips = {{names, pick(digits_, 600, 680, 900), names},
-                          printCopy_ ? QVector<int>{500, pick(digits_, 2000, 1700, 1500), 550, pick(digits_, 550, 900, 1100), 0}
-                                     : QVector<int>{400, pick(digits_, 2000, 1700, 1500), 600, pick(digits_, 600, 900, 1100), 0}};
+    design.columnTwips = {resultsWidths(), tableWidths()};
     design.gridFont = parts_.isEmpty() ? font() : parts_.front().results->font();
     designedPoints_ = design.gridFont.pointSizeF();
     design.titleFont = fonts::font(QStringLiteral("MS Sans Serif"), 9.75, true);
@@ -174,10 +171,21 @@ QLabel* ResultPageWindow::groupLabel(int g) const { return part(g) ? part(g)->la
 QLabel* ResultPageWindow::legendDirect(int g) const { return part(g) ? part(g)->dv : nullptr; }
 QLabel* ResultPageWindow::legendDecision(int g) const { return part(g) ? part(g)->es : nullptr; }
 
-void ResultPageWindow::fillResults(GroupPart& p)
+QVector<int> ResultPageWindow::resultsWidths() const
 {
     const int name = pick(digits_, 1500, 1460, 1350);
-    resetGrid(p.results, resultsHeader_, {name, pick(digits_, 600, 680, 900), name},
+    return {name, pick(digits_, 600, 680, 900), name};
+}
+
+QVector<int> ResultPageWindow::tableWidths() const
+{
+    return printCopy_ ? QVector<int>{500, pick(digits_, 2000, 1700, 1500), 550, pick(digits_, 550, 900, 1100), 0}
+                      : QVector<int>{400, pick(digits_, 2000, 1700, 1500), 600, pick(digits_, 600, 900, 1100), 0};
+}
+
+void ResultPageWindow::fillResults(GroupPart& p)
+{
+    resetGrid(p.results, resultsHeader_, resultsWidths(),
               {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignVCenter});
     for (const Match& m : readMatches(desk_.round, p.gruppe)) {
         p.results->AddItem(QStringList{m.name1, QStringLiteral("%1:%2").arg(m.games1).arg(m.games2), m.name2}.join(
@@ -192,10 +200,7 @@ void ResultPageWindow::fillResults(GroupPart& p)
 
 void ResultPageWindow::fillTable(GroupPart& p)
 {
-    const QVector<int> widths =
-        printCopy_ ? QVector<int>{500, pick(digits_, 2000, 1700, 1500), 550, pick(digits_, 550, 900, 1100), 0}
-                   : QVector<int>{400, pick(digits_, 2000, 1700, 1500), 600, pick(digits_, 600, 900, 1100), 0};
-    resetGrid(p.table, tableHeader_, widths,
+    resetGrid(p.table, tableHeader_, tableWidths(),
               {Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignTop,
                Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft});
     for (const StandingRow& r : readStandings(desk_.round, p.gruppe)) {

@@ -12,8 +12,6 @@
 #include "groups/group_window.h"
 
 #include <QFont>
-#include <QHash>
-#include <QPair>
 #include <QVector>
 
 class QLabel;
@@ -66,6 +64,10 @@ protected:
         QLabel* es = nullptr;
     };
     const GroupPart* part(int gruppe) const;
+    // The designed widths (twips) of the results' and the standings' columns
+    // for the result digits (the print copy's standings differ).
+    QVector<int> resultsWidths() const;
+    QVector<int> tableWidths() const;
     void fillResults(GroupPart& p);
     void fillTable(GroupPart& p);
     // Lays the window out on its size: heading, buttons and the groups.
