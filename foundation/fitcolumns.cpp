@@ -15,7 +15,6 @@ void FitColumnsToText(FlexGrid* grid, const QVector<int>& columns, int maxTwips)
 {
     if (!grid)
         return;
-    constexpr int kPaddingPx = 8;  // the cell's margins on both sides
     QHash<QString, QFontMetrics> metrics;  // by font, a few at most
     for (int c : columns) {
         if (c < 0 || c >= grid->Cols() || grid->isColumnHidden(c))
@@ -32,7 +31,7 @@ void FitColumnsToText(FlexGrid* grid, const QVector<int>& columns, int maxTwips)
                 it = metrics.insert(key, QFontMetrics(f));
             widest = qMax(widest, it->horizontalAdvance(text.trimmed()));
         }
-        const int need = qMin(pxToTwips(widest + kPaddingPx), maxTwips);
+        const int need = qMin(pxToTwips(widest + kCellPaddingPx), maxTwips);
         if (need > grid->ColWidth(c))
             grid->setColWidth(c, need);
     }
@@ -151,12 +150,19 @@ QString narrowest(const ColumnName& n)
 {
     if (!n.name || n.name->isEmpty())
         return initialled(n.text);
-    const QStringList given = n.name->given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return n.name->prefix + n.name->surname.simplified()
-           + (given.isEmpty() ? QString() : QLatin1Char(' ') + shortGiven(given.mid(0, 1), 1));
+    return narrowestForm(*n.name);
 }
 
 }  // namespace
+
+QString narrowestForm(const ShownName& name)
+{
+    if (name.isEmpty())
+        return initialled(name.text());
+    const QStringList given = name.given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return name.prefix + name.surname.simplified()
+           + (given.isEmpty() ? QString() : QLatin1Char(' ') + shortGiven(given.mid(0, 1), 1));
+}
 
 double columnPoints(const QVector<ColumnName>& names, const QFont& font, double smallest)
 {

@@ -14,6 +14,10 @@ class QFontMetrics;
 namespace kordavin {
 class FlexGrid;
 
+// The room a list cell keeps beside its text (its margins on both sides), in
+// pixels: a text fits its column where it is at most this much narrower.
+constexpr int kCellPaddingPx = 8;
+
 // Each listed column becomes as wide as its widest text (the header and every
 // data row, each in its cell's font) with the cell's padding: at least as
 // wide as it is, at most maxTwips (a name of 30 characters).
@@ -56,6 +60,11 @@ struct ShownName {
 // elided. The prefix is never shortened. `fit` (where given) says how far
 // it gave way.
 QString fitName(const ShownName& name, const QFontMetrics& fm, int width, NameFit* fit = nullptr);
+
+// The narrowest the name rule shows a name before it cuts it: the prefix,
+// the surname and the initial of the first of the first names ("Roth J."),
+// nothing after them.
+QString narrowestForm(const ShownName& name);
 
 // One name of a column of name fields (the boxes of one round of a sheet):
 // by its parts where it is a player's, else its text alone (a bye), and the

@@ -71,7 +71,7 @@ public:
             return {};
         switch (role) {
         case Qt::DisplayRole:
-            return text(r, c);
+            return grid_->names_.isEmpty() ? text(r, c) : grid_->shownText(r + 1, c);
         case Qt::TextAlignmentRole: {
             const Look* l = cellLook(r, c);
             return int(l && (l->flags & Look::Align) ? l->align : align_[c]);
@@ -700,6 +700,8 @@ int FlexGrid::dataRows() const { return model_->rows(); }
 void FlexGrid::setRows(int rows)
 {
     model_->setRowCount(qMax(0, rows - 1));
+    if (!names_.isEmpty())
+        names_.removeIf([this](const auto& it) { return int(it.key() >> 32) > dataRows(); });
 }
 
 void FlexGrid::setCols(int cols)
@@ -827,26 +829,75 @@ void FlexGrid::reserveRows(int rows)
 
 void FlexGrid::InsertRow(int row, const QStringList& cells)
 {
-    if (row >= 1 && row <= dataRows() + 1 && !model_->paged())
+    if (row >= 1 && row <= dataRows() + 1 && !model_->paged()) {
+        shiftNames(row, 1);
         model_->insertRow(row - 1, cells);
+    }
 }
 
 void FlexGrid::RemoveItem(int row)
 {
-    if (row >= 1 && row <= dataRows() && !model_->paged())
+    if (row >= 1 && row <= dataRows() && !model_->paged()) {
+        shiftNames(row, -1);
         model_->removeRow(row - 1);
+    }
 }
 
 void FlexGrid::clearData()
 {
     clearSelection();
+    names_.clear();
     model_->setRowCount(0);
 }
 
 void FlexGrid::setSource(std::unique_ptr<FlexGridSource> source)
 {
     clearSelection();
+    names_.clear();
     model_->setSource(std::move(source));
+}
+
+namespace {
+quint64 nameKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+}  // namespace
+
+void FlexGrid::setCellName(int row, int col, const ShownName& name)
+{
+    if (row < 1 || row > dataRows() || col < 0 || col >= Cols() || model_->paged())
+        return;
+    names_.insert(nameKey(row, col), name);
+    viewport()->update();
+}
+
+ShownName* FlexGrid::cellName(int row, int col)
+{
+    const auto it = names_.find(nameKey(row, col));
+    return it == names_.end() ? nullptr : &*it;
+}
+
+QString FlexGrid::shownText(int row, int col) const
+{
+    const QString text = TextMatrix(row, col);
+    const auto it = names_.constFind(nameKey(row, col));
+    // A text set anew since is shown as it is.
+    if (it == names_.constEnd() || row < 1 || text.trimmed() != it->text().trimmed())
+        return text;
+    return fitName(*it, QFontMetrics(CellFont(row, col)), ColWidthPx(col) - kCellPaddingPx);
+}
+
+void FlexGrid::shiftNames(int row, int by)
+{
+    if (names_.isEmpty())
+        return;
+    QHash<quint64, ShownName> moved;
+    for (auto it = names_.cbegin(); it != names_.cend(); ++it) {
+        const int r = int(it.key() >> 32), c = int(it.key() & 0xFFFFFFFFu);
+        if (r < row)
+            moved.insert(it.key(), *it);
+        else if (!(by < 0 && r == row))
+            moved.insert(nameKey(r + by, c), *it);
+    }
+    names_.swap(moved);
 }
 
 int FlexGrid::heldRows() const { return model_->heldRows(); }
@@ -1263,6 +1314,9 @@ bool FlexGrid::cellTextCut(int row, int col) const
     syncRows();
     if (row < 1 || row > dataRows() || col < 0 || col >= Cols() || QTableView::isColumnHidden(col))
         return false;
+    // A name the rule shortened is cut, whatever room it then needs.
+    if (names_.contains(nameKey(row, col)) && shownText(row, col) != TextMatrix(row, col))
+        return true;
     // What the cell needs as its delegate draws it, against what it has.
     const QModelIndex index = model_->index(row - 1, col);
     QStyleOptionViewItem option;

@@ -15,6 +15,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QIcon>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "fitcolumns.h"
 #include "text_sink.h"
 
 namespace kdb {
@@ -287,6 +289,19 @@ public:
     // while the mouse rests on it (worked out then, for that cell alone).
     void setTipsForCutCells(bool on) { tipsForCutCells_ = on; }
 
+    // ---- names
+    // A data cell that holds a person's name by its parts (its text is the
+    // name as written, set as any other): it shows the name as the name rule
+    // fits it into its column (fitName), and a name shown shorter than it is
+    // counts as cut. Rows inserted or removed move their names with them;
+    // clearData drops them all.
+    void setCellName(int row, int col, const ShownName& name);
+    // The parts of a cell's name; null where the cell holds none.
+    ShownName* cellName(int row, int col);
+    // What a data cell shows of its text in its column: a name as the rule
+    // fits it, any other text as it is (the view cuts it where it must).
+    QString shownText(int row, int col) const;
+
     // ---- frame and outer height
     // 0 flat, 1 three-dimensional (the default). The frame counts 37 twips
     // (flat) or 90 twips (3-D) of the grid's height.
@@ -336,6 +351,11 @@ private:
     int heightTwips_ = -1;
     bool syncPosted_ = false;
     bool tipsForCutCells_ = false;
+    // The names of the cells that hold one, by (row << 32 | column).
+    QHash<quint64, ShownName> names_;
+    // Moves the names of the rows from `row` on by `by` rows (a row removed:
+    // -1, its own name dropped).
+    void shiftNames(int row, int by);
 };
 
 }  // namespace kordavin

@@ -1,6 +1,7 @@
 #include "groups/frm_gruppen.h"
 
 #include "foundation/fitcolumns.h"
+#include "foundation/fitgrid.h"
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
@@ -9,9 +10,14 @@
 #include "registration/list_support.h"
 #include "setup/control_desk.h"
 
+#include "knockout/ko_layout.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 namespace kordavin::groups {
@@ -21,6 +27,8 @@ namespace {
 constexpr int kTitleHeight = 255;
 constexpr int kGap = 200;
 constexpr int kPerRow = 4;
+// The lists' margins in the window (twips): left, top, right, bottom.
+constexpr int kLeft = 120, kTop = 200, kRight = 120, kBottom = 120;
 
 }  // namespace
 
@@ -29,7 +37,10 @@ frmGruppen::frmGruppen(QWidget* parent) : KWindow(QStringLiteral("frmGruppen"), 
     setWindowTitle(QStringLiteral("Gruppen"));
     stepLook(this, 13000, 10200);
     measure_ = measuringLabel(this);
-    refresh_ = keyButton(this, QStringLiteral("but_refresh"), QStringLiteral("but_refresh"), QStringLiteral("Refresh"), 240,
+    // The lists stand on a page in a scroll area, which scrolls only where
+    // no layout fits the window.
+    scroll_ = groupsScrollArea(this, &page_);
+    refresh_ = keyButton(page_, QStringLiteral("but_refresh"), QStringLiteral("but_refresh"), QStringLiteral("Refresh"), 240,
                          9480, 1575);
     connect(refresh_, &QPushButton::clicked, this, &frmGruppen::FillGroupGrids);
 
@@ -48,7 +59,7 @@ frmGruppen::frmGruppen(QWidget* parent) : KWindow(QStringLiteral("frmGruppen"), 
         mod_language::lookup(QStringLiteral("frmGruppenMSFlexGrid2"), c, &header_[c]);
     const QString tip = mod_language::text(QStringLiteral("frmGruppenGruppenbezeichnungtip"), QStringLiteral("Gruppe ändern"));
     for (int i = 0; i < qMax(1, s.gruppen); ++i) {
-        auto* t = new QLabel(groupWord_ + QLatin1Char(' ') + QString::number(i + 1), this);
+        auto* t = new QLabel(groupWord_ + QLatin1Char(' ') + QString::number(i + 1), page_);
         t->setObjectName(QStringLiteral("Gruppenbezeichnung(%1)").arg(i));
         t->setAlignment(Qt::AlignCenter);
         t->setStyleSheet(QStringLiteral("color: #FF0000;"));
@@ -59,9 +70,11 @@ frmGruppen::frmGruppen(QWidget* parent) : KWindow(QStringLiteral("frmGruppen"), 
         t->setCursor(Qt::PointingHandCursor);
         t->resize(twipsToPx(2730), twipsToPx(kTitleHeight));
         t->installEventFilter(this);
-        auto* g = new FlexGrid(this, QStringLiteral("MSFlexGrid1(%1)").arg(i));
+        auto* g = new FlexGrid(page_, QStringLiteral("MSFlexGrid1(%1)").arg(i));
+        g->setTipsForCutCells(true);
         g->setCursor(Qt::PointingHandCursor);
         g->viewport()->installEventFilter(this);
+        passWheelTo(scroll_, g->viewport());
         g->setProperty("groupIndex", i);
         t->setProperty("groupIndex", i);
         ListPalette::apply(g);
@@ -69,6 +82,7 @@ frmGruppen::frmGruppen(QWidget* parent) : KWindow(QStringLiteral("frmGruppen"), 
         lists_.append(g);
     }
     applyDeskPlacement(this, true);
+    followDeskArea(this);
     FillGroupGrids();
 }
 
@@ -100,41 +114,57 @@ void frmGruppen::FillGroupGrids()
                                        c.Vereink, QString::number(c.Teamid), c.Teamk,
                                        c.Setzung == registration::kNoSeed ? QString() : QString::number(c.Setzung)}
                                .join(QLatin1Char('\t')));
+        lists_[i]->setCellName(lists_[i]->dataRows(), 4, {QString(), c.Nachname, c.Vorname, QString()});
     }
-    // The name column as wide as the longest name of any group, so that the
-    // lists keep one width and their columns line up.
-    int nameWidth = 0;
-    for (FlexGrid* g : lists_) {
-        FitColumnsToText(g, {4});
-        nameWidth = qMax(nameWidth, g->ColWidth(4));
-    }
-    for (FlexGrid* g : lists_)
-        g->setColWidth(4, nameWidth);
+    QVector<GroupBlock> blocks;
     for (int i = 0; i < lists_.size(); ++i) {
-        fitAndCut(lists_[i], measure_, 20, true);
+        Module1::FitGridRows(lists_[i], measure_, 20, -1, -1, true, true);
         lists_[i]->clearSelectionRows();
-        titles_[i]->resize(lists_[i]->width(), titles_[i]->height());
-    }
-
-    // Four groups to a row; each row starts 200 twips below the lowest list
-    // of the row above.
-    const int gap = twipsToPx(kGap);
-    QVector<int> x(kPerRow, twipsToPx(120));
-    for (int j = 1; j < kPerRow && j < lists_.size(); ++j)
-        x[j] = x[j - 1] + lists_[j - 1]->width() + gap;
-    int top = twipsToPx(200), bottom = 0;
-    for (int i = 0; i < lists_.size(); ++i) {
-        if (i > 0 && i % kPerRow == 0) {
-            top = bottom + gap;
-            bottom = 0;
-        }
-        titles_[i]->move(x[i % kPerRow], top);
-        lists_[i]->move(x[i % kPerRow], top + titles_[i]->height());
-        bottom = qMax(bottom, lists_[i]->y() + lists_[i]->height());
         titles_[i]->show();
         lists_[i]->show();
+        blocks.append({titles_[i], {lists_[i]}, {}});
     }
-    refresh_->move(twipsToPx(240), bottom + 2 * gap);
+    // Four groups to a row, each row 200 twips below the lowest list of the
+    // row above; the name column as wide as the longest name of any group,
+    // so that the lists keep one width and their columns line up.
+    GroupPageDesign design;
+    design.arrangement = {kPerRow, false};
+    design.titleSpansGrid = true;
+    design.titleTwips = kTitleHeight;
+    design.nameColumns = {{4}};
+    design.columnTwips = {widths};
+    design.gridFont = lists_.isEmpty() ? font() : lists_.front()->font();
+    designedPoints_ = design.gridFont.pointSizeF();
+    design.titleFont = titles_.isEmpty() ? font() : titles_.front()->font();
+    design.noteFont = design.titleFont;
+    design.columnGap = design.rowGap = kGap;
+    design.titleGap = 0;
+    design.measure = measure_;
+    layout_ = GroupPageLayout(design, blocks);
+    layOutGroups();
+}
+
+void frmGruppen::layOutGroups()
+{
+    scroll_->setGeometry(rect());
+    const QMargins margins(twipsToPx(kLeft), twipsToPx(kTop), twipsToPx(kRight), twipsToPx(kBottom));
+    // The refresh button 400 twips under the lowest list.
+    const int below = twipsToPx(2 * kGap) + refresh_->height();
+    fit_ = layout_.chooseScrolling(scroll_->size().shrunkBy(margins) - QSize(0, below),
+                                   style()->pixelMetric(QStyle::PM_ScrollBarExtent), knockout::LayoutScale::kReadablePoints,
+                                   designedPoints_);
+    layout_.apply(fit_, QPoint(margins.left(), margins.top()));
+    refresh_->move(twipsToPx(240), margins.top() + fit_.size.height() + twipsToPx(2 * kGap));
+    page_->resize(QSize(qMax(fit_.size.width() + margins.left() + margins.right(),
+                             refresh_->geometry().right() + 1 + margins.right()),
+                        refresh_->geometry().bottom() + 1 + margins.bottom()));
+}
+
+void frmGruppen::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    if (!layout_.isEmpty())
+        layOutGroups();
 }
 
 QStringList frmGruppen::groupMenuItems(int index) const

@@ -1,17 +1,21 @@
 // frmGruppen: the groups of a round-robin round side by side, four to a row,
-// each a titled list of its members in draw order. A click on a title or a
+// each a titled list of its members in draw order, laid out on the area the
+// window really has (fewer to a row, a smaller type, names by the name rule
+// where four do not fit; a scroll bar only where nothing fits). A click on a title or a
 // list opens the group's popup: late entry into the group, the group's
 // schedule rebuilt, or a member withdrawn.
 #pragma once
 
 #include "foundation/flexgrid.h"
 #include "foundation/window_registry.h"
+#include "groups/group_layout.h"
 #include "groups/group_window.h"
 
 #include <QVector>
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace kordavin::groups {
 
@@ -24,6 +28,9 @@ public:
     FlexGrid* list(int index) const { return lists_.value(index); }
     QLabel* title(int index) const { return titles_.value(index); }
     QPushButton* refreshButton() const { return refresh_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+    QWidget* page() const { return page_; }
+    const GroupPageFit& fit() const { return fit_; }
 
     void FillGroupGrids();
     // The popup of group index + 1 (its title or list was clicked).
@@ -33,11 +40,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void lateEntry(int gruppe, int index);
     void buildSchedule(int gruppe);
     void withdraw(int index, int row);
+    // The lists and the refresh button on the window's size.
+    void layOutGroups();
 
     RoundKey round_;
     bool setzVerein_ = false, setzTeam_ = false;
@@ -47,6 +57,11 @@ private:
     QVector<FlexGrid*> lists_;
     QPushButton* refresh_ = nullptr;
     QLabel* measure_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* page_ = nullptr;
+    GroupPageLayout layout_;
+    GroupPageFit fit_;
+    double designedPoints_ = 9;
 };
 
 }  // namespace kordavin::groups

@@ -2,6 +2,9 @@
 
 #include "foundation/db.h"
 #include "foundation/fitcolumns.h"
+#include "foundation/fitgrid.h"
+#include "foundation/fonts.h"
+#include "foundation/heading.h"
 #include "foundation/mod_language.h"
 #include "foundation/printgrid.h"
 #include "foundation/printtitle.h"
@@ -12,13 +15,20 @@
 #include "registration/list_support.h"
 #include "setup/control_desk.h"
 
-#include <QGuiApplication>
+#include "knockout/ko_layout.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace kordavin::groups {
 
@@ -28,31 +38,34 @@ int pick(int digits, int one, int two, int three) { return digits == 3 ? three :
 
 // The margin of the sheet the print copy prints on.
 constexpr double kSheetMarginMm = 10;
-
-int sheetMargin(int dpi) { return qRound(kSheetMarginMm * dpi / 25.4); }
-
-// The width of a sheet inside its margins, in pixels at `dpi`.
-int sheetWidth(const QPageLayout& layout, int dpi) { return layout.fullRectPixels(dpi).width() - 2 * sheetMargin(dpi); }
-
-// A grid as wide as its columns (and its scroll bar, where it has one).
-void widthToColumns(FlexGrid* g)
-{
-    const int bar = g->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? 300 : 0;
-    g->resize(twipsToPx(columnSumTwips(g) + bar) + 2 * g->frameWidth(), g->height());
-}
+// The type of the grids on paper goes up to this where the page has the
+// room: the group stage's wall chart is read from a step away.
+constexpr double kLargestOnPaper = 16;
+// Between the heading and the groups, on paper (pixels).
+constexpr int kPaperHeadingGap = 10;
+// The page's margins around the groups in the window (twips): left, top,
+// right, bottom.
+constexpr int kLeft = 240, kTop = 45, kRight = 120, kBottom = 120;
 
 QLabel* pageLabel(QWidget* parent, const QString& name, const QString& text, bool bold)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(9.75);
-    f.setBold(bold);
-    l->setFont(f);
+    l->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 9.75, bold));
     l->setStyleSheet(QStringLiteral("color: black;"));
     l->adjustSize();
     l->hide();
     return l;
+}
+
+// The landscape page of a paper size within the sheet's margins, in pixels
+// at `dpi`.
+QSize printableArea(const QPageSize& size, int dpi)
+{
+    const QPageLayout page(size, QPageLayout::Landscape,
+                           QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
+                           QPageLayout::Millimeter);
+    return page.paintRectPixels(dpi).size();
 }
 
 }  // namespace
@@ -88,18 +101,15 @@ ResultPageWindow::ResultPageWindow(const QString& name, bool printCopy, QWidget*
     measure_ = measuringLabel(this);
     connect(ende_, &QPushButton::clicked, this, [this] { registration::closeWindow(this); });
 
+    // The groups stand on a page in a scroll area, which scrolls only where
+    // no layout fits the window; the wheel and the keys reach every part.
+    scroll_ = groupsScrollArea(this, &page_);
+
     // ---- load
     const RoundSettings s = readRoundSettings(desk_.round);
     range_ = pageRange(desk_.round, s.gruppen, desk_.gruppe);
     header_->setText(mod_language::text(QStringLiteral("txt_ergebnisse"), QStringLiteral("Ergebnisse")) +
                      QLatin1Char(' ') + state().desk.DeskCaption);
-    header_->adjustSize();
-    if (!printCopy_ && header_->geometry().right() + twipsToPx(300) > print_->x()) {
-        // A long tournament or round name: the buttons give way to the right.
-        const int shift = header_->geometry().right() + twipsToPx(300) - print_->x();
-        print_->move(print_->x() + shift, print_->y());
-        ende_->move(ende_->x() + shift, ende_->y());
-    }
     dvText_ = mod_language::text(QStringLiteral("frmRREingabelabeldv"), QStringLiteral("* direkter Vergleich"));
     esText_ = mod_language::text(QStringLiteral("frmRREingabelabeles"), QStringLiteral("* * Entscheidung erforderlich"));
     const QString groupWord = mod_language::text(QStringLiteral("frmGruppenGruppenbezeichnung"), QStringLiteral("Gruppe"));
@@ -111,43 +121,40 @@ ResultPageWindow::ResultPageWindow(const QString& name, bool printCopy, QWidget*
     for (int c = 0; c < 5; ++c)
         mod_language::lookup(key + QStringLiteral("MSFlexGrid4"), c, &tableHeader_[c]);
 
+    QVector<GroupBlock> blocks;
     for (int n = range_.first; n <= range_.last; ++n) {
         GroupPart p;
         p.gruppe = n;
-        p.label = pageLabel(this, QStringLiteral("Gruppe(%1)").arg(n), groupWord + QLatin1Char(' ') + QString::number(n), true);
-        p.results = new FlexGrid(this, QStringLiteral("MSFlexGrid1(%1)").arg(n));
-        p.table = new FlexGrid(this, QStringLiteral("MSFlexGrid2(%1)").arg(n));
-        p.dv = pageLabel(this, QStringLiteral("labeldv(%1)").arg(n), dvText_, false);
-        p.es = pageLabel(this, QStringLiteral("labeles(%1)").arg(n), esText_, false);
+        p.label = pageLabel(page_, QStringLiteral("Gruppe(%1)").arg(n), groupWord + QLatin1Char(' ') + QString::number(n), true);
+        p.results = new FlexGrid(page_, QStringLiteral("MSFlexGrid1(%1)").arg(n));
+        p.table = new FlexGrid(page_, QStringLiteral("MSFlexGrid2(%1)").arg(n));
+        p.dv = pageLabel(page_, QStringLiteral("labeldv(%1)").arg(n), dvText_, false);
+        p.es = pageLabel(page_, QStringLiteral("labeles(%1)").arg(n), esText_, false);
         for (FlexGrid* g : {p.results, p.table}) {
             g->setFocusPolicy(Qt::NoFocus);
+            g->setTipsForCutCells(true);
             hideGridSelection(g);
+            passWheelTo(scroll_, g->viewport());
         }
         fillResults(p);
         fillTable(p);
+        p.label->show();
         parts_.append(p);
+        blocks.append({p.label, {p.results, p.table}, {p.dv, p.es}});
     }
-    placeGrids();
-    if (printCopy_)
-        fitGroupsTo(sheetWidth(QPageLayout(PrinterSeam::defaultPageSize(), QPageLayout::Landscape, {}), logicalDpiX()));
-    int bottom = 0;
-    for (GroupPart& p : parts_) {
-        placeLegends(p);
-        bottom = qMax(bottom, qMax(p.table->geometry().bottom(), p.es->geometry().bottom()));
-    }
-    const int right = groupsRight();
-    if (printCopy_) {
-        setProperty("kordavinTopLevel", true);
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->geometry() : QRect(0, 0, 1280, 1024);
-        setGeometry(area.left(), area.top(), qMax(area.width(), right + twipsToPx(240)),
-                    qMax(area.height(), bottom + twipsToPx(1200)));
-        print_->move(print_->x(), height() - print_->height() - twipsToPx(300));
-        ende_->move(ende_->x(), print_->y());
-    } else {
-        applyDeskPlacement(this, true);
-        resize(qMax(width(), right + twipsToPx(240)), qMax(height(), bottom + twipsToPx(600)));
-    }
+    GroupPageDesign design;
+    design.arrangement = {range_.pageSize == 2 ? 2 : 4, range_.pageSize == 2};
+    design.nameColumns = {{0, 2}, {1}};
+    design.columnTwips = {resultsWidths(), tableWidths()};
+    design.gridFont = parts_.isEmpty() ? font() : parts_.front().results->font();
+    designedPoints_ = design.gridFont.pointSizeF();
+    design.titleFont = fonts::font(QStringLiteral("MS Sans Serif"), 9.75, true);
+    design.noteFont = fonts::font(QStringLiteral("MS Sans Serif"), 9.75);
+    // Pages of 4 and 8 start their second row 300 twips under the first; a
+    // page of 2 has one row.
+    design.rowGap = 300;
+    design.measure = measure_;
+    layout_ = GroupPageLayout(design, blocks);
 }
 
 const ResultPageWindow::GroupPart* ResultPageWindow::part(int gruppe) const
@@ -164,25 +171,36 @@ QLabel* ResultPageWindow::groupLabel(int g) const { return part(g) ? part(g)->la
 QLabel* ResultPageWindow::legendDirect(int g) const { return part(g) ? part(g)->dv : nullptr; }
 QLabel* ResultPageWindow::legendDecision(int g) const { return part(g) ? part(g)->es : nullptr; }
 
-void ResultPageWindow::fillResults(GroupPart& p)
+QVector<int> ResultPageWindow::resultsWidths() const
 {
     const int name = pick(digits_, 1500, 1460, 1350);
-    resetGrid(p.results, resultsHeader_, {name, pick(digits_, 600, 680, 900), name},
+    return {name, pick(digits_, 600, 680, 900), name};
+}
+
+QVector<int> ResultPageWindow::tableWidths() const
+{
+    return printCopy_ ? QVector<int>{500, pick(digits_, 2000, 1700, 1500), 550, pick(digits_, 550, 900, 1100), 0}
+                      : QVector<int>{400, pick(digits_, 2000, 1700, 1500), 600, pick(digits_, 600, 900, 1100), 0};
+}
+
+void ResultPageWindow::fillResults(GroupPart& p)
+{
+    resetGrid(p.results, resultsHeader_, resultsWidths(),
               {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignVCenter});
-    for (const Match& m : readMatches(desk_.round, p.gruppe))
+    for (const Match& m : readMatches(desk_.round, p.gruppe)) {
         p.results->AddItem(QStringList{m.name1, QStringLiteral("%1:%2").arg(m.games1).arg(m.games2), m.name2}.join(
             QLatin1Char('\t')));
-    FitColumnsToText(p.results, {0, 2});
-    fitAndCut(p.results, measure_, 30, false);
+        const int r = p.results->dataRows();
+        p.results->setCellName(r, 0, {QString(), m.nachname1, m.vorname1, QString()});
+        p.results->setCellName(r, 2, {QString(), m.nachname2, m.vorname2, QString()});
+    }
+    Module1::FitGridRows(p.results, measure_, 30, -1, -1, true, false);
     p.results->show();
 }
 
 void ResultPageWindow::fillTable(GroupPart& p)
 {
-    const QVector<int> widths =
-        printCopy_ ? QVector<int>{500, pick(digits_, 2000, 1700, 1500), 550, pick(digits_, 550, 900, 1100), 0}
-                   : QVector<int>{400, pick(digits_, 2000, 1700, 1500), 600, pick(digits_, 600, 900, 1100), 0};
-    resetGrid(p.table, tableHeader_, widths,
+    resetGrid(p.table, tableHeader_, tableWidths(),
               {Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignTop,
                Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft});
     for (const StandingRow& r : readStandings(desk_.round, p.gruppe)) {
@@ -194,134 +212,155 @@ void ResultPageWindow::fillTable(GroupPart& p)
         p.table->AddItem(QStringList{place, fullName(r.copy), QStringLiteral("%1:%2").arg(r.pointsp).arg(r.pointsm),
                                      QStringLiteral("%1:%2").arg(r.gamesp).arg(r.gamesm), QString::number(r.id)}
                              .join(QLatin1Char('\t')));
+        p.table->setCellName(p.table->dataRows(), 1, {QString(), r.copy.Nachname, r.copy.Vorname, QString()});
     }
-    FitColumnsToText(p.table, {1});
-    fitAndCut(p.table, measure_, 30, false);
+    Module1::FitGridRows(p.table, measure_, 30, -1, -1, true, false);
     p.table->show();
 }
 
-void ResultPageWindow::placeGrids()
+void ResultPageWindow::layOutGroups(const QVector<GroupArrangement>& ways, bool cutToWidth)
 {
-    const int labelTop = twipsToPx(720);
-    const int left0 = twipsToPx(240);
-    auto centreLabel = [](const GroupPart& p) {
-        p.label->move(p.results->x() + (p.results->width() - p.label->width()) / 2, p.label->y());
-        p.label->show();
-    };
-    if (range_.pageSize == 2) {
-        for (int i = 0; i < parts_.size(); ++i) {
-            GroupPart& p = parts_[i];
-            p.label->move(0, labelTop);
-            const int x = i == 0 ? left0 : parts_[i - 1].table->x() + parts_[i - 1].table->width() + twipsToPx(200);
-            p.results->move(x, labelTop + p.label->height() + twipsToPx(100));
-            p.table->move(x + p.results->width() + twipsToPx(200), p.results->y());
-            centreLabel(p);
-        }
+    const QRect room = placeHeadingAndButtons();
+    scroll_->setGeometry(room);
+    const QMargins margins(twipsToPx(kLeft), twipsToPx(kTop), twipsToPx(kRight), twipsToPx(kBottom));
+    // On the screen the grids keep at most their designed type.
+    const double largest = designedPoints_;
+    fit_ = layout_.chooseScrolling(room.size().shrunkBy(margins), style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                                   knockout::LayoutScale::kReadablePoints, largest, cutToWidth, ways);
+    layout_.apply(fit_, QPoint(margins.left(), margins.top()));
+    page_->resize(fit_.size.grownBy(margins).expandedTo(QSize(1, 1)));
+}
+
+void ResultPageWindow::layOutWindow()
+{
+    if (!loaded_)
+        return;
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    layOutPage();
+    setUpdatesEnabled(updates);
+    update();
+}
+
+void ResultPageWindow::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    layOutWindow();
+}
+
+void ResultPageWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (printCopy_ && e->matches(QKeySequence::Cancel)) {
+        registration::closeWindow(this);
         return;
     }
-    // Pages of 4 or 8: columns of label, results and table; two rows of four.
-    auto rowOf = [](int i) { return i / 4; };
-    for (int i = 0; i < parts_.size(); ++i) {
-        GroupPart& p = parts_[i];
-        // Each column as wide as the wider of its two grids (names fit).
-        const int x = i % 4 == 0 ? left0
-                                 : parts_[i - 1].results->x() +
-                                       qMax(parts_[i - 1].results->width(), parts_[i - 1].table->width()) +
-                                       twipsToPx(200);
-        p.label->move(0, labelTop);
-        p.results->move(x, labelTop + p.label->height() + twipsToPx(100));
-        p.table->move(x, p.results->y());
-        centreLabel(p);
-    }
-    int previousBottom = 0;
-    for (int row = 0; row < 2; ++row) {
-        int resultsBottom = 0;
-        for (int i = 0; i < parts_.size(); ++i) {
-            if (rowOf(i) != row)
-                continue;
-            GroupPart& p = parts_[i];
-            if (row == 1) {
-                p.label->move(p.label->x(), previousBottom + twipsToPx(300));
-                p.results->move(p.results->x(), p.label->y() + p.label->height());
-            }
-            resultsBottom = qMax(resultsBottom, p.results->y() + p.results->height());
-        }
-        int tableBottom = 0;
-        for (int i = 0; i < parts_.size(); ++i) {
-            if (rowOf(i) != row)
-                continue;
-            GroupPart& p = parts_[i];
-            p.table->move(p.table->x(), resultsBottom + twipsToPx(100));
-            // The legends under a table belong to the row as well.
-            const int legends = (p.dv->isVisibleTo(this) ? 1 : 0) + (p.es->isVisibleTo(this) ? 1 : 0);
-            tableBottom = qMax(tableBottom, p.table->y() + p.table->height() + legends * p.dv->height());
-        }
-        previousBottom = tableBottom;
-    }
-}
-
-int ResultPageWindow::groupsRight() const
-{
-    int right = 0;
-    for (const GroupPart& p : parts_)
-        for (const QWidget* w : {static_cast<QWidget*>(p.label), static_cast<QWidget*>(p.results),
-                                 static_cast<QWidget*>(p.table), static_cast<QWidget*>(p.dv), static_cast<QWidget*>(p.es)})
-            if (w->isVisibleTo(this))
-                right = qMax(right, w->geometry().right());
-    return right;
-}
-
-void ResultPageWindow::fitGroupsTo(int width)
-{
-    QVector<QPair<FlexGrid*, int>> names;
-    for (const GroupPart& p : parts_)
-        names << qMakePair(p.results, 0) << qMakePair(p.results, 2) << qMakePair(p.table, 1);
-    if (nameWidths_.isEmpty())
-        for (const auto& [g, c] : names)
-            nameWidths_.insert(qMakePair(static_cast<const FlexGrid*>(g), c), g->ColWidth(c));
-    // A name column keeps room for a few letters and "…".
-    constexpr int kLeastTwips = 600;
-    auto apply = [&](double share) {
-        for (const auto& [g, c] : names) {
-            const int own = nameWidths_.value(qMakePair(static_cast<const FlexGrid*>(g), c));
-            g->setColWidth(c, qMax(qMin(own, kLeastTwips), int(own * share)));
-        }
-        for (const GroupPart& p : parts_) {
-            widthToColumns(p.results);
-            widthToColumns(p.table);
-        }
-        placeGrids();
-        for (GroupPart& p : parts_)
-            placeLegends(p);
-    };
-    apply(1);
-    if (groupsRight() < width)
+    if (e->key() == Qt::Key_Home || e->key() == Qt::Key_End) {
+        QScrollBar* v = scroll_->verticalScrollBar();
+        QScrollBar* h = scroll_->horizontalScrollBar();
+        const bool home = e->key() == Qt::Key_Home;
+        v->setValue(home ? v->minimum() : v->maximum());
+        h->setValue(home ? h->minimum() : h->maximum());
         return;
-    // The largest share of their widths at which the groups fit.
-    double fits = 0, tooWide = 1;
-    for (int i = 0; i < 12; ++i) {
-        const double share = (fits + tooWide) / 2;
-        apply(share);
-        (groupsRight() < width ? fits : tooWide) = share;
     }
-    apply(fits);
-}
-
-void ResultPageWindow::placeLegends(GroupPart& p)
-{
-    p.dv->move(p.table->x() + twipsToPx(150), p.table->y() + p.table->height() + twipsToPx(10));
-    p.es->move(p.dv->x(), p.dv->isVisibleTo(this) ? p.dv->y() + p.dv->height() : p.dv->y());
+    KWindow::keyPressEvent(e);
 }
 
 frmRRTabellen::frmRRTabellen(QWidget* parent) : ResultPageWindow(QStringLiteral("frmRRTabellen"), false, parent)
 {
-    connect(print_, &QPushButton::clicked, this, [] { WindowRegistry::show(QStringLiteral("frmRRTabellen_print")); });
+    // The print copy belongs to the window this page lies in: it comes to
+    // the front with the keys and gives them back when it closes.
+    connect(print_, &QPushButton::clicked, this,
+            [this] { WindowRegistry::show(QStringLiteral("frmRRTabellen_print"), {}, this); });
+    applyDeskPlacement(this, true);
+    followDeskArea(this);
+    loaded_ = true;
+    layOutWindow();
 }
+
+QRect frmRRTabellen::placeHeadingAndButtons()
+{
+    // The buttons right of the heading's text, where the window has the
+    // room; else at its right edge, and the heading takes a smaller type.
+    const int x = twipsToPx(240), gap = twipsToPx(300), between = twipsToPx(160);
+    const int buttons = print_->width() + between + ende_->width();
+    const int text = QFontMetrics(headerFont_).horizontalAdvance(header_->text());
+    int left = qMax(twipsToPx(7080), x + text + gap);
+    left = qMax(x + gap, qMin(left, width() - buttons - twipsToPx(kRight)));
+    print_->move(left, twipsToPx(120));
+    ende_->move(left + print_->width() + between, print_->y());
+    placeHeading(header_, QRect(x, twipsToPx(240), qMax(1, left - gap - x), twipsToPx(435)), headerFont_);
+    const int top = qMax(header_->geometry().bottom(), ende_->geometry().bottom()) + 1;
+    return QRect(0, top, width(), qMax(1, height() - top));
+}
+
+void frmRRTabellen::layOutPage() { layOutGroups({}, false); }
 
 frmRRTabellen_print::frmRRTabellen_print(QWidget* parent)
     : ResultPageWindow(QStringLiteral("frmRRTabellen_print"), true, parent)
 {
     connect(print_, &QPushButton::clicked, this, [this] { PrintPage(); });
+    // A window of its own in the work area the window manager gives it
+    // (beside its panels), laid out there.
+    setProperty("kordavinTopLevel", true);
+    setGeometry(ScreenSeam::available());
+    setWindowState(Qt::WindowMaximized);
+    // The arrangement of the paper it prints on, shown at the screen's scale.
+    paperWay_ = paperFit(printableArea(PrinterSeam::defaultPageSize(), logicalDpiY())).arrangement;
+    loaded_ = true;
+    layOutWindow();
+}
+
+QRect frmRRTabellen_print::placeHeadingAndButtons()
+{
+    // The heading across the top; the buttons at the bottom left.
+    const int x = twipsToPx(240);
+    placeHeading(header_, QRect(x, twipsToPx(120), qMax(1, width() - 2 * x), twipsToPx(435)), headerFont_);
+    const int buttons = qMax(header_->geometry().bottom() + 1, height() - print_->height() - twipsToPx(300));
+    print_->move(twipsToPx(240), buttons);
+    ende_->move(twipsToPx(1680), buttons);
+    const int top = header_->geometry().bottom() + 1;
+    return QRect(0, top, width(), qMax(1, buttons - twipsToPx(120) - top));
+}
+
+void frmRRTabellen_print::layOutPage() { layOutGroups({paperWay_}, true); }
+
+GroupPageFit frmRRTabellen_print::paperFit(const QSize& printable) const
+{
+    const int heading = QFontMetrics(headerFont_).height() + kPaperHeadingGap;
+    return layout_.choose(QSize(printable.width(), printable.height() - heading),
+                          knockout::LayoutScale::readableAt(logicalDpiY()), kLargestOnPaper, true);
+}
+
+void frmRRTabellen_print::paintPage(QPainter& painter, const QSize& printable)
+{
+    const int heading = QFontMetrics(headerFont_).height();
+    const QSize area(printable.width(), printable.height() - heading - kPaperHeadingGap);
+    const GroupPageFit paper = paperFit(printable);
+    // The window is drawn once more when it is next painted, not part by
+    // part as the page takes the paper's layout and gives it back.
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    layout_.apply(paper);
+    page_->resize(paper.size.expandedTo(QSize(1, 1)));
+    setUpdatesEnabled(updates);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    painter.save();
+    // The groups in the middle of the room under the heading; made smaller
+    // only where even the smallest type and the names cut do not fit.
+    const double scale = std::min({1.0, double(area.width()) / qMax(1, paper.size.width()),
+                                   double(area.height()) / qMax(1, paper.size.height())});
+    const double left = (area.width() - scale * paper.size.width()) / 2;
+    const double top = (area.height() - scale * paper.size.height()) / 2;
+    // The heading above them on one line, smaller where it must be.
+    painter.setPen(QColor(0x40, 0x40, 0x40));
+    drawTitle(painter, QRectF(left, top, printable.width() - left, heading), header_->text(), headerFont_,
+              Qt::AlignLeft, kHeadingOneLineDownTo);
+    painter.translate(left, top + heading + kPaperHeadingGap);
+    painter.scale(scale, scale);
+    renderWindow(page_, painter, QRegion(QRect(QPoint(0, 0), paper.size)), false);
+    painter.restore();
+    // The window's own layout again.
+    layOutWindow();
 }
 
 bool frmRRTabellen_print::PrintPage()
@@ -329,43 +368,16 @@ bool frmRRTabellen_print::PrintPage()
     std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, header_->text(), QPageLayout::Landscape);
     if (!printer)
         return false;  // the user cancelled
-    printer->setFullPage(true);
+    printer->setPageMargins(QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
+                            QPageLayout::Millimeter);
     prepareWindowPrinter(*printer, this);
-    // The groups laid out for the sheet chosen, at their size on the screen.
-    const int dpi = printer->resolution();
-    const QRect page = printer->pageLayout().fullRectPixels(dpi);
-    const int margin = sheetMargin(dpi);
-    fitGroupsTo(page.width() - 2 * margin);
-    print_->hide();
-    ende_->hide();
-    header_->hide();
     QPainter painter;
     bool ok = painter.begin(printer.get());
     if (ok) {
-        // The page at 10 mm from the top left, made smaller only where the
-        // groups are too many for the sheet's height.
-        QRect used(header_->geometry().topLeft(), QSize(1, 1));
-        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (w->isVisibleTo(this))
-                used = used.united(w->geometry());
-        used = used.united(QRect(0, 0, 1, 1));
-        double scale = double(dpi) / logicalDpiY();
-        scale = qMin(scale, double(page.width() - 2 * margin) / (used.right() + 1));
-        scale = qMin(scale, double(page.height() - 2 * margin) / (used.bottom() + 1));
-        painter.translate(margin, margin);
-        painter.scale(scale, scale);
-        renderWindow(this, painter, QRegion(0, 0, used.right() + 1, used.bottom() + 1), false);
-        // The heading on one line across the sheet, smaller where it must be.
-        const QRect h = header_->geometry();
-        painter.setPen(QColor(0x40, 0x40, 0x40));
-        drawTitle(painter, QRectF(h.left(), h.top(), (page.width() - 2 * margin) / scale - h.left(), h.height()),
-                  header_->text(), headerFont_, Qt::AlignLeft, kHeadingOneLineDownTo);
+        paintPage(painter, printer->pageLayout().paintRectPixels(printer->resolution()).size());
         ok = painter.end();
     }
     ok = ok && printer->printerState() != QPrinter::Error && printer->printerState() != QPrinter::Aborted;
-    print_->show();
-    ende_->show();
-    header_->show();
     if (!ok) {
         registration::warn(this, mod_language::text(QStringLiteral("msgboxprintfailed"),
                                                     QStringLiteral("Der Druck ist fehlgeschlagen.")));

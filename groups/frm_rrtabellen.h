@@ -1,21 +1,23 @@
 // frmRRTabellen: one page of a round-robin round's results and standings,
 // every group of the page with its games and its table; frmRRTabellen_print:
-// the same page filling the screen, printed on one landscape sheet.
+// the same page in the work area, laid out for and printed on one landscape
+// sheet.
 // frmRRSpielplan: the score sheet of one group; frmRRSpieler: the round's
 // players with their groups.
 #pragma once
 
 #include "foundation/flexgrid.h"
 #include "foundation/window_registry.h"
+#include "groups/group_layout.h"
 #include "groups/group_window.h"
 
 #include <QFont>
-#include <QHash>
-#include <QPair>
 #include <QVector>
 
 class QLabel;
+class QPainter;
 class QPushButton;
+class QScrollArea;
 
 namespace kordavin::groups {
 
@@ -28,6 +30,9 @@ struct PageRange {
 };
 PageRange pageRange(const RoundKey& round, int groups, int firstGroup);
 
+// A results page: every group of the page with its games and its table,
+// laid out on the area the window really has, anew whenever that changes
+// (see group_layout.h); the page scrolls only where no layout fits.
 class ResultPageWindow : public KWindow {
     Q_OBJECT
 public:
@@ -43,6 +48,11 @@ public:
     QPushButton* printButton() const { return print_; }
     QPushButton* closeButton() const { return ende_; }
     QLabel* header() const { return header_; }
+    // The groups stand on this widget, in the scroll area.
+    QWidget* page() const { return page_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+    // How the groups stand now.
+    const GroupPageFit& fit() const { return fit_; }
 
 protected:
     struct GroupPart {
@@ -54,16 +64,24 @@ protected:
         QLabel* es = nullptr;
     };
     const GroupPart* part(int gruppe) const;
+    // The designed widths (twips) of the results' and the standings' columns
+    // for the result digits (the print copy's standings differ).
+    QVector<int> resultsWidths() const;
+    QVector<int> tableWidths() const;
     void fillResults(GroupPart& p);
     void fillTable(GroupPart& p);
-    void placeGrids();
-    void placeLegends(GroupPart& p);
-    // Lays the groups out for paper `width` window pixels wide (the print
-    // copy): where they need more, every name column gets narrower alike, as
-    // far as it must (a name too long then ends in "…"); the type stays.
-    void fitGroupsTo(int width);
-    // The right edge of the groups as they stand.
-    int groupsRight() const;
+    // Lays the window out on its size: heading, buttons and the groups.
+    void layOutWindow();
+    // The groups on the room the scroll area gives them, in the given ways
+    // (all when empty); names cut to the width with `cutToWidth`.
+    void layOutGroups(const QVector<GroupArrangement>& ways, bool cutToWidth);
+    // Places the heading and the buttons; returns the room left for the
+    // groups (window pixels).
+    virtual QRect placeHeadingAndButtons() = 0;
+    virtual void layOutPage() = 0;
+    void resizeEvent(QResizeEvent* e) override;
+    // Home and End reach the page's first and last rows where it scrolls.
+    void keyPressEvent(QKeyEvent* e) override;
 
     bool printCopy_ = false;
     DeskGroup desk_;
@@ -73,30 +91,52 @@ protected:
     QStringList resultsHeader_, tableHeader_;
     QString dvText_, esText_;
     QLabel* header_ = nullptr;
-    QFont headerFont_;  // the heading's own type, which paper takes before a smaller one
+    QFont headerFont_;  // the heading's own type, its largest
     QPushButton* print_ = nullptr;
     QPushButton* ende_ = nullptr;
     QLabel* measure_ = nullptr;
-    // The widths (twips) the names gave their columns, by grid and column.
-    QHash<QPair<const FlexGrid*, int>, int> nameWidths_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* page_ = nullptr;
+    GroupPageLayout layout_;
+    GroupPageFit fit_;
+    double designedPoints_ = 9;  // the grids' designed type
+    bool loaded_ = false;
 };
 
 class frmRRTabellen : public ResultPageWindow {
     Q_OBJECT
 public:
     explicit frmRRTabellen(QWidget* parent = nullptr);
+
+protected:
+    QRect placeHeadingAndButtons() override;
+    void layOutPage() override;
 };
 
+// The print copy: the page laid out for the landscape page it prints on,
+// shown in the work area its window has in the arrangement that page takes.
 class frmRRTabellen_print : public ResultPageWindow {
     Q_OBJECT
 public:
     explicit frmRRTabellen_print(QWidget* parent = nullptr);
-    // Prints the page onto one landscape sheet, 10 mm from the top left,
-    // laid out for the sheet's width: the groups at their size on the
-    // screen, names shortened with "…" where the sheet has not the room,
-    // the heading on one line; then closes the window. False when nothing
-    // printed.
+    // Prints the page onto one landscape sheet within 10 mm margins, laid
+    // out for that sheet, then closes the window. False when nothing printed.
     bool PrintPage();
+    // Paints the page, its heading on one line above the groups, onto a
+    // page whose printable area is `printable` (pixels at the window's
+    // resolution, from the painter's origin), laid out for that area; the
+    // window keeps its own layout.
+    void paintPage(QPainter& painter, const QSize& printable);
+    // How the groups stand on a page of that printable area.
+    GroupPageFit paperFit(const QSize& printable) const;
+
+protected:
+    QRect placeHeadingAndButtons() override;
+    void layOutPage() override;
+
+private:
+    // The arrangement of the default paper, which the window shows.
+    GroupArrangement paperWay_;
 };
 
 // A window with one list and a print button: the score sheet and the list

@@ -411,9 +411,13 @@ QVector<Match> readMatches(const RoundKey& round, int gruppe)
             Match m;
             m.spielid = r->value(0).toInt();
             m.spielerid1 = qint32(r->value(1).toLongLong());
-            m.name1 = r->value(2).toString() + QLatin1Char(' ') + r->value(3).toString();
+            m.nachname1 = r->value(2).toString();
+            m.vorname1 = r->value(3).toString();
+            m.name1 = m.nachname1 + QLatin1Char(' ') + m.vorname1;
             m.spielerid2 = qint32(r->value(4).toLongLong());
-            m.name2 = r->value(5).toString() + QLatin1Char(' ') + r->value(6).toString();
+            m.nachname2 = r->value(5).toString();
+            m.vorname2 = r->value(6).toString();
+            m.name2 = m.nachname2 + QLatin1Char(' ') + m.vorname2;
             m.games1 = r->value(7).toInt();
             m.games2 = r->value(8).toInt();
             out.append(m);

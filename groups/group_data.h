@@ -119,6 +119,7 @@ struct Match {
     int spielid = 0;
     qint32 spielerid1 = 0, spielerid2 = 0;
     QString name1, name2;  // "Nachname Vorname"
+    QString nachname1, vorname1, nachname2, vorname2;
     int games1 = 0, games2 = 0;
 };
 QVector<Match> readMatches(const RoundKey& round, int gruppe);

@@ -6,10 +6,18 @@
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
+#include "setup/control_desk.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QEvent>
+#include <QWheelEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace kordavin::groups {
 
@@ -97,6 +105,81 @@ void fitAndCut(FlexGrid* g, QLabel* measure, int lastVisibleRow, bool striped)
 void hideGridSelection(FlexGrid* g)
 {
     QObject::connect(g, &FlexGrid::cellClickedAt, g, [g](int, int) { g->clearSelectionRows(); });
+}
+
+namespace {
+
+// Watches the area the window's frame stands in, once the window is shown
+// in it.
+class FollowDeskArea : public QObject {
+public:
+    explicit FollowDeskArea(QWidget* w) : QObject(w), window_(w) { w->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == window_ && e->type() == QEvent::Show && !area_) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget()); sub && sub->parentWidget()) {
+                area_ = sub->parentWidget();
+                area_->installEventFilter(this);
+            }
+        } else if (o == area_ && e->type() == QEvent::Resize && window_ && ControlDesk::instance()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget()))
+                sub->setGeometry(deskPlacementRect());
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> area_;
+};
+
+// Hands the wheel over a widget to the scroll area around it.
+class WheelToArea : public QObject {
+public:
+    WheelToArea(QAbstractScrollArea* area, QWidget* over) : QObject(over), area_(area) { over->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Wheel || !area_)
+            return QObject::eventFilter(o, e);
+        auto* wheel = static_cast<QWheelEvent*>(e);
+        const QPointF at = area_->viewport()->mapFromGlobal(wheel->globalPosition());
+        QWheelEvent passed(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                           wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
+        QApplication::sendEvent(area_->viewport(), &passed);
+        return true;
+    }
+
+private:
+    QPointer<QAbstractScrollArea> area_;
+};
+
+}  // namespace
+
+QScrollArea* groupsScrollArea(QWidget* window, QWidget** page)
+{
+    auto* scroll = new QScrollArea(window);
+    scroll->setObjectName(QStringLiteral("groups"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(false);
+    scroll->setFocusPolicy(Qt::StrongFocus);
+    scroll->viewport()->setAutoFillBackground(false);
+    *page = new QWidget;
+    (*page)->setObjectName(QStringLiteral("page"));
+    scroll->setWidget(*page);
+    window->setFocusProxy(scroll);
+    return scroll;
+}
+
+void passWheelTo(QAbstractScrollArea* area, QWidget* over)
+{
+    if (area && over)
+        new WheelToArea(area, over);
+}
+
+void followDeskArea(QWidget* stepWindow)
+{
+    if (stepWindow)
+        new FollowDeskArea(stepWindow);
 }
 
 DeskGroup DeskGroup::fromDesk()

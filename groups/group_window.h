@@ -10,8 +10,10 @@
 #include <QStringList>
 #include <QVector>
 
+class QAbstractScrollArea;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace kordavin::groups {
@@ -36,6 +38,19 @@ void fitAndCut(FlexGrid* g, QLabel* measure, int lastVisibleRow, bool striped);
 int columnSumTwips(const FlexGrid* g);
 // A click leaves no visible highlight on a read-only grid.
 void hideGridSelection(FlexGrid* g);
+
+// A step window beside the desk takes its place there anew whenever the main
+// window's area changes size (and so lays itself out on what it then has).
+void followDeskArea(QWidget* stepWindow);
+
+// The scroll area a window's groups stand in, filling the window: it
+// scrolls only where no layout fits, by wheel and keys (it takes the focus
+// for the window). `page` is the widget in it that holds the groups.
+QScrollArea* groupsScrollArea(QWidget* window, QWidget** page);
+
+// The wheel over `over` (a grid that shows all its rows) scrolls `area`, in
+// which it stands.
+void passWheelTo(QAbstractScrollArea* area, QWidget* over);
 
 // The round and group of the desk selection, read once at load.
 struct DeskGroup {

@@ -196,11 +196,9 @@ void PrintVersionWindow::paintPage(QPainter& p, const QSize& page)
     // it draws made as wide and as high as the page, and again where a
     // rounding made it larger than the page.
     LayoutScale paper = LayoutScale::fitting(design_, room);
-    // Type takes whole pixels of the window's resolution, which the print
-    // keeps: the smallest on paper is the first such size of at least the
-    // readable one (7.5 points at 96 dots an inch, where 7 would give 6.75).
-    const double dpi = logicalDpiY();
-    paper.readable = std::ceil(LayoutScale::kReadablePoints * dpi / 72.0 - 1e-9) * 72.0 / dpi;
+    // The smallest type on paper: the first readable size whole pixels of
+    // the window's resolution give.
+    paper.readable = LayoutScale::readableAt(logicalDpiY());
     QRectF drawn;
     for (int pass = 0; pass < kPagePasses; ++pass) {
         paper.type = std::min(paper.fx, paper.fy);

@@ -8,6 +8,7 @@
 #include "foundation/frame/demomdi.h"
 #include "foundation/mod_language.h"
 #include "foundation/window_registry.h"
+#include "groups/frm_rrtabellen.h"
 #include "setup/control_desk.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -214,4 +217,37 @@ TEST_F(DeskInView, TheRefreshArrowLeavesTheOrderOfTheWindowsAndTheTitleAlone)
     }
 }
 
+// The results page of a group stage stands beside the desk in the main
+// window and lays itself out anew when the main window changes size: it
+// keeps its place beside the desk, and every group stays within it.
+TEST_F(DeskInView, TheResultsPageFollowsTheMainWindow)
+{
+    DemoMDI* m = mainWindowAt(QSize(1366, 740));
+    m->item(QStringLiteral("controldesk"))->trigger();
+    settle();
+    ControlDesk* d = ControlDesk::instance();
+    ASSERT_TRUE(d);
+    QString key;
+    for (const desk::DeskNode& n : d->tree().nodes)
+        if (n.window == QLatin1String("frmRRTabellen") && n.Pokalanid == event_.cup && n.Rundenid == event_.groupRound)
+            key = n.key;
+    ASSERT_FALSE(key.isEmpty());
+    clickNode(d, key);
+    auto* page = qobject_cast<groups::ResultPageWindow*>(findStepWindow(QStringLiteral("frmRRTabellen")));
+    ASSERT_TRUE(page);
+    for (const QSize& size : {QSize(1024, 700), QSize(1920, 1040), QSize(1366, 740)}) {
+        SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
+        m->resize(size);
+        settle();
+        EXPECT_EQ(frameOf(page)->geometry(), deskPlacementRect());
+        const QScrollArea* scroll = page->scrollArea();
+        const QSize reach = scroll->viewport()->size() +
+                            QSize(scroll->horizontalScrollBar()->maximum(), scroll->verticalScrollBar()->maximum());
+        for (int g = page->range().first; g <= page->range().last; ++g)
+            for (QWidget* part : {static_cast<QWidget*>(page->resultsGrid(g)), static_cast<QWidget*>(page->tableGrid(g))})
+                EXPECT_TRUE(QRect(QPoint(), reach).contains(part->geometry())) << part->objectName().toStdString();
+    }
+}
+
 }  // namespace
+

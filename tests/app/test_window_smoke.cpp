@@ -28,6 +28,7 @@
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
 #include "doubleko/dko_window.h"
+#include "groups/frm_rrtabellen.h"
 #include "knockout/bracket_window.h"
 #include "knockout/draw.h"
 #include "knockout/engine.h"
@@ -1121,6 +1122,45 @@ TEST_F(SheetsOnX, ASheetThatLeavesTheFullScreenStateTakesTheWorkArea)
                 << b->objectName().toStdString() << " leaves the work area";
         }
     closeBracket(m, w);
+}
+
+// Fault: under icewm at 1366 x 768 the print copy of a group stage's results
+// page took the size of the screen: its buttons lay under the taskbar, out
+// of reach, and Escape did not close it. It takes the work area with its
+// buttons inside, comes to the front with the keys, and Escape closes it and
+// gives the keys back to the main window.
+TEST_F(SheetsOnX, TheResultsPagesPrintCopyTakesTheWorkArea)
+{
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+    ControlDesk* d = openDesk(m);
+    ASSERT_TRUE(d);
+    clickNode(d, QStringLiteral("frmRRTabellen"), event_.cup, event_.groupRound);
+    groups::ResultPageWindow* page = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        page = qobject_cast<groups::ResultPageWindow*>(findStepWindow(QStringLiteral("frmRRTabellen")));
+        return page && exposed(page);
+    })) << "no results page";
+    click(page->printButton());
+    groups::ResultPageWindow* copy = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        copy = qobject_cast<groups::ResultPageWindow*>(WindowRegistry::find(QStringLiteral("frmRRTabellen_print")));
+        return copy && exposed(copy);
+    })) << "no print copy";
+    XView x;
+    const QRect work = x.workArea().isEmpty() ? copy->screen()->availableGeometry() : x.workArea();
+    const auto inWork = [&](QWidget* w) { return work.contains(QRect(w->mapToGlobal(QPoint()), w->size())); };
+    EXPECT_TRUE(waitFor([&] {
+        return inWork(copy) && copy->width() >= work.width() * 9 / 10 && copy->height() >= work.height() * 8 / 10 &&
+               inWork(copy->printButton()) && inWork(copy->closeButton());
+    })) << "the print copy " << copy->geometry().x() << "," << copy->geometry().y() << " " << copy->width() << "x"
+        << copy->height() << ", its print button at " << copy->printButton()->mapToGlobal(QPoint()).y()
+        << ", the work area " << work.x() << "," << work.y() << " " << work.width() << "x" << work.height();
+    expectInFront(x, copy, copy->windowTitle());
+    QPointer<QWidget> gone(copy);
+    hitKey(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return gone.isNull(); })) << "Escape does not close the print copy";
+    EXPECT_TRUE(waitFor([&] { return m->isActiveWindow(); })) << "the keys do not go back to the main window";
 }
 
 }  // namespace

@@ -313,3 +313,43 @@ TEST(FlexGrid, ColoursGoToThePaletteAndTheHeaderWithoutAStyleSheet)
     const QPoint cell = g.viewport()->mapTo(&g, QPoint(g.ColWidthPx(0) / 2, 3 * g.rowHeight(0) + 2));
     EXPECT_EQ(shot.pixelColor(cell), QColor(0xFF, 0xFF, 0x80));
 }
+
+// A cell that holds a name by its parts shows it by the name rule in its
+// column's width and counts as cut where it is shortened; the name moves
+// with its row as rows are inserted and removed, and goes with it.
+TEST(FlexGrid, NameCellsShowTheNameRuleAndMoveWithTheirRows)
+{
+    FlexGrid g;
+    g.setCols(2);
+    g.setHeader({"Nr", "Spieler"});
+    g.setColWidth(1, 4000);
+    for (const char* n : {"Zimmermann Markus", "Becker Katharina", "Hoffmann Christian"}) {
+        g.AddRow({QString::number(g.dataRows() + 1), QString::fromUtf8(n)});
+        const QStringList parts = QString::fromUtf8(n).split(QLatin1Char(' '));
+        g.setCellName(g.dataRows(), 1, {QString(), parts[0], parts[1], QString()});
+    }
+    EXPECT_EQ(g.shownText(1, 1), "Zimmermann Markus");
+    EXPECT_FALSE(g.cellTextCut(1, 1));
+    // Narrower than the name, wide enough for the surname and an initial.
+    const QFontMetrics fm(g.CellFont(1, 1));
+    g.setColWidth(1, pxToTwips(fm.horizontalAdvance(QStringLiteral("Zimmermann M.")) + kCellPaddingPx));
+    EXPECT_EQ(g.shownText(1, 1), "Zimmermann M.");
+    EXPECT_TRUE(g.cellTextCut(1, 1));
+    EXPECT_EQ(g.TextMatrix(1, 1), "Zimmermann Markus") << "the cell keeps its whole text";
+
+    g.InsertRow(1, {"0", "Adler"});
+    EXPECT_FALSE(g.cellName(1, 1));
+    ASSERT_TRUE(g.cellName(2, 1));
+    EXPECT_EQ(g.cellName(2, 1)->surname, "Zimmermann");
+    g.RemoveItem(3);  // Becker
+    ASSERT_TRUE(g.cellName(3, 1));
+    EXPECT_EQ(g.cellName(3, 1)->surname, "Hoffmann");
+    EXPECT_FALSE(g.cellName(4, 1));
+    // A text set anew is shown as it is.
+    g.setTextMatrix(2, 1, QStringLiteral("Zimmermann Max"));
+    EXPECT_EQ(g.shownText(2, 1), "Zimmermann Max");
+    g.clearData();
+    g.AddRow({"1", "Zimmermann Markus"});
+    EXPECT_FALSE(g.cellName(1, 1));
+}
+

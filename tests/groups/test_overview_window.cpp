@@ -20,6 +20,9 @@ TEST_F(GroupWindows, OverviewListsGroupsFourToARow)
     desk(0, "Gruppen - Herbstcup / Vorrunde 2");
     auto* w = openWindow<frmGruppen>("frmGruppen");
     ASSERT_TRUE(w);
+    // Beside the desk at 1366 x 768, where four lists fit to a row.
+    w->resize(1126, 661);
+    flush();
     ASSERT_EQ(w->groupCount(), 9);
     EXPECT_EQ(state().ReturnForm, w);
     EXPECT_EQ(w->list(1)->dataRows(), 3);

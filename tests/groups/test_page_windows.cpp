@@ -58,6 +58,9 @@ TEST_F(GroupWindows, PagesOfTwoFourAndEightGroups)
         desk(c.first, "Gruppen - Herbstcup / Vorrunde 2");
         auto* w = openWindow<frmRRTabellen>("frmRRTabellen");
         ASSERT_TRUE(w);
+        // Beside the desk on a large screen, where the designed layout fits.
+        w->resize(1680, 970);
+        flush();
         QVector<int> shown;
         for (int g = 1; g <= c.sizes.size(); ++g)
             if (w->resultsGrid(g))

@@ -50,10 +50,12 @@ struct Shown {
 };
 
 // Every name on the page, judged: whole and printed to its last letter, or
-// its start followed by "…" printed whole. Counts the names found and those
-// that end in "…".
+// its start followed by "…" printed whole; on a page that follows the name
+// rule (`byRule`, as the bracket sheets do) also its surname with its first
+// names shortened ("Schwarzenberger-Lindqvist F."). Counts the names found
+// and those that end in "…".
 void judgeNames(QPdfDocument& pdf, int page, const QImage& img, const QStringList& names, const QString& printout,
-                QStringList* faults, int* found, int* shortened)
+                QStringList* faults, int* found, int* shortened, bool byRule = false)
 {
     const SqueezedText text = squeezedText(pdf, page);
     QHash<QString, QStringList> byStart;
@@ -75,6 +77,9 @@ void judgeNames(QPdfDocument& pdf, int page, const QImage& img, const QStringLis
             if (best.matched == best.name.size()) {
                 if (!endInked(img, textBox(pdf, page, text, end - 1, end - 1), 1, kPxPerPt))
                     *faults << where.arg(best.name) + QStringLiteral(" not printed to its last letter");
+            } else if (byRule && end < text.text.size() && text.text.at(end) == QLatin1Char('.') &&
+                       best.matched > squeeze(best.name.section(QLatin1Char(' '), 0, 0)).size()) {
+                // The surname whole, the first names by their first letters.
             } else if (end < text.text.size() && text.text.at(end) == kEllipsis) {
                 ++*shortened;
                 if (!endInked(img, textBox(pdf, page, text, end, end), 1, kPxPerPt))
@@ -157,7 +162,10 @@ TEST_P(PrintedLists, NoNameIsCutMidLetter)
             }
             const QImage img = pdf.render(page, (size * kPxPerPt).toSize());
             int shortened = 0;
-            judgeNames(pdf, page, img, tarvolin ? firstNamesFirst : names, p.name, &faults, &found, &shortened);
+            // The results page of a group stage shortens names by the name
+            // rule, as the bracket sheets do.
+            const bool groupPage = p.name.startsWith(QLatin1String("Ergebnisse")) || p.name.startsWith(QLatin1String("Results"));
+            judgeNames(pdf, page, img, tarvolin ? firstNamesFirst : names, p.name, &faults, &found, &shortened, groupPage);
             if (page > 0)
                 continue;
             // The final table's and the ranking list's heading on one line.

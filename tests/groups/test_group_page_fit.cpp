@@ -1,0 +1,462 @@
+// The results page, its print copy and the group overview on the area their
+// windows really have, from 1024 x 768 to 1920 x 1080, beside the desk and
+// without it, with ordinary and with long names: every group in view (or,
+// where nothing fits, within what the scroll bars reach by wheel and keys),
+// no part over another, names by the name rule with their whole as a
+// tooltip; and the printed page laid out for A4 and Letter: names whole in
+// a readable type, nothing beyond the page, the page used.
+#include "window_fixture.h"
+
+#include "foundation/printwindow.h"
+#include "groups/frm_gruppen.h"
+#include "groups/frm_rrtabellen.h"
+#include "knockout/ko_layout.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <numeric>
+
+using namespace kordavin;
+using namespace kordavin::groups;
+
+namespace kordavin::test {
+
+namespace {
+
+// Names of 14 to 20 letters, as a club's field has them.
+constexpr const char* kOrdinary[][2] = {
+    {"Zimmermann", "Markus"},  {"Hoffmann", "Christian"}, {"Schneider", "Thomas"},  {"Neumann", "Alexander"},
+    {"Schubert", "Florian"},   {"Wagner", "Sebastian"},   {"Becker", "Katharina"},  {"Richter", "Johannes"},
+    {"Krüger", "Stefanie"},    {"Schulze", "Matthias"},   {"Lehmann", "Dominik"},   {"Hartmann", "Tobias"},
+    {"Schwarzkopf", "Benedikt"}, {"Werner", "Michael"},   {"Krause", "Benjamin"},   {"Meier", "Christoph"},
+    {"Schröder", "Andreas"},   {"Köhler", "Franziska"},   {"Lorenz", "Maximilian"}, {"Baumann", "Juliane"},
+    {"Franke", "Alexandra"},   {"Albrecht", "Nicole"},    {"Hollenbach", "Sebastian"}, {"Vogel", "Friederike"},
+    {"Friedrich", "Martin"},   {"Günther", "Sabrina"},    {"Keller", "Jonathan"},   {"Berger", "Valentina"},
+    {"Winkler", "Leonhard"},   {"Ludwig", "Konstantin"},  {"Obermeier", "Wilhelmine"}, {"Engel", "Elisabeth"},
+};
+// Long names, as some fields have them: each surname with each first name.
+constexpr const char* kLongSurnames[] = {"von Schwarzenberg-Hohenau", "Oberhollenzer-Kastelruth",
+                                         "Müller-Lüdenscheidt",       "Hartmannsberger-Olsen",
+                                         "Featherstonehaugh-Brown",   "Wolkenstein-Trostburg",
+                                         "Papadopoulos-Stavridis",    "Hohenzollern-Sigmaringen"};
+constexpr const char* kLongGiven[] = {"Anna-Katharina", "Maximilian", "Friedrich-Wilhelm", "Bartholomäus",
+                                      "Konstantin",     "Magdalena",  "Alexandros",        "Friederike"};
+
+struct Page {
+    const char* name;
+    QVector<int> sizes;
+};
+const Page kPages[] = {{"2 groups of 8", {8, 8}}, {"4 groups of 5", {5, 5, 5, 5}}, {"8 groups of 4", QVector<int>(8, 4)}};
+
+struct Screen {
+    const char* name;
+    QSize size;
+};
+constexpr Screen kScreens[] = {{"1024x768", {1024, 768}}, {"1366x768", {1366, 768}}, {"1920x1080", {1920, 1080}}};
+
+// What a step window has of a screen inside the main window (its title bar,
+// menu and window bar above and below): beside the desk (3500 twips and a
+// gap), or the whole width where the desk is closed.
+QSize stepArea(const QSize& screen, bool desk)
+{
+    return QSize(screen.width() - (desk ? twipsToPx(3600) : 0), screen.height() - twipsToPx(1610));
+}
+
+// The window system's events after a change of size, until none is left
+// (the scroll bars follow the page a turn later).
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        flush();
+}
+
+class GroupPage : public GroupWindows {
+protected:
+    // A drawn, scheduled and played round whose players bear the names.
+    void namedRound(const QVector<int>& sizes, bool longNames)
+    {
+        sql("delete from T_Gruppen");
+        sql("delete from T_Spieler");
+        sql("delete from T_RRSchema");
+        sql("delete from T_Tabelle");
+        sql("update Pokalanrunden set Gruppen = ?", {int(sizes.size())});
+        int k = 0;
+        for (int g = 1; g <= sizes.size(); ++g)
+            for (int p = 1; p <= sizes[g - 1]; ++p, ++k) {
+                const QString surname = QString::fromUtf8(longNames ? kLongSurnames[k % 8] : kOrdinary[k % 32][0]);
+                const QString given = QString::fromUtf8(longNames ? kLongGiven[(k + k / 8) % 8] : kOrdinary[k % 32][1]);
+                sql("insert into T_Spieler(Pokalanid, Rundenid, Spielerid, Nachname, Vorname, Gruppe) values(?, ?, ?, "
+                    "?, ?, ?)",
+                    {kTour, kRound, 100 + k, surname, given, g});
+                sql("insert into T_Gruppen(Pokalanid, Rundenid, Gruppe, Pos, Spielerid, Nachname, Vorname, Setzung) "
+                    "values(?, ?, ?, ?, ?, ?, ?, 99)",
+                    {kTour, kRound, g, p, 100 + k, surname, given});
+            }
+        ASSERT_TRUE(groups::buildSchedule(round()).ok);
+        for (int g = 1; g <= sizes.size(); ++g)
+            playGroup(g);
+        desk(1, QStringLiteral("Gruppe 1 - %1 - Herbstcup / Vorrunde 2").arg(sizes.size()));
+    }
+
+    // The parts the groups of a page show: title, grids, shown notes.
+    static QVector<QWidget*> pageParts(const ResultPageWindow* w)
+    {
+        QVector<QWidget*> parts;
+        for (int g = w->range().first; g <= w->range().last; ++g) {
+            parts << w->groupLabel(g) << w->resultsGrid(g) << w->tableGrid(g);
+            for (QLabel* l : {w->legendDirect(g), w->legendDecision(g)})
+                if (!l->isHidden())
+                    parts << l;
+        }
+        return parts;
+    }
+    static QVector<QWidget*> overviewParts(const frmGruppen* w)
+    {
+        QVector<QWidget*> parts;
+        for (int i = 0; i < w->groupCount(); ++i)
+            parts << w->title(i) << w->list(i);
+        return parts;
+    }
+
+    // Every part in view: within its page and apart from the others; the
+    // page within the window, or within what its scroll bars reach. True
+    // when it scrolls.
+    static bool expectInView(QWidget* window, QScrollArea* scroll, const QVector<QWidget*>& parts)
+    {
+        QWidget* page = scroll->widget();
+        for (int i = 0; i < parts.size(); ++i) {
+            const QRect r = parts[i]->geometry();
+            EXPECT_TRUE(page->rect().contains(r)) << parts[i]->objectName().toStdString() << " leaves its page";
+            for (int j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(r.intersects(parts[j]->geometry()))
+                    << parts[i]->objectName().toStdString() << " over " << parts[j]->objectName().toStdString();
+        }
+        EXPECT_TRUE(window->rect().contains(scroll->geometry())) << "the groups' area leaves the window";
+        const QScrollBar* v = scroll->verticalScrollBar();
+        const QScrollBar* h = scroll->horizontalScrollBar();
+        const QSize view = scroll->viewport()->size();
+        EXPECT_GE(view.width() + h->maximum(), page->width()) << "the scroll bar reaches not every part";
+        EXPECT_GE(view.height() + v->maximum(), page->height()) << "the scroll bar reaches not every part";
+        const bool scrolls = v->maximum() > 0 || h->maximum() > 0;
+        for (const QScrollBar* bar : {v, h})
+            if (bar->maximum() > 0) {
+                EXPECT_TRUE(bar->isVisibleTo(window));
+                EXPECT_TRUE(window->rect().contains(QRect(bar->mapTo(window, QPoint()), bar->size())));
+            }
+        return scrolls;
+    }
+
+    // The name cells of the grids: every one whole, or shortened by the
+    // rule with its whole as the tooltip; the number of those not whole.
+    static int expectNamesByTheRule(const QVector<QPair<FlexGrid*, int>>& columns)
+    {
+        int shorter = 0;
+        for (const auto& [g, c] : columns)
+            for (int r = 1; r <= g->dataRows(); ++r) {
+                const QString whole = g->TextMatrix(r, c);
+                const QString shown = g->shownText(r, c);
+                if (shown == whole)
+                    continue;
+                ++shorter;
+                const ShownName* n = g->cellName(r, c);
+                EXPECT_TRUE(n && shown.startsWith(n->surname)) << shown.toStdString() << " for " << whole.toStdString();
+                // Resting the mouse on it shows the whole name.
+                const QRect cell = g->visualRect(g->model()->index(r - 1, c));
+                QHelpEvent help(QEvent::ToolTip, cell.center(), g->viewport()->mapToGlobal(cell.center()));
+                QApplication::sendEvent(g->viewport(), &help);
+                EXPECT_EQ((QToolTip::isVisible() ? QToolTip::text() : QString()).toStdString(), whole.toStdString());
+                QToolTip::hideText();
+            }
+        return shorter;
+    }
+    static QVector<QPair<FlexGrid*, int>> nameColumns(const ResultPageWindow* w)
+    {
+        QVector<QPair<FlexGrid*, int>> out;
+        for (int g = w->range().first; g <= w->range().last; ++g)
+            out << qMakePair(w->resultsGrid(g), 0) << qMakePair(w->resultsGrid(g), 2) << qMakePair(w->tableGrid(g), 1);
+        return out;
+    }
+
+    // Where the page scrolls, the wheel over a grid and the keys reach its
+    // end and its start.
+    static void expectScrollsByWheelAndKeys(QWidget* window, QScrollArea* scroll, FlexGrid* grid)
+    {
+        QScrollBar* v = scroll->verticalScrollBar();
+        QScrollBar* bar = v->maximum() > 0 ? v : scroll->horizontalScrollBar();
+        bar->setValue(0);
+        const QPointF at(grid->viewport()->width() / 2.0, grid->viewport()->height() / 2.0);
+        const QPoint delta = bar == v ? QPoint(0, -120) : QPoint(-120, 0);
+        QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &wheel);
+        EXPECT_GT(bar->value(), 0) << "the wheel over a grid does not scroll the page";
+        hitKeyIn(window, Qt::Key_End);
+        EXPECT_EQ(bar->value(), bar->maximum()) << "End does not reach the page's end";
+        hitKeyIn(window, Qt::Key_Home);
+        EXPECT_EQ(bar->value(), 0) << "Home does not reach the page's start";
+    }
+};
+
+}  // namespace
+
+// Pages of 2, 4 and 8 groups on every screen, beside the desk and without
+// it, with ordinary and with long names; the print copy in the work area
+// and the overview of the same round beside the desk.
+TEST_F(GroupPage, EveryGroupIsInViewOnEveryScreen)
+{
+    for (bool longNames : {false, true}) {
+        for (const Page& page : kPages) {
+            namedRound(page.sizes, longNames);
+            for (const Screen& screen : kScreens) {
+                for (bool deskOpen : {true, false}) {
+                    SCOPED_TRACE(::testing::Message() << page.name << (longNames ? ", long names" : ", ordinary names")
+                                                      << ", " << screen.name << (deskOpen ? ", desk open" : ", no desk"));
+                    auto* w = openWindow<frmRRTabellen>("frmRRTabellen");
+                    ASSERT_TRUE(w);
+                    w->resize(stepArea(screen.size, deskOpen));
+                    settle();
+                    const bool scrolls = expectInView(w, w->scrollArea(), pageParts(w));
+                    for (QWidget* b : {static_cast<QWidget*>(w->printButton()), static_cast<QWidget*>(w->closeButton())})
+                        EXPECT_TRUE(w->rect().contains(b->geometry())) << b->objectName().toStdString();
+                    const int shorter = expectNamesByTheRule(nameColumns(w));
+                    if (!longNames && screen.size.width() == 1366 && deskOpen) {
+                        EXPECT_EQ(shorter, 0) << "ordinary names at 1366 x 768 beside the desk are whole";
+                    }
+                    if (!longNames) {
+                        EXPECT_FALSE(scrolls) << "ordinary names need no scroll bar";
+                    }
+                    if (scrolls)
+                        expectScrollsByWheelAndKeys(w, w->scrollArea(), w->resultsGrid(w->range().first));
+                    WindowRegistry::close("frmRRTabellen");
+                    flush();
+                }
+                // The print copy in the work area a taskbar leaves, its
+                // buttons within it; Escape closes it.
+                SCOPED_TRACE(::testing::Message() << page.name << " print copy " << screen.name);
+                auto* p = openWindow<frmRRTabellen_print>("frmRRTabellen_print");
+                ASSERT_TRUE(p);
+                p->setWindowState(Qt::WindowNoState);
+                p->resize(screen.size - QSize(0, 45));
+                settle();
+                expectInView(p, p->scrollArea(), pageParts(p));
+                expectNamesByTheRule(nameColumns(p));
+                for (QWidget* b : {static_cast<QWidget*>(p->printButton()), static_cast<QWidget*>(p->closeButton())})
+                    EXPECT_TRUE(p->rect().contains(b->geometry())) << b->objectName().toStdString();
+                hitKeyIn(p, Qt::Key_Escape);
+                flush();
+                EXPECT_FALSE(WindowRegistry::isOpen("frmRRTabellen_print")) << "Escape leaves the print copy open";
+
+                // The overview of the round beside the desk.
+                desk(0, "Gruppen - Herbstcup / Vorrunde 2");
+                auto* o = openWindow<frmGruppen>("frmGruppen");
+                ASSERT_TRUE(o);
+                o->resize(stepArea(screen.size, true));
+                settle();
+                const bool overviewScrolls = expectInView(o, o->scrollArea(), overviewParts(o));
+                EXPECT_FALSE(overviewScrolls);
+                EXPECT_TRUE(o->page()->rect().contains(o->refreshButton()->geometry()));
+                QVector<QPair<FlexGrid*, int>> lists;
+                for (int i = 0; i < o->groupCount(); ++i)
+                    lists << qMakePair(o->list(i), 4);
+                expectNamesByTheRule(lists);
+                WindowRegistry::close("frmGruppen");
+                flush();
+                desk(1, QStringLiteral("Gruppe 1 - %1 - Herbstcup / Vorrunde 2").arg(page.sizes.size()));
+            }
+        }
+    }
+}
+
+// A page whose area changes (the desk closed, the main window made smaller
+// or larger) lays itself out anew: in view at every size, and as it was
+// when the size comes back.
+TEST_F(GroupPage, APageFollowsItsArea)
+{
+    namedRound(QVector<int>(4, 5), false);
+    auto* w = openWindow<frmRRTabellen>("frmRRTabellen");
+    ASSERT_TRUE(w);
+    w->resize(stepArea({1366, 768}, true));
+    flush();
+    const GroupPageFit first = w->fit();
+    const QRect group4 = w->resultsGrid(4)->geometry();
+    for (const QSize& size : {stepArea({1920, 1080}, false), stepArea({1024, 768}, true), stepArea({1366, 768}, true)}) {
+        SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
+        w->resize(size);
+        settle();
+        expectInView(w, w->scrollArea(), pageParts(w));
+    }
+    EXPECT_EQ(w->fit().arrangement, first.arrangement);
+    EXPECT_EQ(w->resultsGrid(4)->geometry(), group4);
+}
+
+// The page, its print copy and the overview as pictures to look at, in
+// German and English, on the three screens: 4 groups of 5 with ordinary
+// names and 8 groups of 4 with long ones.
+TEST_F(GroupPage, Screenshots)
+{
+    for (bool longNames : {false, true}) {
+        namedRound(longNames ? QVector<int>(8, 4) : QVector<int>(4, 5), longNames);
+        for (int language : {1, 2}) {
+            state().LanguageIndex = language;
+            for (const Screen& screen : kScreens) {
+                const QString suffix = QStringLiteral("%1_%2_%3")
+                                           .arg(longNames ? "8long" : "4")
+                                           .arg(QLatin1String(screen.name))
+                                           .arg(language == 1 ? "de" : "en");
+                desk(1, QStringLiteral("Gruppe 1 - %1 - Herbstcup / Vorrunde 2").arg(longNames ? 8 : 4));
+                for (const char* name : {"frmRRTabellen", "frmRRTabellen_print"}) {
+                    auto* w = openWindow<ResultPageWindow>(QString::fromLatin1(name));
+                    ASSERT_TRUE(w);
+                    w->setWindowState(Qt::WindowNoState);
+                    w->resize(qstrcmp(name, "frmRRTabellen") == 0 ? stepArea(screen.size, true) : screen.size - QSize(0, 45));
+                    settle();
+                    grabToPng(w, QStringLiteral("groups_%1_%2").arg(QLatin1String(name), suffix));
+                    if (qstrcmp(name, "frmRRTabellen_print") == 0 && screen.size.width() == 1366) {
+                        // The paper, to look at.
+                        const QString pdf = QFileInfo(grabToPng(w, QStringLiteral("groups_pdf_probe"))).absolutePath() +
+                                            QStringLiteral("/groups_paper_%1.pdf").arg(suffix);
+                        PrinterSeam::setPdfOutput(pdf);
+                        EXPECT_TRUE(static_cast<frmRRTabellen_print*>(w)->PrintPage());
+                        PrinterSeam::setPdfOutput({});
+                        QPdfDocument doc;
+                        ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+                        doc.render(0, doc.pagePointSize(0).toSize() * 2).save(QString(pdf).replace(QStringLiteral(".pdf"), QStringLiteral(".png")));
+                        continue;
+                    }
+                    WindowRegistry::close(QString::fromLatin1(name));
+                    flush();
+                }
+                desk(0, "Gruppen - Herbstcup / Vorrunde 2");
+                auto* o = openWindow<frmGruppen>("frmGruppen");
+                ASSERT_TRUE(o);
+                o->resize(stepArea(screen.size, true));
+                settle();
+                grabToPng(o, QStringLiteral("groups_frmGruppen_%1").arg(suffix));
+                WindowRegistry::close("frmGruppen");
+                flush();
+            }
+        }
+    }
+    state().LanguageIndex = 1;
+}
+
+// ---------------------------------------------------------------- paper
+
+namespace {
+
+struct Paper {
+    const char* name;
+    int language;
+    QPageSize::PageSizeId size;
+};
+constexpr Paper kPapers[] = {{"A4 German", 1, QPageSize::A4}, {"Letter English", 2, QPageSize::Letter}};
+
+// The printable part of a landscape page with the print's 10 mm margins, in
+// pixels at the resolution the print takes (the window's).
+QSize printableArea(QPageSize::PageSizeId size)
+{
+    const QPageLayout page(QPageSize(size), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    return page.paintRectPixels(96).size();
+}
+
+}  // namespace
+
+class PrintedGroupPage : public GroupPage {};
+
+// Pages of 2, 4 and 8 groups with ordinary names, recorded as the print
+// copy paints them on A4 and Letter, whatever the screen it is shown on:
+// every name whole, in 9 points or more on pages of 2 and 4 groups and in
+// no less than the readable type on a page of 8; nothing beyond the page;
+// the drawing at least 70 % of the page's height, or every name whole in
+// the designed type. The page of 4 printed through the print dialog to a
+// PDF file holds every name.
+TEST_F(PrintedGroupPage, NamesAreWholeAndThePageIsUsed)
+{
+    for (const Paper& paper : kPapers) {
+        state().LanguageIndex = paper.language;
+        const QSize area = printableArea(paper.size);
+        for (const Page& page : kPages) {
+            SCOPED_TRACE(::testing::Message() << page.name << " on " << paper.name);
+            namedRound(page.sizes, false);
+            auto* p = openWindow<frmRRTabellen_print>("frmRRTabellen_print");
+            ASSERT_TRUE(p);
+            p->setWindowState(Qt::WindowNoState);
+            p->resize(1024, 723);
+            settle();
+            const QImage before = p->grab().toImage();
+            RecordedPage recorded(area, 96, 96);
+            {
+                QPainter painter(&recorded);
+                p->paintPage(painter, area);
+            }
+            EXPECT_TRUE(p->grab().toImage() == before) << "the print view changed on the screen";
+            QMap<QString, double> names;  // each name's type on the page
+            for (const RecordedPage::Text& t : recorded.texts) {
+                EXPECT_TRUE(QRectF(QPointF(), area).contains(t.box.adjusted(1, 1, -1, -1)))
+                    << t.text.toStdString() << " leaves the page";
+                EXPECT_GE(t.points, knockout::LayoutScale::kReadablePoints - 1e-9) << t.text.toStdString();
+                names[t.text] = qMax(names.value(t.text), t.points);
+            }
+            const double least = page.sizes.size() == 8 ? knockout::LayoutScale::kReadablePoints : 9.0;
+            double smallest = 99;
+            for (int k = 0; k < std::accumulate(page.sizes.begin(), page.sizes.end(), 0); ++k) {
+                const QString whole = QString::fromUtf8(kOrdinary[k][0]) + QLatin1Char(' ') + QString::fromUtf8(kOrdinary[k][1]);
+                ASSERT_TRUE(names.contains(whole)) << whole.toStdString() << " is not whole on the page";
+                EXPECT_GE(names.value(whole), least - 1e-9) << whole.toStdString();
+                smallest = qMin(smallest, names.value(whole));
+            }
+            EXPECT_TRUE(recorded.ink.height() >= 0.7 * area.height() || smallest >= 9.0 - 1e-9)
+                << "the drawing takes " << recorded.ink.height() << " of " << area.height() << " pixels";
+            grabToPng(p, QStringLiteral("groups_printview_%1_%2").arg(page.sizes.size()).arg(QLatin1String(paper.name).left(2)));
+
+            if (page.sizes.size() == 4) {
+                // Through the print dialog, onto a PDF file of that paper.
+                const QString pdf = QFileInfo(grabToPng(p, QStringLiteral("groups_pdf_probe"))).absolutePath() +
+                                    QStringLiteral("/groups_paper_%1.pdf").arg(QLatin1String(paper.name).left(2));
+                QFile::remove(pdf);
+                Prompt::setHandler([&](const PromptRequest& r) -> QVariant {
+                    if (r.kind != PromptRequest::Kind::Print)
+                        return 1;
+                    r.printer->setOutputFormat(QPrinter::PdfFormat);
+                    r.printer->setOutputFileName(pdf);
+                    r.printer->setPageSize(QPageSize(paper.size));
+                    return true;
+                });
+                EXPECT_TRUE(p->PrintPage());
+                prompts_->setAnswering(true);
+                flush();
+                QPdfDocument doc;
+                ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+                ASSERT_EQ(doc.pageCount(), 1);
+                EXPECT_EQ(doc.pagePointSize(0).toSize(), QPageSize(paper.size).sizePoints().transposed());
+                // To look at beside the screenshots.
+                doc.render(0, doc.pagePointSize(0).toSize() * 2).save(QString(pdf).replace(QStringLiteral(".pdf"), QStringLiteral(".png")));
+                // The letters in their order: the text as extracted breaks
+                // and spaces where the glyphs stand apart.
+                const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s+"))); };
+                const QString text = letters(doc.getAllText(0).text());
+                for (int k = 0; k < 20; ++k)
+                    EXPECT_TRUE(text.contains(letters(QString::fromUtf8(kOrdinary[k][0]) + QString::fromUtf8(kOrdinary[k][1]))))
+                        << kOrdinary[k][0] << " not in the PDF";
+            }
+            WindowRegistry::closeAll();
+            flush();
+        }
+    }
+    state().LanguageIndex = 1;
+}
+
+}  // namespace kordavin::test
