@@ -37,9 +37,10 @@ std::function<bool()>& opener()
     return f;
 }
 
-// How often the open lets the window repaint while its progress goes on (a
-// new stage shows at once).
+// How often the open lets the window repaint while its bar moves (a new
+// stage shows at once), and while nothing it shows changes.
 constexpr qint64 kRepaintMs = 40;
+constexpr qint64 kIdleMs = 100;
 
 }  // namespace
 
@@ -185,32 +186,45 @@ void frmSplash::paintNow()
     }
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    flowed_ = Clock::now();
+    idle_.start();
 }
 
 void frmSplash::showOpenProgress(kdb::OpenStage stage, qint64 done, qint64 total)
 {
-    const QString text = stageText(stage, language_);
-    const bool newStage = lblStatus_->isHidden() || lblStatus_->text() != text;
+    // The open may tell thousands of steps: what shows is set only when it
+    // changes, and the clock looked at only then.
+    const bool newStage = shownStage_ != int(stage);
     if (newStage) {
-        lblStatus_->setText(text);
+        shownStage_ = int(stage);
+        lblStatus_->setText(stageText(stage, language_));
         lblStatus_->show();
         progress_->show();
     }
-    if (total > 0) {
-        const int percent = progressPercent(done, 0, total);
-        if (newStage || percent != progress_->percent() || !progress_->showsText())
+    const int percent = total > 0 ? progressPercent(done, 0, total) : -1;
+    const bool moved = percent != shownPercent_;
+    if (newStage || moved) {
+        shownPercent_ = percent;
+        if (percent < 0)
+            progress_->clear();  // how far cannot be said
+        else
             progress_->setProgress(percent, true);
-    } else if (newStage) {
-        progress_->clear();  // how far cannot be said
     }
     // The window repaints (and follows the window system) while the open
-    // goes on, not at every step: no user input runs meanwhile, and nothing
-    // that could touch the database, which is in the middle of its work.
-    const QDateTime now = Clock::now();
-    if (!newStage && flowed_.isValid() && flowed_.msecsTo(now) < kRepaintMs && flowed_ <= now)
+    // goes on: a new stage at once, a bar that moved every 40 ms at the
+    // most, and now and then while nothing changes. No user input runs
+    // meanwhile, nor anything that could touch the database, which is in
+    // the middle of its work.
+    if (!newStage && !moved && idle_.isValid() && idle_.elapsed() < kIdleMs)
         return;
-    flowed_ = now;
+    if (!newStage && moved) {
+        const QDateTime now = Clock::now();
+        if (flowed_.isValid() && flowed_ <= now && flowed_.msecsTo(now) < kRepaintMs)
+            return;
+        flowed_ = now;
+    } else if (newStage) {
+        flowed_ = Clock::now();
+    }
+    idle_.start();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/window_registry.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <functional>
 
 class QFrame;
@@ -78,8 +79,14 @@ private:
     bool finished_ = false;
     // The language of the open's texts (see stageText).
     int language_ = 0;
-    // When the open last let events through (the clock seam's time).
+    // What shows of the open: its stage (-1 none yet) and the bar's share
+    // (-1 none, -2 nothing yet).
+    int shownStage_ = -1;
+    int shownPercent_ = -2;
+    // When the bar last moved on the screen (the clock seam's time), and
+    // since when the open has not let events through.
     QDateTime flowed_;
+    QElapsedTimer idle_;
 };
 
 }  // namespace kordavin
