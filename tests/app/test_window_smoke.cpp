@@ -9,7 +9,9 @@
 // sheet, the late entry) come to the front with the keys, as the window
 // manager sees it; an open print version does so again when its sheet is
 // brought forward or its print button is clicked, and Escape closes it; a
-// sheet that leaves the full-screen state takes the work area.
+// sheet that leaves the full-screen state takes the work area. A second copy
+// of the program, started beside the test's own, puts its refusal above every
+// window of the first and ends once it is answered.
 //
 // These tests carry the label x11: the test command runs them one at a time
 // on Xvfb displays of its own with openbox, icewm and mutter. Every wait is
