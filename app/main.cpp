@@ -1,5 +1,5 @@
 #include "foundation/db.h"
-#include "foundation/window_registry.h"
+#include "foundation/frame/frmsplash.h"
 #include "register_windows.h"
 
 #include <QApplication>
@@ -14,7 +14,10 @@ int main(int argc, char* argv[])
     kordavin::registerAllWindows();
 
     // The start-up window opens the database and leads on to the main window.
-    if (!kordavin::WindowRegistry::show(QStringLiteral("frmSplash")))
+    // A failure to open (another copy of the program on the same file, say)
+    // is told while it shows, above it, and the program ends once that has
+    // been answered.
+    if (!kordavin::frmSplash::start())
         return 1;
     // Whoever started the program (a script, a test) learns that it is up
     // with its database open.

@@ -137,6 +137,59 @@ bool saveResult(const knockout::GameRef& game, const knockout::RoundSettings& se
     return saveGame(d.model, e, settings, sheetKindFor(settings.modus, game.sheet.gruppe)).ok;
 }
 
+namespace {
+
+// The columns of a table but for its key, which a copy numbers anew.
+QStringList columnsOf(const QString& table)
+{
+    QStringList out;
+    auto rows = kdb::Db::query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+    while (rows && rows->next())
+        if (rows->value(5).toInt() == 0)
+            out << rows->value(1).toString();
+    return out;
+}
+
+}  // namespace
+
+bool copyTournament(qint32 from, int copies, int players)
+{
+    using kdb::Db;
+    if (copies <= 0)
+        return true;
+    const QString k = QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < %1) ")
+                          .arg(copies);
+    const auto player = [players](const QString& c) {
+        return QStringLiteral("case when %1 > 0 then (%1 + k.i * 211) % %2 + 1 else %1 end").arg(c).arg(players);
+    };
+    bool ok = Db::exec(QStringLiteral("insert into Pokalane(Pokalanid, Pokalanbezeichnung, aktiv, tarvolin, spielg, "
+                                      "spielgr, spielgg, zeitmgm) ") +
+                           k +
+                           QStringLiteral("select Pokalanid + k.i, 'Turnier ' || (Pokalanid + k.i), 0, 0, spielg, "
+                                          "spielgr, spielgg, zeitmgm from Pokalane, k where Pokalanid = ? ORDER BY k.i"),
+                       {from});
+    for (const char* t : {"Pokalanrunden", "T_Spieler", "T_Automaten", "T_Gruppen", "T_KOSchema", "T_RRSchema",
+                          "T_Tabelle"}) {
+        const QString table = QString::fromLatin1(t);
+        const QStringList cols = columnsOf(table);
+        QStringList exprs;
+        for (const QString& c : cols) {
+            if (c == QLatin1String("Pokalanid"))
+                exprs << QStringLiteral("Pokalanid + k.i");
+            else if (c == QLatin1String("Spielerid") || c == QLatin1String("Spielerid1") ||
+                     c == QLatin1String("Spielerid2"))
+                exprs << player(c);
+            else
+                exprs << c;
+        }
+        ok = ok && Db::exec(QStringLiteral("insert into %1(%2) ").arg(table, cols.join(QStringLiteral(", "))) + k +
+                                QStringLiteral("select %1 from %2, k where Pokalanid = ? ORDER BY k.i, %2.rowid")
+                                    .arg(exprs.join(QStringLiteral(", ")), table),
+                            {from});
+    }
+    return ok;
+}
+
 void measureBracketRefresh(benchmark::State& st, qint32 pokalanId, const QString& windowName,
                            const QString& caption, qint32 gruppe)
 {

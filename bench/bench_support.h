@@ -50,6 +50,13 @@ void storePlacings(const knockout::SheetRef& sheet, bool stored);
 // Saves a game 3:1 (or 1:3) with its start and end, as its dialog saves it.
 bool saveResult(const knockout::GameRef& game, const knockout::RoundSettings& settings, bool slotOneWins);
 
+// Copies every row of tournament `from` (the tournament, its rounds, entrants,
+// machines, groups, games and table rows) to the tournaments from + 1 .. from
+// + copies, none of them active, their players moved over the master data of
+// `players` players (byes and empty slots stay). Inside the caller's
+// transaction; false when a statement failed.
+bool copyTournament(qint32 from, int copies, int players);
+
 // Opens the bracket window `windowName` on a sheet (1 unless given) of
 // round 1 of the tournament, as the desk would, measures its refresh and
 // closes it.

@@ -92,55 +92,6 @@ qint32 play(const QString& mode, int entrants, int groups, quint32 seed)
     return r.pokalanId;
 }
 
-QStringList columnsOf(const QString& table)
-{
-    QStringList out;
-    auto rows = Db::query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
-    while (rows && rows->next())
-        if (rows->value(5).toInt() == 0)  // the key is numbered anew
-            out << rows->value(1).toString();
-    return out;
-}
-
-// Copies every row of tournament `from` to the tournaments from + 1 .. from +
-// copies, their players moved over the master data (byes and empty slots stay).
-bool copyTournament(qint32 from, int copies)
-{
-    if (copies <= 0)
-        return true;
-    const QString k = QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < %1) ")
-                          .arg(copies);
-    const auto player = [](const QString& c) {
-        return QStringLiteral("case when %1 > 0 then (%1 + k.i * 211) % %2 + 1 else %1 end").arg(c).arg(kPlayers);
-    };
-    bool ok = Db::exec(QStringLiteral("insert into Pokalane(Pokalanid, Pokalanbezeichnung, aktiv, tarvolin, spielg, "
-                                      "spielgr, spielgg, zeitmgm) ") +
-                       k +
-                       QStringLiteral("select Pokalanid + k.i, 'Turnier ' || (Pokalanid + k.i), 0, 0, spielg, spielgr, "
-                                      "spielgg, zeitmgm from Pokalane, k where Pokalanid = ? ORDER BY k.i"),
-                       {from});
-    for (const char* t : {"Pokalanrunden", "T_Spieler", "T_Automaten", "T_Gruppen", "T_KOSchema", "T_RRSchema",
-                          "T_Tabelle"}) {
-        const QString table = QString::fromLatin1(t);
-        const QStringList cols = columnsOf(table);
-        QStringList exprs;
-        for (const QString& c : cols) {
-            if (c == QLatin1String("Pokalanid"))
-                exprs << QStringLiteral("Pokalanid + k.i");
-            else if (c == QLatin1String("Spielerid") || c == QLatin1String("Spielerid1") ||
-                     c == QLatin1String("Spielerid2"))
-                exprs << player(c);
-            else
-                exprs << c;
-        }
-        ok = ok && Db::exec(QStringLiteral("insert into %1(%2) ").arg(table, cols.join(QStringLiteral(", "))) + k +
-                                QStringLiteral("select %1 from %2, k where Pokalanid = ? ORDER BY k.i, %2.rowid")
-                                    .arg(exprs.join(QStringLiteral(", ")), table),
-                            {from});
-    }
-    return must(ok, "copying the history");
-}
-
 void addList(const QString& name, int discipline, const QVariantList& tournaments, Current& cur)
 {
     Db::exec(QStringLiteral("insert into R_Ranglistenhdr(rlbez, rldisziplin) values(?, ?)"), {name, discipline});
@@ -221,7 +172,7 @@ Built build(int tournaments)
                        return true;
                    }();
         return Db::exec(QStringLiteral("update Pokalane set aktiv = 0 where Pokalanid = ?"), {pattern}) &&
-               copyTournament(pattern, tournaments - 1);
+               must(bench::copyTournament(pattern, tournaments - 1, kPlayers), "copying the history");
     });
     // Ranking lists over the current knock-out and up to 1,000 tournaments
     // of the history.

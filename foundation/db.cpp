@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -284,6 +285,24 @@ void releaseLock()
     st().lockPath.clear();
 }
 
+// Waits for another program that holds the file in short steps, telling the
+// open's listener after each how long it has waited of the busy time-out;
+// gives up once the time-out has passed since the wait began, as the plain
+// busy time-out does.
+int waitWhileOpening(void*, int count)
+{
+    static QElapsedTimer waiting;
+    if (count == 0)
+        waiting.start();
+    const qint64 waited = waiting.elapsed();
+    const int limit = st().busyTimeoutMs;
+    if (waited >= limit)
+        return 0;
+    Db::reportOpenProgress(OpenStage::Waiting, waited, limit);
+    sqlite3_sleep(int(qMin<qint64>(20, limit - waited)));
+    return 1;
+}
+
 // Takes the lock beside `file`, unless this program holds it already. The
 // operating system drops it when the program ends, also when it crashes, so
 // a lock is never left behind for the next start.
@@ -487,24 +506,35 @@ bool Db::open()
     db.setConnectOptions(options);
     if (!db.open())
         return fail(openFailed(), db.lastError().text());
+    // While the file opens, a wait for another program that holds it is told
+    // to whoever listens (the start-up window); later statements wait with
+    // the plain busy time-out.
+    if (sqlite3* handle = handleOf(db))
+        sqlite3_busy_handler(handle, waitWhileOpening, nullptr);
+    const auto plainWait = qScopeGuard([] {
+        if (sqlite3* handle = handleOf(connection()))
+            sqlite3_busy_timeout(handle, st().busyTimeoutMs);
+    });
     if (!registerFunctions(db))
         return fail(openFailed(), QStringLiteral("collation"));
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    // A page cache that holds what an event day's windows read (SQLite's
-    // own 2 MB would read a large history's rankings from the file at every
-    // opening); it takes memory only as pages are read.
-    pragma.exec(QStringLiteral("PRAGMA cache_size = -65536"));
-    pragma.finish();
     // Whether the file can be read at all: a damaged file, one held by
     // another program and one with an interrupted write that needs write
-    // access to be finished each say so, and none of them is touched.
+    // access to be finished each say so, and none of them is touched. The
+    // first statement that reads the file: where another program holds it,
+    // this is where the open waits for it.
     Trouble trouble = Trouble::Other;
     QString why;
     if (!readsFine(db, QStringLiteral("select count(*) from sqlite_master"), &trouble, &why)) {
         close();
         return failOpening(file, int(trouble), why);
     }
+    // A page cache that holds what an event day's windows read (SQLite's
+    // own 2 MB would read a large history's rankings from the file at every
+    // opening); it takes memory only as pages are read.
+    pragma.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    pragma.finish();
     const upgrade::Outcome outcome = upgrade::bringUpToDate(db, readOnly, &why);
     bool upgraded = false;
     // A file that cannot be brought up to date or does not look like one of

@@ -115,7 +115,9 @@ public:
     static bool open();
     // Told while open() works: the stage, and how far it is (`done` of
     // `total` steps; total 0 where it cannot say). Called on the thread that
-    // opens, between statements, outside every statement; it may repaint a
+    // opens, between statements, outside every statement (a wait for another
+    // program that holds the file, inside the statement that waits: `done`
+    // of `total` milliseconds of the busy time-out); it may repaint a
     // window, but must not run user input or touch the database.
     using OpenProgress = std::function<void(OpenStage stage, qint64 done, qint64 total)>;
     static void setOpenProgress(OpenProgress progress);

@@ -5,7 +5,10 @@
 #include "shared_state.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPalette>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace Module1 {
 
@@ -24,6 +27,31 @@ bool OpenDatabase()
         }
     }
     return true;
+}
+
+int StoredLanguage()
+{
+    const QString file = kdb::Db::databaseFile();
+    if (!QFileInfo(file).isFile())
+        return 0;
+    const QString name = QStringLiteral("kordavin-language");
+    int language = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            // The one settings row; should there ever be more, the last one
+            // read wins, as at the open.
+            if (q.exec(QStringLiteral("select sy_lgidx from a_system ORDER BY rowid")))
+                while (q.next())
+                    language = q.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return language == 1 || language == 2 ? language : 0;
 }
 
 }  // namespace Module1

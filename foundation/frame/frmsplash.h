@@ -1,8 +1,15 @@
-// The start-up window: opens the database, shows the product and its version
-// for 8 seconds (or until "Skip Intro"), then the main window.
+// The start-up window: shows the product and its version at once, opens the
+// database while it shows (saying what the open does where that takes a
+// while), then waits 8 seconds (or until "Skip Intro") and shows the main
+// window.
 #pragma once
 
+#include "foundation/db.h"
 #include "foundation/window_registry.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <functional>
 
 class QFrame;
 class QLabel;
@@ -10,19 +17,37 @@ class QTimer;
 
 namespace kordavin {
 
+class ProgressBox;
+
 class frmSplash : public KWindow {
     Q_OBJECT
 public:
     frmSplash();
 
-    // The load: false when the database could not be opened (the user has
-    // been told).
+    // The start of the program: shows the window and opens the database
+    // while it shows. The window, or null when the database could not be
+    // opened: the user has been told why, above the window, which then goes.
+    static frmSplash* start();
+
+    // The load: shows the window, then opens the database. False when it
+    // could not be opened (the user has been told).
     bool Form_Load();
     // Checks the clock; once more than 8 seconds have passed, goes on.
     void checkWait();
     // "Skip Intro", or the end of the wait: the main window, then close.
+    // Nothing before the database is open.
     void lblIntro_Click();
     bool finished() const { return finished_; }
+
+    // What opens the database while the window shows: Module1::OpenDatabase,
+    // unless a test puts its own in (empty: Module1::OpenDatabase again).
+    static void setOpener(std::function<bool()> opener);
+    // Told by the open while it works: shows what it does and how far it
+    // has come, and lets the window repaint (no input runs meanwhile).
+    void showOpenProgress(kdb::OpenStage stage, qint64 done, qint64 total);
+    // What the window says of a stage of the open in a language: 1 German,
+    // 2 English, 0 both, one under the other.
+    static QString stageText(kdb::OpenStage stage, int language);
 
     static QString versionText();
     // Seconds since midnight, rounded, of the clock seam.
@@ -31,18 +56,37 @@ public:
     static bool waitOver(int startSeconds, int nowSeconds);
 
     QLabel* lblIntro() const { return lblIntro_; }
+    QLabel* lblStatus() const { return lblStatus_; }
+    ProgressBox* progress() const { return progress_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Puts the window on the screen and paints it before the open begins.
+    void paintNow();
+
     QFrame* frame1_;
     QLabel* aaa_;
     QLabel* lblVersion_;
     QLabel* lblIntro_;
+    QLabel* lblStatus_;
+    ProgressBox* progress_;
     QTimer* timer_;
     int start_ = 0;
+    // The wait has begun: the database is open.
+    bool waiting_ = false;
     bool finished_ = false;
+    // The language of the open's texts (see stageText).
+    int language_ = 0;
+    // What shows of the open: its stage (-1 none yet) and the bar's share
+    // (-1 none, -2 nothing yet).
+    int shownStage_ = -1;
+    int shownPercent_ = -2;
+    // When the bar last moved on the screen (the clock seam's time), and
+    // since when the open has not let events through.
+    QDateTime flowed_;
+    QElapsedTimer idle_;
 };
 
 }  // namespace kordavin

@@ -1,17 +1,32 @@
 // Started for the first time in an empty folder, the program creates its
 // database there; started again, it opens the same file and changes nothing.
-#include "test_support.h"
+// Its start-up window is on the screen before the file opens and says what
+// the open does while it takes a while.
+#include "program_fixture.h"
 
+#include "foundation/db.h"
+#include "foundation/frame/frmsplash.h"
+#include "foundation/module1.h"
+#include "foundation/progress.h"
+#include "foundation/shared_state.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 
 using kordavin::test::fileHash;
+using namespace kordavin;
+using kdb::OpenStage;
 
 namespace {
 
@@ -182,4 +197,229 @@ TEST(Program, ASecondCopyOnTheSameFolderIsRefusedAndACrashedOneLocksNobodyOut)
     EXPECT_FALSE(thirdSaid.contains("in use by another copy")) << thirdSaid.toStdString();
     third.kill();
     third.waitForFinished(10000);
+}
+
+namespace {
+
+// Counts the paints of the start-up window (of it or anything on it), with
+// what it said of the open at each (empty: nothing).
+class SplashPaints : public QObject {
+public:
+    SplashPaints() { qApp->installEventFilter(this); }
+    ~SplashPaints() override { qApp->removeEventFilter(this); }
+    int count = 0;
+    QStringList said;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Paint || !o->isWidgetType())
+            return false;
+        if (auto* s = qobject_cast<frmSplash*>(static_cast<QWidget*>(o)->window())) {
+            ++count;
+            said << (s->lblStatus()->isVisible() ? s->lblStatus()->text() : QString());
+        }
+        return false;
+    }
+};
+
+// The start-up window shown now (while it loads, before the registry knows it).
+frmSplash* shownSplash()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<frmSplash*>(w); s && s->isVisible())
+            return s;
+    return nullptr;
+}
+
+bool onScreen(QWidget* w) { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); }
+
+// A connection of another program that holds the file: a write under way
+// that keeps every other connection from reading it.
+class Holder {
+public:
+    explicit Holder(const QString& file)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        db.setDatabaseName(file);
+        held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    ~Holder()
+    {
+        release();
+        QSqlDatabase::database(QStringLiteral("holder"), false).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    }
+    void release()
+    {
+        if (held)
+            QSqlQuery(QSqlDatabase::database(QStringLiteral("holder"), false)).exec(QStringLiteral("ROLLBACK"));
+        held = false;
+    }
+    bool held = false;
+};
+
+class StartWindow : public test::ProgramFixture {
+protected:
+    void TearDown() override
+    {
+        frmSplash::setOpener({});
+        kdb::Db::setBusyTimeout(5000);
+        ProgramFixture::TearDown();
+    }
+};
+
+}  // namespace
+
+// Fault: the start-up window came only once the file was open, after seconds
+// of nothing on an older file. It is painted before the open begins, shows
+// what the open tells (in the language of the file's settings, the file's own
+// texts not being readable yet) and repaints as it goes on; "Skip Intro" and
+// the wait come once the file is open.
+TEST_F(StartWindow, IsPaintedBeforeTheOpenAndFollowsWhatTheOpenTells)
+{
+    struct Case {
+        int language;
+        const char* waiting;
+        const char* upgrading;
+        const char* inStep;
+    };
+    const Case cases[] = {
+        {1, "Kordavin wartet", "Die Datenbank wird auf den Stand dieser Version gebracht",
+         "Platzierungen und Punkte werden"},
+        {2, "Kordavin is waiting", "The database is being brought up to date", "Placings and points are"},
+    };
+    QDateTime now(QDate(2026, 5, 1), QTime(10, 0, 0));
+    Clock::setNow([&] { return now; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        sql(QStringLiteral("update a_system set sy_lgidx = ?"), {c.language});
+        const QString suffix = c.language == 1 ? QStringLiteral("de") : QStringLiteral("en");
+        SplashPaints paints;
+        bool opened = false;
+        frmSplash::setOpener([&] {
+            frmSplash* s = shownSplash();
+            EXPECT_TRUE(s && onScreen(s)) << "not on the screen as the open begins";
+            EXPECT_GT(paints.count, 0) << "not painted as the open begins";
+            if (!s)
+                return false;
+            EXPECT_FALSE(s->lblIntro()->isVisible());
+            EXPECT_FALSE(s->lblStatus()->isVisible()) << "an open that tells nothing shows nothing";
+            s->lblIntro_Click();  // "Skip Intro" does nothing while the file opens
+            EXPECT_FALSE(s->finished());
+
+            // A stage shows at once, its progress as the clock goes on.
+            struct Step {
+                OpenStage stage;
+                qint64 done, total;
+                int seconds;       // the clock moved on before the step
+                const char* text;
+                int percent;       // -1: how far is not said
+                bool repainted;
+            };
+            const Step steps[] = {
+                {OpenStage::Upgrading, 0, 400, 0, c.upgrading, 0, true},
+                {OpenStage::Upgrading, 100, 400, 1, c.upgrading, 25, true},
+                {OpenStage::Upgrading, 200, 400, 0, c.upgrading, 50, false},
+                {OpenStage::BringingInStep, 3, 0, 0, c.inStep, -1, true},
+                {OpenStage::BringingInStep, 1, 4, 1, c.inStep, 25, true},
+                {OpenStage::Waiting, 500, 5000, 0, c.waiting, 10, true},
+            };
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.percent);
+                now = now.addSecs(step.seconds);
+                const int before = paints.count;
+                kdb::Db::reportOpenProgress(step.stage, step.done, step.total);
+                EXPECT_TRUE(s->lblStatus()->isVisible());
+                EXPECT_TRUE(s->lblStatus()->text().contains(QString::fromUtf8(step.text)))
+                    << s->lblStatus()->text().toStdString();
+                EXPECT_TRUE(s->progress()->isVisible());
+                EXPECT_EQ(s->progress()->showsText() ? s->progress()->percent() : -1, step.percent);
+                if (step.repainted)
+                    EXPECT_GT(paints.count, before) << "not repainted";
+                if (step.stage == OpenStage::Upgrading && step.percent == 25)
+                    test::grabToPng(s, QStringLiteral("start_upgrading_") + suffix);
+                if (step.stage == OpenStage::Waiting)
+                    test::grabToPng(s, QStringLiteral("start_waiting_") + suffix);
+                EXPECT_FALSE(s->finished());
+            }
+            opened = Module1::OpenDatabase();
+            return opened;
+        });
+        QPointer<frmSplash> w = frmSplash::start();
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(w);
+        frmSplash* s = w.data();
+        EXPECT_FALSE(s->lblStatus()->isVisible());
+        EXPECT_FALSE(s->progress()->isVisible());
+        EXPECT_TRUE(s->lblIntro()->isVisible());
+        s->lblIntro_Click();
+        EXPECT_TRUE(s->finished()) << "Skip Intro does nothing once the file is open";
+        settle();
+        EXPECT_TRUE(w.isNull());
+        DemoMDI* m = frame::mainWindow();
+        ASSERT_TRUE(m);
+        m->unload();
+        settle();
+        delete m;
+        settle();
+    }
+}
+
+// Fault: while another program held the file, nothing showed for seconds. The
+// start-up window says that it waits for the file, in both languages (the
+// settings cannot be read while the file is held), and repaints while it
+// waits; then the start goes on once the file is free, or, when the wait
+// ends first, the file is said to be in use and the program goes no further.
+TEST_F(StartWindow, AFileHeldByAnotherProgramShowsTheWaitWhileItWaits)
+{
+    for (const bool freed : {true, false}) {
+        SCOPED_TRACE(freed);
+        ASSERT_TRUE(Module1::OpenDatabase());
+        Holder other(dbPath());
+        ASSERT_TRUE(other.held);
+        kdb::Db::setBusyTimeout(freed ? 600000 : 200);
+        SplashPaints paints;
+        // What the window said while it was on the screen, looked at while
+        // the open lets events through.
+        QStringList said;
+        const QWidget* splash = nullptr;
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            frmSplash* s = shownSplash();
+            if (!s || !onScreen(s) || !s->lblStatus()->isVisible())
+                return;
+            if (said.isEmpty())
+                test::grabToPng(s, QStringLiteral("start_waiting_both"));
+            splash = s;
+            said << s->lblStatus()->text();
+            if (freed)
+                other.release();
+        });
+        look.start();
+        prompts_->clear();
+        QPointer<frmSplash> w = frmSplash::start();
+        look.stop();
+        const QString waiting = frmSplash::stageText(OpenStage::Waiting, 0);
+        ASSERT_FALSE(said.isEmpty()) << "the wait was not shown";
+        EXPECT_EQ(said.first(), waiting);
+        EXPECT_TRUE(paints.said.contains(waiting)) << "not painted while it waits";
+        if (freed) {
+            EXPECT_TRUE(w);
+            EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+            EXPECT_TRUE(kdb::Db::isOpen());
+            ASSERT_TRUE(w);
+            EXPECT_TRUE(w->lblIntro()->isVisible());
+            w->close();
+        } else {
+            EXPECT_FALSE(w);
+            ASSERT_EQ(prompts_->count(), 1);
+            EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("von einem anderen Programm benutzt")))
+                << prompts_->lastText().toStdString();
+            EXPECT_EQ(prompts_->log().last().owner, splash) << "the message is not above the start-up window";
+            EXPECT_FALSE(kdb::Db::isOpen());
+        }
+        settle();
+    }
 }

@@ -9,7 +9,9 @@
 // sheet, the late entry) come to the front with the keys, as the window
 // manager sees it; an open print version does so again when its sheet is
 // brought forward or its print button is clicked, and Escape closes it; a
-// sheet that leaves the full-screen state takes the work area.
+// sheet that leaves the full-screen state takes the work area. A second copy
+// of the program, started beside the test's own, puts its refusal above every
+// window of the first and ends once it is answered.
 //
 // These tests carry the label x11: the test command runs them one at a time
 // on Xvfb displays of its own with openbox, icewm and mutter. Every wait is
@@ -42,6 +44,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +54,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -60,6 +64,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <xcb/xcb.h>
@@ -302,6 +307,20 @@ public:
     void activate(quint32 window)
     {
         askWindowManager(window, "_NET_ACTIVE_WINDOW", {2 /* from a taskbar or pager */, XCB_CURRENT_TIME});
+    }
+
+    // Asks the window manager to close a window, as its close box does.
+    void close(quint32 window) { askWindowManager(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2}); }
+    // Whether a window is a dialog (a message box, say) in the desktop's sense.
+    bool isDialog(quint32 window)
+    {
+        return values(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM).contains(atom("_NET_WM_WINDOW_TYPE_DIALOG"));
+    }
+    // The process a window belongs to (_NET_WM_PID), 0 where it does not say.
+    qint64 processOf(quint32 window)
+    {
+        const QList<quint32> v = values(window, "_NET_WM_PID", XCB_ATOM_CARDINAL);
+        return v.isEmpty() ? 0 : v.first();
     }
 
     // Whether the window manager offers that state (_NET_WM_STATE_FULLSCREEN).
@@ -854,6 +873,80 @@ TEST_F(BracketOnX, AFailedSaveIsShownAboveTheFullScreenSheet)
     ASSERT_TRUE(waitFor([&] { return w->dialogGame() && readyForKeys(w); }));
     EXPECT_EQ(stored(w->sheet(), game), qMakePair(0, 0));
     prompts_ = std::make_unique<PromptScript>();
+}
+
+// Fault: a second copy of the program started while the first showed its
+// start-up window, which stays on top, put its refusal below that window,
+// where nobody saw it, and stayed alive behind it. Its refusal comes above
+// every window of the first copy, with the keys, whether the first copy shows
+// its start-up window or its main window, and the second copy ends once the
+// refusal is answered.
+TEST_F(WindowSmoke, ASecondCopysRefusalComesAboveTheFirstCopyAndEndsIt)
+{
+    const QString program = dir_->filePath(QStringLiteral("kordavin"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KORDAVIN_PROGRAM), program));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    QWidget* splash = WindowRegistry::show(QStringLiteral("frmSplash"));
+    ASSERT_TRUE(splash);
+    XView x;
+    for (const bool startWindow : {true, false}) {
+        SCOPED_TRACE(startWindow ? "the first copy shows its start-up window" : "the first copy shows its main window");
+        QList<quint32> ours;
+        if (startWindow) {
+            ours << quint32(splash->winId());
+        } else {
+            click(splash->findChild<QLabel*>(QStringLiteral("lblIntro")));
+            DemoMDI* m = nullptr;
+            ASSERT_TRUE(waitFor([&] {
+                m = frame::mainWindow();
+                return m && exposed(m) && m->isActiveWindow();
+            }));
+            ours << quint32(m->winId());
+        }
+        ASSERT_TRUE(waitFor([&] {
+            const QList<quint32> stack = x.stacking();
+            return std::all_of(ours.cbegin(), ours.cend(), [&](quint32 w) { return stack.contains(w); });
+        })) << "the window manager does not list the first copy's window";
+
+        QProcess second;
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        second.start(program, {});
+        ASSERT_TRUE(second.waitForStarted(kBound));
+        // The second copy's topmost window, above all of the first copy's,
+        // made the active one by the window manager.
+        quint32 refusal = 0;
+        const bool inFront = waitFor([&] {
+            const QList<quint32> stack = x.stacking();
+            refusal = 0;
+            for (qsizetype i = stack.size() - 1; i >= 0 && !refusal; --i)
+                if (x.processOf(stack[i]) == second.processId())
+                    refusal = stack[i];
+            if (!refusal || !x.isDialog(refusal) || x.activeWindow() != refusal)
+                return false;
+            for (quint32 w : ours)
+                if (stack.indexOf(w) > stack.indexOf(refusal))
+                    return false;
+            return true;
+        });
+        QStringList listed;
+        for (quint32 w : x.stacking())
+            listed << QStringLiteral("%1 (%2, %3%4)")
+                          .arg(w)
+                          .arg(x.processOf(w) == second.processId() ? QStringLiteral("second") : QStringLiteral("other"))
+                          .arg(x.title(w))
+                          .arg(x.isDialog(w) ? QStringLiteral(", dialog") : QString());
+        EXPECT_TRUE(inFront) << "the refusal is not in front: active " << x.activeWindow() << ", first copy's "
+                             << ours.first() << "; stacked: " << listed.join(QStringLiteral(" < ")).toStdString();
+        if (refusal)
+            x.close(refusal);
+        EXPECT_TRUE(second.waitForFinished(kBound)) << "the second copy stays after its refusal was answered";
+        if (second.state() != QProcess::NotRunning) {
+            second.kill();
+            second.waitForFinished(kBound);
+        }
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(second.exitCode(), 0);
+    }
 }
 
 class DrawQuestionOnX : public BracketOnX, public ::testing::WithParamInterface<BracketKind> {};
