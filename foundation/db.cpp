@@ -757,33 +757,36 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
         else
             q.addBindValue(v);
     }
+    const auto run = [&] {
+        if (!q.exec())
+            return failStatement(sql, values, q.lastError().text(), onlyReads(q));
+        st().rowsAffected = q.numRowsAffected();
+        st().lastInsertId = q.lastInsertId();
+        return true;
+    };
     // A write outside a transaction is a transaction of its own, so that
     // the commit steps bring what derives from it in step before it lands,
-    // as they do for every other write. A transaction opened on the
-    // connection itself (the file's upgrade) is left to whoever opened it.
+    // as they do for every other write; the statement prepared here runs
+    // inside it. A transaction opened on the connection itself (the file's
+    // upgrade) is left to whoever opened it.
     if (st().transactionDepth == 0 && !st().commitSteps.isEmpty() && !onlyReads(q) &&
         outsideAnyTransaction(connection())) {
-        q.finish();
-        std::optional<Rows> written;
         int affected = 0;
         QVariant insertId;
         const bool landed = transaction([&] {
-            written = query(sql, values);
+            const bool ran = run();
             affected = st().rowsAffected;
             insertId = st().lastInsertId;
-            return written.has_value();
+            return ran;
         });
         // What the statement did, not what the commit steps did after it.
         st().rowsAffected = affected;
         st().lastInsertId = insertId;
-        return landed ? std::move(written) : std::nullopt;
-    }
-    if (!q.exec()) {
-        failStatement(sql, values, q.lastError().text(), onlyReads(q));
+        if (!landed)
+            return std::nullopt;
+    } else if (!run()) {
         return std::nullopt;
     }
-    st().rowsAffected = q.numRowsAffected();
-    st().lastInsertId = q.lastInsertId();
     return Rows(std::move(q));
 }
 
