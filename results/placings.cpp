@@ -1,6 +1,7 @@
 #include "results/placings.h"
 
 #include "foundation/db.h"
+#include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 
@@ -447,14 +448,23 @@ bool bringRoundInStep(qint32 pokalanId, qint32 rundenId)
     return true;
 }
 
-// Every transaction brings the placings of the rounds whose inputs it
-// changed in step before it commits.
-[[maybe_unused]] const bool registered = [] {
-    Db::addCommitStep(&bringDuePlacingsInStep);
-    return true;
-}();
-
 }  // namespace
+
+void registerPlacingsStep()
+{
+    static const bool registered = [] {
+        Db::addCommitStep(&bringDuePlacingsInStep, [] {
+            QString text = QStringLiteral("Die Platzierungen und ihre Ranglistenpunkte konnten nicht auf den Stand "
+                                          "der Spiele gebracht werden; es wurde nichts gespeichert.\n"
+                                          "The placings and their ranking points could not be brought in step "
+                                          "with the games; nothing was saved.");
+            mod_language::GetText(text, QStringLiteral("msgboxplacingsstep"));
+            return text;
+        });
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
 
 std::optional<PlacingRound> readPlacingRound(const PlacingScope& scope)
 {
