@@ -1,6 +1,7 @@
 #include "foundation/db.h"
 #include "foundation/frame/frmsplash.h"
 #include "register_windows.h"
+#include "results/placings.h"
 
 #include <QApplication>
 
@@ -12,6 +13,8 @@ int main(int argc, char* argv[])
     // not when a window such as the start-up window goes away.
     QApplication::setQuitOnLastWindowClosed(false);
     kordavin::registerAllWindows();
+    // Stored placings and their points follow every write from the first on.
+    kordavin::results::registerPlacingsStep();
 
     // The start-up window opens the database and leads on to the main window.
     // A failure to open (another copy of the program on the same file, say)

@@ -1,4 +1,5 @@
-// Filling and sorting the player list with 10,000 players.
+// Filling and sorting the player list with 10,000 players, and a player's
+// edit saved.
 #include "bench_support.h"
 
 #include "foundation/db.h"
@@ -90,6 +91,30 @@ void BM_PlayerWindowStarSearch(benchmark::State& st)
     st.counters["rows"] = w.grid()->dataRows();
 }
 BENCHMARK(BM_PlayerWindowStarSearch)->Unit(benchmark::kMillisecond);
+
+// A player's edit saved as his window saves it: one statement outside a
+// transaction, which runs as a transaction of its own. The name changes
+// every time, so that every save writes.
+void BM_PlayerEdit(benchmark::State& st)
+{
+    data();
+    const qint64 id = kdb::Db::scalar(QStringLiteral("select m_id from Spieler order by m_id limit 1 offset 5000")).toLongLong();
+    std::optional<players::PlayerRecord> r = players::load(id);
+    if (!r) {
+        st.SkipWithError("no player");
+        return;
+    }
+    const QString name = r->nname;
+    qint64 n = 0;
+    const qint64 before = kdb::Db::statementCount();
+    for (auto _ : st) {
+        r->nname = name + QString::number(++n % 2);
+        benchmark::DoNotOptimize(players::save(*r));
+    }
+    // Statements a save costs.
+    st.counters["statements"] = double(kdb::Db::statementCount() - before) / double(st.iterations());
+}
+BENCHMARK(BM_PlayerEdit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // Opening the round results: the final table of a 128-entrant knock-out round
 // (rebuild of the placings, award and list) and the coin-money window of a
 // 64-place double knock-out round, on an empty database (arg 0) and on one
-// that holds 1,000 played tournaments (arg 1).
+// that holds 1,000 played tournaments (arg 1); and a change of a points
+// scheme's row used by 1,000 and by 10,000 played tournaments.
 #include "bench_support.h"
 
 #include "bracket_simulation.h"
@@ -24,16 +25,18 @@ using kdb::Db;
 
 namespace {
 
-constexpr qint32 kTournament = 5000;
+// The measured tournament, beyond the ids of every history.
+constexpr qint32 kTournament = 50000;
 
-// 1,000 finished tournaments of one 64-entrant knock-out round each: entrants,
-// the 16-place sheet's games with results, placings with ranking points, and
-// a round-robin round of 16 games. Set-based, in one transaction.
-void fillHistory()
+// `tournaments` finished tournaments of one 64-entrant knock-out round each:
+// entrants, the 16-place sheet's games with results, placings with ranking
+// points, and a round-robin round of 16 games. Set-based, in one transaction.
+void fillHistory(int tournaments)
 {
-    Db::transaction([] {
-        const QString t = QStringLiteral("WITH RECURSIVE t(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM t WHERE n < 1000), "
-                                         "p(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM p WHERE n < 64) ");
+    Db::transaction([&] {
+        const QString t = QStringLiteral("WITH RECURSIVE t(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM t WHERE n < %1), "
+                                         "p(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM p WHERE n < 64) ")
+                              .arg(tournaments);
         return Db::exec(QStringLiteral("INSERT INTO Pokalane (Pokalanid, Pokalanbezeichnung) ") + t +
                         QStringLiteral("SELECT n, 'Turnier ' || n FROM t")) &&
                Db::exec(QStringLiteral("INSERT INTO Pokalanrunden (Pokalanid, Rundenid, Rundenbezeichnung, Modus, "
@@ -101,31 +104,29 @@ void fillRounds()
     });
 }
 
-struct Databases {
-    std::unique_ptr<QTemporaryDir> empty, history;
-    int open = -1;
-};
-Databases g_db;
+// The databases measured on: empty, with 1,000 and with 10,000 played
+// tournaments, each made when first used.
+constexpr int kHistories[] = {0, 1000, 10000};
+std::unique_ptr<QTemporaryDir> g_db[std::size(kHistories)];
+int g_open = -1;
 
-// Opens the database of `history` (0 empty, 1 with 1,000 tournaments).
+// Opens the database of `history` (an index of kHistories).
 void useDatabase(int history)
 {
-    if (!g_db.empty) {
-        g_db.history = bench::openFreshDatabase();
-        fillHistory();
-        fillRounds();
-        Db::close();
-        g_db.empty = bench::openFreshDatabase();
-        fillRounds();
-        g_db.open = 0;
-    }
-    if (g_db.open == history)
+    if (g_open == history)
         return;
     Db::close();
-    Db::setDatabaseFile((history ? g_db.history : g_db.empty)->filePath(QStringLiteral("pokalan_ml.db")));
-    Module1::OpenDatabase();
-    mod_language::LoadGlobalTexts();
-    g_db.open = history;
+    if (!g_db[history]) {
+        g_db[history] = bench::openFreshDatabase();
+        if (kHistories[history] > 0)
+            fillHistory(kHistories[history]);
+        fillRounds();
+    } else {
+        Db::setDatabaseFile(g_db[history]->filePath(QStringLiteral("pokalan_ml.db")));
+        Module1::OpenDatabase();
+        mod_language::LoadGlobalTexts();
+    }
+    g_open = history;
 }
 
 void selectRound(qint32 round)
@@ -171,12 +172,13 @@ void BM_CoinMoneyOpenDoubleKnockOut64(benchmark::State& st)
 }
 BENCHMARK(BM_CoinMoneyOpenDoubleKnockOut64)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A change of the points of a scheme's row that the 1,000 played rounds of
-// the history use and whose placings they keep: the change's transaction
-// brings every round's placings and points in step.
-void BM_SchemePointsChange1000(benchmark::State& st)
+// A change of the points of a scheme's row that the played rounds of the
+// history (1,000 or 10,000) use and whose placings they keep: the row decides
+// place 1 of every one of them, and the change's transaction brings their
+// points in step.
+void BM_SchemePointsChange(benchmark::State& st)
 {
-    useDatabase(1);
+    useDatabase(st.range(0) == 1000 ? 1 : 2);
     Db::transaction([] {
         return Db::exec(QStringLiteral("UPDATE Pokalanrunden SET placingskept = -1 WHERE Pokalanid <> ? AND "
                                        "Rundenid = 1 AND placingskept = 0"),
@@ -195,7 +197,7 @@ void BM_SchemePointsChange1000(benchmark::State& st)
     st.counters["points"] = Db::scalar(QStringLiteral("SELECT count(*) FROM T_Tabelle WHERE Platz = 1 AND rlpoints = ?"),
                                        {points}).toDouble();
 }
-BENCHMARK(BM_SchemePointsChange1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchemePointsChange)->ArgName("tournaments")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -29,6 +29,8 @@ void ensureApp()
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
     Prompt::setHandler([](const PromptRequest&) { return QVariant(1); });
+    // Stored placings follow every write, as in the program.
+    results::registerPlacingsStep();
     wait::setPauseHandler([](int) {});
 }
 

@@ -38,3 +38,5 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmEinwu
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmEinwurfRRMSFlexGrid1', 3, 2, 'Amount  ');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmEinwurfRRMSFlexGrid1', 4, 1, 'bezahlt');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmEinwurfRRMSFlexGrid1', 4, 2, 'paid');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxplacingsstep', 0, 1, 'Die Platzierungen und ihre Ranglistenpunkte konnten nicht auf den Stand der Spiele gebracht werden; es wurde nichts gespeichert.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxplacingsstep', 0, 2, 'The placings and their ranking points could not be brought in step with the games; nothing was saved.');

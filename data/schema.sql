@@ -1055,6 +1055,9 @@ CREATE TABLE T_Tabelle (
 );
 CREATE INDEX T_Tabelle_player_in_round ON T_Tabelle (Pokalanid, Rundenid, Spielerid);
 CREATE INDEX T_Tabelle_group ON T_Tabelle (Pokalanid, Rundenid, Gruppe);
+-- The placings of a place in a round: a points scheme's changed row reaches
+-- only the places it decides.
+CREATE INDEX T_Tabelle_place ON T_Tabelle (Pokalanid, Rundenid, Platz);
 
 -- ---------------------------------------------------------------------------
 -- Ranking points and ranking lists
@@ -1180,13 +1183,18 @@ CREATE TRIGGER R_Teamrangliste_stand_delete AFTER DELETE ON R_Teamrangliste BEGI
 -- results, the places a game gives, the order of the games), their entrants
 -- (the number of entrants decides the points), the round's name, mode,
 -- groups and points scheme, and the Tarvolin flag of the tournament (it
--- decides which games place a player). a_schemedue holds the points schemes
--- whose rows changed; every round that keeps its placings and uses such a
--- scheme is due. The triggers below record them, whichever code wrote (an
+-- decides which games place a player). a_schemerowsdue holds the rows of
+-- points schemes that changed, as they were and as they are (scheme, place,
+-- number of entrants): such a row decides the points of its place in the
+-- rounds that keep their placings and use the scheme, for the rounds of its
+-- number of entrants, and, where it is the scheme's row of the place made for
+-- the largest number, for the rounds of a number that has no row of its own;
+-- only those placings are due. a_schemedue, which files of an earlier
+-- version may still hold, names schemes every placing of which is due. The triggers below record them, whichever code wrote (an
 -- update of a game's columns that the placings read counts, also one that
 -- writes the values they hold: a save of a game rewrites them); the
 -- transaction brings the placings of every due round in step with its
--- inputs before it commits and empties both tables, so that between
+-- inputs before it commits and empties these tables, so that between
 -- transactions they stay empty.
 CREATE TABLE a_placingsdue (
     Pokalanid INTEGER NOT NULL,
@@ -1196,6 +1204,12 @@ CREATE UNIQUE INDEX a_placingsdue_round ON a_placingsdue (Pokalanid, Rundenid);
 CREATE TABLE a_schemedue (
     spshid INTEGER PRIMARY KEY
 );
+CREATE TABLE a_schemerowsdue (
+    spshid INTEGER NOT NULL,
+    platz  INTEGER NOT NULL,
+    anzsp  INTEGER NOT NULL
+);
+CREATE UNIQUE INDEX a_schemerowsdue_row ON a_schemerowsdue (spshid, platz, anzsp);
 CREATE TRIGGER T_KOSchema_placings_insert AFTER INSERT ON T_KOSchema BEGIN INSERT OR IGNORE INTO a_placingsdue (Pokalanid, Rundenid) SELECT Pokalanid, Rundenid FROM Pokalanrunden WHERE Pokalanid = NEW.Pokalanid AND Rundenid = NEW.Rundenid AND placingskept <> 0; END;
 CREATE TRIGGER T_KOSchema_placings_delete AFTER DELETE ON T_KOSchema BEGIN INSERT OR IGNORE INTO a_placingsdue (Pokalanid, Rundenid) SELECT Pokalanid, Rundenid FROM Pokalanrunden WHERE Pokalanid = OLD.Pokalanid AND Rundenid = OLD.Rundenid AND placingskept <> 0; END;
 CREATE TRIGGER T_KOSchema_placings_update AFTER UPDATE OF Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Vorname1, Nachname1, Vereinsid1, Verein1, Vereink1, Teamid1, Team1, Teamk1, Spielerid2, Vorname2, Nachname2, Vereinsid2, Verein2, Vereink2, Teamid2, Team2, Teamk2, Games1, Games2, Tabelle_Gewinner, Tabelle_Verlierer ON T_KOSchema BEGIN INSERT OR IGNORE INTO a_placingsdue (Pokalanid, Rundenid) SELECT Pokalanid, Rundenid FROM Pokalanrunden WHERE placingskept <> 0 AND ((Pokalanid = OLD.Pokalanid AND Rundenid = OLD.Rundenid) OR (Pokalanid = NEW.Pokalanid AND Rundenid = NEW.Rundenid)); END;
@@ -1204,6 +1218,6 @@ CREATE TRIGGER T_Spieler_placings_delete AFTER DELETE ON T_Spieler BEGIN INSERT 
 CREATE TRIGGER T_Spieler_placings_update AFTER UPDATE OF Pokalanid, Rundenid, Gruppe ON T_Spieler WHEN OLD.Pokalanid IS NOT NEW.Pokalanid OR OLD.Rundenid IS NOT NEW.Rundenid OR OLD.Gruppe IS NOT NEW.Gruppe BEGIN INSERT OR IGNORE INTO a_placingsdue (Pokalanid, Rundenid) SELECT Pokalanid, Rundenid FROM Pokalanrunden WHERE placingskept <> 0 AND ((Pokalanid = OLD.Pokalanid AND Rundenid = OLD.Rundenid) OR (Pokalanid = NEW.Pokalanid AND Rundenid = NEW.Rundenid)); END;
 CREATE TRIGGER Pokalanrunden_placings_update AFTER UPDATE OF Pokalanid, Rundenid, Rundenbezeichnung, Modus, rlschemaid, Gruppen, placingskept ON Pokalanrunden WHEN NEW.placingskept <> 0 AND (OLD.Pokalanid IS NOT NEW.Pokalanid OR OLD.Rundenid IS NOT NEW.Rundenid OR OLD.Rundenbezeichnung IS NOT NEW.Rundenbezeichnung OR OLD.Modus IS NOT NEW.Modus OR OLD.rlschemaid IS NOT NEW.rlschemaid OR OLD.Gruppen IS NOT NEW.Gruppen OR OLD.placingskept = 0) BEGIN INSERT OR IGNORE INTO a_placingsdue (Pokalanid, Rundenid) VALUES (NEW.Pokalanid, NEW.Rundenid); END;
 CREATE TRIGGER Pokalane_placings_update AFTER UPDATE OF tarvolin ON Pokalane WHEN (OLD.tarvolin <> 0) IS NOT (NEW.tarvolin <> 0) BEGIN INSERT OR IGNORE INTO a_placingsdue (Pokalanid, Rundenid) SELECT Pokalanid, Rundenid FROM Pokalanrunden WHERE Pokalanid = NEW.Pokalanid AND placingskept <> 0; END;
-CREATE TRIGGER RLSchemapos_placings_insert AFTER INSERT ON RLSchemapos BEGIN INSERT OR IGNORE INTO a_schemedue (spshid) VALUES (NEW.spshid); END;
-CREATE TRIGGER RLSchemapos_placings_delete AFTER DELETE ON RLSchemapos BEGIN INSERT OR IGNORE INTO a_schemedue (spshid) VALUES (OLD.spshid); END;
-CREATE TRIGGER RLSchemapos_placings_update AFTER UPDATE OF spshid, platz, anzsp, punkte ON RLSchemapos WHEN OLD.spshid IS NOT NEW.spshid OR OLD.platz IS NOT NEW.platz OR OLD.anzsp IS NOT NEW.anzsp OR OLD.punkte IS NOT NEW.punkte BEGIN INSERT OR IGNORE INTO a_schemedue (spshid) VALUES (OLD.spshid), (NEW.spshid); END;
+CREATE TRIGGER RLSchemapos_placings_insert AFTER INSERT ON RLSchemapos BEGIN INSERT OR IGNORE INTO a_schemerowsdue (spshid, platz, anzsp) VALUES (NEW.spshid, NEW.platz, NEW.anzsp); END;
+CREATE TRIGGER RLSchemapos_placings_delete AFTER DELETE ON RLSchemapos BEGIN INSERT OR IGNORE INTO a_schemerowsdue (spshid, platz, anzsp) VALUES (OLD.spshid, OLD.platz, OLD.anzsp); END;
+CREATE TRIGGER RLSchemapos_placings_update AFTER UPDATE OF spshid, platz, anzsp, punkte ON RLSchemapos WHEN OLD.spshid IS NOT NEW.spshid OR OLD.platz IS NOT NEW.platz OR OLD.anzsp IS NOT NEW.anzsp OR OLD.punkte IS NOT NEW.punkte BEGIN INSERT OR IGNORE INTO a_schemerowsdue (spshid, platz, anzsp) VALUES (OLD.spshid, OLD.platz, OLD.anzsp), (NEW.spshid, NEW.platz, NEW.anzsp); END;

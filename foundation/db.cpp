@@ -44,8 +44,19 @@ struct DbState {
     QString lastError;
     qint64 statements = 0;
     int transactionDepth = 0;
+    // The open transaction is to be rolled back (a statement failed, or work
+    // or a step gave up).
     bool transactionFailed = false;
-    QVector<std::function<bool()>> commitSteps;
+    // A failure the open transaction tells (lastError) when it rolls back;
+    // work that gave up after telling the user leaves none.
+    bool failureToTell = false;
+    struct CommitStep {
+        int number = 0;
+        std::function<bool()> run;
+        std::function<QString()> failure;
+    };
+    QVector<CommitStep> commitSteps;
+    int nextStepNumber = 1;
     bool readOnly = false;
     // Met a damaged page: from then on the connection refuses every write
     // (PRAGMA query_only), so that the file stays as it is.
@@ -695,6 +706,7 @@ bool Db::fail(const QString& what, const QString& detail, bool read)
     if (st().transactionDepth > 0) {
         // The enclosing transaction reports once when it rolls back.
         st().transactionFailed = true;
+        st().failureToTell = true;
         return false;
     }
     report(st().lastError);
@@ -757,33 +769,36 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
         else
             q.addBindValue(v);
     }
+    const auto run = [&] {
+        if (!q.exec())
+            return failStatement(sql, values, q.lastError().text(), onlyReads(q));
+        st().rowsAffected = q.numRowsAffected();
+        st().lastInsertId = q.lastInsertId();
+        return true;
+    };
     // A write outside a transaction is a transaction of its own, so that
     // the commit steps bring what derives from it in step before it lands,
-    // as they do for every other write. A transaction opened on the
-    // connection itself (the file's upgrade) is left to whoever opened it.
+    // as they do for every other write; the statement prepared here runs
+    // inside it. A transaction opened on the connection itself (the file's
+    // upgrade) is left to whoever opened it.
     if (st().transactionDepth == 0 && !st().commitSteps.isEmpty() && !onlyReads(q) &&
         outsideAnyTransaction(connection())) {
-        q.finish();
-        std::optional<Rows> written;
         int affected = 0;
         QVariant insertId;
         const bool landed = transaction([&] {
-            written = query(sql, values);
+            const bool ran = run();
             affected = st().rowsAffected;
             insertId = st().lastInsertId;
-            return written.has_value();
+            return ran;
         });
         // What the statement did, not what the commit steps did after it.
         st().rowsAffected = affected;
         st().lastInsertId = insertId;
-        return landed ? std::move(written) : std::nullopt;
-    }
-    if (!q.exec()) {
-        failStatement(sql, values, q.lastError().text(), onlyReads(q));
+        if (!landed)
+            return std::nullopt;
+    } else if (!run()) {
         return std::nullopt;
     }
-    st().rowsAffected = q.numRowsAffected();
-    st().lastInsertId = q.lastInsertId();
     return Rows(std::move(q));
 }
 
@@ -922,7 +937,57 @@ QString Db::lastError() { return st().lastError; }
 qint64 Db::statementCount() { return st().statements; }
 bool Db::inTransaction() { return st().transactionDepth > 0; }
 
-void Db::addCommitStep(const std::function<bool()>& step) { st().commitSteps.append(step); }
+int Db::addCommitStep(const std::function<bool()>& step, const std::function<QString()>& failure)
+{
+    const int number = st().nextStepNumber++;
+    st().commitSteps.append({number, step, failure});
+    return number;
+}
+
+void Db::removeCommitStep(int number)
+{
+    st().commitSteps.removeIf([&](const DbState::CommitStep& s) { return s.number == number; });
+}
+
+// Passes of the commit steps after which a transaction whose steps still
+// write gives up (a step that finds work in every pass would never end).
+constexpr int kMaxCommitPasses = 16;
+
+bool Db::runCommitSteps()
+{
+    sqlite3* handle = handleOf(Db::connection());
+    const auto changes = [&] { return handle ? sqlite3_total_changes64(handle) : 0; };
+    // Steps may be added while one runs (not by the program); the passes
+    // work on the steps as they were.
+    const QVector<DbState::CommitStep> steps = st().commitSteps;
+    const DbState::CommitStep* lastWriter = nullptr;
+    for (int pass = 0; pass < kMaxCommitPasses; ++pass) {
+        lastWriter = nullptr;
+        for (const DbState::CommitStep& step : steps) {
+            const sqlite3_int64 before = changes();
+            const bool ok = step.run();
+            if (st().transactionFailed)
+                return false;  // a failed statement, told as such
+            if (!ok) {
+                qCWarning(lcDatabase) << "commit step" << step.number << "gave up without a failed statement";
+                return failCommitStep(step.failure);
+            }
+            if (changes() != before)
+                lastWriter = &step;
+        }
+        if (!lastWriter)
+            return true;
+    }
+    qCWarning(lcDatabase) << "commit step" << lastWriter->number << "still wrote after" << kMaxCommitPasses
+                          << "passes";
+    return failCommitStep(lastWriter->failure);
+}
+
+bool Db::failCommitStep(const std::function<QString()>& failure)
+{
+    const QString what = failure ? failure() : QString();
+    return fail(what.isEmpty() ? statementFailed() : what, {});
+}
 
 bool Db::transaction(const std::function<bool()>& work)
 {
@@ -930,7 +995,9 @@ bool Db::transaction(const std::function<bool()>& work)
     if (!db.isOpen())
         return fail(notOpenText(), {});
     if (st().transactionDepth > 0) {
-        // Nested: part of the outer action.
+        // Nested: part of the outer action. Work that gives up rolls the
+        // outer one back too; it told the user itself, or a failed
+        // statement inside it is told once, by the outer one.
         ++st().transactionDepth;
         bool ok = false;
         try {
@@ -960,13 +1027,12 @@ bool Db::transaction(const std::function<bool()>& work)
     }
     st().transactionDepth = 1;
     st().transactionFailed = false;
+    st().failureToTell = false;
     st().lastError.clear();
     bool ok = false;
     QString thrown;
     try {
-        ok = work();
-        for (qsizetype i = 0; ok && !st().transactionFailed && i < st().commitSteps.size(); ++i)
-            ok = st().commitSteps[i]();
+        ok = work() && !st().transactionFailed && runCommitSteps();
     } catch (const std::exception& e) {
         ok = false;
         thrown = QString::fromLocal8Bit(e.what());
@@ -974,10 +1040,12 @@ bool Db::transaction(const std::function<bool()>& work)
         ok = false;
         thrown = QStringLiteral("unknown exception");
     }
-    const bool failedStatement = st().transactionFailed;
+    const bool failed = !ok || st().transactionFailed;
+    const bool tell = st().failureToTell;
     st().transactionDepth = 0;
     st().transactionFailed = false;
-    if (ok && !failedStatement) {
+    st().failureToTell = false;
+    if (!failed) {
         if (db.commit())
             return true;
         // Another program holds the file, the disk is full, ...: nothing was
@@ -995,10 +1063,10 @@ bool Db::transaction(const std::function<bool()>& work)
         qCWarning(lcDatabase).noquote() << "transaction ended by an exception:" << thrown;
         return fail(statementFailed(), thrown);
     }
-    // A failed statement reports once, here; work that returned false has
-    // told the user itself.
-    if (failedStatement)
-        report(st().lastError);
+    // A failure inside (a statement, a commit step) is told once, here;
+    // work that gave up after telling the user is not told again.
+    if (tell)
+        report(st().lastError.isEmpty() ? statementFailed() : st().lastError);
     return false;
 }
 

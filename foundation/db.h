@@ -173,11 +173,19 @@ public:
     static bool inTransaction();
     // Adds a step that every transaction takes after its work succeeded and
     // before it commits, inside it: a subsystem that keeps data derived from
-    // what others write brings it in step there, whichever code wrote. A step
+    // what others write brings it in step there, whichever code wrote. The
+    // steps run in the order they were added, pass after pass, until a pass
+    // writes nothing: a step's writes may make work due for a step (itself
+    // included), and nothing is left due when the transaction commits. A step
     // that returns false (or whose statement fails) rolls the whole
-    // transaction back, as its work would. Registered once, by the subsystem
-    // that owns the derived data.
-    static void addCommitStep(const std::function<bool()>& step);
+    // transaction back, as its work would; a step does not tell the user
+    // itself: a failed statement is told as always, and a step that returned
+    // false without one is told by `failure`, the text that says what could
+    // not be done (in the user's language). Registered once, where the
+    // program starts, for the subsystem that owns the derived data. Returns
+    // the step's number, for removeCommitStep.
+    static int addCommitStep(const std::function<bool()>& step, const std::function<QString()>& failure);
+    static void removeCommitStep(int number);
 
     // Runs `reads`, the reads that fill what one window shows (its lists,
     // its tree). False when a read inside failed, also one whose function
@@ -202,6 +210,13 @@ private:
     // A statement that failed: logged with its values, then fail().
     static bool failStatement(const QString& sql, const QVariantList& values, const QString& why, bool read);
     static bool failOpening(const QString& file, int trouble, const QString& detail);
+    // The commit steps of a transaction whose work succeeded, pass after
+    // pass until a pass writes nothing. False when a step failed or the
+    // steps did not come to rest; the failure is then held for the
+    // transaction to tell.
+    static bool runCommitSteps();
+    // A step that gave up: its text (or the general one) held to tell.
+    static bool failCommitStep(const std::function<QString()>& failure);
 };
 
 // Runs "<head>(?, ...), (?, ...), ...<tail>" over the tuples of `width`

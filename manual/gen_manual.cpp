@@ -23,6 +23,7 @@
 #include "knockout/bracket_window.h"
 #include "knockout/engine.h"
 #include "knockout/sheet_kind.h"
+#include "results/placings.h"
 #include "setup/control_desk.h"
 #include "setup/frm_pokalane.h"
 #include "foundation/flexgrid.h"
@@ -844,6 +845,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     passOn = qInstallMessageHandler(dropOffscreenNotices);
     QApplication app(argc, argv);
+    // The demonstration event's placings follow its games, as in the program.
+    kordavin::results::registerPlacingsStep();
     QApplication::setApplicationName(QStringLiteral("Kordavin"));
     QApplication::setQuitOnLastWindowClosed(false);
     QString source, out, pictures;

@@ -1,6 +1,7 @@
 #include "results/placings.h"
 
 #include "foundation/db.h"
+#include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 
@@ -55,6 +56,21 @@ QString placePoints(const QString& scheme, const QString& place, const QString& 
                           "b.anzsp = %3 ORDER BY b.spid DESC LIMIT 1), (SELECT b.punkte FROM RLSchemapos b WHERE "
                           "b.spshid = %1 AND b.platz = %2 ORDER BY b.anzsp DESC, b.spid DESC LIMIT 1), 0)")
         .arg(scheme, place, entrants);
+}
+
+// Whether a row of the scheme for the place, made for `anzsp` entrants (as
+// the row is now or was before a change), decides by the rule of placePoints
+// the points of that place for `entrants` entrants, as an SQL expression: it
+// is made for exactly that number; or no row is, and it is the row made for
+// the largest number or was before it changed (it is made for a number at
+// least as large as every row of the place now has). The two keep to one
+// rule: a change of the one is a change of the other.
+QString decidesPoints(const QString& scheme, const QString& place, const QString& entrants, const QString& anzsp)
+{
+    return QStringLiteral("(%4 = %3 OR (%4 >= coalesce((SELECT max(b.anzsp) FROM RLSchemapos b WHERE b.spshid = %1 AND "
+                          "b.platz = %2), %4) AND NOT EXISTS (SELECT 1 FROM RLSchemapos b WHERE b.spshid = %1 AND "
+                          "b.platz = %2 AND b.anzsp = %3)))")
+        .arg(scheme, place, entrants, anzsp);
 }
 
 // The player columns a placing row copies from the slot that placed him.
@@ -364,6 +380,32 @@ bool awardPoints(const QVariantList& rounds)
                {});
 }
 
+// The points of the placings that the changed rows of points schemes
+// (a_schemerowsdue) decide, in the rounds without groups that keep their
+// placings, written where they differ: one statement however many rounds use
+// the scheme, which reads only the placings of the places the rows are for
+// and only the entrant counts of the rounds that use the scheme.
+bool awardChangedRows()
+{
+    return Db::exec(
+        QStringLiteral(
+            "WITH c AS MATERIALIZED (SELECT r.Pokalanid AS Pokalanid, r.Rundenid AS Rundenid, r.rlschemaid AS scheme, "
+            "(SELECT count(*) FROM T_Spieler s WHERE s.Pokalanid = r.Pokalanid AND s.Rundenid = r.Rundenid) AS "
+            "entrants FROM Pokalanrunden r WHERE r.placingskept <> 0 AND r.rlschemaid IN (SELECT spshid FROM "
+            "a_schemerowsdue) AND r.Gruppen = 0 AND upper(trim(r.Modus)) IN ('KO', 'DKO') AND NOT EXISTS (SELECT 1 "
+            "FROM Pokalanrunden l WHERE l.Pokalanid = r.Pokalanid AND l.Rundenid = r.Rundenid AND l.id > r.id)), "
+            "a AS (SELECT t.id AS id, ") +
+        placePoints(QStringLiteral("c.scheme"), QStringLiteral("t.Platz"), QStringLiteral("c.entrants")) +
+        QStringLiteral(" AS points FROM c JOIN (SELECT DISTINCT spshid, platz FROM a_schemerowsdue) p ON p.spshid = "
+                       "c.scheme JOIN T_Tabelle t ON t.Pokalanid = c.Pokalanid AND t.Rundenid = c.Rundenid AND "
+                       "t.Platz = p.platz WHERE EXISTS (SELECT 1 FROM a_schemerowsdue d WHERE d.spshid = p.spshid AND "
+                       "d.platz = p.platz AND ") +
+        decidesPoints(QStringLiteral("d.spshid"), QStringLiteral("d.platz"), QStringLiteral("c.entrants"),
+                      QStringLiteral("d.anzsp")) +
+        QStringLiteral(")) UPDATE T_Tabelle SET rlpoints = a.points FROM a WHERE T_Tabelle.id = a.id AND "
+                       "T_Tabelle.rlpoints IS NOT a.points"));
+}
+
 // One transaction in which the round keeps its placings from now on (the
 // commit step writes them when it did not yet); with `rebuild` they are
 // rebuilt from its games also when it kept them already, writing only what
@@ -447,14 +489,23 @@ bool bringRoundInStep(qint32 pokalanId, qint32 rundenId)
     return true;
 }
 
-// Every transaction brings the placings of the rounds whose inputs it
-// changed in step before it commits.
-[[maybe_unused]] const bool registered = [] {
-    Db::addCommitStep(&bringDuePlacingsInStep);
-    return true;
-}();
-
 }  // namespace
+
+void registerPlacingsStep()
+{
+    static const bool registered = [] {
+        Db::addCommitStep(&bringDuePlacingsInStep, [] {
+            QString text = QStringLiteral("Die Platzierungen und ihre Ranglistenpunkte konnten nicht auf den Stand "
+                                          "der Spiele gebracht werden; es wurde nichts gespeichert.\n"
+                                          "The placings and their ranking points could not be brought in step "
+                                          "with the games; nothing was saved.");
+            mod_language::GetText(text, QStringLiteral("msgboxplacingsstep"));
+            return text;
+        });
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
 
 std::optional<PlacingRound> readPlacingRound(const PlacingScope& scope)
 {
@@ -528,25 +579,34 @@ bool bringDuePlacingsInStep()
     // Nothing can have changed in a file open for reading only.
     if (Db::isReadOnly())
         return true;
-    // The due rounds (1), the knock-out rounds that keep placings by a
-    // changed scheme, with their group count (2), and whether a scheme
-    // changed at all (3).
+    // What is due: the rounds whose inputs changed (1); the knock-out
+    // rounds that keep placings and use a scheme all of whose placings are
+    // due, with their group count (2); the knock-out rounds with groups that
+    // keep placings and hold a placing of a place that a changed row of
+    // their scheme is for (3); whether a scheme is due at all (4), and
+    // whether a row of a scheme changed at all (5).
     std::set<std::pair<qint32, qint32>> rebuilt, awarded;
-    bool roundsDue = false, schemesDue = false;
+    bool roundsDue = false, schemesDue = false, rowsDue = false;
     const bool read = Db::readRows(
-        QStringLiteral("SELECT 1, Pokalanid, Rundenid, 0 FROM a_placingsdue UNION ALL SELECT 2, Pokalanid, Rundenid, "
-                       "Gruppen FROM Pokalanrunden WHERE placingskept <> 0 AND rlschemaid IN (SELECT spshid FROM "
-                       "a_schemedue) AND upper(trim(Modus)) IN ('KO', 'DKO') UNION ALL SELECT 3, 0, 0, 0 WHERE EXISTS "
-                       "(SELECT 1 FROM a_schemedue) ORDER BY 1, 2, 3"),
+        QStringLiteral(
+            "SELECT 1, Pokalanid, Rundenid, 0 FROM a_placingsdue UNION ALL SELECT 2, Pokalanid, Rundenid, Gruppen "
+            "FROM Pokalanrunden WHERE placingskept <> 0 AND rlschemaid IN (SELECT spshid FROM a_schemedue) AND "
+            "upper(trim(Modus)) IN ('KO', 'DKO') UNION ALL SELECT 3, r.Pokalanid, r.Rundenid, r.Gruppen FROM "
+            "Pokalanrunden r WHERE r.placingskept <> 0 AND r.rlschemaid IN (SELECT spshid FROM a_schemerowsdue) AND "
+            "r.Gruppen <> 0 AND upper(trim(r.Modus)) IN ('KO', 'DKO') AND EXISTS (SELECT 1 FROM a_schemerowsdue d "
+            "JOIN T_Tabelle t ON t.Pokalanid = r.Pokalanid AND t.Rundenid = r.Rundenid AND t.Platz = d.platz WHERE "
+            "d.spshid = r.rlschemaid) UNION ALL SELECT 4, 0, 0, 0 WHERE EXISTS (SELECT 1 FROM a_schemedue) UNION "
+            "ALL SELECT 5, 0, 0, 0 WHERE EXISTS (SELECT 1 FROM a_schemerowsdue) ORDER BY 1, 2, 3"),
         {}, [&](const kdb::RowReader& r) {
             const qint64 kind = r.integer(0);
             const std::pair<qint32, qint32> round{qint32(r.integer(1)), qint32(r.integer(2))};
             roundsDue = roundsDue || kind == 1;
-            schemesDue = schemesDue || kind == 3;
+            schemesDue = schemesDue || kind == 4;
+            rowsDue = rowsDue || kind == 5;
             // Only the points of a round without groups whose games did not
             // change are touched by a scheme: they are awarded anew; every
             // other round is rebuilt.
-            if (kind == 1 || (kind == 2 && r.integer(3) != 0))
+            if (kind == 1 || kind == 3 || (kind == 2 && r.integer(3) != 0))
                 rebuilt.insert(round);
             else if (kind == 2 && !rebuilt.count(round))
                 awarded.insert(round);
@@ -562,7 +622,8 @@ bool bringDuePlacingsInStep()
     QVariantList rounds;
     for (const auto& [pokalanId, rundenId] : std::as_const(awarded))
         rounds << pokalanId << rundenId;
-    return awardPoints(rounds);
+    return awardPoints(rounds) &&
+           (!rowsDue || (awardChangedRows() && Db::exec(QStringLiteral("DELETE FROM a_schemerowsdue"))));
 }
 
 }  // namespace kordavin::results

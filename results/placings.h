@@ -78,10 +78,18 @@ bool keepPlacings(qint32 pokalanId, qint32 rundenId);
 // games'.
 bool placingsToList(qint32 pokalanId, qint32 rundenId);
 
+// Registers bringDuePlacingsInStep as a commit step of every transaction
+// (Db::addCommitStep). Called where the program and every other program that
+// writes the database (the tests, the tools, the benchmarks) start, before
+// the first write; a second call does nothing.
+void registerPlacingsStep();
+
 // The commit step: the placings of every round that keeps them and whose
 // inputs the open transaction changed are rebuilt in the round's form, every
-// group of a round with groups with its own entrants, and the records of
-// what changed are emptied. False when a statement failed (the transaction
+// group of a round with groups with its own entrants; where only rows of a
+// points scheme changed, a round without groups has only the points of the
+// placings those rows decide awarded anew (placingPoints' rule); and the
+// records of what changed are emptied. False when a statement failed (the transaction
 // rolls back and reports it) or when no transaction is open.
 bool bringDuePlacingsInStep();
 

@@ -5,11 +5,13 @@
 #include "foundation/db.h"
 #include "foundation/german_collation.h"
 #include "foundation/module1.h"
+#include "foundation/seams.h"
 #include "foundation/shared_state.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlRecord>
 
 using namespace kordavin;
@@ -240,6 +242,99 @@ TEST_F(Database, FailedStatementInsideAnActionLeavesTheDataAsItWas)
     // A lone failing statement reports and returns nothing.
     EXPECT_FALSE(Db::query(QStringLiteral("select nothing from nowhere")).has_value());
     EXPECT_EQ(prompts_->count(), before + 2);
+}
+
+// Fault: inner work that had told the user and given up made the outer
+// transaction show a second, empty box; a commit step that gave up without a
+// failing statement rolled back in silence; and the steps ran once, so work a
+// step made due for another was still due after the commit.
+TEST_F(Database, ATransactionTellsOnceWithItsReasonAndLeavesNothingDue)
+{
+    // Work asks for something (asked); one step makes it due, another,
+    // which runs before it, does what is due.
+    sql(QStringLiteral("CREATE TABLE asked (n INTEGER)"));
+    sql(QStringLiteral("CREATE TABLE due (n INTEGER)"));
+    sql(QStringLiteral("CREATE TABLE done (n INTEGER)"));
+    enum class Step { Fine, GivesUp, GivesUpWithoutText, NeverRests };
+    Step step = Step::Fine;
+    const int doer = Db::addCommitStep(
+        [] {
+            return Db::exec(QStringLiteral("INSERT INTO done SELECT n FROM due")) &&
+                   Db::exec(QStringLiteral("DELETE FROM due"));
+        },
+        [] { return QString(); });
+    const int asker = Db::addCommitStep(
+        [&] {
+            switch (step) {
+            case Step::GivesUp:
+            case Step::GivesUpWithoutText:
+                return false;
+            case Step::NeverRests:
+                return Db::exec(QStringLiteral("INSERT INTO asked (n) VALUES (1)"));
+            case Step::Fine:
+                break;
+            }
+            return Db::exec(QStringLiteral("INSERT INTO due SELECT n FROM asked")) &&
+                   Db::exec(QStringLiteral("DELETE FROM asked"));
+        },
+        [&] { return step == Step::GivesUpWithoutText ? QString() : QStringLiteral("Die Liste blieb stehen."); });
+    const auto removeSteps = qScopeGuard([&] {
+        Db::removeCommitStep(doer);
+        Db::removeCommitStep(asker);
+    });
+    const auto insert = [](const char* what) {
+        return Db::exec(QStringLiteral("INSERT INTO Pokalane (Pokalanbezeichnung) VALUES (?)"), {QString::fromUtf8(what)});
+    };
+    const auto toldAndGaveUp = [] {
+        Prompt::message(nullptr, QStringLiteral("Der Spieler fehlt."), PromptIcon::Warning);
+        return false;
+    };
+    struct Case {
+        const char* what;
+        Step step;
+        bool alone;  // the work is a lone write, outside a transaction
+        std::function<bool(const char* what)> work;
+        bool stored;
+        const char* told;  // part of the one message, or none
+    };
+    const Case cases[] = {
+        {"inner work that told the user and gave up", Step::Fine, false,
+         [&](const char* w) { return insert(w) && Db::transaction(toldAndGaveUp); }, false, "Der Spieler fehlt."},
+        {"the same, and the outer work going on", Step::Fine, false,
+         [&](const char* w) { return insert(w) && (Db::transaction(toldAndGaveUp), true); }, false,
+         "Der Spieler fehlt."},
+        {"a statement failing in inner work", Step::Fine, false,
+         [&](const char* w) {
+             return insert(w) && Db::transaction([] { return Db::exec(QStringLiteral("DELETE FROM no_such_table")); });
+         },
+         false, "nichts geändert"},
+        {"a step that gives up", Step::GivesUp, false, insert, false, "Die Liste blieb stehen."},
+        {"a step that gives up with no words of its own", Step::GivesUpWithoutText, false, insert, false,
+         "nichts geändert"},
+        {"a step that never comes to rest", Step::NeverRests, false, insert, false, "Die Liste blieb stehen."},
+        {"a lone write whose step gives up", Step::GivesUp, true, insert, false, "Die Liste blieb stehen."},
+        {"work whose step makes work due for a step before it", Step::Fine, false,
+         [&](const char* w) { return insert(w) && Db::exec(QStringLiteral("INSERT INTO asked (n) VALUES (7)")); },
+         true, nullptr},
+        {"a lone write the same", Step::Fine, true,
+         [&](const char*) { return Db::exec(QStringLiteral("INSERT INTO asked (n) VALUES (8)")); }, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        step = c.step;
+        prompts_->clear();
+        const bool ok = c.alone ? c.work(c.what) : Db::transaction([&] { return c.work(c.what); });
+        EXPECT_EQ(ok, c.stored);
+        EXPECT_EQ(count(QStringLiteral("Pokalane"), QStringLiteral("Pokalanbezeichnung = ?"), {QString::fromUtf8(c.what)}),
+                  c.stored && !c.alone ? 1 : 0);
+        ASSERT_EQ(prompts_->count(), c.told ? 1 : 0) << prompts_->lastText().toStdString();
+        if (c.told)
+            EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8(c.told))) << prompts_->lastText().toStdString();
+        // Nothing is left due after a commit, and nothing of a rollback stays.
+        EXPECT_EQ(count(QStringLiteral("asked")) + count(QStringLiteral("due")), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(n, ' ') FROM (SELECT n FROM done ORDER BY n)")).toString(),
+              QStringLiteral("7 8"));
 }
 
 TEST_F(Database, DamagedFileIsReportedAndNotOverwritten)

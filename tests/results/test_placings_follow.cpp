@@ -118,16 +118,22 @@ protected:
             .toInt();
     }
 
-    // The round's placings as stored, row by row with their ids.
-    std::string storedPlacings(qint32 pokalanId)
+    // The first column of every row of the statement, a line each.
+    static std::string lines(const QString& select, const QVariantList& values)
     {
         QStringList out;
-        auto rows = kdb::Db::query("select id || '|' || Gruppe || '|' || Platz || '|' || Spielerid || '|' || "
-                                   "rlpoints from T_Tabelle where Pokalanid = ? order by id",
-                                   {pokalanId});
+        auto rows = kdb::Db::query(select, values);
         while (rows && rows->next())
             out << rows->value(0).toString();
         return out.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The round's placings as stored, row by row with their ids.
+    std::string storedPlacings(qint32 pokalanId)
+    {
+        return lines("select id || '|' || Gruppe || '|' || Platz || '|' || Spielerid || '|' || rlpoints from "
+                     "T_Tabelle where Pokalanid = ? order by id",
+                     {pokalanId});
     }
 
     // The single ranking list's first row, "<points>|<player>", as its window
@@ -415,12 +421,76 @@ TEST_F(PlacingsFollowTheGames, EveryInputOfTheRankingReachesIt)
             EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
             // Nothing is left for a later transaction to bring in step.
             EXPECT_EQ(count("a_placingsdue"), 0);
-            EXPECT_EQ(count("a_schemedue"), 0);
+            EXPECT_EQ(count("a_schemerowsdue"), 0);
             const std::string recounted = recountedRanking(round.pokalanId, round.rundenId);
             EXPECT_EQ(rankingRows(rlid), recounted);
             // And so after a restart, which finds the list current.
             ASSERT_TRUE(Module1::OpenDatabase());
             EXPECT_EQ(rankingRows(rlid), recounted);
+        }
+    }
+}
+
+// A scheme's row decides the points of its place in the rounds of its number
+// of entrants, and, as the place's row made for the largest number, in the
+// rounds of a number that has no row of its own: a change of it reaches
+// those placings, and a recount of every round agrees after each change.
+TEST_F(PlacingsFollowTheGames, AChangedSchemeRowReachesThePlacingsItDecides)
+{
+    const std::optional<qint64> scheme = rankings::addScheme(QStringLiteral("Nach Feldgröße"));
+    ASSERT_TRUE(scheme);
+    QMap<int, qint64> row;  // the rows of place 1 by their number of entrants
+    for (const auto& [anzsp, punkte] : {std::pair{8, 80}, std::pair{16, 160}}) {
+        ASSERT_EQ(rankings::addSchemeRow(*scheme, 1, anzsp, punkte), rankings::WriteResult::Ok);
+        row[anzsp] = scalar("select spid from RLSchemapos where spshid = ? and platz = 1 and anzsp = ?",
+                            {*scheme, anzsp})
+                         .toLongLong();
+    }
+    ASSERT_EQ(rankings::addSchemeRow(*scheme, 2, 0, 20), rankings::WriteResult::Ok);
+    // Rounds of 8, 12 and 16 entrants, all with the scheme.
+    QMap<int, playround::PlayRoundResult> round;
+    for (const int entrants : {8, 12, 16}) {
+        const playround::PlayRoundResult r = play({"", "KO", entrants, false, false});
+        ASSERT_TRUE(r.ok);
+        sql("update Pokalanrunden set rlschemaid = ? where Pokalanid = ?", {*scheme, r.pokalanId});
+        round[entrants] = r;
+    }
+    // The tournament's placings with points, "<name>|<points>", as the
+    // recount gives them.
+    const auto stored = [](qint32 pokalanId) {
+        return lines("select Nachname || ' ' || Vorname || '|' || rlpoints as line from T_Tabelle where Pokalanid = ? "
+                     "and rlpoints > 0 order by line",
+                     {pokalanId});
+    };
+    struct Change {
+        const char* what;
+        std::function<rankings::WriteResult()> change;
+        QList<int> reached;  // the rounds (by entrants) whose points change
+    };
+    const Change changes[] = {
+        {"the row for 8 entrants", [&] { return rankings::updateSchemeRow(row[8], 1, 8, 81); }, {8}},
+        {"the row for 16, the largest number, which the round of 12 falls back on",
+         [&] { return rankings::updateSchemeRow(row[16], 1, 16, 161); }, {12, 16}},
+        {"a row for 12 added", [&] { return rankings::addSchemeRow(*scheme, 1, 12, 120); }, {12}},
+        {"the row for 16 made one for 20", [&] { return rankings::updateSchemeRow(row[16], 1, 20, 200); }, {16}},
+        {"the row for 20 deleted: the round of 16 falls back on the row for 12",
+         [&] { return rankings::deleteSchemeRow(row[16]); }, {16}},
+        {"a row of place 2 for 12, now the place's largest number: every round",
+         [&] { return rankings::addSchemeRow(*scheme, 2, 12, 30); }, {8, 12, 16}},
+        {"a row of place 2 for 8", [&] { return rankings::addSchemeRow(*scheme, 2, 8, 40); }, {8}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        QMap<int, std::string> before;
+        for (auto it = round.cbegin(); it != round.cend(); ++it)
+            before[it.key()] = stored(it->pokalanId);
+        prompts_->clear();
+        ASSERT_EQ(c.change(), rankings::WriteResult::Ok);
+        EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+        for (auto it = round.cbegin(); it != round.cend(); ++it) {
+            SCOPED_TRACE(it.key());
+            EXPECT_EQ(stored(it->pokalanId), recountedRanking(it->pokalanId, it->rundenId));
+            EXPECT_EQ(stored(it->pokalanId) != before[it.key()], c.reached.contains(it.key()));
         }
     }
 }
@@ -448,6 +518,7 @@ TEST_F(PlacingsFollowTheGames, AnOlderFileKeepsThePlacingsItHoldsInStep)
     rawSql("DROP INDEX Pokalanrunden_kept_scheme");
     rawSql("DROP TABLE a_placingsdue");
     rawSql("DROP TABLE a_schemedue");
+    rawSql("DROP TABLE a_schemerowsdue");
     rawSql("ALTER TABLE Pokalanrunden DROP COLUMN placingskept");
     rawSql("PRAGMA user_version = 2");
     rawSql("UPDATE T_Tabelle SET rlpoints = 1 WHERE Pokalanid = ?", {round.pokalanId});

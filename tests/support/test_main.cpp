@@ -1,3 +1,5 @@
+#include "results/placings.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <cstdio>
@@ -26,6 +28,8 @@ int main(int argc, char** argv)
     // Every test starts from the same locale whatever the machine's is (the
     // paper a printout starts on follows it); a test of another sets it.
     QLocale::setDefault(QLocale::c());
+    // Stored placings follow every write, as in the program.
+    kordavin::results::registerPlacingsStep();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 // play_round --db FILE --mode KO|DKO|RR --entrants N --seed S [--referees] [--groups G]
 #include "play_round.h"
+#include "results/placings.h"
 
 #include <QCoreApplication>
 
@@ -8,6 +9,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The round's placings follow its games, as in the program.
+    kordavin::results::registerPlacingsStep();
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     QString error;
