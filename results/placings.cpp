@@ -669,9 +669,6 @@ bool bringDuePlacingsInStep()
 {
     if (!insideTransaction())
         return false;
-    // Nothing can have changed in a file open for reading only.
-    if (Db::isReadOnly())
-        return true;
     // The due rounds (1), the knock-out rounds that keep placings by a
     // changed scheme, with their group count (2), and whether a scheme
     // changed at all (3).
