@@ -64,8 +64,8 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdb
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbforeign', 0, 2, 'The file is not a database of this program and stays unchanged.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbnewer', 0, 1, 'Die Datei stammt von einer neueren Version des Programms. Sie bleibt unverändert; bitte verwenden Sie die neuere Version.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbnewer', 0, 2, 'The file was made by a newer version of the program. It stays unchanged; please use the newer version.');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbincomplete', 0, 1, 'Der Datei fehlen Tabellen oder Spalten, und sie ist schreibgeschützt:');
-INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbincomplete', 0, 2, 'The file lacks tables or columns and is read-only:');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbolderreadonly', 0, 1, 'Die Datei stammt von einer älteren Version des Programms und ist schreibgeschützt; sie kann so nicht gelesen werden.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbolderreadonly', 0, 2, 'The file was made by an older version of the program and is read-only; it cannot be read as it is.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbupgrade', 0, 1, 'Die Datenbank konnte nicht auf den Stand dieser Version gebracht werden; sie bleibt unverändert:');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbupgrade', 0, 2, 'The database could not be brought up to date for this version; it stays unchanged:');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbreadonly', 0, 1, 'Die Datenbank ist schreibgeschützt. Daten können angezeigt, aber nicht gespeichert werden:');

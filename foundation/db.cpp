@@ -260,6 +260,18 @@ Trouble diagnose(QSqlDatabase& db)
     return q.next() && q.value(0).toString() == QLatin1String("ok") ? Trouble::Other : Trouble::Damaged;
 }
 
+// Whether the file holds work for the commit steps: rounds or points
+// schemes whose derived rows another program's changes left due. A file
+// without the records (an older one open for reading only that could not be
+// read as brought up to date) holds none.
+bool workDue(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("select exists (select 1 from a_placingsdue) or exists (select 1 from a_schemedue) or "
+                                  "exists (select 1 from a_schemerowsdue)")) &&
+           q.next() && q.value(0).toBool();
+}
+
 // Runs a read that tells whether the file can be used; when it fails, what
 // kind of trouble it met and the database's own words.
 bool readsFine(QSqlDatabase& db, const QString& sql, Trouble* trouble, QString* text)
@@ -509,6 +521,9 @@ bool Db::open()
     }
     fi.refresh();
     const bool readOnly = !writable(fi) || !writable(QFileInfo(fi.absolutePath()));
+    // Known from here on: the open's own transaction takes no write lock on
+    // such a file.
+    st().readOnly = readOnly;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
     db.setDatabaseName(file);
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(st().busyTimeoutMs);
@@ -565,6 +580,10 @@ bool Db::open()
         qCInfo(lcDatabase) << "brought" << file << "up to date";
         upgraded = true;
         break;
+    case upgrade::Outcome::ReadOnlyOlder:
+        qCInfo(lcDatabase) << "reading" << file << "as brought up to date, without writing it";
+        upgraded = true;
+        break;
     case upgrade::Outcome::Foreign:
         close();
         return fail(openFailed(), tr("msgboxdbforeign", "Die Datei ist keine Datenbank dieses Programms und bleibt "
@@ -580,10 +599,13 @@ bool Db::open()
                                    "use the newer version."));
     case upgrade::Outcome::Incomplete:
         close();
-        return fail(openFailed(), tr("msgboxdbincomplete",
-                                   "Der Datei fehlen Tabellen oder Spalten, und sie ist schreibgeschützt:\n"
-                                   "The file lacks tables or columns and is read-only:") +
-                                    QLatin1Char(' ') + why);
+        // What it lacks is in the log: the names of tables and columns
+        // tell the user nothing.
+        return fail(openFailed(), tr("msgboxdbolderreadonly",
+                                   "Die Datei stammt von einer älteren Version des Programms und ist "
+                                   "schreibgeschützt; sie kann so nicht gelesen werden.\n"
+                                   "The file was made by an older version of the program and is read-only; it "
+                                   "cannot be read as it is."));
     case upgrade::Outcome::Full:
         // The statement that met the full disk is in the log.
         close();
@@ -604,11 +626,21 @@ bool Db::open()
         return failOpening(file, int(trouble), why);
     }
     // What an upgrade left to the commit steps (derived rows to bring in
-    // step with the rules of this version) is done before the file is
-    // handed on; a failure is told and left for the next transaction.
-    if (upgraded)
-        transaction([] { return true; });
+    // step with the rules of this version) and work another program left in
+    // the file (its triggers recorded what is due) are done before the file
+    // is handed on; a failure is told and left for the next transaction. A
+    // file open for reading only does it in temporary tables, so that the
+    // windows show what the games give while the file stays as it is; from
+    // then on nothing at all is written.
+    if (upgraded || workDue(db)) {
+        reportOpenProgress(OpenStage::BringingInStep, 0, 0);
+        if (readOnly && !upgrade::shadowTables(db, upgrade::inStepTables(), &why))
+            qCWarning(lcDatabase).noquote() << "reading" << file << "with placings as stored:" << why;
+        else
+            transaction([] { return true; });
+    }
     if (readOnly) {
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 1"));
         st().readOnly = true;
         kordavin::Prompt::message(nullptr,
                                   tr("msgboxdbreadonly", "Die Datenbank ist schreibgeschützt. Daten können angezeigt, "

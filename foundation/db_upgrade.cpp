@@ -346,6 +346,86 @@ const QVector<DataStep>& dataSteps()
 
 bool lastFailureWasFull() { return lastFailureFull(); }
 
+bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error)
+{
+    const Layout& ref = shippedLayout();
+    const auto present = [&db](const QString& sql, const QString& name) {
+        QSqlQuery q(db);
+        q.prepare(sql);
+        q.addBindValue(name);
+        return q.exec() && q.next();
+    };
+    QStringList made;
+    for (const QString& t : tables) {
+        if (present(QStringLiteral("select 1 from sqlite_temp_master WHERE type = 'table' AND name = ?"), t))
+            continue;
+        const auto table = identifier(t, error);
+        if (!table || !ref.tableSql.contains(t))
+            return false;
+        static const QRegularExpression createTable(QStringLiteral("^CREATE\\s+TABLE\\s+"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        QString create = ref.tableSql.value(t);
+        create.replace(createTable, QStringLiteral("CREATE TEMP TABLE "));
+        if (!run(db, create, error))
+            return false;
+        made << t;
+        if (!present(QStringLiteral("select 1 from main.sqlite_master WHERE type = 'table' AND name = ?"), t))
+            continue;
+        // The rows the file holds, in the columns it has.
+        QStringList common;
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select name from pragma_table_info(?, 'main') ORDER BY cid"));
+        q.addBindValue(t);
+        if (!q.exec()) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
+        while (q.next())
+            if (containsColumn(ref.columns.value(t), q.value(0).toString())) {
+                const auto column = identifier(q.value(0).toString(), error);
+                if (!column)
+                    return false;
+                common << *column;
+            }
+        q.finish();
+        const QString cols = common.join(QStringLiteral(", "));
+        if (!run(db,
+                 QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" (") + cols + QStringLiteral(") SELECT ") +
+                     cols + QStringLiteral(" FROM main.") + *table + QStringLiteral(" ORDER BY rowid"),
+                 error))
+            return false;
+    }
+    // Their indexes and triggers, once every table is there that a trigger
+    // writes.
+    static const QRegularExpression createIndex(
+        QStringLiteral("^(CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createTrigger(QStringLiteral("^CREATE\\s+TRIGGER\\s+"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    const auto createFor = [&](const QMap<QString, QPair<QString, QString>>& shipped, const QRegularExpression& head,
+                               const QString& temporary) {
+        for (auto it = shipped.cbegin(); it != shipped.cend(); ++it) {
+            if (!made.contains(it.value().first))
+                continue;
+            QString create = it.value().second;
+            create.replace(head, temporary);
+            if (!run(db, create, error))
+                return false;
+        }
+        return true;
+    };
+    return createFor(ref.indexes, createIndex, QStringLiteral("\\1temp.")) &&
+           createFor(ref.triggers, createTrigger, QStringLiteral("CREATE TEMP TRIGGER "));
+}
+
+QStringList inStepTables()
+{
+    return {QStringLiteral("T_Tabelle"), QStringLiteral("a_placingsdue"), QStringLiteral("a_schemedue"),
+            QStringLiteral("a_schemerowsdue"), QStringLiteral("a_rankingstand")};
+}
+
+
 QStringList shippedFiles()
 {
     QDir dir(QStringLiteral(":/data"));
@@ -444,13 +524,24 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
     if (!structural && !stale)
         return Outcome::UpToDate;
     if (readOnly) {
-        if (error) {
-            QStringList what = missingTables;
-            for (const auto& mc : missingColumns)
-                what << mc.first + QLatin1Char('.') + mc.second.name;
-            *error = what.join(QStringLiteral(", "));
-        }
-        return structural ? Outcome::Incomplete : Outcome::UpToDate;
+        if (!structural)
+            return Outcome::UpToDate;
+        // Read as the upgrade would leave it, in temporary tables.
+        QStringList shadow = missingTables;
+        for (const auto& mc : missingColumns)
+            if (!shadow.contains(mc.first))
+                shadow << mc.first;
+        bool ok = shadowTables(db, shadow, error);
+        for (const DataStep& step : dataSteps())
+            ok = ok && (version >= step.version || run(db, QLatin1String(step.sql), error));
+        if (ok)
+            return Outcome::ReadOnlyOlder;
+        QStringList what = missingTables;
+        for (const auto& mc : missingColumns)
+            what << mc.first + QLatin1Char('.') + mc.second.name;
+        qCWarning(lcDatabase).noquote() << "an older file open for reading only lacks" << what.join(QStringLiteral(", "))
+                                        << "and could not be read as brought up to date:" << (error ? *error : QString());
+        return Outcome::Incomplete;
     }
 
     // Nothing is written into a damaged file: what it holds may still be
@@ -468,14 +559,26 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
     }
     if (!run(db, QStringLiteral("BEGIN IMMEDIATE"), error))
         return Outcome::Failed;
+    const QStringList files = shippedFiles();
+    // How far the upgrade is, told to the open's listener after each step.
+    const qint64 steps = missingTables.size() + rebuild.size() + missingColumns.size() + missingIndexes.size() +
+                         missingTriggers.size() + files.size() + dataSteps().size();
+    qint64 stepsDone = 0;
+    const auto stepDone = [&] { Db::reportOpenProgress(OpenStage::Upgrading, ++stepsDone, steps); };
+    Db::reportOpenProgress(OpenStage::Upgrading, 0, steps);
     const bool ok = [&] {
-        for (const QString& t : missingTables)
+        for (const QString& t : missingTables) {
             if (!run(db, ref.tableSql.value(t), error))
                 return false;
-        for (const QString& t : rebuild)
+            stepDone();
+        }
+        for (const QString& t : rebuild) {
             if (!rebuildTable(db, t, have.columns.value(t), error))
                 return false;
+            stepDone();
+        }
         for (const auto& mc : missingColumns) {
+            stepDone();
             if (mc.second.primaryKey || (mc.second.notNull && mc.second.defaultValue.isEmpty())) {
                 if (error)
                     *error = mc.first + QLatin1Char('.') + mc.second.name;
@@ -488,12 +591,14 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
                 return false;
         }
         for (const QString& i : missingIndexes) {
+            stepDone();
             const auto index = identifier(i, error);
             if (!index || !run(db, QStringLiteral("DROP INDEX IF EXISTS ") + *index, error) ||
                 !run(db, ref.indexes.value(i).second, error))
                 return false;
         }
         for (const QString& t : missingTriggers) {
+            stepDone();
             const auto trigger = identifier(t, error);
             if (!trigger || !run(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + *trigger, error) ||
                 !run(db, ref.triggers.value(t).second, error))
@@ -513,13 +618,17 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
             if (q.exec(QStringLiteral("select 1 from ") + *table + QStringLiteral(" LIMIT 1")) && q.next())
                 keep.insert(t);
         }
-        const QStringList files = shippedFiles();
-        for (int i = 1; i < files.size(); ++i)
+        stepDone();
+        for (int i = 1; i < files.size(); ++i) {
             if (!runFile(db, files[i], keep, error))
                 return false;
-        for (const DataStep& step : dataSteps())
+            stepDone();
+        }
+        for (const DataStep& step : dataSteps()) {
             if (version < step.version && !run(db, QLatin1String(step.sql), error))
                 return false;
+            stepDone();
+        }
         return stamp(db, error);
     }();
     if (ok && db.commit())

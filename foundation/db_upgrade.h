@@ -31,7 +31,9 @@ enum class Outcome {
     Upgraded,    // brought up to date in one transaction
     Foreign,     // not a database of this program: untouched
     Newer,       // made by a newer program: untouched
-    Incomplete,  // tables or columns missing and the file cannot be written
+    ReadOnlyOlder,  // an older file open for reading only: what its layout lacks is made up in
+                    // temporary tables (shadowTables); nothing was written
+    Incomplete,  // tables or columns missing, the file cannot be written, and they could not be made up
     Damaged,     // the file is damaged: nothing is written into it
     Full,        // the disk (or the file's size limit) is full: rolled back
     Failed       // the upgrade failed and was rolled back; see error
@@ -43,7 +45,24 @@ enum class Outcome {
 bool lastFailureWasFull();
 
 // Compares the open file with the shipped layout and rows and, unless
-// `readOnly`, brings it up to date.
+// `readOnly`, brings it up to date. An older file open for reading only is
+// read as the upgrade would leave it: its tables that lack columns, and the
+// tables it lacks, are made up in temporary tables, and what the upgrade does
+// to their rows is done there. The steps of the upgrade are told to the
+// open's listener (OpenStage::Upgrading).
 Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error);
+
+// For a file open for reading only: each of the shipped `tables` that is not
+// a temporary table yet becomes one of the same name, with the shipped
+// layout, indexes and triggers and the rows the file holds (the columns it
+// has), which the connection then reads and writes in place of the file's.
+// So work whose results are kept in the file (the placings brought in step
+// with the games) can be done for what the windows show while the file stays
+// byte for byte as it was.
+bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error);
+
+// The tables that bringing derived data in step writes: the placings, the
+// records of what is due, and the counts of changes the rankings are kept by.
+QStringList inStepTables();
 
 }  // namespace kdb::upgrade

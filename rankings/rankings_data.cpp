@@ -565,9 +565,24 @@ QString stand(const RankingTable& r)
     return QStringLiteral("(select sum(stand) from a_rankingstand where id in (1, %1))").arg(r.standId);
 }
 
+// Placings whose inputs changed and that are not yet brought in step with
+// them (work another program left in the file until a transaction does it):
+// what a ranking would be built from is not what the games give.
+const QString kNothingDue =
+    QStringLiteral("not exists (select 1 from a_placingsdue) and not exists (select 1 from a_schemedue) and not exists "
+                   "(select 1 from a_schemerowsdue)");
+
+bool nothingDue() { return Db::scalar(QStringLiteral("select ") + kNothingDue, {}, false).toBool(); }
+
+// Placings that are due brought in step first (by the commit steps of a
+// transaction of their own), so that a ranking is built from what the games
+// give.
+bool placingsInStep() { return nothingDue() || Db::transaction([] { return true; }); }
+
 bool rankingIsCurrent(const RankingTable& r, qint64 rlid)
 {
-    return Db::scalar(QStringLiteral("select count(*) from R_Ranglistenhdr where rlid = ? and %1 = %2").arg(r.stand, stand(r)),
+    return Db::scalar(QStringLiteral("select count(*) from R_Ranglistenhdr where rlid = ? and %1 = %2 and %3")
+                          .arg(r.stand, stand(r), kNothingDue),
                       {rlid}, 0)
                .toLongLong() > 0;
 }
@@ -586,7 +601,7 @@ bool rebuildRanking(const RankingTable& r, qint64 rlid)
     const QString fresh = sums + QStringLiteral(" s JOIN T_Tabelle t ON t.id = s.first");
     // Made by CREATE ... AS and dropped afterwards, so that the sums count as
     // no change of the database.
-    return Db::transaction([&] {
+    return placingsInStep() && Db::transaction([&] {
         return Db::exec(QStringLiteral("DROP TABLE IF EXISTS ") + sums) &&
                Db::exec(QStringLiteral("CREATE TEMP TABLE kordavin_ranking_sums AS ") + sumsOf(r), {rlid}) &&
                Db::exec(QStringLiteral("DELETE FROM %1 WHERE Ranglistenid = ? AND %2 NOT IN (select id from %3)")
@@ -718,7 +733,7 @@ const QString& tournamentTeams()
 bool rebuildTournamentTeamRanking(qint64 pokalanId)
 {
     const QString& teams = tournamentTeams();
-    return Db::transaction([&] {
+    return placingsInStep() && Db::transaction([&] {
         return Db::exec(teams + QStringLiteral("delete from T_Teamrangliste WHERE Pokalanid = ? AND (Teamid NOT IN "
                                                "(select Teamid from teams) OR rowid <> (select min(d.rowid) from "
                                                "T_Teamrangliste d where d.Pokalanid = T_Teamrangliste.Pokalanid and "
@@ -752,6 +767,8 @@ std::optional<QVector<TeamRankingRow>> loadTournamentTeamRanking(qint64 pokalanI
 
 bool tournamentTeamRankingIsCurrent(qint64 pokalanId)
 {
+    if (!nothingDue())
+        return false;
     const auto stored = loadTournamentTeamRanking(pokalanId);
     const auto computed = loadTournamentTeamRanking(pokalanId, RankingSource::Computed);
     return stored && computed && *stored == *computed;

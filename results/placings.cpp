@@ -101,50 +101,71 @@ struct Placed {
     PlayerColumns columns;
 };
 
+// The columns of T_KOSchema a placing reads, in the order Placer::take reads
+// them.
+const QString kPlacingGameColumns = QStringLiteral(
+    "Spielerid1, Spielerid2, Games1, Games2, Tabelle_Gewinner, Tabelle_Verlierer, Gruppe, Spielid, Vorname1, "
+    "Nachname1, Vereinsid1, Verein1, Vereink1, Teamid1, Team1, Teamk1, Vorname2, Nachname2, Vereinsid2, Verein2, "
+    "Vereink2, Teamid2, Team2, Teamk2");
+
+// The players a scope's games place, in the order of their first placing
+// game: the games handed to take() in the order Gruppe, Spielid, id, each
+// with the columns of kPlacingGameColumns.
+class Placer {
+public:
+    explicit Placer(PlacingForm form) : byeAware_(form == PlacingForm::ByeAware) {}
+
+    void take(const kdb::RowReader& r)
+    {
+        const qint64 s1 = r.integer(0), s2 = r.integer(1), g1 = r.integer(2), g2 = r.integer(3);
+        const qint64 winnerPlace = r.integer(4), loserPlace = r.integer(5);
+        // The winner: more legs; in the bye-aware form also a real player
+        // who faces a bye at equal legs.
+        const int ws = g1 > g2                                  ? 1
+                       : g2 > g1                                ? 2
+                       : byeAware_ && s1 > 0 && s2 == -1        ? 1
+                       : byeAware_ && s2 > 0 && s1 == -1        ? 2
+                                                                : 0;
+        if (ws == 0)
+            return;
+        const bool bothReal = s1 > 0 && s2 > 0;
+        if (winnerPlace > 0 && (byeAware_ || bothReal))
+            place(ws == 1 ? s1 : s2, winnerPlace, r, ws);
+        if (loserPlace > 0 && bothReal)
+            place(ws == 1 ? s2 : s1, loserPlace, r, ws == 1 ? 2 : 1);
+    }
+
+    const QVector<Placed>& placed() const { return placed_; }
+
+private:
+    void place(qint64 pid, qint64 platz, const kdb::RowReader& r, int slot)
+    {
+        if (pid <= 0)
+            return;  // only a real player is ever placed
+        const auto it = at_.constFind(pid);
+        if (it != at_.constEnd()) {
+            placed_[*it].platz = platz;
+            return;
+        }
+        at_.insert(pid, placed_.size());
+        placed_.append({pid, platz, playerColumnsAt(r, slot == 1 ? 8 : 16)});
+    }
+
+    bool byeAware_;
+    QVector<Placed> placed_;
+    QHash<qint64, qsizetype> at_;  // player -> his entry
+};
+
 // The players the scope's games place, in the order of their first placing
 // game; nothing when the games could not be read (the user was told).
 std::optional<QVector<Placed>> placedPlayers(const PlacingScope& scope, bool withGroup, PlacingForm form)
 {
-    const bool byeAware = form == PlacingForm::ByeAware;
-    QVector<Placed> placed;
-    QHash<qint64, qsizetype> at;  // player -> his entry
-    const auto place = [&](qint64 pid, qint64 platz, const kdb::RowReader& r, int slot) {
-        if (pid <= 0)
-            return;  // only a real player is ever placed
-        const auto it = at.constFind(pid);
-        if (it != at.constEnd()) {
-            placed[*it].platz = platz;
-            return;
-        }
-        at.insert(pid, placed.size());
-        placed.append({pid, platz, playerColumnsAt(r, slot == 1 ? 8 : 16)});
-    };
-    const bool read = Db::readRows(
-        QStringLiteral("SELECT Spielerid1, Spielerid2, Games1, Games2, Tabelle_Gewinner, Tabelle_Verlierer, Gruppe, "
-                       "Spielid, Vorname1, Nachname1, Vereinsid1, Verein1, Vereink1, Teamid1, Team1, Teamk1, "
-                       "Vorname2, Nachname2, Vereinsid2, Verein2, Vereink2, Teamid2, Team2, Teamk2 FROM T_KOSchema") +
-            scopeWhere(withGroup) + QStringLiteral(" ORDER BY Gruppe, Spielid, id"),
-        scopeValues(scope, withGroup), [&](const kdb::RowReader& r) {
-            const qint64 s1 = r.integer(0), s2 = r.integer(1), g1 = r.integer(2), g2 = r.integer(3);
-            const qint64 winnerPlace = r.integer(4), loserPlace = r.integer(5);
-            // The winner: more legs; in the bye-aware form also a real
-            // player who faces a bye at equal legs.
-            const int ws = g1 > g2                                  ? 1
-                           : g2 > g1                                ? 2
-                           : byeAware && s1 > 0 && s2 == -1         ? 1
-                           : byeAware && s2 > 0 && s1 == -1         ? 2
-                                                                    : 0;
-            if (ws == 0)
-                return;
-            const bool bothReal = s1 > 0 && s2 > 0;
-            if (winnerPlace > 0 && (byeAware || bothReal))
-                place(ws == 1 ? s1 : s2, winnerPlace, r, ws);
-            if (loserPlace > 0 && bothReal)
-                place(ws == 1 ? s2 : s1, loserPlace, r, ws == 1 ? 2 : 1);
-        });
-    if (!read)
+    Placer placer(form);
+    if (!Db::readRows(QStringLiteral("SELECT ") + kPlacingGameColumns + QStringLiteral(" FROM T_KOSchema") +
+                          scopeWhere(withGroup) + QStringLiteral(" ORDER BY Gruppe, Spielid, id"),
+                      scopeValues(scope, withGroup), [&](const kdb::RowReader& r) { placer.take(r); }))
         return std::nullopt;
-    return placed;
+    return placer.placed();
 }
 
 // A row of the round in T_Tabelle: what the rebuild keeps up to date.
@@ -240,20 +261,27 @@ bool writeDifferences(const QVector<qint64>& gone, const QVector<StoredRow>& cha
     return v.isEmpty() || kdb::execInGroups(insert, int(columns.size()), v, QString());
 }
 
+// The columns of T_Tabelle a StoredRow holds, in the order storedRow reads
+// them.
+const QString kStoredRowColumns = QStringLiteral(
+    "id, Gruppe, Spielerid, Rundenbezeichnung, Platz, Vorname, Nachname, Vereinsid, Verein, Vereink, Teamid, Team, "
+    "Teamk, rlpoints, pointsp = 0 AND pointsm = 0 AND pointsd = 0 AND gamesp = 0 AND gamesm = 0 AND gamesd = 0 AND "
+    "platzhand = 0 AND kzdv = ''");
+
+StoredRow storedRow(const kdb::RowReader& r)
+{
+    return {r.integer(0), r.integer(1), r.integer(2), r.text(3), r.integer(4), playerColumnsAt(r, 5), r.flag(14),
+            r.integer(13)};
+}
+
 // Every row of the round in T_Tabelle, in every group, by id; nothing when
 // they could not be read (the user was told).
 std::optional<QVector<StoredRow>> readRoundRows(qint32 pokalanId, qint32 rundenId)
 {
     QVector<StoredRow> rows;
-    const bool read = Db::readRows(
-        QStringLiteral("SELECT id, Gruppe, Spielerid, Rundenbezeichnung, Platz, Vorname, Nachname, Vereinsid, "
-                       "Verein, Vereink, Teamid, Team, Teamk, rlpoints, pointsp = 0 AND pointsm = 0 AND pointsd = 0 "
-                       "AND gamesp = 0 AND gamesm = 0 AND gamesd = 0 AND platzhand = 0 AND kzdv = '' FROM "
-                       "T_Tabelle WHERE Pokalanid = ? AND Rundenid = ? ORDER BY id"),
-        {pokalanId, rundenId}, [&](const kdb::RowReader& r) {
-            rows.append({r.integer(0), r.integer(1), r.integer(2), r.text(3), r.integer(4), playerColumnsAt(r, 5),
-                         r.flag(14), r.integer(13)});
-        });
+    const bool read = Db::readRows(QStringLiteral("SELECT ") + kStoredRowColumns +
+                                       QStringLiteral(" FROM T_Tabelle WHERE Pokalanid = ? AND Rundenid = ? ORDER BY id"),
+                                   {pokalanId, rundenId}, [&](const kdb::RowReader& r) { rows.append(storedRow(r)); });
     if (!read)
         return std::nullopt;
     return rows;
@@ -275,12 +303,21 @@ std::optional<QVector<StoredRow>> readRoundRows(qint32 pokalanId, qint32 rundenI
 // readRoundRows gives them: the award covers them all) are read once each
 // and compared here, so that a save that corrects one game pays for a few
 // small reads and for the rows it changes.
+bool rebuildFrom(const PlacingScope& scope, const PlacingRound& round, const QVector<StoredRow>& rows,
+                 const QVector<Placed>& placed, const QMap<qint32, qint32>& points);
+
 bool rebuild(const PlacingScope& scope, PlacingForm form, const PlacingRound& round, const QVector<StoredRow>& rows)
 {
+    const std::optional<QVector<Placed>> placed = placedPlayers(scope, round.gruppen != 0, form);
+    return placed && rebuildFrom(scope, round, rows, *placed, placingPoints(round.rlschemaid, round.entrantCount));
+}
+
+// The rebuild over the players the scope's games place and the points of
+// the round's scheme for its number of entrants.
+bool rebuildFrom(const PlacingScope& scope, const PlacingRound& round, const QVector<StoredRow>& rows,
+                 const QVector<Placed>& placed, const QMap<qint32, qint32>& points)
+{
     const bool withGroup = round.gruppen != 0;
-    const std::optional<QVector<Placed>> placed = placedPlayers(scope, withGroup, form);
-    if (!placed)
-        return false;
 
     const auto inScope = [&](const StoredRow& r) { return !withGroup || r.gruppe == scope.gruppe; };
     // A player who holds a row of another group of the round keeps that one
@@ -292,12 +329,11 @@ bool rebuild(const PlacingScope& scope, PlacingForm form, const PlacingRound& ro
                 elsewhere.insert(r.spielerid);
     QHash<qint64, const Placed*> wanted;  // the placed players whose row is in the scope
     QHash<qint64, qint64> placeOf;        // every placed player's place
-    for (const Placed& p : *placed) {
+    for (const Placed& p : placed) {
         placeOf.insert(p.pid, p.platz);
         if (!elsewhere.contains(p.pid))
             wanted.insert(p.pid, &p);
     }
-    const QMap<qint32, qint32> points = placingPoints(round.rlschemaid, round.entrantCount);
     const auto pointsFor = [&](qint64 platz) {
         return platz < std::numeric_limits<qint32>::min() || platz > std::numeric_limits<qint32>::max()
                    ? 0
@@ -331,7 +367,7 @@ bool rebuild(const PlacingScope& scope, PlacingForm form, const PlacingRound& ro
             target.rlpoints != r.rlpoints)
             changed.append(target);
     }
-    for (const Placed& p : *placed) {
+    for (const Placed& p : placed) {
         if (!wanted.contains(p.pid) || kept.contains(p.pid))
             continue;
         StoredRow r;
@@ -489,6 +525,114 @@ bool bringRoundInStep(qint32 pokalanId, qint32 rundenId)
     return true;
 }
 
+using RoundKey = std::pair<qint32, qint32>;
+
+// The due rounds without groups (a_placingsdue) brought in step a share of a
+// few hundred at a time: the settings of every due round read by one
+// statement, the placing rows and the games of a share by one statement each,
+// and each round's placings then worked out and written as bringRoundInStep
+// does, only where they differ. So a file on which thousands of rounds are
+// due (an older file as it is brought up to date) costs a few statements per
+// share rather than a few per round. The rounds handled (also those with
+// nothing to do) are added to `handled`; the rounds with groups are left to
+// bringRoundInStep. The open is told how far it is (`total`: every round the
+// transaction brings in step).
+bool bringDueRoundsInStep(std::set<RoundKey>& handled, qint64 total)
+{
+    struct Due {
+        RoundKey key;
+        PlacingRound round;
+        PlacingForm form;
+    };
+    QVector<Due> due;
+    const bool read = Db::readRows(
+        QStringLiteral("SELECT d.Pokalanid, d.Rundenid, r.id IS NOT NULL AND r.placingskept <> 0 AND "
+                       "upper(trim(r.Modus)) IN ('KO', 'DKO'), r.Gruppen, coalesce((SELECT p.tarvolin <> 0 FROM "
+                       "Pokalane p WHERE p.Pokalanid = d.Pokalanid LIMIT 1), 0), r.Rundenbezeichnung, r.rlschemaid, "
+                       "(SELECT count(*) FROM T_Spieler s WHERE s.Pokalanid = d.Pokalanid AND s.Rundenid = "
+                       "d.Rundenid) FROM a_placingsdue d LEFT JOIN Pokalanrunden r ON r.id = (SELECT x.id FROM "
+                       "Pokalanrunden x WHERE x.Pokalanid = d.Pokalanid AND x.Rundenid = d.Rundenid ORDER BY x.id "
+                       "DESC LIMIT 1) ORDER BY d.Pokalanid, d.Rundenid"),
+        {}, [&](const kdb::RowReader& r) {
+            const RoundKey key{qint32(r.integer(0)), qint32(r.integer(1))};
+            // A round that is gone, keeps no placings or is no knock-out
+            // round has nothing to bring in step.
+            if (!r.flag(2)) {
+                handled.insert(key);
+                return;
+            }
+            Due d{key, {}, placingFormOf(r.flag(4))};
+            d.round.gruppen = qint32(r.integer(3));
+            d.round.rundenbezeichnung = r.text(5);
+            d.round.rlschemaid = qint32(r.integer(6));
+            d.round.entrantCount = qint32(r.integer(7));
+            if (d.round.gruppen == 0)
+                due.append(d);
+        });
+    if (!read)
+        return false;
+
+    QHash<RoundKey, QMap<qint32, qint32>> pointsOf;  // (scheme, entrants) -> points per place
+    const auto inShare = QStringLiteral(
+        " ON x.Pokalanid = d.Pokalanid AND x.Rundenid = d.Rundenid WHERE (d.Pokalanid, d.Rundenid) BETWEEN (?, ?) "
+        "AND (?, ?) ORDER BY x.Pokalanid, x.Rundenid, ");
+    constexpr qsizetype kShare = 256;
+    for (qsizetype from = 0; from < due.size(); from += kShare) {
+        const qsizetype to = qMin(due.size(), from + kShare);
+        QHash<RoundKey, qsizetype> at;
+        for (qsizetype i = from; i < to; ++i)
+            at.insert(due[i].key, i);
+        const QVariantList bounds{due[from].key.first, due[from].key.second, due[to - 1].key.first,
+                                  due[to - 1].key.second};
+        QHash<RoundKey, QVector<StoredRow>> rows;
+        if (!Db::readRows(QStringLiteral("SELECT ") + kStoredRowColumns +
+                              QStringLiteral(", x.Pokalanid, x.Rundenid FROM a_placingsdue d JOIN T_Tabelle x") +
+                              inShare + QStringLiteral("x.id"),
+                          bounds, [&](const kdb::RowReader& r) {
+                              rows[{qint32(r.integer(15)), qint32(r.integer(16))}].append(storedRow(r));
+                          }))
+            return false;
+        QHash<RoundKey, QVector<Placed>> placed;
+        std::optional<Placer> placer;
+        RoundKey current{0, 0};
+        const auto finish = [&] {
+            if (placer)
+                placed.insert(current, placer->placed());
+            placer.reset();
+        };
+        if (!Db::readRows(QStringLiteral("SELECT ") + kPlacingGameColumns +
+                              QStringLiteral(", x.Pokalanid, x.Rundenid FROM a_placingsdue d JOIN T_KOSchema x") +
+                              inShare + QStringLiteral("x.Gruppe, x.Spielid, x.id"),
+                          bounds, [&](const kdb::RowReader& r) {
+                              const RoundKey key{qint32(r.integer(24)), qint32(r.integer(25))};
+                              if (!placer || key != current) {
+                                  finish();
+                                  const auto it = at.constFind(key);
+                                  if (it == at.constEnd())
+                                      return;  // a round with groups, or one with nothing to do
+                                  current = key;
+                                  placer.emplace(due[*it].form);
+                              }
+                              placer->take(r);
+                          }))
+            return false;
+        finish();
+        for (qsizetype i = from; i < to; ++i) {
+            const Due& d = due[i];
+            const QVector<StoredRow> stored = rows.value(d.key);
+            const RoundKey scheme{d.round.rlschemaid, d.round.entrantCount};
+            if (!pointsOf.contains(scheme))
+                pointsOf.insert(scheme, placingPoints(d.round.rlschemaid, d.round.entrantCount));
+            const PlacingScope scope{d.key.first, d.key.second, qint32(stored.isEmpty() ? 0 : stored.first().gruppe)};
+            if (!rebuildFrom(scope, d.round, stored, placed.value(d.key), pointsOf.value(scheme)))
+                return false;
+            handled.insert(d.key);
+        }
+        Db::reportOpenProgress(kdb::OpenStage::BringingInStep, qint64(handled.size()), total);
+    }
+    return true;
+}
+
 }  // namespace
 
 void registerPlacingsStep()
@@ -576,9 +720,6 @@ bool bringDuePlacingsInStep()
 {
     if (!insideTransaction())
         return false;
-    // Nothing can have changed in a file open for reading only.
-    if (Db::isReadOnly())
-        return true;
     // What is due: the rounds whose inputs changed (1); the knock-out
     // rounds that keep placings and use a scheme all of whose placings are
     // due, with their group count (2); the knock-out rounds with groups that
@@ -613,12 +754,21 @@ bool bringDuePlacingsInStep()
         });
     if (!read)
         return false;
-    if ((roundsDue && !Db::exec(QStringLiteral("DELETE FROM a_placingsdue"))) ||
+    std::set<RoundKey> handled;
+    const qint64 total = qint64(rebuilt.size());
+    if ((roundsDue && !bringDueRoundsInStep(handled, total)) ||
+        (roundsDue && !Db::exec(QStringLiteral("DELETE FROM a_placingsdue"))) ||
         (schemesDue && !Db::exec(QStringLiteral("DELETE FROM a_schemedue"))))
         return false;
-    for (const auto& [pokalanId, rundenId] : std::as_const(rebuilt))
-        if (!bringRoundInStep(pokalanId, rundenId))
+    qint64 done = qint64(handled.size());
+    for (const auto& round : std::as_const(rebuilt)) {
+        if (handled.count(round))
+            continue;
+        if (!bringRoundInStep(round.first, round.second))
             return false;
+        if (++done % 64 == 0)
+            Db::reportOpenProgress(kdb::OpenStage::BringingInStep, done, total);
+    }
     QVariantList rounds;
     for (const auto& [pokalanId, rundenId] : std::as_const(awarded))
         rounds << pokalanId << rundenId;

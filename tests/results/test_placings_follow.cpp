@@ -25,6 +25,7 @@
 #include "setup/setup_data.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 
 #include <memory>
@@ -149,6 +150,52 @@ protected:
         WindowRegistry::close(rankings::kSingleRankingWindow);
         settle();
         return top.toStdString();
+    }
+
+    // The open file turned into one of the layout of an older version (1 or
+    // 2) as the previous releases left it: version 2 without what rounds
+    // that keep their placings need, version 1 also without the counts of
+    // changes the ranking lists are kept by.
+    void toOlderLayout(int version)
+    {
+        QStringList triggers;
+        auto names = kdb::Db::query(QStringLiteral("select name from sqlite_master where type = 'trigger' and (name "
+                                                   "like '%placings%' or (? and name like '%stand%')) order by name"),
+                                    {version < 2});
+        while (names && names->next())
+            triggers << names->value(0).toString();
+        ASSERT_EQ(triggers.size(), version < 2 ? 23 : 11);
+        for (const QString& t : std::as_const(triggers))
+            rawSql(QStringLiteral("DROP TRIGGER ") + t);
+        rawSql("DROP INDEX Pokalanrunden_kept_scheme");
+        rawSql("DROP TABLE a_placingsdue");
+        rawSql("DROP TABLE a_schemedue");
+        rawSql("DROP TABLE a_schemerowsdue");
+        rawSql("ALTER TABLE Pokalanrunden DROP COLUMN placingskept");
+        if (version < 2) {
+            rawSql("DROP TABLE a_rankingstand");
+            rawSql("ALTER TABLE R_Ranglistenhdr DROP COLUMN rlstandeinzel");
+            rawSql("ALTER TABLE R_Ranglistenhdr DROP COLUMN rlstandteam");
+        }
+        rawSql(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    }
+
+    // The final table of the round as its window lists it, a line per row.
+    std::string finalTable(qint32 pokalanId, qint32 rundenId)
+    {
+        auto& desk = state().desk;
+        desk.CurrentPokalanId = QString::number(pokalanId);
+        desk.CurrentRundenId = QString::number(rundenId);
+        desk.CurrentGruppe = QStringLiteral("0");
+        results::frmKOTabelle w;
+        QStringList rows;
+        for (int r = 1; r <= w.grid()->dataRows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < w.grid()->Cols(); ++c)
+                cells << w.grid()->TextMatrix(r, c);
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows.join(QLatin1Char('\n')).toStdString();
     }
 
     // "100|<name>": first in the ranking with the points of place 1.
@@ -507,20 +554,7 @@ TEST_F(PlacingsFollowTheGames, AnOlderFileKeepsThePlacingsItHoldsInStep)
     const std::string recounted = recountedRanking(round.pokalanId, round.rundenId);
     // The layout of version 2, with points an edited scheme left stale and a
     // round whose final table was never opened.
-    auto names = kdb::Db::query("select name from sqlite_master where type = 'trigger' and name like '%placings%' "
-                                "order by name");
-    QStringList triggers;
-    while (names && names->next())
-        triggers << names->value(0).toString();
-    ASSERT_EQ(triggers.size(), 11);
-    for (const QString& t : std::as_const(triggers))
-        rawSql(QStringLiteral("DROP TRIGGER ") + t);
-    rawSql("DROP INDEX Pokalanrunden_kept_scheme");
-    rawSql("DROP TABLE a_placingsdue");
-    rawSql("DROP TABLE a_schemedue");
-    rawSql("DROP TABLE a_schemerowsdue");
-    rawSql("ALTER TABLE Pokalanrunden DROP COLUMN placingskept");
-    rawSql("PRAGMA user_version = 2");
+    toOlderLayout(2);
     rawSql("UPDATE T_Tabelle SET rlpoints = 1 WHERE Pokalanid = ?", {round.pokalanId});
     rawSql("DELETE FROM T_Tabelle WHERE Pokalanid = ?", {unlisted.pokalanId});
 
@@ -538,6 +572,151 @@ TEST_F(PlacingsFollowTheGames, AnOlderFileKeepsThePlacingsItHoldsInStep)
     // From now on a correction reaches them in its save.
     ASSERT_TRUE(correct(lastFinal(round.pokalanId, round.rundenId)).ok);
     EXPECT_EQ(rankingRows(rlid), recountedRanking(round.pokalanId, round.rundenId));
+}
+
+// Fault: what another program changed (the triggers recorded the rounds
+// that were due) was done only at the program's next write: every open
+// showed the old points, a ranking list that was out of date was rebuilt
+// from the stale placings and stored, and a read-only file showed the stale
+// list. Now the due rounds are brought in step as the file opens (in
+// temporary tables for a read-only file), and the first list shown is what
+// the games give.
+TEST_F(PlacingsFollowTheGames, WorkLeftByAnotherProgramIsDoneAtOpen)
+{
+    struct Edit {
+        const char* what;
+        const FinishedRound& round;
+        bool changesTheList;  // the flag changes which games place a player, which here leaves the places
+        std::function<void(qint32 pokalanId, qint32 rundenId)> change;
+    };
+    const Edit edits[] = {
+        {"the points of a scheme's row", kRounds[1], true,
+         [this](qint32 p, qint32) {
+             rawSql("update RLSchemapos set punkte = 900 where platz = 3 and spshid = (select rlschemaid from "
+                    "Pokalanrunden where Pokalanid = ?)",
+                    {p});
+         }},
+        {"a game's result", kRounds[1], true,
+         [this](qint32 p, qint32 r) {
+             const GameRef game = lastFinal(p, r);
+             rawSql("update T_KOSchema set Games1 = Games2, Games2 = Games1 where Pokalanid = ? and Gruppe = ? and "
+                    "Spielid = ?",
+                    {p, game.sheet.gruppe, game.spielid});
+         }},
+        {"the Tarvolin flag", kRounds[3], false,
+         [this](qint32 p, qint32) { rawSql("update Pokalane set tarvolin = 0 where Pokalanid = ?", {p}); }},
+    };
+    enum class Open { ListCurrent, ListOutOfDate, ReadOnly };
+    for (const Edit& edit : edits) {
+        for (const Open open : {Open::ListCurrent, Open::ListOutOfDate, Open::ReadOnly}) {
+            SCOPED_TRACE(std::string(edit.what) + (open == Open::ListCurrent     ? ", the list current"
+                                                   : open == Open::ListOutOfDate ? ", the list out of date"
+                                                                                 : ", the file read-only"));
+            ASSERT_TRUE(Module1::OpenDatabase());
+            const playround::PlayRoundResult round = play(edit.round);
+            ASSERT_TRUE(round.ok);
+            const qint64 rlid = *rankings::addRankingList(QString::fromLatin1(edit.what), rankings::kSingle);
+            ASSERT_EQ(rankings::addCountedTournament(rlid, round.pokalanId), rankings::WriteResult::Ok);
+            const std::string before = recountedRanking(round.pokalanId, round.rundenId);
+            if (open != Open::ListOutOfDate) {
+                EXPECT_EQ(rankingRows(rlid), before);
+            }
+            edit.change(round.pokalanId, round.rundenId);
+            const std::string recounted = recountedRanking(round.pokalanId, round.rundenId);
+            ASSERT_GT(count("a_placingsdue") + count("a_schemedue") + count("a_schemerowsdue"), 0);
+            if (edit.changesTheList) {
+                ASSERT_NE(recounted, before) << "the edit changes nothing the list shows";
+            }
+            kdb::Db::close();
+            QByteArray file;
+            if (open == Open::ReadOnly) {
+                QFile f(dbPath());
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                file = f.readAll();
+                QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            }
+            prompts_->clear();
+            ASSERT_TRUE(Module1::OpenDatabase());
+            EXPECT_EQ(kdb::Db::isReadOnly(), open == Open::ReadOnly);
+            EXPECT_EQ(count("a_placingsdue"), 0);
+            EXPECT_EQ(count("a_schemedue"), 0);
+            EXPECT_EQ(count("a_schemerowsdue"), 0);
+            EXPECT_EQ(rankingRows(rlid), recounted);
+            if (open == Open::ReadOnly) {
+                kdb::Db::close();
+                QFile f(dbPath());
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(f.readAll() == file) << "the read-only file was written";
+                QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+            } else {
+                EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+            }
+        }
+    }
+}
+
+class DatabaseFile : public PlacingsFollowTheGames {};
+
+// Fault: a file of an older version on a read-only medium or folder showed
+// one box naming the tables and columns it lacked, and the program ended.
+// It opens for reading as a current read-only file does: the warning, the
+// windows showing what the file brought up to date shows, nothing written.
+TEST_F(DatabaseFile, AnOlderReadOnlyFileOpensForReading)
+{
+    const playround::PlayRoundResult round = play(kRounds[0]);
+    ASSERT_TRUE(round.ok);
+    const qint64 rlid = *rankings::addRankingList(QStringLiteral("Liga"), rankings::kSingle);
+    ASSERT_EQ(rankings::addCountedTournament(rlid, round.pokalanId), rankings::WriteResult::Ok);
+    EXPECT_EQ(rankingRows(rlid), recountedRanking(round.pokalanId, round.rundenId));
+    // Points an edited scheme left stale, as an older file may hold them.
+    rawSql("UPDATE T_Tabelle SET rlpoints = 1 WHERE Pokalanid = ?", {round.pokalanId});
+    kdb::Db::close();
+    const QString current = dir_->filePath(QStringLiteral("current.db"));
+    const QString upgraded = dir_->filePath(QStringLiteral("upgraded/pokalan_ml.db"));
+    ASSERT_TRUE(QFile::copy(dbPath(), current));
+    ASSERT_TRUE(QDir(dir_->path()).mkpath(QStringLiteral("upgraded")));
+    for (const int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        QFile::remove(dbPath());
+        ASSERT_TRUE(QFile::copy(current, dbPath()));
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(Module1::OpenDatabase());
+        toOlderLayout(version);
+        kdb::Db::close();
+        QFile::remove(upgraded);
+        ASSERT_TRUE(QFile::copy(dbPath(), upgraded));
+
+        // What the windows show of the copy brought up to date.
+        kdb::Db::setDatabaseFile(upgraded);
+        ASSERT_TRUE(Module1::OpenDatabase());
+        const std::string list = rankingRows(rlid), table = finalTable(round.pokalanId, round.rundenId);
+        EXPECT_EQ(list, recountedRanking(round.pokalanId, round.rundenId));
+        kdb::Db::close();
+
+        QFile f(dbPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray file = f.readAll();
+        f.close();
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        kdb::Db::setDatabaseFile(dbPath());
+        prompts_->clear();
+        ASSERT_TRUE(Module1::OpenDatabase()) << kdb::Db::lastError().toStdString();
+        EXPECT_TRUE(kdb::Db::isReadOnly());
+        ASSERT_EQ(prompts_->count(), 1);
+        EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8("schreibgeschützt")))
+            << prompts_->lastText().toStdString();
+        EXPECT_EQ(rankingRows(rlid), list);
+        EXPECT_EQ(finalTable(round.pokalanId, round.rundenId), table);
+        // Nothing but the read-only warnings (the open's, the computed list's).
+        for (const PromptRequest& p : prompts_->log())
+            EXPECT_TRUE(p.text.contains(QString::fromUtf8("schreibgeschützt"))) << p.text.toStdString();
+        kdb::Db::close();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == file) << "the read-only file was written";
+        f.close();
+        EXPECT_FALSE(QFile::exists(dbPath() + QStringLiteral("-journal")));
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 // Fault: a correction changed the games only; the placings, their points
