@@ -8,11 +8,54 @@
 #include "foundation/shared_state.h"
 
 #include <QFile>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 
 using namespace kordavin;
 using namespace kordavin::test;
+
+namespace {
+
+// A printer that takes every page and then reports its job failed, as a
+// spooler or a driver does after the last page.
+class FailingEngine : public QPaintEngine, public QPrintEngine {
+public:
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    Type type() const override { return QPaintEngine::User; }
+    void setProperty(PrintEnginePropertyKey, const QVariant&) override {}
+    QVariant property(PrintEnginePropertyKey) const override { return {}; }
+    bool newPage() override { return true; }
+    bool abort() override { return false; }
+    int metric(QPaintDevice::PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case QPaintDevice::PdmWidth: return 2000;
+        case QPaintDevice::PdmHeight: return 3000;
+        case QPaintDevice::PdmDpiX:
+        case QPaintDevice::PdmDpiY:
+        case QPaintDevice::PdmPhysicalDpiX:
+        case QPaintDevice::PdmPhysicalDpiY: return 300;
+        default: return 1;
+        }
+    }
+    QPrinter::PrinterState printerState() const override { return QPrinter::Error; }
+};
+// The engine lives as long as the printer that paints with it.
+struct FailingEngineHolder {
+    FailingEngine engine;
+};
+class FailingPrinter : private FailingEngineHolder, public QPrinter {
+public:
+    FailingPrinter() { setEngines(&engine, &engine); }
+};
+
+}  // namespace
 
 class PrintJobs : public DbFixture {};
 
@@ -20,7 +63,7 @@ class PrintJobs : public DbFixture {};
 // the lists said so in two German texts.
 TEST_F(PrintJobs, AFailedJobIsReportedOnceAsFailed)
 {
-    enum class Trouble { None, FileCannotBeWritten, PageRefused };
+    enum class Trouble { None, FileCannotBeWritten, PageRefused, PrinterFails };
     struct Case {
         int language;
         Trouble trouble;
@@ -32,6 +75,7 @@ TEST_F(PrintJobs, AFailedJobIsReportedOnceAsFailed)
         {1, Trouble::FileCannotBeWritten, PrintOutcome::Failed, "Der Druck ist fehlgeschlagen."},
         {2, Trouble::FileCannotBeWritten, PrintOutcome::Failed, "Printing failed."},
         {1, Trouble::PageRefused, PrintOutcome::Failed, "Der Druck ist fehlgeschlagen."},
+        {2, Trouble::PrinterFails, PrintOutcome::Failed, "Printing failed."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.language) + " " + std::to_string(int(c.trouble)));
@@ -41,12 +85,17 @@ TEST_F(PrintJobs, AFailedJobIsReportedOnceAsFailed)
                                                                                        : QStringLiteral("job.pdf"));
         QFile::remove(pdf);
         PrinterSeam::setPdfOutput(pdf);
+        if (c.trouble == Trouble::PrinterFails)
+            PrinterSeam::setTestPrinter([] { return std::make_unique<FailingPrinter>(); });
         prompts_->clear();
-        const PrintOutcome outcome = printJob(nullptr, {QStringLiteral("Liste")}, [&](QPainter& p, QPrinter&) {
+        PrintJob job;
+        job.documentName = QStringLiteral("Liste");
+        const PrintOutcome outcome = printJob(nullptr, job, [&](QPainter& p, QPrinter&) {
             p.drawText(100, 100, QStringLiteral("Kordavin"));
             return c.trouble != Trouble::PageRefused;
         });
         PrinterSeam::setPdfOutput({});
+        PrinterSeam::setTestPrinter({});
         EXPECT_EQ(outcome, c.outcome);
         if (c.message) {
             ASSERT_EQ(prompts_->count(), 1);
