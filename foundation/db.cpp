@@ -779,6 +779,12 @@ bool Db::reading(const std::function<void()>& reads)
     return st().readFailures == before;
 }
 
+void Db::readingFailed()
+{
+    if (st().readingDepth > 0)
+        ++st().readFailures;
+}
+
 std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
 {
     QSqlDatabase db = connection();

@@ -193,6 +193,10 @@ public:
     // it. Every failure inside is told to the user once, when the outermost
     // such reading ends.
     static bool reading(const std::function<void()>& reads);
+    // Inside a reading: what it fills cannot be shown whole for a reason the
+    // user has been told (work it depends on failed, a write refused by a
+    // damaged file, say); the reading returns false as for a failed read.
+    static void readingFailed();
 
     // Turns the error message on or off (tests that provoke failures keep
     // it on and read it from the prompt log).

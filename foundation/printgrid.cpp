@@ -5,6 +5,7 @@
 #include "flexgrid.h"
 #include "fonts.h"
 #include "mod_language.h"
+#include "printjob.h"
 #include "printtitle.h"
 #include "seams.h"
 
@@ -123,6 +124,19 @@ const QVector<GridPagePainter::Column>& GridPagePainter::layOut(const QPaintDevi
     return columns_;
 }
 
+GridPrintRange GridPrintRange::onPage(const QPrinter& printer, double leftMm, double topMm, double rightMm,
+                                      double bottomMm)
+{
+    const int dpi = printer.resolution();
+    const QRect page = printer.pageLayout().fullRectPixels(dpi);
+    GridPrintRange range;
+    range.page = QRect(0, 0, page.width(), page.height());
+    range.printArea = QRect(QPoint(mmToDevice(leftMm, dpi), mmToDevice(topMm, dpi)),
+                            QPoint(page.width() - mmToDevice(rightMm, dpi) - 1,
+                                   page.height() - mmToDevice(bottomMm, dpi) - 1));
+    return range;
+}
+
 int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& range, int dpi)
 {
     if (!canPrint())
@@ -196,16 +210,6 @@ namespace mod_printgrid {
 
 using namespace kordavin;
 
-namespace {
-void reportFailure(QWidget* owner)
-{
-    Prompt::message(owner,
-                    mod_language::text(QStringLiteral("msgboxprintfailed"),
-                                       QStringLiteral("Der Druck ist fehlgeschlagen.")),
-                    PromptIcon::Critical);
-}
-}  // namespace
-
 bool PrintGrid(FlexGrid* grid, double leftMm, double topMm, double rightMm, double bottomMm,
                const QString& title, const QString& /*subtitle*/, int hideFromCol, QWidget* owner,
                const QString& documentName)
@@ -238,58 +242,32 @@ bool PrintGrid(FlexGrid* grid, double leftMm, double topMm, double rightMm, doub
     if (!pages.canPrint())
         return false;
 
-    std::unique_ptr<QPrinter> printer =
-        PrinterSeam::choose(owner, !documentName.isEmpty() ? documentName
-                                   : title.isEmpty()       ? QStringLiteral("Kordavin")
-                                                           : title);
-    if (!printer)
-        return false;  // the user cancelled
-    printer->setFullPage(true);
+    PrintJob job;
+    job.documentName = !documentName.isEmpty() ? documentName : title.isEmpty() ? QStringLiteral("Kordavin") : title;
+    job.fullPage = true;
+    return printJob(owner, job, [&](QPainter& painter, QPrinter& printer) {
+               // 3: the print area within the margins, in printer pixels.
+               const int dpi = printer.resolution();
+               const GridPrintRange range = GridPrintRange::onPage(printer, leftMm, topMm, rightMm, bottomMm);
 
-    QPainter painter;
-    if (!painter.begin(printer.get())) {
-        reportFailure(owner);
-        return false;
-    }
-    // 3: the print area within the margins, in printer pixels.
-    const int dpi = printer->resolution();
-    const QRect page = printer->pageLayout().fullRectPixels(dpi);
-    GridPrintRange range;
-    range.page = QRect(0, 0, page.width(), page.height());
-    range.printArea = QRect(QPoint(mmToDevice(leftMm, dpi), mmToDevice(topMm, dpi)),
-                            QPoint(page.width() - mmToDevice(rightMm, dpi) - 1,
-                                   page.height() - mmToDevice(bottomMm, dpi) - 1));
-
-    const QFont titleFont = fonts::font(QStringLiteral("Palatino Linotype"), 14, true, true);
-    // The title's room: from 10 mm below the page's top to just above the
-    // grid, between the side margins.
-    const QRectF titleRoom(QPointF(mmToDevice(leftMm, dpi), mmToDevice(10, dpi)),
-                           QPointF(page.width() - mmToDevice(rightMm, dpi),
-                                   mmToDevice(std::max(topMm - 2, 17.0), dpi)));
-    bool ok = true;
-    // 5: page by page, the title first.
-    for (;;) {
-        if (!title.isEmpty()) {
-            painter.setPen(Qt::black);
-            drawTitle(painter, titleRoom, title, titleFont, Qt::AlignLeft, kHeadingOneLineDownTo);
-        }
-        if (pages.printNextPage(painter, range, dpi) < 0)
-            break;
-        if (!printer->newPage()) {
-            ok = false;
-            break;
-        }
-    }
-    // 6: the document goes to the printer.
-    if (!painter.end())
-        ok = false;
-    if (printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted)
-        ok = false;
-    if (!ok) {
-        reportFailure(owner);
-        return false;
-    }
-    return true;
+               const QFont titleFont = fonts::font(QStringLiteral("Palatino Linotype"), 14, true, true);
+               // The title's room: from 10 mm below the page's top to just above the
+               // grid, between the side margins.
+               const QRectF titleRoom(QPointF(mmToDevice(leftMm, dpi), mmToDevice(10, dpi)),
+                                      QPointF(range.page.width() - mmToDevice(rightMm, dpi),
+                                              mmToDevice(std::max(topMm - 2, 17.0), dpi)));
+               // 5: page by page, the title first.
+               for (;;) {
+                   if (!title.isEmpty()) {
+                       painter.setPen(Qt::black);
+                       drawTitle(painter, titleRoom, title, titleFont, Qt::AlignLeft, kHeadingOneLineDownTo);
+                   }
+                   if (pages.printNextPage(painter, range, dpi) < 0)
+                       return true;
+                   if (!printer.newPage())
+                       return false;
+               }
+           }) == PrintOutcome::Printed;
 }
 
 }  // namespace mod_printgrid

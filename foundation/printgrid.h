@@ -11,6 +11,7 @@
 
 class QPaintDevice;
 class QPainter;
+class QPrinter;
 class QWidget;
 
 namespace kordavin {
@@ -20,6 +21,10 @@ class FlexGrid;
 struct GridPrintRange {
     QRect printArea;  // within the margins
     QRect page;       // the whole page
+    // The whole page of a printer that paints on it all (full page), and
+    // the area within these margins, in the printer's pixels.
+    static GridPrintRange onPage(const QPrinter& printer, double leftMm, double topMm, double rightMm,
+                                 double bottomMm);
 };
 
 // Paints a grid onto printer pages: the header row at the top of every page,

@@ -342,9 +342,15 @@ QString& pdfPath()
     static QString p;
     return p;
 }
+std::function<std::unique_ptr<QPrinter>()>& testPrinter()
+{
+    static std::function<std::unique_ptr<QPrinter>()> make;
+    return make;
+}
 }  // namespace
 
 void PrinterSeam::setPdfOutput(const QString& path) { pdfPath() = path; }
+void PrinterSeam::setTestPrinter(std::function<std::unique_ptr<QPrinter>()> make) { testPrinter() = std::move(make); }
 QString PrinterSeam::pdfOutput() { return pdfPath(); }
 
 QString safeFileName(const QString& name)
@@ -401,7 +407,7 @@ QPageSize PrinterSeam::defaultPageSize()
 std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& documentName,
                                               QPageLayout::Orientation orientation)
 {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    auto printer = testPrinter() ? testPrinter()() : std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(safeFileName(documentName));
     // The page as it will print, set once the printer prints where it does
     // (a PDF file starts on a page of its own otherwise).
@@ -409,6 +415,10 @@ std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& doc
         printer->setPageSize(defaultPageSize());
         printer->setPageOrientation(orientation);
     };
+    if (testPrinter()) {
+        startPage();
+        return printer;
+    }
     if (!pdfPath().isEmpty()) {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdfPath());

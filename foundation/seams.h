@@ -145,6 +145,9 @@ public:
     static QString proposedFile(const QString& documentName);
     static void setPdfOutput(const QString& path);  // empty = real printer
     static QString pdfOutput();
+    // Tests: the printer every printout gets, without a dialog (one whose
+    // job fails, say); empty = as above.
+    static void setTestPrinter(std::function<std::unique_ptr<QPrinter>()> make);
 };
 
 // ---------------------------------------------------------------- screen

@@ -2,6 +2,7 @@
 
 #include "db.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -53,11 +54,15 @@ void forgetAnswerLater(QWidget* w)
 // others only while it or a window of its own has the keys, lets both sink
 // below the main window when the keys go from the owned window to the
 // owner, so that the next click lands on the main window.
+// When the owned window goes while it has the keys, the owner asks for them
+// itself: it does not wait for the window manager to hand them on, which a
+// busy machine may leave the owner without.
 class PassKeysOn : public QObject {
 public:
     PassKeysOn(QWidget* owned, QWidget* owner) : QObject(owned), owned_(owned), owner_(owner)
     {
         owner->installEventFilter(this);
+        owned->installEventFilter(this);
     }
     ~PassKeysOn() override
     {
@@ -68,6 +73,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (watched == owned_ && e->type() == QEvent::Hide && owner_ && !e->spontaneous())
+            takeKeysBack();
         if (watched == owner_ && e->type() == QEvent::WindowActivate && owned_ && owned_->isVisible())
             // Once the owner's activation has run its course.
             QTimer::singleShot(0, owned_, [owned = owned_, owner = owner_] {
@@ -80,6 +87,25 @@ protected:
     }
 
 private:
+    // The owned window is hidden: where the keys were with it (or are with
+    // no window of the program now), the owner takes them, once the hiding
+    // has run its course.
+    void takeKeysBack()
+    {
+        QWidget* active = QApplication::activeWindow();
+        if (active && active != owned_ && active != owner_)
+            return;
+        QTimer::singleShot(0, owner_, [owned = owned_, owner = owner_] {
+            if (!owner || !owner->isVisible() || owner->isMinimized() || (owned && owned->isVisible()))
+                return;
+            QWidget* now = QApplication::activeWindow();
+            if (now && now != owner && now != owned)
+                return;
+            owner->raise();
+            owner->activateWindow();
+        });
+    }
+
     QPointer<QWidget> owned_;
     QPointer<QWidget> owner_;
 };

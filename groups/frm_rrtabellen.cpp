@@ -7,6 +7,7 @@
 #include "foundation/heading.h"
 #include "foundation/mod_language.h"
 #include "foundation/printgrid.h"
+#include "foundation/printjob.h"
 #include "foundation/printtitle.h"
 #include "foundation/printwindow.h"
 #include "foundation/seams.h"
@@ -365,24 +366,17 @@ void frmRRTabellen_print::paintPage(QPainter& painter, const QSize& printable)
 
 bool frmRRTabellen_print::PrintPage()
 {
-    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, header_->text(), QPageLayout::Landscape);
-    if (!printer)
-        return false;  // the user cancelled
-    printer->setPageMargins(QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
-                            QPageLayout::Millimeter);
-    prepareWindowPrinter(*printer, this);
-    QPainter painter;
-    bool ok = painter.begin(printer.get());
-    if (ok) {
-        paintPage(painter, printer->pageLayout().paintRectPixels(printer->resolution()).size());
-        ok = painter.end();
-    }
-    ok = ok && printer->printerState() != QPrinter::Error && printer->printerState() != QPrinter::Aborted;
-    if (!ok) {
-        registration::warn(this, mod_language::text(QStringLiteral("msgboxprintfailed"),
-                                                    QStringLiteral("Der Druck ist fehlgeschlagen.")));
+    PrintJob job;
+    job.documentName = header_->text();
+    job.orientation = QPageLayout::Landscape;
+    job.marginsMm = QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm);
+    job.layoutOf = this;
+    const PrintOutcome printed = printJob(this, job, [this](QPainter& painter, QPrinter& printer) {
+        paintPage(painter, printer.pageLayout().paintRectPixels(printer.resolution()).size());
+        return true;
+    });
+    if (printed != PrintOutcome::Printed)
         return false;
-    }
     registration::closeWindow(this);
     return true;
 }

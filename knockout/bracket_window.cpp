@@ -8,6 +8,7 @@
 #include "foundation/module1.h"
 #include "foundation/mod_language.h"
 #include "foundation/printgrid.h"
+#include "foundation/printjob.h"
 #include "foundation/printtitle.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
@@ -1040,43 +1041,38 @@ void BracketWindow::printSlip(const GameEntry& entry)
     if (kind_.slip.fileNameShowsSheet)
         named.insert(named.lastIndexOf(QStringLiteral(" / ")),
                      QStringLiteral(" / ") + sheetPrintName(kind_.window, sheet_.gruppe));
-    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(
-        this, printoutName({QStringLiteral("Spielzettel"), roundPrintParts(sheet_.pokalanId, sheet_.rundenId).value(0),
-                            named}));
-    if (!printer)
-        return;
-    QPainter p;
-    if (!p.begin(printer.get())) {
-        Prompt::message(this, txt(QStringLiteral("msgboxprintfailed"), QStringLiteral("Drucken nicht möglich.")));
-        return;
-    }
-    const double perTwip = printer->resolution() / 1440.0;
-    const int x = int(500 * perTwip);
-    QFont f = fonts::font(QStringLiteral("MS Sans Serif"), 12, true);
-    f.setPointSizeF(12);
-    p.setFont(f);
-    const int line = p.fontMetrics().lineSpacing();
-    int y = line;  // the empty first line
-    // Each line whole on the slip: a long one gets smaller, never runs off.
-    auto print = [&](const QString& text) {
-        y += line;
-        drawTitle(p, QRectF(x, y - p.fontMetrics().ascent(), printer->width() - 2 * x, line), text, p.font());
-    };
-    print(slip.header);
-    y += line;
-    print(slip.machine);
-    y += line;
-    print(slip.players);
-    if (!slip.referee.isEmpty()) {
-        y += line;
-        print(slip.referee);
-    }
-    if (!slip.bestOf.isEmpty()) {
-        f.setBold(false);
+    PrintJob job;
+    job.documentName = printoutName(
+        {QStringLiteral("Spielzettel"), roundPrintParts(sheet_.pokalanId, sheet_.rundenId).value(0), named});
+    printJob(this, job, [&slip](QPainter& p, QPrinter& printer) {
+        const double perTwip = printer.resolution() / 1440.0;
+        const int x = int(500 * perTwip);
+        QFont f = fonts::font(QStringLiteral("MS Sans Serif"), 12, true);
+        f.setPointSizeF(12);
         p.setFont(f);
-        print(slip.bestOf);
-    }
-    p.end();
+        const int line = p.fontMetrics().lineSpacing();
+        int y = line;  // the empty first line
+        // Each line whole on the slip: a long one gets smaller, never runs off.
+        auto print = [&](const QString& text) {
+            y += line;
+            drawTitle(p, QRectF(x, y - p.fontMetrics().ascent(), printer.width() - 2 * x, line), text, p.font());
+        };
+        print(slip.header);
+        y += line;
+        print(slip.machine);
+        y += line;
+        print(slip.players);
+        if (!slip.referee.isEmpty()) {
+            y += line;
+            print(slip.referee);
+        }
+        if (!slip.bestOf.isEmpty()) {
+            f.setBold(false);
+            p.setFont(f);
+            print(slip.bestOf);
+        }
+        return true;
+    });
 }
 
 }  // namespace kordavin::knockout

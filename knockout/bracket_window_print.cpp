@@ -3,6 +3,7 @@
 #include "foundation/fonts.h"
 #include "foundation/mod_language.h"
 #include "foundation/printgrid.h"
+#include "foundation/printjob.h"
 #include "foundation/printtitle.h"
 #include "foundation/printwindow.h"
 #include "foundation/seams.h"
@@ -404,23 +405,15 @@ QString sheetPrintoutName(const QString& window, const SheetRef& sheet)
 
 bool PrintVersionWindow::printOnLandscapePage(const QString& documentName)
 {
-    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(this, documentName, QPageLayout::Landscape);
-    if (!printer)
-        return false;
-    printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    prepareWindowPrinter(*printer, this);
-    QPainter p;
-    bool ok = p.begin(printer.get());
-    if (ok) {
-        paintPage(p, printer->pageLayout().paintRectPixels(printer->resolution()).size());
-        ok = p.end();
-    }
-    if (!ok) {
-        QString msg = QStringLiteral("Drucken nicht möglich.");
-        mod_language::GetText(msg, QStringLiteral("msgboxprintfailed"));
-        Prompt::message(this, msg);
-    }
-    return ok;
+    PrintJob job;
+    job.documentName = documentName;
+    job.orientation = QPageLayout::Landscape;
+    job.marginsMm = QMarginsF(10, 10, 10, 10);
+    job.layoutOf = this;
+    return printJob(this, job, [this](QPainter& p, QPrinter& printer) {
+               paintPage(p, printer.pageLayout().paintRectPixels(printer.resolution()).size());
+               return true;
+           }) == PrintOutcome::Printed;
 }
 
 bool BracketPrintVersion::PrintSheet()

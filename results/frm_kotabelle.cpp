@@ -1,5 +1,6 @@
 #include "results/frm_kotabelle.h"
 
+#include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/printgrid.h"
 #include "foundation/seams.h"
@@ -32,6 +33,10 @@ frmKOTabelle::frmKOTabelle(QWidget* parent) : ResultWindow(QStringLiteral("frmKO
     if (const auto r = readRoundSettings(ref)) {
         round_ = *r;
         listed_ = placingsToList(scope_.pokalanId, scope_.rundenId);
+        // Places that could not be brought in step with the games are not
+        // listed, and the window is not shown: the user was told why.
+        if (!listed_)
+            kdb::Db::readingFailed();
     } else {
         registration::warn(this, state().texts.MsgNoRecord);
     }

@@ -3,6 +3,7 @@
 #include "foundation/flexgrid.h"
 #include "foundation/mod_language.h"
 #include "foundation/printgrid.h"
+#include "foundation/printjob.h"
 #include "foundation/printtitle.h"
 #include "foundation/seams.h"
 
@@ -144,57 +145,42 @@ bool printResultList(FlexGrid* grid, const ResultListPage& margins, const QStrin
     GridPagePainter pages(grid);
     if (!grid || !pages.canPrint())
         return false;
-    std::unique_ptr<QPrinter> printer =
-        PrinterSeam::choose(owner, documentName.isEmpty() ? QStringLiteral("Ergebnisliste") : documentName);
-    if (!printer)
-        return false;
-    printer->setFullPage(true);
-    QPainter painter;
-    bool ok = painter.begin(printer.get());
-    if (ok) {
-        const int dpi = printer->resolution();
-        const QRect page = printer->pageLayout().fullRectPixels(dpi);
-        GridPrintRange range;
-        range.page = QRect(0, 0, page.width(), page.height());
-        range.printArea = QRect(QPoint(mm(margins.leftMm, dpi), mm(margins.topMm, dpi)),
-                                QPoint(page.width() - mm(margins.rightMm, dpi) - 1,
-                                       page.height() - mm(margins.bottomMm, dpi) - 1));
-        // The logo in its natural size (its pixels at 96 per inch), first page only.
-        const QImage& logo = organisation().logo;
-        const QRect logoPlace(mm(100, dpi), mm(10, dpi), logo.width() * dpi / 96, logo.height() * dpi / 96);
-        if (!logo.isNull())
-            painter.drawImage(logoPlace, logo);
-        const int valuesRight = logo.isNull() ? range.printArea.right() : logoPlace.left() - mm(2, dpi);
-        for (;;) {
-            headingBlock(painter, dpi, margins.leftMm, valuesRight, dateText);
-            if (pages.printNextPage(painter, range, dpi) < 0)
-                break;
-            if (!printer->newPage()) {
-                ok = false;
-                break;
-            }
-        }
-        if (ok && withFooter) {
-            // At 255 mm, or higher on a shorter paper (Letter): the footer
-            // ends above the bottom margin.
-            const int footerTop =
-                std::min(mm(kFooterTopMm, dpi), range.printArea.bottom() + 1 - footerHeight(painter));
-            // Rows that reach the footer's place push it onto a page of its own.
-            if (pages.pageBottom() > footerTop - mm(2, dpi)) {
-                ok = printer->newPage();
-                headingBlock(painter, dpi, margins.leftMm, valuesRight, dateText);
-            }
-            footerBlock(painter, dpi, margins.leftMm, footerTop);
-        }
-        ok = painter.end() && ok;
-    }
-    if (printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted)
-        ok = false;
-    if (!ok)
-        Prompt::message(owner,
-                        mod_language::text(QStringLiteral("msgboxprintfailed"), QStringLiteral("Der Druck ist fehlgeschlagen.")),
-                        PromptIcon::Critical);
-    return ok;
+    PrintJob job;
+    job.documentName = documentName.isEmpty() ? QStringLiteral("Ergebnisliste") : documentName;
+    job.fullPage = true;
+    return printJob(owner, job, [&](QPainter& painter, QPrinter& printer) {
+               const int dpi = printer.resolution();
+               const GridPrintRange range =
+                   GridPrintRange::onPage(printer, margins.leftMm, margins.topMm, margins.rightMm, margins.bottomMm);
+               // The logo in its natural size (its pixels at 96 per inch), first page only.
+               const QImage& logo = organisation().logo;
+               const QRect logoPlace(mm(100, dpi), mm(10, dpi), logo.width() * dpi / 96,
+                                     logo.height() * dpi / 96);
+               if (!logo.isNull())
+                   painter.drawImage(logoPlace, logo);
+               const int valuesRight = logo.isNull() ? range.printArea.right() : logoPlace.left() - mm(2, dpi);
+               for (;;) {
+                   headingBlock(painter, dpi, margins.leftMm, valuesRight, dateText);
+                   if (pages.printNextPage(painter, range, dpi) < 0)
+                       break;
+                   if (!printer.newPage())
+                       return false;
+               }
+               if (withFooter) {
+                   // At 255 mm, or higher on a shorter paper (Letter): the footer
+                   // ends above the bottom margin.
+                   const int footerTop =
+                       std::min(mm(kFooterTopMm, dpi), range.printArea.bottom() + 1 - footerHeight(painter));
+                   // Rows that reach the footer's place push it onto a page of its own.
+                   if (pages.pageBottom() > footerTop - mm(2, dpi)) {
+                       if (!printer.newPage())
+                           return false;
+                       headingBlock(painter, dpi, margins.leftMm, valuesRight, dateText);
+                   }
+                   footerBlock(painter, dpi, margins.leftMm, footerTop);
+               }
+               return true;
+           }) == PrintOutcome::Printed;
 }
 
 }  // namespace kordavin::results

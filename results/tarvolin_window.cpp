@@ -1,5 +1,6 @@
 #include "results/tarvolin_window.h"
 
+#include "foundation/db.h"
 #include "foundation/fonts.h"
 #include "foundation/printgrid.h"
 #include "foundation/seams.h"
@@ -52,6 +53,10 @@ TarvolinWindow::TarvolinWindow(const QString& name, bool withFees, QWidget* pare
         settings_ = *r;
         entrants_ = countEntrants(round_);
         listed_ = placingsToList(round_.pokalanId, round_.rundenId);
+        // Places that could not be brought in step with the games are not
+        // listed, and the window is not shown: the user was told why.
+        if (!listed_)
+            kdb::Db::readingFailed();
     } else {
         registration::warn(this, state().texts.MsgNoRecord);
     }

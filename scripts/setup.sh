@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core fonts-urw-base35
   qt6-translations-l10n sqlite3
-  xvfb openbox icewm mutter dbus-daemon x11-utils libxcb1-dev
+  xvfb openbox icewm mutter fluxbox dbus-daemon x11-utils libxcb1-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,8 +3,9 @@
 # (offscreen), except the window tests that need a real X server (ctest label
 # x11), which run one at a time on Xvfb displays of their own, as on a
 # person's desktop: with openbox on a screen of 1600 x 1000, with icewm and
-# its taskbar on a screen of 1366 x 768, and with mutter (GNOME's window
-# manager) on a screen of 1366 x 768. Then builds the tests again with
+# its taskbar on a screen of 1366 x 768, with mutter (GNOME's window
+# manager) on a screen of 1366 x 768, and with fluxbox and its toolbar on a
+# screen of 1920 x 1080. Then builds the tests again with
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/, no
 # benchmarks) and runs them there the same way. Exits non-zero when anything
 # fails to build or any test fails in either build.
@@ -75,10 +76,12 @@ wm_ready() {
 
 # start_x SIZE WM: Xvfb takes the first free display itself (another X
 # server may run on the machine) and writes its number once it accepts
-# connections; the window manager (openbox, or icewm with its taskbar and its
-# own defaults) runs a start-up command once it manages the screen; mutter,
-# which has none, runs on a session bus of its own with a runtime folder of
-# its own and is ready once it has put its check window on the root.
+# connections; the window manager (openbox, icewm with its taskbar and its
+# own defaults, or fluxbox with its own defaults and a home of its own, whose
+# apps file starts the command) runs a start-up command once it manages the
+# screen; mutter, which has none, runs on a session bus of its own with a
+# runtime folder of its own and is ready once it has put its check window on
+# the root.
 start_x() {
   rm -f "$xdir/display" "$xdir/wm-ready"
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$xdir/display" 2>"$xdir/xvfb.log" &
@@ -99,6 +102,14 @@ start_x() {
       printf '#!/bin/sh\n%s\n' "$ready" >"$xdir/icewm/startup"
       chmod +x "$xdir/icewm/startup"
       DISPLAY="$display" ICEWM_PRIVCFG="$xdir/icewm" setsid icewm-session >"$xdir/wm.log" 2>&1 &
+      ;;
+    fluxbox)
+      # An init of the current version, so that fluxbox does not replace it
+      # with the shipped one; the rest of its files it writes itself.
+      mkdir -p "$xdir/fluxbox/.fluxbox"
+      printf 'session.configVersion: 13\n' >"$xdir/fluxbox/.fluxbox/init"
+      printf '[startup] {sh -c "%s"}\n' "$ready" >"$xdir/fluxbox/.fluxbox/apps"
+      DISPLAY="$display" HOME="$xdir/fluxbox" setsid fluxbox >"$xdir/wm.log" 2>&1 &
       ;;
     mutter)
       mkdir -p "$xdir/run"
@@ -121,7 +132,7 @@ start_x() {
 run_tests() {
   local ok=0
   ctest --test-dir "$1" -LE x11 --output-on-failure -j "$jobs" --timeout "$2" || ok=1
-  for desktop in "1600x1000 openbox" "1366x768 icewm" "1366x768 mutter"; do
+  for desktop in "1600x1000 openbox" "1366x768 icewm" "1366x768 mutter" "1920x1080 fluxbox"; do
     # shellcheck disable=SC2086
     if ! start_x $desktop; then
       echo "The window tests on X could not run." >&2

@@ -30,6 +30,24 @@ int rowsListed(const QWidget* w)
     return rows;
 }
 
+// The first pages of tables and of their indexes.
+QVector<int> rootPagesOf(const QString& tables)
+{
+    QVector<int> roots;
+    Db::readRows(QStringLiteral("select rootpage from sqlite_master WHERE tbl_name IN (%1) AND rootpage > 0 ORDER BY "
+                                "rootpage")
+                     .arg(tables),
+                 {}, [&](const kdb::RowReader& r) { roots << int(r.integer(0)); });
+    return roots;
+}
+
+// A window opened for a round.
+struct WindowCase {
+    const char* window;
+    qint32 pokalanId;
+    qint32 rundenId;
+};
+
 }  // namespace
 
 class DatabaseFile : public DemoEventProgram {};
@@ -43,10 +61,7 @@ TEST_F(DatabaseFile, ADamagedTableShowsNothingWrong)
 {
     const QString file = dbPath();
     // The tables of the entrants and the machines with their indexes.
-    QVector<int> roots;
-    ASSERT_TRUE(Db::readRows(QStringLiteral("select rootpage from sqlite_master WHERE tbl_name IN ('T_Spieler', "
-                                            "'T_Automaten') AND rootpage > 0 ORDER BY rootpage"),
-                             {}, [&](const kdb::RowReader& r) { roots << int(r.integer(0)); }));
+    const QVector<int> roots = rootPagesOf(QStringLiteral("'T_Spieler', 'T_Automaten'"));
     Db::close();
     // Every second leaf of each (the first ones stay readable, so that a list
     // reads rows before it meets the damage), the one leaf of a small one.
@@ -66,18 +81,13 @@ TEST_F(DatabaseFile, ADamagedTableShowsNothingWrong)
     mod_language::LoadGlobalTexts();
 
     // Each window that reads the damaged pages says so once and lists nothing.
-    struct Case {
-        const char* window;
-        qint32 pokalanId;
-        qint32 rundenId;
-    };
-    const Case cases[] = {
+    const WindowCase cases[] = {
         {"frmControlDesk", 0, 0},
         {"frmSpieler_T", event_.cup, event_.finalRound},
         {"frmSpieler_T", event_.openCup, event_.dko64Round},
         {"frmAutomaten_T", event_.openCup, 0},
     };
-    for (const Case& c : cases) {
+    for (const WindowCase& c : cases) {
         const QString name = QString::fromLatin1(c.window);
         SCOPED_TRACE(name.toStdString() + " " + std::to_string(c.pokalanId) + "/" + std::to_string(c.rundenId));
         state().desk.CurrentPokalanId = QString::number(c.pokalanId);
@@ -111,6 +121,58 @@ TEST_F(DatabaseFile, ADamagedTableShowsNothingWrong)
     ASSERT_EQ(prompts_->count(), 1);
     EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8("beschädigt"))) << prompts_->lastText().toStdString();
 
+    Db::close();
+    EXPECT_EQ(fileHash(file), before);
+}
+
+// Fault: once a damaged page was known, the final tables opened with no rows
+// and the Tarvolin result list with its fees only: their placings could not
+// be brought in step with the games (nothing is written into a damaged file),
+// and they showed the empty list as the round's.
+TEST_F(DatabaseFile, AfterDamageTheFinalTablesAreNotShown)
+{
+    const QString file = dbPath();
+    // The machines' table, which no final table reads.
+    const QVector<int> roots = rootPagesOf(QStringLiteral("'T_Automaten'"));
+    Db::close();
+    QVector<int> damaged;
+    for (const int root : roots)
+        damaged << leafPages(file, root);
+    ASSERT_FALSE(damaged.isEmpty());
+    ASSERT_TRUE(overwritePages(file, damaged));
+    const QByteArray before = fileHash(file);
+    ASSERT_TRUE(Module1::OpenDatabase());
+    mod_language::LoadGlobalTexts();
+
+    // The machines' window meets the damage.
+    state().desk.CurrentPokalanId = QString::number(event_.openCup);
+    state().desk.CurrentRundenId = QStringLiteral("0");
+    state().desk.CurrentGruppe = QStringLiteral("0");
+    prompts_->clear();
+    EXPECT_EQ(WindowRegistry::show(QStringLiteral("frmAutomaten_T")), nullptr);
+    settle();
+    ASSERT_EQ(prompts_->count(), 1);
+    WindowRegistry::closeAll();
+    settle();
+
+    const WindowCase cases[] = {
+        {"frmKOTabelle", event_.winterCup, 1},
+        {"frmKOTabelle", event_.cup, event_.koRound},
+        {"frmTVTabelle1", event_.winterCup, 1},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " " + std::to_string(c.pokalanId) + "/" + std::to_string(c.rundenId));
+        state().desk.CurrentPokalanId = QString::number(c.pokalanId);
+        state().desk.CurrentRundenId = QString::number(c.rundenId);
+        prompts_->clear();
+        QPointer<QWidget> w = WindowRegistry::show(QString::fromLatin1(c.window));
+        settle();
+        EXPECT_FALSE(w && w->isVisible());
+        ASSERT_EQ(prompts_->count(), 1);
+        EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8("beschädigt"))) << prompts_->lastText().toStdString();
+        WindowRegistry::closeAll();
+        settle();
+    }
     Db::close();
     EXPECT_EQ(fileHash(file), before);
 }

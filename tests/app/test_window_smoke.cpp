@@ -14,10 +14,10 @@
 // window of the first and ends once it is answered.
 //
 // These tests carry the label x11: the test command runs them one at a time
-// on Xvfb displays of its own with openbox, icewm and mutter. Every wait is
-// for a condition, with a bound far beyond what a loaded machine needs; the
-// only stretches of time that are counted look for title changes, which a
-// slower machine can only see fewer of.
+// on Xvfb displays of its own with openbox, icewm, mutter and fluxbox. Every
+// wait is for a condition, with a bound far beyond what a loaded machine
+// needs; the only stretches of time that are counted look for title changes,
+// which a slower machine can only see fewer of.
 #include "program_fixture.h"
 
 #include "demo_event.h"
@@ -268,6 +268,14 @@ public:
         return writes;
     }
 
+    // The window that has the X server's input focus.
+    quint32 inputFocus()
+    {
+        xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        const quint32 focus = r ? r->focus : 0;
+        free(r);
+        return focus;
+    }
     // The window the window manager has made the active one.
     quint32 activeWindow()
     {
@@ -858,8 +866,13 @@ TEST_F(BracketOnX, AFailedSaveIsShownAboveTheFullScreenSheet)
     qsizetype boxAt = -1, sheetAt = -1;
     {
         BoxAnswer ok([&](QMessageBox* box) {
+            // The box has the keys before the window manager has published
+            // it: the stacking is read once it lists the box as the active
+            // window.
+            const quint32 id = quint32(box->winId());
+            waitFor([&] { return x.activeWindow() == id && x.stacking().contains(id); });
             const QList<quint32> stack = x.stacking();
-            boxAt = stack.indexOf(quint32(box->winId()));
+            boxAt = stack.indexOf(id);
             sheetAt = stack.indexOf(quint32(w->winId()));
             QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
         });
@@ -1006,7 +1019,12 @@ protected:
             return active == id && top == id && w->isActiveWindow();
         });
         EXPECT_TRUE(front) << "not in front: active " << std::hex << active << ", topmost " << top << ", window " << id
-                           << " (" << nameOf(active) << " / " << nameOf(top) << ")";
+                           << " (" << nameOf(active) << " / " << nameOf(top) << "), input focus " << x.inputFocus()
+                           << ", the program's active window "
+                           << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                                            : std::string("none"))
+                           << ", its focus window "
+                           << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->winId() : 0);
         EXPECT_EQ(x.title(id).toStdString(), title.toStdString());
         EXPECT_TRUE(readyForKeys(w)) << "no keys";
     }

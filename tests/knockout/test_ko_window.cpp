@@ -576,6 +576,15 @@ TEST_F(KoWindow, PrintVersionPutsTheWholeSheetOnOneLandscapePage)
     p->FillBracket();
     EXPECT_EQ(p->box(0)->name(2)->text(), g1.player2.nachname + " " + g1.player2.vorname);
 
+    // A job that fails is said once and leaves the print version open.
+    PrinterSeam::setPdfOutput(dir_->filePath("gone/sheet.pdf"));
+    prompts_->clear();
+    EXPECT_FALSE(p->PrintSheet());
+    flush();
+    EXPECT_TRUE(WindowRegistry::isOpen("frmKORaster16_print"));
+    ASSERT_EQ(prompts_->count(), 1);
+    EXPECT_EQ(prompts_->lastText(), "Der Druck ist fehlgeschlagen.");
+
     const QString pdf = dir_->filePath("sheet.pdf");
     PrinterSeam::setPdfOutput(pdf);
     ASSERT_TRUE(p->PrintSheet());

@@ -1,0 +1,50 @@
+#include "printjob.h"
+
+#include "mod_language.h"
+#include "printwindow.h"
+#include "seams.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+namespace kordavin {
+
+void reportPrintFailed(QWidget* owner)
+{
+    Prompt::message(owner,
+                    mod_language::text(QStringLiteral("msgboxprintfailed"),
+                                       QStringLiteral("Der Druck ist fehlgeschlagen.")),
+                    PromptIcon::Critical);
+}
+
+PrintOutcome printJob(QWidget* owner, const PrintJob& job,
+                      const std::function<bool(QPainter&, QPrinter&)>& paint)
+{
+    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(owner, job.documentName, job.orientation);
+    if (!printer)
+        return PrintOutcome::Cancelled;
+    if (job.marginsMm)
+        printer->setPageMargins(*job.marginsMm, QPageLayout::Millimeter);
+    if (job.fullPage)
+        printer->setFullPage(true);
+    if (job.layoutOf)
+        prepareWindowPrinter(*printer, job.layoutOf);
+    QPainter painter;
+    bool ok = painter.begin(printer.get());
+    if (ok) {
+        ok = paint(painter, *printer);
+        // The document goes to the printer when the painter ends.
+        ok = painter.end() && ok;
+    }
+    // A spooler or driver may fail the job after the last page was painted.
+    const QPrinter::PrinterState state = printer->printerState();
+    if (state == QPrinter::Error || state == QPrinter::Aborted)
+        ok = false;
+    if (!ok) {
+        reportPrintFailed(owner);
+        return PrintOutcome::Failed;
+    }
+    return PrintOutcome::Printed;
+}
+
+}  // namespace kordavin

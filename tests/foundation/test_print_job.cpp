@@ -1,0 +1,110 @@
+// Every printout goes to its printer one way, which checks the job: a failed
+// job is said once, in the user's language, and never passes as printed.
+#include "test_support.h"
+
+#include "foundation/mod_language.h"
+#include "foundation/printjob.h"
+#include "foundation/seams.h"
+#include "foundation/shared_state.h"
+
+#include <QFile>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPrintEngine>
+#include <QPrinter>
+
+using namespace kordavin;
+using namespace kordavin::test;
+
+namespace {
+
+// A printer that takes every page and then reports its job failed, as a
+// spooler or a driver does after the last page.
+class FailingEngine : public QPaintEngine, public QPrintEngine {
+public:
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    Type type() const override { return QPaintEngine::User; }
+    void setProperty(PrintEnginePropertyKey, const QVariant&) override {}
+    QVariant property(PrintEnginePropertyKey) const override { return {}; }
+    bool newPage() override { return true; }
+    bool abort() override { return false; }
+    int metric(QPaintDevice::PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case QPaintDevice::PdmWidth: return 2000;
+        case QPaintDevice::PdmHeight: return 3000;
+        case QPaintDevice::PdmDpiX:
+        case QPaintDevice::PdmDpiY:
+        case QPaintDevice::PdmPhysicalDpiX:
+        case QPaintDevice::PdmPhysicalDpiY: return 300;
+        default: return 1;
+        }
+    }
+    QPrinter::PrinterState printerState() const override { return QPrinter::Error; }
+};
+// The engine lives as long as the printer that paints with it.
+struct FailingEngineHolder {
+    FailingEngine engine;
+};
+class FailingPrinter : private FailingEngineHolder, public QPrinter {
+public:
+    FailingPrinter() { setEngines(&engine, &engine); }
+};
+
+}  // namespace
+
+class PrintJobs : public DbFixture {};
+
+// Fault: a sheet whose printer failed closed its print view as printed, and
+// the lists said so in two German texts.
+TEST_F(PrintJobs, AFailedJobIsReportedOnceAsFailed)
+{
+    enum class Trouble { None, FileCannotBeWritten, PageRefused, PrinterFails };
+    struct Case {
+        int language;
+        Trouble trouble;
+        PrintOutcome outcome;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, Trouble::None, PrintOutcome::Printed, nullptr},
+        {1, Trouble::FileCannotBeWritten, PrintOutcome::Failed, "Der Druck ist fehlgeschlagen."},
+        {2, Trouble::FileCannotBeWritten, PrintOutcome::Failed, "Printing failed."},
+        {1, Trouble::PageRefused, PrintOutcome::Failed, "Der Druck ist fehlgeschlagen."},
+        {2, Trouble::PrinterFails, PrintOutcome::Failed, "Printing failed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.language) + " " + std::to_string(int(c.trouble)));
+        state().LanguageIndex = c.language;
+        mod_language::clearCache();
+        const QString pdf = dir_->filePath(c.trouble == Trouble::FileCannotBeWritten ? QStringLiteral("gone/job.pdf")
+                                                                                       : QStringLiteral("job.pdf"));
+        QFile::remove(pdf);
+        PrinterSeam::setPdfOutput(pdf);
+        if (c.trouble == Trouble::PrinterFails)
+            PrinterSeam::setTestPrinter([] { return std::make_unique<FailingPrinter>(); });
+        prompts_->clear();
+        PrintJob job;
+        job.documentName = QStringLiteral("Liste");
+        const PrintOutcome outcome = printJob(nullptr, job, [&](QPainter& p, QPrinter&) {
+            p.drawText(100, 100, QStringLiteral("Kordavin"));
+            return c.trouble != Trouble::PageRefused;
+        });
+        PrinterSeam::setPdfOutput({});
+        PrinterSeam::setTestPrinter({});
+        EXPECT_EQ(outcome, c.outcome);
+        if (c.message) {
+            ASSERT_EQ(prompts_->count(), 1);
+            EXPECT_EQ(prompts_->lastText(), QString::fromUtf8(c.message));
+        } else {
+            EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+            EXPECT_TRUE(QFile::exists(pdf));
+        }
+    }
+    state().LanguageIndex = 1;
+    mod_language::clearCache();
+}
