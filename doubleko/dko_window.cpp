@@ -794,7 +794,7 @@ void DoubleKoPrintVersion::paintDrawing(QPainter& p)
 {
     if (sheet_.print.plain)
         return;
-    knockout::paintConnectors(p, sheet_.layout, s_, 0, scale());  // the sheet's own drawing, where it has one
+    knockout::paintConnectors(p, sheet_.layout, s_, {}, scale());  // the sheet's own drawing, where it has one
     drawLines(p, lines_, scale());
 }
 

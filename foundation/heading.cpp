@@ -2,8 +2,10 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QToolTip>
 #include <QVariant>
 
 namespace kordavin {
@@ -42,6 +44,17 @@ protected:
         if (placing_)
             return QObject::eventFilter(watched, e);
         switch (e->type()) {
+        case QEvent::ToolTip:
+            // The heading lets the mouse through to the window below it: the
+            // window's resting mouse shows the heading's tooltip, where it has one.
+            if (watched != heading_ && !heading_->toolTip().isEmpty() && heading_->isVisible()) {
+                auto* help = static_cast<QHelpEvent*>(e);
+                if (heading_->geometry().contains(help->pos())) {
+                    QToolTip::showText(help->globalPos(), heading_->toolTip(), heading_);
+                    return true;
+                }
+            }
+            break;
         case QEvent::Resize:
         case QEvent::Show:
             fit();

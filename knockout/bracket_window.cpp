@@ -501,7 +501,7 @@ void BracketWindow::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     p.fillRect(rect(), QColor(0xF4, 0xF1, 0xE8));
-    paintConnectors(p, layout_, sheetBoxes_, 0, scale_);
+    paintConnectors(p, layout_, sheetBoxes_, {}, scale_);
     KWindow::paintEvent(e);
 }
 

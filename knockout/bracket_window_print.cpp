@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -268,8 +269,26 @@ BracketPrintVersion::BracketPrintVersion(const QString& name, SheetKindId kind, 
     FillBracket();
 }
 
+int BracketPrintVersion::emptyColumnsWidth() const
+{
+    int first = INT_MAX, shown = INT_MAX;
+    for (int i = 0; i < layout_.boxes.size(); ++i) {
+        first = std::min(first, layout_.boxes[i].left);
+        const QLabel* n = s_.notes.value(i);
+        if (!s_.boxes[i]->isHidden() || (n && !n->isHidden()))
+            shown = std::min(shown, layout_.boxes[i].left);
+    }
+    return shown == INT_MAX ? 0 : shown - first;
+}
+
 void BracketPrintVersion::layOut()
 {
+    // A sheet whose first columns stay empty (a round of 8 on the sheet of
+    // 16) gives their width to the boxes on paper: the shown columns start
+    // where the sheet does, under the heading, and the page is filled by them.
+    paperLead_ = onPaper() ? emptyColumnsWidth() : 0;
+    for (GameBoxWidget* b : s_.boxes)
+        b->setShift(QPoint(-paperLead_, kShift));
     layOutSheetBoxes(layout_, s_, scale());
     parts_.layOut(scale(), !onPaper());
 }
@@ -424,7 +443,10 @@ bool BracketPrintVersion::PrintSheet()
     return true;
 }
 
-void BracketPrintVersion::paintDrawing(QPainter& p) { paintConnectors(p, layout_, s_, kShift, scale()); }
+void BracketPrintVersion::paintDrawing(QPainter& p)
+{
+    paintConnectors(p, layout_, s_, QPoint(-paperLead_, kShift), scale());
+}
 
 void BracketPrintVersion::mousePressEvent(QMouseEvent* e)
 {

@@ -164,6 +164,12 @@ private:
     QPushButton* print_ = nullptr;
     QPushButton* ende_ = nullptr;
     PrintVersionParts parts_;
+    // On paper the sheet's columns that hold no shown box are left out: the
+    // twips its boxes and connectors move to the left.
+    int paperLead_ = 0;
+    // The twips from the sheet's first column to its first column that
+    // shows a box or a note.
+    int emptyColumnsWidth() const;
 };
 
 }  // namespace kordavin::knockout

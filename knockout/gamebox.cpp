@@ -495,7 +495,7 @@ void showNotes(const SheetLayout& layout, const SheetBoxes& s, const QVector<boo
             s.notes[i]->setVisible(noteShown(layout, i, held, lastGame));
 }
 
-void paintConnectors(QPainter& p, const SheetLayout& layout, const SheetBoxes& s, int shift,
+void paintConnectors(QPainter& p, const SheetLayout& layout, const SheetBoxes& s, const QPoint& shift,
                      const LayoutScale& scale)
 {
     p.setPen(QPen(Qt::black, 1));
@@ -503,7 +503,7 @@ void paintConnectors(QPainter& p, const SheetLayout& layout, const SheetBoxes& s
         for (const QPolygon& line : layout.lines) {
             QPolygon px;
             for (const QPoint& pt : line)
-                px << scale.point(QPoint(pt.x(), pt.y() + shift));
+                px << scale.point(pt + shift);
             p.drawPolyline(px);
         }
         return;
@@ -513,7 +513,7 @@ void paintConnectors(QPainter& p, const SheetLayout& layout, const SheetBoxes& s
             continue;
         const Connector c = connector(layout, i);
         for (QLine l : {c.out, c.upright, c.in}) {
-            l.translate(0, shift);
+            l.translate(shift);
             p.drawLine(scale.point(l.p1()), scale.point(l.p2()));
         }
     }

@@ -185,8 +185,9 @@ void tellFieldNamesApart(QVector<BoxField*> fields);
 void fillName(BoxField* f, const QString& text, const PlayerCopy& p);
 // Shows the notes after a fill (`held`: which boxes the sheet holds).
 void showNotes(const SheetLayout& layout, const SheetBoxes& s, const QVector<bool>& held, int lastGame);
-// Draws the connectors of the visible boxes.
-void paintConnectors(QPainter& p, const SheetLayout& layout, const SheetBoxes& s, int shift = 0,
+// Draws the connectors of the visible boxes, moved by `shift` (twips) as
+// the boxes are.
+void paintConnectors(QPainter& p, const SheetLayout& layout, const SheetBoxes& s, const QPoint& shift = {},
                      const LayoutScale& scale = {});
 
 }  // namespace kordavin::knockout

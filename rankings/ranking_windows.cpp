@@ -2,6 +2,7 @@
 
 #include "foundation/db.h"
 #include "foundation/fitgrid.h"
+#include "foundation/heading.h"
 #include "foundation/mod_language.h"
 #include "foundation/module1.h"
 #include "foundation/printgrid.h"
@@ -54,6 +55,9 @@ RankingWindow::RankingWindow(const Design& design, QWidget* parent) : KWindow(de
     header_->setFont(hf);
     header_->setStyleSheet(list ? QStringLiteral("color: #404040;") : QStringLiteral("color: #FF0000;"));
     header_->setGeometry(list ? twipsRect(480, 360, 9255, 420) : twipsRect(960, 720, 10215, 420));
+    // The heading shows whole in the room the window gives it, else whole as
+    // its tooltip.
+    keepHeadingWhole(header_);
 
     grid_ = new FlexGrid(this, list ? QStringLiteral("MSFlexGrid1") : QStringLiteral("flgfield1"));
     grid_->move(list ? QPoint(twipsToPx(480), twipsToPx(1080)) : QPoint(twipsToPx(1680), twipsToPx(2160)));

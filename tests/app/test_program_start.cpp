@@ -335,8 +335,9 @@ TEST_F(StartWindow, IsPaintedBeforeTheOpenAndFollowsWhatTheOpenTells)
                     << s->lblStatus()->text().toStdString();
                 EXPECT_TRUE(s->progress()->isVisible());
                 EXPECT_EQ(s->progress()->showsText() ? s->progress()->percent() : -1, step.percent);
-                if (step.repainted)
+                if (step.repainted) {
                     EXPECT_GT(paints.count, before) << "not repainted";
+                }
                 if (step.stage == OpenStage::Upgrading && step.percent == 25)
                     test::grabToPng(s, QStringLiteral("start_upgrading_") + suffix);
                 if (step.stage == OpenStage::Waiting)

@@ -485,6 +485,59 @@ TEST_F(PrintedSheets, EveryNameOnPaperFollowsTheNameRuleOnThePage)
     EXPECT_GT(shortenedOnAnySheet, 0) << "the field holds names too long for the boxes";
 }
 
+// The boxes of every print version use the page they print on: from the
+// left of the page's drawing to its right, wherever the sheet's rounds
+// start. A knock-out round of 8 fills the first columns of its sheet of 16
+// with nothing: on paper they are left out, and the boxes take their width
+// (with an empty quarter, three of four first names went to initials). So
+// also every sheet of the rounds of 16, 32 and 64, and the double knock-out
+// sheets. Printed from a screen of 1366 x 768 on A4 with the long names.
+TEST_F(PrintedSheets, TheBoxesUseThePageTheyPrintOn)
+{
+    const QSize area = printableArea(QPageSize::A4);
+    const QDir pdfs(QDir::current().filePath(QStringLiteral("screenshots")));
+    pdfs.mkpath(QStringLiteral("."));
+    QVector<SheetCase> sheets(std::begin(kSheets), std::end(kSheets));
+    for (int entrants : {8, 16, 32, 64}) {
+        const SheetCase ko{"KO", "frmKORaster16", "frmKORaster16_print", 1, entrants, entrants / 2};
+        for (qint32 gruppe : roundFor(ko).sheets)
+            if (entrants != 16 || gruppe != 1)  // the sheet of 16 is among the sheets already
+                sheets.append({ko.modus, ko.window, ko.printWindow, gruppe, entrants, ko.games});
+    }
+    for (const SheetCase& s : sheets) {
+        SCOPED_TRACE(::testing::Message() << s.printWindow << " of " << s.entrants << ", sheet " << s.gruppe);
+        PrintVersionWindow* print = openPrintView(s, QSize(1366, 768));
+        ASSERT_TRUE(print);
+        const std::unique_ptr<RecordedPage> page = recordPage(print, QPageSize::A4);
+        // The sheet's boxes, connectors and notes' texts: what the page
+        // draws but its heading and time line.
+        const QLabel* heading = print->findChild<QLabel*>(QStringLiteral("headerlabel"));
+        const QLabel* timeLine = print->findChild<QLabel*>(QStringLiteral("Uhr"));
+        ASSERT_TRUE(heading && timeLine);
+        QRectF boxes;
+        for (const QRectF& r : page->outlines + page->lines)
+            boxes |= r;
+        for (const RecordedPage::Text& t : page->texts)
+            if (t.text != timeLine->text() && !heading->text().contains(t.text.trimmed()))
+                boxes |= t.box;
+        ASSERT_FALSE(boxes.isEmpty());
+        // The share of the page's width from the first box to the drawing's
+        // right edge (the notes' frames count there).
+        const double share = (page->ink.right() - boxes.left()) / area.width();
+        EXPECT_GE(share, 0.9) << "the boxes start at " << boxes.left() << " of " << area.width() << " pixels";
+        // The page on paper, to look at.
+        QPdfDocument doc;
+        ASSERT_NO_FATAL_FAILURE(printOnPaper(print, QPageSize::A4,
+                                             pdfs.filePath(QStringLiteral("boxes_%1_%2_%3.pdf")
+                                                               .arg(QString::fromLatin1(s.printWindow))
+                                                               .arg(s.entrants)
+                                                               .arg(s.gruppe)),
+                                             doc));
+        WindowRegistry::closeAll();
+        flush();
+    }
+}
+
 // ---------------------------------------------------------------- on screen
 
 TEST_F(SheetNames, LongNamesAt1366FollowTheRuleAndShowWholeAsTooltip)

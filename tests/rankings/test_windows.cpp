@@ -17,10 +17,13 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPainter>
 #include <QTreeWidget>
+
+#include <functional>
 
 using namespace kordavin;
 using namespace kordavin::rankings;
@@ -454,6 +457,58 @@ TEST_F(RankingWindows, ARankingKeepsItsListAndPrints)
     EXPECT_FALSE(e->printButton()->isVisible());
     EXPECT_FALSE(e->closeButton()->isVisible());
     EXPECT_FALSE(e->progressBox()->isVisible());
+}
+
+// A list name longer than the room it is shown in, in the list of ranking
+// lists and in the heading of its ranking: where it is shown shorter, the
+// resting mouse shows it whole as its tooltip.
+TEST_F(RankingWindows, AShortenedNameShowsWholeAsItsTooltip)
+{
+    const QString name = QStringLiteral("Bezirksrangliste Nordbayern Herren Einzel Steeldart Saison 2025/2026 "
+                                        "mit allen Nachmeldungen der Rückrunde");
+    const qint64 l = twoTournamentList();
+    sql(QStringLiteral("update R_Ranglistenhdr set rlbez = ? where rlid = ?"), {name, l});
+    state().desk.CurrentPokalanId = QString::number(l);
+    struct Place {
+        const char* window;
+        // The shown text's middle in the window, and whether it is shown shorter.
+        std::function<QPair<QPoint, bool>(QWidget*)> shown;
+        QString whole;
+    };
+    const auto cell = [name](FlexGrid* g, QWidget* w) {
+        for (int r = 1; r <= g->dataRows(); ++r)
+            for (int c = 0; c < g->Cols(); ++c)
+                if (g->TextMatrix(r, c) == name) {
+                    const QRect at = g->visualRect(g->model()->index(r - 1, c));
+                    return qMakePair(g->viewport()->mapTo(w, at.center()), g->cellTextCut(r, c));
+                }
+        ADD_FAILURE() << "the name is not in the list";
+        return qMakePair(QPoint(), false);
+    };
+    const Place places[] = {
+        {"frmRanglisten", [&](QWidget* w) { return cell(qobject_cast<RankingListsWindow*>(w)->grid(), w); }, name},
+        {"frmRLEinzel",
+         [](QWidget* w) {
+             QLabel* h = qobject_cast<RankingWindow*>(w)->header();
+             return qMakePair(h->geometry().center(),
+                              QFontMetrics(h->font()).horizontalAdvance(h->text()) > h->contentsRect().width());
+         },
+         QStringLiteral("Einzelrangliste - ") + name},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.window);
+        QWidget* w = WindowRegistry::show(QString::fromLatin1(place.window));
+        ASSERT_TRUE(w);
+        // The window narrower than the name.
+        w->resize(560, w->height());
+        settleEvents();
+        const auto [at, shorter] = place.shown(w);
+        ASSERT_TRUE(shorter) << "the name is shown whole";
+        EXPECT_EQ(test::tooltipAt(w, at).toStdString(), place.whole.toStdString());
+        test::grabToPng(w, QStringLiteral("tooltip_%1").arg(QString::fromLatin1(place.window)));
+        WindowRegistry::closeAll();
+        settleEvents();
+    }
 }
 
 // Opened again with nothing changed, a ranking is shown as it is stored, not

@@ -356,6 +356,29 @@ TEST_F(CoinMoney, KnockOutListAmountsMarksAndColours)
     EXPECT_TRUE(pdf.getAllText(0).text().contains(QStringLiteral("7,00 €")));
 }
 
+// A name longer than its column shows whole as its tooltip where the list
+// shows it shorter; a whole name shows none.
+TEST_F(CoinMoney, AShortenedNameShowsWholeAsItsTooltip)
+{
+    knockOutRound();
+    const QString name = QStringLiteral("Dürrenmatt-Kößling Friedrich-Wilhelm Maximilian");
+    sql(QStringLiteral("UPDATE T_Spieler SET Nachname = ?, Vorname = ? WHERE Spielerid = 1"),
+        {QStringLiteral("Dürrenmatt-Kößling"), QStringLiteral("Friedrich-Wilhelm Maximilian")});
+    frmEinwurf w;
+    w.show();
+    QApplication::processEvents();
+    FlexGrid* g = w.grid();
+    const auto tip = [&](int row) {
+        const QRect at = g->visualRect(g->model()->index(row - 1, 1));
+        return test::tooltipAt(&w, g->viewport()->mapTo(&w, at.center()));
+    };
+    ASSERT_EQ(g->TextMatrix(1, 1), name);
+    ASSERT_TRUE(g->cellTextCut(1, 1)) << "the name is shown whole";
+    EXPECT_EQ(tip(1).toStdString(), name.toStdString());
+    ASSERT_FALSE(g->cellTextCut(2, 1));
+    EXPECT_EQ(tip(2).toStdString(), "");
+}
+
 TEST_F(CoinMoney, SettlingTurnsOneEntrantsFlagAndKeepsTheRow)
 {
     knockOutRound();

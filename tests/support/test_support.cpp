@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QMetaType>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,6 +21,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolTip>
 #include <QTest>
 #include <QWindow>
 #include <QWidget>
@@ -209,6 +211,33 @@ qint64 DbFixture::count(const QString& table, const QString& where, const QVaria
     if (!where.isEmpty())
         s += QStringLiteral(" WHERE ") + where;
     return kdb::Db::scalar(s, values, -1).toLongLong();
+}
+
+namespace {
+
+// QToolTip::hideText lets a tooltip fade out later; a tooltip read back must
+// be the one this help event showed.
+void hideTooltipNow()
+{
+    QToolTip::hideText();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("qtooltip_label"))
+            w->hide();
+}
+
+}  // namespace
+
+QString tooltipAt(QWidget* window, QPoint at)
+{
+    hideTooltipNow();
+    QWidget* target = window->childAt(at);
+    if (!target)
+        target = window;
+    QHelpEvent help(QEvent::ToolTip, target->mapFrom(window, at), window->mapToGlobal(at));
+    QApplication::sendEvent(target, &help);
+    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+    hideTooltipNow();
+    return text;
 }
 
 QString grabToPng(QWidget* w, const QString& name)

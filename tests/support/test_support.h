@@ -165,4 +165,10 @@ void clickAt(QWidget* w, ulong ms, QPoint at = {});
 // A time after every mouse event sent so far, by these helpers or by click().
 ulong mouseTimeNow();
 
+// The tooltip a resting mouse shows at `at` (in `window`'s coordinates): the
+// help event goes where the mouse's events go there (past widgets that let
+// the mouse through), and the tooltip's text is read back; empty when none
+// shows. The tooltip is hidden again.
+QString tooltipAt(QWidget* window, QPoint at);
+
 }  // namespace kordavin::test
