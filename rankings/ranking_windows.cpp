@@ -2,6 +2,7 @@
 
 #include "foundation/db.h"
 #include "foundation/fitgrid.h"
+#include "foundation/heading.h"
 #include "foundation/mod_language.h"
 #include "foundation/module1.h"
 #include "foundation/printgrid.h"
@@ -13,6 +14,7 @@
 #include "setup/control_desk.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QTimer>
 
 namespace kordavin::rankings {
@@ -54,6 +56,8 @@ RankingWindow::RankingWindow(const Design& design, QWidget* parent) : KWindow(de
     header_->setFont(hf);
     header_->setStyleSheet(list ? QStringLiteral("color: #404040;") : QStringLiteral("color: #FF0000;"));
     header_->setGeometry(list ? twipsRect(480, 360, 9255, 420) : twipsRect(960, 720, 10215, 420));
+    if (list)
+        keepHeadingWhole(header_);  // beside the rankings desk, on whatever width the window has
 
     grid_ = new FlexGrid(this, list ? QStringLiteral("MSFlexGrid1") : QStringLiteral("flgfield1"));
     grid_->move(list ? QPoint(twipsToPx(480), twipsToPx(1080)) : QPoint(twipsToPx(1680), twipsToPx(2160)));
@@ -207,9 +211,7 @@ void RankingWindow::fill(bool withRows)
     if (design_.besideRankingDesk) {
         if (!hasRows_)
             return;  // the header alone: no grid, no buttons
-        const int left = grid_->x() + grid_->width() + twipsToPx(300);
-        print_->move(left, print_->y());
-        ende_->move(left, ende_->y());
+        layOut();
         print_->show();
         ende_->show();
         grid_->show();
@@ -217,6 +219,30 @@ void RankingWindow::fill(bool withRows)
         tableTitle_->show();
         grid_->show();
     }
+}
+
+// A list beside the rankings desk on the width the window has: where the
+// list and its buttons beside it would pass the window's edge, the list's
+// widest column (the names) gives way, its cut names showing their whole as
+// a tooltip.
+void RankingWindow::layOut()
+{
+    if (!design_.besideRankingDesk || !hasRows_)
+        return;
+    QVector<int> designed;
+    int widest = 0;
+    for (const RankingColumn& c : design_.columns) {
+        if (c.widthTwips > design_.columns[widest].widthTwips)
+            widest = int(designed.size());
+        designed << c.widthTwips;
+    }
+    fitListBesideButtons(this, grid_, designed, {widest}, {print_, ende_}, 300);
+}
+
+void RankingWindow::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    layOut();
 }
 
 bool RankingWindow::fillRows(FlexGrid* grid)
