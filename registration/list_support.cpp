@@ -180,8 +180,11 @@ void layListRow(QWidget* window, const ListRow& row)
     const int over = pxToTwips(place());
     if (over <= 0)
         return;
-    // Both name columns give way by the same share, as far as each can.
-    giveWay({{row.left, row.leftNames}, {row.right, row.rightNames}}, over, 1200);
+    // Both name columns give way by the same share, as far as each can; only
+    // a window narrower still takes them below the width of a short surname.
+    const QVector<GridColumn> names = {{row.left, row.leftNames}, {row.right, row.rightNames}};
+    if (const int rest = giveWay(names, over, 1200); rest > 0)
+        giveWay(names, rest, 750);
     place();
 }
 
