@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -137,3 +138,56 @@ void FitGridRows(kordavin::FlexGrid* grid, QLabel* measuringLabel, int lastVisib
 }
 
 }  // namespace Module1
+
+namespace kordavin {
+
+int giveWay(const QVector<GridColumn>& columns, int overTwips, int narrowestTwips)
+{
+    QVector<GridColumn> left = columns;
+    while (overTwips > 0 && !left.isEmpty()) {
+        const int share = (overTwips + int(left.size()) - 1) / int(left.size());
+        QVector<GridColumn> still;
+        for (const GridColumn& gc : left) {
+            const int w = gc.grid->ColWidth(gc.col);
+            const int cut = std::clamp(std::min(share, overTwips), 0, std::max(0, w - narrowestTwips));
+            gc.grid->setColWidth(gc.col, w - cut);
+            gc.grid->setTipsForCutCells(true);
+            overTwips -= cut;
+            if (cut == share)
+                still << gc;
+        }
+        left = still;
+    }
+    return std::max(0, overTwips);
+}
+
+void fitListBesideButtons(QWidget* window, FlexGrid* grid, const QVector<int>& designed, const QVector<int>& giving,
+                          const QList<QWidget*>& buttons, int gapTwips, int narrowestTwips)
+{
+    int columns = 0;
+    for (int c = 0; c < designed.size() && c < grid->Cols(); ++c) {
+        grid->setColWidth(c, designed[c]);
+        columns += designed[c];
+    }
+    int buttonWidth = 0;
+    for (QWidget* b : buttons)
+        buttonWidth = std::max(buttonWidth, b->width());
+    const int bar = grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? 300 : 0;
+    const int frame = 2 * grid->frameWidth();
+    const int gap = twipsToPx(gapTwips);
+    const int room = window->width() - grid->x() - frame - gap - buttonWidth - twipsToPx(100);
+    const int over = pxToTwips(twipsToPx(columns + bar) - room);
+    QVector<GridColumn> names;
+    for (int c : giving)
+        if (c < grid->Cols())
+            names.append({grid, c});
+    const int given = std::max(0, over) - giveWay(names, over, narrowestTwips);
+    columns -= given;
+    grid->setTipsForCutCells(true);
+    grid->setFixedWidth(twipsToPx(columns + bar) + frame);
+    const int x = grid->x() + grid->width() + gap;
+    for (QWidget* b : buttons)
+        b->move(x, b->y());
+}
+
+}  // namespace kordavin

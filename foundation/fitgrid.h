@@ -16,11 +16,35 @@
 // and the grid shows a vertical scroll bar for the rows beyond.
 #pragma once
 
+#include <QList>
+#include <QVector>
+
 class QLabel;
+class QWidget;
 
 namespace kordavin {
 class FlexGrid;
-}
+
+// One column of a list.
+struct GridColumn {
+    FlexGrid* grid;
+    int col;
+};
+
+// Takes `overTwips` from the widths of the columns, an even share from each
+// as far as it can give, none below `narrowestTwips`; a text cut so answers a
+// tooltip with its whole. Returns what is still over.
+int giveWay(const QVector<GridColumn>& columns, int overTwips, int narrowestTwips);
+
+// A list with buttons standing at its right, laid out on the width its
+// window has: the list as wide as its columns (and its scroll bar), the
+// buttons `gapTwips` beside it. Where that would pass the window's right
+// edge, the columns `giving` (the names) give way evenly from their widths
+// `designed` (twips), none below `narrowestTwips`; a text cut so answers a
+// tooltip with its whole.
+void fitListBesideButtons(QWidget* window, FlexGrid* grid, const QVector<int>& designed, const QVector<int>& giving,
+                          const QList<QWidget*>& buttons, int gapTwips, int narrowestTwips = 1200);
+}  // namespace kordavin
 
 namespace Module1 {
 

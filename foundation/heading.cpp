@@ -71,7 +71,8 @@ protected:
 
 private:
     // The room to the right: up to the nearest control beside the heading,
-    // else up to the window's edge; never less than designed.
+    // else up to the window's edge; never less than designed, unless the
+    // window is narrower than that (then up to its edge).
     int room() const
     {
         QWidget* parent = heading_->parentWidget();
@@ -88,7 +89,8 @@ private:
             if (g.left() > band.left() && g.top() < band.bottom() && g.bottom() > band.top())
                 right = qMin(right, g.left() - 4);
         }
-        return qMax(width_, right - heading_->x());
+        const int edge = parent->width() - margin - heading_->x();
+        return qMax(qMax(1, qMin(width_, edge)), right - heading_->x());
     }
 
     void fit()

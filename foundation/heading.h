@@ -1,6 +1,6 @@
 // The heading of a window (the tournament and round it works on, in a large
 // font) shows its text whole: it takes the room to its right up to the next
-// control beside it or the window's edge, and where the text is wider still
+// control beside it or the window's edge (never past that edge), and where the text is wider still
 // its font gets smaller until it fits. It never takes a click from a control
 // that it reaches over.
 #pragma once

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 
 namespace kordavin::playorder {
 
@@ -54,13 +55,17 @@ frmKOGamesList1::frmKOGamesList1(QWidget* parent) : KWindow(QStringLiteral("frmK
 
 void frmKOGamesList1::FillGrid()
 {
-    const int w = layoutGrid(grid_, {{QStringLiteral("Uhrzeit"), 1500, Qt::AlignHCenter | Qt::AlignTop},
+    const QVector<Column> columns = {{QStringLiteral("Uhrzeit"), 1500, Qt::AlignHCenter | Qt::AlignTop},
                                      // names of 30 characters, also after "S: " or "V: "
                                      {QStringLiteral("Spieler 1"), kNameColumnTwips + 300, Qt::AlignLeft | Qt::AlignTop},
                                      {QStringLiteral("Spieler 2"), kNameColumnTwips + 300, Qt::AlignLeft | Qt::AlignTop},
                                      {QStringLiteral("Schreiber"), 0, Qt::AlignLeft | Qt::AlignTop},
                                      {QStringLiteral("Runde"), spielg_ ? 2000 : 0, Qt::AlignLeft | Qt::AlignTop},
-                                     {QStringLiteral("x"), 0, Qt::AlignLeft | Qt::AlignTop}});
+                                     {QStringLiteral("x"), 0, Qt::AlignLeft | Qt::AlignTop}};
+    const int w = layoutGrid(grid_, columns);
+    designed_.clear();
+    for (const Column& c : columns)
+        designed_ << c.width;
     mod_language::TranslateGridHeader(this, grid_);
     for (const ListedGame& g : orderedGameList(scope_))
         grid_->AddItem(QStringList{g.timeText, g.player1, g.player2, g.referee, g.round, QString()}.join(QLatin1Char('\t')));
@@ -81,9 +86,21 @@ void frmKOGamesList1::FillGrid()
     grid_->setHeight(grid_->Height() + extra);
     clampGrid(grid_, w);
     grid_->clearSelectionRows();
-    const int left = grid_->x() + grid_->width() + twipsToPx(200);
-    cmdPrint_->move(left, cmdPrint_->y());
-    cmdEnde_->move(left, cmdEnde_->y());
+    layOut();
+}
+
+// The list and its buttons beside it inside the window: where the room is
+// short, the players' columns give way.
+void frmKOGamesList1::layOut()
+{
+    if (!designed_.isEmpty())
+        fitListBesideButtons(this, grid_, designed_, {1, 2}, {cmdPrint_, cmdEnde_}, 200);
+}
+
+void frmKOGamesList1::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    layOut();
 }
 
 bool frmKOGamesList1::Print()

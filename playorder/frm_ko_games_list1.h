@@ -27,8 +27,14 @@ public:
     // Prints the list; false when nothing went to the printer.
     bool Print();
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    void layOut();
+
     Scope scope_;
+    QVector<int> designed_;  // the columns' widths as the fill set them (twips)
     bool spielg_ = false;
     QLabel* header_ = nullptr;
     FlexGrid* grid_ = nullptr;

@@ -14,6 +14,7 @@
 #include "setup/control_desk.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QTimer>
 
 namespace kordavin::rankings {
@@ -211,9 +212,7 @@ void RankingWindow::fill(bool withRows)
     if (design_.besideRankingDesk) {
         if (!hasRows_)
             return;  // the header alone: no grid, no buttons
-        const int left = grid_->x() + grid_->width() + twipsToPx(300);
-        print_->move(left, print_->y());
-        ende_->move(left, ende_->y());
+        layOut();
         print_->show();
         ende_->show();
         grid_->show();
@@ -221,6 +220,30 @@ void RankingWindow::fill(bool withRows)
         tableTitle_->show();
         grid_->show();
     }
+}
+
+// A list beside the rankings desk on the width the window has: where the
+// list and its buttons beside it would pass the window's edge, the list's
+// widest column (the names) gives way, its cut names showing their whole as
+// a tooltip.
+void RankingWindow::layOut()
+{
+    if (!design_.besideRankingDesk || !hasRows_)
+        return;
+    QVector<int> designed;
+    int widest = 0;
+    for (const RankingColumn& c : design_.columns) {
+        if (c.widthTwips > design_.columns[widest].widthTwips)
+            widest = int(designed.size());
+        designed << c.widthTwips;
+    }
+    fitListBesideButtons(this, grid_, designed, {widest}, {print_, ende_}, 300);
+}
+
+void RankingWindow::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    layOut();
 }
 
 bool RankingWindow::fillRows(FlexGrid* grid)

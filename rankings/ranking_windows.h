@@ -78,6 +78,7 @@ protected:
     virtual QString headerText() const = 0;
 
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
     Design design_;
     qint64 id_ = 0;
@@ -86,6 +87,7 @@ protected:
 
 private:
     void fill(bool withRows);
+    void layOut();
 
     FlexGrid* grid_ = nullptr;
     QLabel* header_ = nullptr;

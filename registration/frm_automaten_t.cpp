@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 
 namespace kordavin::registration {
 
@@ -159,6 +160,7 @@ void frmAutomaten_T::FillGrid()
     }
     fitList(grid1_, 16);
     finishFill(grid1_, sort1_, title1_, reselect1_, top1_);
+    layOutLists();
     sheet_->move(sheet_->x(), grid1_->y() + grid1_->height() + twipsToPx(300));
 }
 
@@ -180,7 +182,23 @@ void frmAutomaten_T::FillGrid2()
     }
     fitList(grid2_, 16);
     placeBesideDesk(this);
+    layOutLists();
     finishFill(grid2_, sort2_, title2_, reselect2_, top2_);
+}
+
+// The transfer buttons beside the machines list (clear of its scroll bar),
+// the assigned machines beside them, both inside the window.
+void frmAutomaten_T::layOutLists()
+{
+    layListRow(this, {grid1_, 1, {cmdAnmelden_, cmdAbmelden_}, grid2_, 1, 105});
+    title1_->setGeometry(grid1_->x(), title1_->y(), grid1_->width(), title1_->height());
+    title2_->setGeometry(grid2_->x(), title2_->y(), grid2_->width(), title2_->height());
+}
+
+void frmAutomaten_T::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    layOutLists();
 }
 
 void frmAutomaten_T::HeaderSort1(int col)

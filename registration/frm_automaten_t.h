@@ -45,8 +45,12 @@ public:
     // A machine sheet the user changed asks before the window goes.
     bool mayClose() override;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void TranslateForm();
+    void layOutLists();
     void openSheet(SheetMode mode, const QString& key, const QString& desc, bool available);
 
     RoundKey round_;

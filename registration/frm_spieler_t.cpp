@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 
 namespace kordavin::registration {
 
@@ -166,6 +167,7 @@ void frmSpieler_T::FillGrid()
     addPlayerRows({QStringLiteral("m_id"), players::kListNameColumn, QStringLiteral("ifnull(m_passnr, '') || '  '"),
                    QStringLiteral("m_evnamek"), QStringLiteral("m_teamnamek")});
     endFill1();
+    layOutLists();
 }
 
 void frmSpieler_T::FillGrid2()
@@ -214,12 +216,6 @@ void frmSpieler_T::FillGrid2()
         reselect2_ = found;
     fitList(grid2_);
 
-    // The middle of the window follows the master list's width.
-    const int midLeft = grid1_->x() + grid1_->width() + twipsToPx(200);
-    cmdAnmelden_->move(midLeft, cmdAnmelden_->y());
-    cmdAbmelden_->move(midLeft, cmdAbmelden_->y());
-    grid2_->move(midLeft + cmdAnmelden_->width() + twipsToPx(200), grid2_->y());
-
     // Unpaid entrants are shaded while the round has an entry fee.
     if (info_.startgeld > 0)
         for (int r = 1; r <= grid2_->dataRows(); ++r)
@@ -227,9 +223,26 @@ void frmSpieler_T::FillGrid2()
                 for (int c = 1; c < grid2_->Cols(); ++c)
                     grid2_->setCellBackColor(r, c, colorFromBgr(0x86C8C6));
 
-    frame2_->move(grid2_->x(), grid2_->y() + grid2_->height() + twipsToPx(100));
     placeBesideDesk(this);
+    layOutLists();
     finishFill(grid2_, sort2_, title2_, reselect2_, top2_ > grid2_->dataRows() ? 1 : top2_);
+}
+
+// The middle of the window follows the master list's width, the entrants
+// list the middle, both inside the window; the entrant sheet stands below
+// the entrants list.
+void frmSpieler_T::layOutLists()
+{
+    layListRow(this, {grid1_, 1, {cmdAnmelden_, cmdAbmelden_}, grid2_, 4});
+    title1_->setGeometry(grid1_->x(), title1_->y(), grid1_->width(), title1_->height());
+    title2_->setGeometry(grid2_->x(), title2_->y(), grid2_->width(), title2_->height());
+    frame2_->move(grid2_->x(), grid2_->y() + grid2_->height() + twipsToPx(100));
+}
+
+void frmSpieler_T::resizeEvent(QResizeEvent* e)
+{
+    PlayerListWindow::resizeEvent(e);
+    layOutLists();
 }
 
 void frmSpieler_T::HeaderSort2(int col)

@@ -48,9 +48,11 @@ public:
 
 protected:
     void sheetClosed(bool saved) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void TranslateForm();
+    void layOutLists();
     void fillCombo2(QComboBox* combo, QStringList& ids, const QString& id, const QString& name, bool clubs);
     void clickGrid1(int row);
     void clickGrid2(int row);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 
 namespace kordavin::registration {
 
@@ -245,6 +246,7 @@ void frmSpieleruebern_T::FillGrid()
     }
     fitList(grid1_);
     finishFill(grid1_, sort1_, title1_, reselect1_, top1_);
+    layOutLists();
     // The list and the take-over controls only when the round has rows.
     for (QWidget* w : std::initializer_list<QWidget*>{grid1_, title1_, grid2_, seedLabel_, setzstr_, cmdAnmelden_,
                                                       cmdAbmelden_})
@@ -278,13 +280,26 @@ void frmSpieleruebern_T::FillGrid2()
         reselect2_ = found;
     fitList(grid2_);
 
-    const int midLeft = grid1_->x() + grid1_->width() + twipsToPx(300);
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdAnmelden_, cmdAbmelden_, setzstr_, seedLabel_})
-        w->move(midLeft, w->y());
-    grid2_->move(midLeft + cmdAnmelden_->width() + twipsToPx(300), grid2_->y());
-    frame2_->move(grid2_->x(), frame2_->y());
     placeBesideDesk(this);
+    layOutLists();
     finishFill(grid2_, sort2_, title2_, reselect2_, top2_);
+}
+
+// The middle of the window follows the earlier round's list, the entrants
+// list the middle, both inside the window; the seed sheet stands below the
+// entrants list.
+void frmSpieleruebern_T::layOutLists()
+{
+    layListRow(this, {grid1_, 1, {cmdAnmelden_, cmdAbmelden_, setzstr_, seedLabel_}, grid2_, 4, 300});
+    title1_->setGeometry(grid1_->x(), title1_->y(), grid1_->width(), title1_->height());
+    title2_->setGeometry(grid2_->x(), title2_->y(), grid2_->width(), title2_->height());
+    frame2_->move(grid2_->x(), frame2_->y());
+}
+
+void frmSpieleruebern_T::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    layOutLists();
 }
 
 void frmSpieleruebern_T::HeaderSort1(int col)

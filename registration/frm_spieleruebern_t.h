@@ -48,8 +48,12 @@ public:
 
     bool mayClose() override;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void TranslateForm();
+    void layOutLists();
     void FillRoundCombo();
     void FillSeedingCombo();
 

@@ -1,5 +1,6 @@
 #include "registration/list_support.h"
 
+#include "foundation/fitgrid.h"
 #include "foundation/heading.h"
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
@@ -116,19 +117,75 @@ int columnSum(const FlexGrid* g)
     return sum;
 }
 
+namespace {
+
+// The list as wide as its columns, with room for its scroll bar where it has
+// one.
+void widthForColumns(FlexGrid* g)
+{
+    const int bar = g->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? 300 : 0;
+    g->resize(twipsToPx(columnSum(g) + bar) + 2 * g->frameWidth(), g->height());
+}
+
+// The widths the last fill gave the list's columns (twips).
+const char* const kFilledWidths = "kordavinFilledColumnWidths";
+
+}  // namespace
+
 void fitList(FlexGrid* g, int lastVisibleRow)
 {
     const int all = fitListRows(g, lastVisibleRow);
     const int visible = state().GridVisibleHeight;
-    const int frame = 2 * g->frameWidth();
     if (all > visible) {
         g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        g->resize(twipsToPx(columnSum(g) + 300) + frame, twipsToPx(visible));
+        g->resize(g->width(), twipsToPx(visible));
     } else {
         g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        g->resize(twipsToPx(columnSum(g)) + frame, twipsToPx(all));
+        g->resize(g->width(), twipsToPx(all));
     }
+    widthForColumns(g);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QList<int> widths;
+    for (int c = 0; c < g->Cols(); ++c)
+        widths << g->ColWidth(c);
+    g->setProperty(kFilledWidths, QVariant::fromValue(widths));
+}
+
+void layListRow(QWidget* window, const ListRow& row)
+{
+    if (row.left->Cols() <= row.leftNames || row.right->Cols() <= row.rightNames)
+        return;  // a list not filled yet
+    const int gap = twipsToPx(row.gapTwips);
+    // The name column as the last fill made it.
+    auto restore = [](FlexGrid* g, int col) {
+        const QList<int> filled = g->property(kFilledWidths).value<QList<int>>();
+        if (col < filled.size())
+            g->setColWidth(col, filled[col]);
+        g->setTipsForCutCells(true);
+    };
+    auto place = [&] {
+        widthForColumns(row.left);
+        widthForColumns(row.right);
+        const int mid = row.left->x() + row.left->width() + gap;
+        int midWidth = 0;
+        for (QWidget* w : row.middle) {
+            w->move(mid, w->y());
+            midWidth = qMax(midWidth, w->width());
+        }
+        row.right->move(mid + midWidth + gap, row.right->y());
+        return row.right->x() + row.right->width() + twipsToPx(100) - window->width();
+    };
+    restore(row.left, row.leftNames);
+    restore(row.right, row.rightNames);
+    const int over = pxToTwips(place());
+    if (over <= 0)
+        return;
+    // Both name columns give way by the same share, as far as each can; only
+    // a window narrower still takes them below the width of a short surname.
+    const QVector<GridColumn> names = {{row.left, row.leftNames}, {row.right, row.rightNames}};
+    if (const int rest = giveWay(names, over, 1200); rest > 0)
+        giveWay(names, rest, 750);
+    place();
 }
 
 void finishFill(FlexGrid* g, const SortState& sort, QLabel* title, int& reselect, int topRow)

@@ -49,6 +49,24 @@ int columnSum(const FlexGrid* g);
 // gets a vertical scroll bar; a shorter one shows all rows without one.
 void fitList(FlexGrid* g, int lastVisibleRow = 11);
 
+// Two lists side by side with the transfer buttons ("anmelden", "abmelden",
+// ...) and what stands below them between: the buttons `gapTwips` beside the
+// left list, the right list as far beside them. Where the right list would
+// pass the window's right edge, the name columns of both lists give way
+// evenly (as far as each can), so that both lists, their scroll bars
+// and the buttons stay inside the window; a name cut so shows its whole as a
+// tooltip. Each list keeps the widths its last fill (fitList) gave it where
+// the window has room for them.
+struct ListRow {
+    FlexGrid* left = nullptr;
+    int leftNames = 1;  // the left list's name column
+    QVector<QWidget*> middle;
+    FlexGrid* right = nullptr;
+    int rightNames = 4;
+    int gapTwips = 200;
+};
+void layListRow(QWidget* window, const ListRow& row);
+
 // The end of every list fill: the sort marker, no row selected, the caption
 // above the list as wide as the list, the list shown, and the remembered row
 // selected again (a row beyond the refilled list: its last row).

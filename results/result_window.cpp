@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 
 namespace kordavin::results {
 
@@ -125,9 +126,31 @@ void ResultWindow::fitGrid(int lastVisibleRow, bool twice)
 
 void ResultWindow::buttonsRightOfGrid(const QVector<QPushButton*>& buttons)
 {
-    const int left = grid_->x() + grid_->width() + twipsToPx(300);
+    besideButtons_.clear();
     for (QPushButton* b : buttons)
-        b->move(left, b->y());
+        besideButtons_ << b;
+    filledWidths_.clear();
+    for (int c = 0; c < grid_->Cols(); ++c)
+        filledWidths_ << grid_->ColWidth(c);
+    layOutBesideButtons();
+}
+
+void ResultWindow::layOutBesideButtons()
+{
+    if (besideButtons_.isEmpty())
+        return;
+    // The text columns give way; places, points and amounts stay whole.
+    QVector<int> giving;
+    for (int c = 0; c < filledWidths_.size(); ++c)
+        if (filledWidths_[c] >= 1500)
+            giving << c;
+    fitListBesideButtons(this, grid_, filledWidths_, giving, besideButtons_, 300);
+}
+
+void ResultWindow::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    layOutBesideButtons();
 }
 
 void ResultWindow::closeSelf() { registration::closeWindow(this); }

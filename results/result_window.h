@@ -38,8 +38,11 @@ protected:
     // and gets a vertical scroll bar. `twice` measures again after the first
     // pass made the grid flat.
     void fitGrid(int lastVisibleRow, bool twice);
-    // The buttons one above the other, 300 twips right of the grid.
+    // The buttons one above the other, 300 twips right of the grid, inside
+    // the window now and whenever it changes size: where the room is short,
+    // the grid's text columns (names, clubs, teams) give way.
     void buttonsRightOfGrid(const QVector<QPushButton*>& buttons);
+    void resizeEvent(QResizeEvent* e) override;
     // A click on the list shows no highlight: the list is for reading.
     void readOnlyClicks();
     // Closes the window (with its frame when the main window hosts it).
@@ -47,6 +50,12 @@ protected:
 
     FlexGrid* grid_ = nullptr;
     QLabel* label1_ = nullptr;  // measuring label of the fitting
+
+private:
+    void layOutBesideButtons();
+
+    QList<QWidget*> besideButtons_;
+    QVector<int> filledWidths_;  // the columns' widths as the fill made them (twips)
 };
 
 }  // namespace kordavin::results

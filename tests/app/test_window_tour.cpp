@@ -7,13 +7,18 @@
 // name, every heading shows its text whole, buttons and labels of the
 // windows of master data, tournaments and registration show their text whole,
 // and in every window the line edits and grid cells show the stored data
-// whole (names of up to 30 characters, amounts up to 9999,99).
+// whole (names of up to 30 characters, amounts up to 9999,99). On a screen
+// of 1024 x 768 and on a work area of 1366 x 723 (a task bar), every window
+// lies inside the area it is given, its controls and scroll bars inside the
+// window, no control over a scroll bar, and every text shortened to fit
+// answers a tooltip with its whole.
 #include "program_fixture.h"
 
 #include "app/register_windows.h"
 #include "demo_event.h"
 #include "foundation/flexgrid.h"
 #include "foundation/numbers.h"
+#include "foundation/seams.h"
 #include "foundation/twips.h"
 #include "masterdata/master_data_form.h"
 #include "setup/frm_pokalane.h"
@@ -25,6 +30,7 @@
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
 #include "registration/entrants.h"
+#include "registration/frm_spieleruebern_t.h"
 #include "setup/control_desk.h"
 #include "setup/setup_data.h"
 
@@ -34,7 +40,11 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QAbstractScrollArea>
 #include <QDir>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -154,8 +164,96 @@ bool germanWithoutData(QString t)
     return t.contains(german);
 }
 
+// A control's rectangle in the coordinates of its window.
+QRect inWindow(QWidget* c, QWidget* w) { return QRect(c->mapTo(w, QPoint(0, 0)), c->size()); }
+
+// Whether c lies within what a scroll area shows and scrolls (its parts are
+// reached by its scroll bars, not by the window's room).
+bool scrolledContent(QWidget* c, QWidget* w)
+{
+    for (QWidget* p = c->parentWidget(); p && p != w; p = p->parentWidget())
+        if (auto* a = qobject_cast<QAbstractScrollArea*>(p->parentWidget()); a && a->viewport() == p)
+            return true;
+    return false;
+}
+
+// What a user would find cut or covered in a window given `room` (its own
+// rectangle): a control reaching past the window's edge (a label by its
+// text), a scroll bar another control lies on, a name or text shortened to
+// fit without its whole as a tooltip.
+QStringList geometryFaults(QWidget* w, const QString& form)
+{
+    QStringList faults;
+    const QRect room = w->rect();
+    QList<QWidget*> shown;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (c->isVisibleTo(w) && !c->isWindow() && !c->size().isEmpty() && !scrolledContent(c, w))
+            shown << c;
+    for (QWidget* c : shown) {
+        QRect r = inWindow(c, w);
+        if (auto* l = qobject_cast<QLabel*>(c); l && !l->wordWrap())
+            r.setWidth(qMin(r.width(), l->sizeHint().width()));
+        if (!room.contains(r))
+            faults << QStringLiteral("%1 (%2): past the window's edge (%3,%4 %5x%6 in %7x%8)")
+                          .arg(form, c->objectName())
+                          .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                          .arg(room.width()).arg(room.height());
+    }
+    // No control lies on a scroll bar.
+    for (QWidget* c : shown) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(c);
+        if (!area)
+            continue;
+        for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+            if (!bar->isVisibleTo(w))
+                continue;
+            const QRect br = inWindow(bar, w);
+            for (QWidget* o : shown) {
+                const bool control = qobject_cast<QAbstractButton*>(o) || qobject_cast<QComboBox*>(o) ||
+                                     qobject_cast<QLineEdit*>(o) || qobject_cast<QAbstractScrollArea*>(o) ||
+                                     (qobject_cast<QLabel*>(o) && !visibleText(o).trimmed().isEmpty());
+                if (control && o != area && !area->isAncestorOf(o) && !o->isAncestorOf(area) &&
+                    inWindow(o, w).intersects(br))
+                    faults << QStringLiteral("%1 (%2): lies on the scroll bar of %3").arg(form, o->objectName(),
+                                                                                         area->objectName());
+            }
+        }
+    }
+    // A text shortened to fit answers a tooltip with its whole.
+    for (QWidget* c : shown) {
+        if (auto* l = qobject_cast<QLabel*>(c); l && l->text().contains(QChar(0x2026)) && l->toolTip().isEmpty())
+            faults << QStringLiteral("%1 (%2): shortened \"%3\" without a tooltip").arg(form, l->objectName(), l->text());
+        auto* g = qobject_cast<FlexGrid*>(c);
+        if (!g)
+            continue;
+        for (int r = qMax(1, g->TopRow()); r <= g->dataRows() && r < g->TopRow() + 40; ++r) {
+            int col = -1;
+            for (int k = 0; k < g->Cols() && col < 0; ++k)
+                if (g->cellTextCut(r, k))
+                    col = k;
+            if (col < 0)
+                continue;
+            const QRect cell = g->visualRect(g->model()->index(r - 1, col));
+            if (!g->viewport()->rect().contains(cell.center()))
+                break;
+            QHelpEvent e(QEvent::ToolTip, cell.center(), g->viewport()->mapToGlobal(cell.center()));
+            QApplication::sendEvent(g->viewport(), &e);
+            const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+            QToolTip::hideText();
+            if (tip != g->TextMatrix(r, col))
+                faults << QStringLiteral("%1 (%2): shortened \"%3\" (row %4, column %5) answers the tooltip \"%6\"")
+                              .arg(form, g->objectName(), g->TextMatrix(r, col))
+                              .arg(r).arg(col).arg(tip);
+            break;  // one cut cell tells whether the list answers
+        }
+    }
+    return faults;
+}
+
 class WindowTour : public ProgramFixture {
 protected:
+    static constexpr int kTitleBar = 30;  // the main window's title bar
+
     // Tournaments of every mode, set up as the windows do it.
     void fillTournaments()
     {
@@ -244,14 +342,18 @@ protected:
     // returns what a user would see wrong.
     // `everySheet`: a step window once for each round and group or sheet
     // (their data differ), else once in all; no pictures without a prefix.
-    QStringList tour(const QString& picturePrefix, bool english, bool everySheet = false)
+    // `screen`: the work area the window manager gives; the main window
+    // fills it less its title bar.
+    QStringList tour(const QString& picturePrefix, bool english, bool everySheet = false,
+                     const QRect& screen = QRect(0, 0, 1280, 890))
     {
         QStringList faults;
         const QSet<QString> germanOnly = english ? germanOnlyTexts() : QSet<QString>();
+        ScreenSeam::setAvailable(screen);
         DemoMDI* m = frame::loadMainWindow();
         settle();
         m->showNormal();
-        m->resize(1280, 860);
+        m->resize(screen.width(), screen.height() - kTitleBar);
         settle();
         const auto inspect = [&](QWidget* w) {
             const QString form = mod_language::formName(w);
@@ -273,6 +375,14 @@ protected:
                     for (const QString& cell : clippedCells(g))
                         faults << QStringLiteral("%1 (%2): cut data %3").arg(form, c->objectName(), cell);
             }
+            faults << geometryFaults(w, form);
+            // A window of its own takes no more than the area (the screen
+            // without a display puts it past its frame's margins).
+            if (w->isWindow() && (w->width() > screen.width() || w->height() > screen.height()))
+                faults << QStringLiteral("%1: opens outside the work area (%2,%3 %4x%5)")
+                              .arg(form)
+                              .arg(w->geometry().x()).arg(w->geometry().y())
+                              .arg(w->geometry().width()).arg(w->geometry().height());
             // Whole inside the work area, wherever it was put.
             if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
                 const QRect area(QPoint(0, 0), m->mdiArea()->viewport()->size());
@@ -305,12 +415,34 @@ protected:
                 continue;
             }
             inspect(w);
+            // The rankings desk: each kind of list it opens beside it.
+            if (auto* desk = qobject_cast<ControlDesk*>(w); desk && name == QStringLiteral("rlanzeige")) {
+                QSet<QString> opened;
+                for (const desk::DeskNode& n : desk->tree().nodes) {
+                    if (n.window.isEmpty() || opened.contains(n.window))
+                        continue;
+                    opened.insert(n.window);
+                    desk->clickNode(n.key);
+                    settle();
+                    if (QWidget* list = findStepWindow(n.window)) {
+                        inspect(list);
+                        if (!picturePrefix.isEmpty())
+                            grabToPng(frame::mainWindow(), picturePrefix + QStringLiteral("_rl_") + n.window);
+                    }
+                }
+            }
             if (picturePrefix.isEmpty())
                 continue;
-            if (auto* s = frame::mainWindow()->mdiArea()->activeSubWindow())
+            // Maximised for its picture, then back as it was opened.
+            QMdiSubWindow* s = frame::mainWindow()->mdiArea()->activeSubWindow();
+            const bool wasMaximized = !s || s->isMaximized();
+            if (s)
                 s->showMaximized();
             settle();
             grabToPng(frame::mainWindow(), picturePrefix + QLatin1Char('_') + name);
+            if (!wasMaximized)
+                s->showNormal();
+            settle();
         }
         // Every step window the desk offers, once per window and mode.
         frame::mainWindow()->mdiArea()->closeAllSubWindows();
@@ -321,7 +453,9 @@ protected:
             const QVector<desk::DeskNode> nodes = d->tree().nodes;
             QSet<QString> seen;
             for (const desk::DeskNode& n : nodes) {
-                const QString once = everySheet ? QStringLiteral("%1/%2/%3/%4")
+                // Taking players over: once for every round it takes them into.
+                const QString once = everySheet || n.window == QStringLiteral("frmSpieleruebern_T")
+                                         ? QStringLiteral("%1/%2/%3/%4")
                                                       .arg(n.window)
                                                       .arg(n.Pokalanid)
                                                       .arg(n.Rundenid)
@@ -340,6 +474,17 @@ protected:
                         grabToPng(step->isWindow() ? step : static_cast<QWidget*>(frame::mainWindow()),
                               picturePrefix + QStringLiteral("_desk_%1_%2_%3").arg(n.window).arg(n.Rundenid).arg(n.Gruppe));
                     inspect(step);
+                    // Taking players over: the earlier round's players chosen.
+                    if (auto* take = qobject_cast<registration::frmSpieleruebern_T*>(step);
+                        take && take->roundCombo()->count() > 1) {
+                        take->roundCombo()->setCurrentIndex(1);
+                        take->Refresh();
+                        settle();
+                        faults << geometryFaults(take, n.window);
+                        if (!picturePrefix.isEmpty())
+                            grabToPng(frame::mainWindow(),
+                                      picturePrefix + QStringLiteral("_desk_%1_%2_taken").arg(n.window).arg(n.Rundenid));
+                    }
                 }
             }
             // The late entry into a bracket slot, as the bracket opens it.
@@ -364,7 +509,8 @@ protected:
         // The window bar holds every window's caption without widening the
         // main window.
         DemoMDI* main = frame::mainWindow();
-        if (main->width() > 1280)
+        ScreenSeam::setAvailable(std::nullopt);
+        if (main->width() > screen.width())
             faults << QStringLiteral("DemoMDI (MCWBar1): widened to %1 px").arg(main->width());
         for (const QString& caption : main->windowBar()->captions())
             if (english && (!untranslatedPart(caption, germanOnly).isEmpty() || germanWithoutData(caption)))
@@ -381,6 +527,8 @@ void expectNoFaults(const QStringList& faults)
     for (const QString& f : faults) {
         const QString form = f.section(QLatin1Char(' '), 0, 0);
         if (kCheckedLayouts.contains(form) || f.contains(QStringLiteral("German text")) ||
+            f.contains(QStringLiteral("past the window's edge")) || f.contains(QStringLiteral("scroll bar of")) ||
+            f.contains(QStringLiteral("shortened")) ||
             f.contains(QStringLiteral("cut heading")) ||
             f.contains(QStringLiteral("no window")) || f.contains(QStringLiteral("cut data")) ||
             f.contains(QStringLiteral("outside the work area")))
@@ -431,6 +579,44 @@ TEST_F(WindowTour, EveryWindowOfAnEventUnderWayShowsItsDataWholeInBothLanguages)
         expectNoFaults(tour(QString(), language == 2, true));
         WindowRegistry::closeAll();
         settle();
+    }
+}
+
+// Fault: at 1024 x 768 the lists of the registration windows passed the
+// window's edge with their scroll bars, the ranking list's buttons were cut,
+// and the machines' transfer button lay on the scroll bar of their list. On
+// a small screen and on a work area beside a task bar, in both languages,
+// every window of the menus and the desk of an event under way lies inside
+// the area it is given and answers a tooltip for every text it shortens.
+TEST_F(WindowTour, EveryWindowLiesInsideTheAreaItIsGiven)
+{
+    manual::DemoEvent event;
+    QString error;
+    ASSERT_TRUE(manual::buildDemoEvent(&event, &error)) << error.toStdString();
+    // The widest lists: more machines than their list shows without
+    // scrolling, and rounds that seed by club and by team.
+    for (int i = 0; i < 8; ++i)
+        sql(QStringLiteral("insert into Automaten (a_desc, a_available) values (?, 1)"), {QStringLiteral("Board %1").arg(i)});
+    sql(QStringLiteral("update Pokalanrunden set SetzVerein = 1, SetzTeam = 1"));
+    for (const QRect& screen : {QRect(0, 0, 1024, 768), QRect(0, 0, 1366, 723)}) {
+        for (int language : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << screen.width() << "x" << screen.height() << " language "
+                                              << language);
+            useLanguage(language);
+            // Held in full: a fault of any window counts here.
+            QStringList faults = tour(QStringLiteral("fit_%1_%2").arg(screen.width()).arg(language == 1 ? "de" : "en"),
+                                      language == 2, false, screen);
+            faults.erase(std::remove_if(faults.begin(), faults.end(),
+                                        [](const QString& f) {
+                                            // Other tests hold these; a list's names may shorten here.
+                                            return f.contains(QStringLiteral("German text")) ||
+                                                   f.contains(QStringLiteral("cut data"));
+                                        }),
+                         faults.end());
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            WindowRegistry::closeAll();
+            settle();
+        }
     }
 }
 
