@@ -167,12 +167,10 @@ void layListRow(QWidget* window, const ListRow& row)
         widthForColumns(row.left);
         widthForColumns(row.right);
         const int mid = row.left->x() + row.left->width() + gap;
-        int midWidth = 0;
-        for (QWidget* w : row.middle) {
+        for (QWidget* w : row.middle)
             w->move(mid, w->y());
-            midWidth = qMax(midWidth, w->width());
-        }
-        row.right->move(mid + midWidth + gap, row.right->y());
+        // The transfer buttons (the first of the middle) set the column's width.
+        row.right->move(mid + row.middle.first()->width() + gap, row.right->y());
         return row.right->x() + row.right->width() + twipsToPx(100) - window->width();
     };
     restore(row.left, row.leftNames);

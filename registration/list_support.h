@@ -51,7 +51,7 @@ void fitList(FlexGrid* g, int lastVisibleRow = 11);
 
 // Two lists side by side with the transfer buttons ("anmelden", "abmelden",
 // ...) and what stands below them between: the buttons `gapTwips` beside the
-// left list, the right list as far beside them. Where the right list would
+// left list, the right list as far beside the first of them. Where the right list would
 // pass the window's right edge, the name columns of both lists give way
 // evenly (as far as each can), so that both lists, their scroll bars
 // and the buttons stay inside the window; a name cut so shows its whole as a
