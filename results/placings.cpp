@@ -722,22 +722,16 @@ bool bringDuePlacingsInStep()
         return false;
     // What is due: the rounds whose inputs changed (1); the knock-out
     // rounds that keep placings and use a scheme all of whose placings are
-    // due, with their group count (2); the knock-out rounds with groups that
-    // keep placings and hold a placing of a place that a changed row of
-    // their scheme is for (3); whether a scheme is due at all (4), and
-    // whether a row of a scheme changed at all (5).
+    // due, with their group count (2); whether a scheme is due at all (4),
+    // and whether a row of a scheme changed at all (5).
     std::set<std::pair<qint32, qint32>> rebuilt, awarded;
     bool roundsDue = false, schemesDue = false, rowsDue = false;
     const bool read = Db::readRows(
         QStringLiteral(
             "SELECT 1, Pokalanid, Rundenid, 0 FROM a_placingsdue UNION ALL SELECT 2, Pokalanid, Rundenid, Gruppen "
             "FROM Pokalanrunden WHERE placingskept <> 0 AND rlschemaid IN (SELECT spshid FROM a_schemedue) AND "
-            "upper(trim(Modus)) IN ('KO', 'DKO') UNION ALL SELECT 3, r.Pokalanid, r.Rundenid, r.Gruppen FROM "
-            "Pokalanrunden r WHERE r.placingskept <> 0 AND r.rlschemaid IN (SELECT spshid FROM a_schemerowsdue) AND "
-            "r.Gruppen <> 0 AND upper(trim(r.Modus)) IN ('KO', 'DKO') AND EXISTS (SELECT 1 FROM a_schemerowsdue d "
-            "JOIN T_Tabelle t ON t.Pokalanid = r.Pokalanid AND t.Rundenid = r.Rundenid AND t.Platz = d.platz WHERE "
-            "d.spshid = r.rlschemaid) UNION ALL SELECT 4, 0, 0, 0 WHERE EXISTS (SELECT 1 FROM a_schemedue) UNION "
-            "ALL SELECT 5, 0, 0, 0 WHERE EXISTS (SELECT 1 FROM a_schemerowsdue) ORDER BY 1, 2, 3"),
+            "upper(trim(Modus)) IN ('KO', 'DKO') UNION ALL SELECT 4, 0, 0, 0 WHERE EXISTS (SELECT 1 FROM "
+            "a_schemedue) UNION ALL SELECT 5, 0, 0, 0 WHERE EXISTS (SELECT 1 FROM a_schemerowsdue) ORDER BY 1, 2, 3"),
         {}, [&](const kdb::RowReader& r) {
             const qint64 kind = r.integer(0);
             const std::pair<qint32, qint32> round{qint32(r.integer(1)), qint32(r.integer(2))};
@@ -747,12 +741,24 @@ bool bringDuePlacingsInStep()
             // Only the points of a round without groups whose games did not
             // change are touched by a scheme: they are awarded anew; every
             // other round is rebuilt.
-            if (kind == 1 || kind == 3 || (kind == 2 && r.integer(3) != 0))
+            if (kind == 1 || (kind == 2 && r.integer(3) != 0))
                 rebuilt.insert(round);
             else if (kind == 2 && !rebuilt.count(round))
                 awarded.insert(round);
         });
     if (!read)
+        return false;
+    // Where rows of a scheme changed, the knock-out rounds with groups that
+    // keep placings and hold a placing of a place such a row of their scheme
+    // is for are rebuilt (read only then: only then do the placings matter).
+    const auto groupRound = [&](const kdb::RowReader& r) { rebuilt.insert({qint32(r.integer(0)), qint32(r.integer(1))}); };
+    if (rowsDue &&
+        !Db::readRows(QStringLiteral("SELECT r.Pokalanid, r.Rundenid FROM Pokalanrunden r WHERE r.placingskept <> 0 AND "
+                                     "r.rlschemaid IN (SELECT spshid FROM a_schemerowsdue) AND r.Gruppen <> 0 AND "
+                                     "upper(trim(r.Modus)) IN ('KO', 'DKO') AND EXISTS (SELECT 1 FROM a_schemerowsdue "
+                                     "d JOIN T_Tabelle t ON t.Pokalanid = r.Pokalanid AND t.Rundenid = r.Rundenid AND "
+                                     "t.Platz = d.platz WHERE d.spshid = r.rlschemaid) ORDER BY 1, 2"),
+                      {}, groupRound))
         return false;
     std::set<RoundKey> handled;
     const qint64 total = qint64(rebuilt.size());
