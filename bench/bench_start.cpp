@@ -63,6 +63,7 @@ bool toVersion2()
         ok = ok && q.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(t));
     for (const char* s : {"DROP INDEX Pokalanrunden_kept_scheme", "DROP TABLE a_placingsdue", "DROP TABLE a_schemedue",
                           "DROP TABLE a_schemerowsdue",
+                          "DROP INDEX T_Tabelle_place",
                           "ALTER TABLE Pokalanrunden DROP COLUMN placingskept", "PRAGMA user_version = 2", "VACUUM"})
         ok = ok && q.exec(QString::fromLatin1(s));
     return ok;
