@@ -328,8 +328,9 @@ TEST_F(Database, ATransactionTellsOnceWithItsReasonAndLeavesNothingDue)
         EXPECT_EQ(count(QStringLiteral("Pokalane"), QStringLiteral("Pokalanbezeichnung = ?"), {QString::fromUtf8(c.what)}),
                   c.stored && !c.alone ? 1 : 0);
         ASSERT_EQ(prompts_->count(), c.told ? 1 : 0) << prompts_->lastText().toStdString();
-        if (c.told)
+        if (c.told) {
             EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8(c.told))) << prompts_->lastText().toStdString();
+        }
         // Nothing is left due after a commit, and nothing of a rollback stays.
         EXPECT_EQ(count(QStringLiteral("asked")) + count(QStringLiteral("due")), 0);
     }
