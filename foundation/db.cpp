@@ -33,6 +33,19 @@ Q_LOGGING_CATEGORY(lcDatabase, "kordavin.db")
 
 namespace kdb {
 
+QStringList dueTables()
+{
+    return {QStringLiteral("a_placingsdue"), QStringLiteral("a_schemedue"), QStringLiteral("a_schemerowsdue")};
+}
+
+QString nothingDueCondition()
+{
+    QStringList none;
+    for (const QString& t : dueTables())
+        none << QStringLiteral("not exists (select 1 from ") + t + QLatin1Char(')');
+    return none.join(QStringLiteral(" and "));
+}
+
 namespace {
 
 const QString kConnectionName = QStringLiteral("kordavin");
@@ -267,9 +280,8 @@ Trouble diagnose(QSqlDatabase& db)
 bool workDue(QSqlDatabase& db)
 {
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("select exists (select 1 from a_placingsdue) or exists (select 1 from a_schemedue) or "
-                                  "exists (select 1 from a_schemerowsdue)")) &&
-           q.next() && q.value(0).toBool();
+    return q.exec(QStringLiteral("select not (") + nothingDueCondition() + QLatin1Char(')')) && q.next() &&
+           q.value(0).toBool();
 }
 
 // Runs a read that tells whether the file can be used; when it fails, what

@@ -33,6 +33,13 @@ namespace kdb {
 // without.
 constexpr int kSchemaVersion = 3;
 
+// The tables in which the file's triggers record derived rows that are due
+// (rounds whose placings' inputs changed, changed points schemes and their
+// rows); the commit steps empty them.
+QStringList dueTables();
+// An SQL condition that holds when none of them records anything.
+QString nothingDueCondition();
+
 // Yes/No columns store -1 (true) and 0 (false): the files keep their flags
 // so, and an ascending sort lists the true rows first.
 constexpr int kTrue = -1;

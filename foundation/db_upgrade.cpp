@@ -421,8 +421,7 @@ bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error)
 
 QStringList inStepTables()
 {
-    return {QStringLiteral("T_Tabelle"), QStringLiteral("a_placingsdue"), QStringLiteral("a_schemedue"),
-            QStringLiteral("a_schemerowsdue"), QStringLiteral("a_rankingstand")};
+    return QStringList{QStringLiteral("T_Tabelle")} + dueTables() + QStringList{QStringLiteral("a_rankingstand")};
 }
 
 

@@ -568,11 +568,7 @@ QString stand(const RankingTable& r)
 // Placings whose inputs changed and that are not yet brought in step with
 // them (work another program left in the file until a transaction does it):
 // what a ranking would be built from is not what the games give.
-const QString kNothingDue =
-    QStringLiteral("not exists (select 1 from a_placingsdue) and not exists (select 1 from a_schemedue) and not exists "
-                   "(select 1 from a_schemerowsdue)");
-
-bool nothingDue() { return Db::scalar(QStringLiteral("select ") + kNothingDue, {}, false).toBool(); }
+bool nothingDue() { return Db::scalar(QStringLiteral("select ") + kdb::nothingDueCondition(), {}, false).toBool(); }
 
 // Placings that are due brought in step first (by the commit steps of a
 // transaction of their own), so that a ranking is built from what the games
@@ -582,7 +578,7 @@ bool placingsInStep() { return nothingDue() || Db::transaction([] { return true;
 bool rankingIsCurrent(const RankingTable& r, qint64 rlid)
 {
     return Db::scalar(QStringLiteral("select count(*) from R_Ranglistenhdr where rlid = ? and %1 = %2 and %3")
-                          .arg(r.stand, stand(r), kNothingDue),
+                          .arg(r.stand, stand(r), kdb::nothingDueCondition()),
                       {rlid}, 0)
                .toLongLong() > 0;
 }
