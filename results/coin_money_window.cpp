@@ -36,9 +36,12 @@ CoinMoneyWindow::CoinMoneyWindow(const QString& name, CoinKind kind, QWidget* pa
 
     if (const auto r = readRoundSettings(round_)) {
         settings_ = *r;
-        // The finished marks read the placings as the games give them.
+        // The finished marks read the placings as the games give them; when
+        // they could not be brought in step (the user was told why), nobody
+        // is marked finished, so that an old placing never passes for the
+        // games'.
         if (kind_ == CoinKind::KnockOut)
-            placingsToList(round_.pokalanId, round_.rundenId);
+            placingsListed_ = placingsToList(round_.pokalanId, round_.rundenId);
     } else {
         registration::warn(this, state().texts.MsgNoRecord);
     }
@@ -62,6 +65,9 @@ void CoinMoneyWindow::FillCoinMoneyGrid()
     mod_language::TranslateGridHeader(objectName(), grid_);
 
     rows_ = readCoinMoney(round_, kind_, settings_.ewspiele, settings_.ewbetrag);
+    if (!placingsListed_)
+        for (CoinRow& r : rows_)
+            r.finished = false;
     qint64 totalGames = 0;
     double totalAmount = 0;
     const QString x = QStringLiteral("X");

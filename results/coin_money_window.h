@@ -39,6 +39,7 @@ private:
     int selectedRow_ = 0;
     int savedTopRow_ = 1;
     bool firstFill_ = true;
+    bool placingsListed_ = true;  // false when the placings could not be brought in step
     QLabel* header_ = nullptr;
     QPushButton* cmdUpd_ = nullptr;
     QPushButton* cmdPrint_ = nullptr;

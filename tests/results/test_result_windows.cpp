@@ -356,6 +356,27 @@ TEST_F(CoinMoney, KnockOutListAmountsMarksAndColours)
     EXPECT_TRUE(pdf.getAllText(0).text().contains(QStringLiteral("7,00 €")));
 }
 
+// Fault: when the placings could not be brought in step with the games, the
+// list still marked entrants finished by the placings stored before. It says
+// why once and marks nobody finished.
+TEST_F(CoinMoney, PlacingsThatCannotBeBroughtInStepMarkNobodyFinished)
+{
+    knockOutRound();
+    // Left by an older program: entrant 1, still in the round, placed.
+    sql(QStringLiteral("INSERT INTO T_Tabelle (Pokalanid, Rundenid, Spielerid, Platz) VALUES (?, 1, 1, 1)"),
+        {kTournament});
+    sql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON T_Tabelle BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    frmEinwurf w;
+    FlexGrid* g = w.grid();
+    ASSERT_EQ(prompts_->count(), 1);
+    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("disk full")));
+    ASSERT_EQ(g->Rows(), 3 + 3);
+    EXPECT_EQ(column(g, 6), (QStringList{"", "", "", "", ""}));
+    EXPECT_EQ(fore(g, 1, 3), QColor(Qt::black));
+    EXPECT_EQ(fore(g, 2, 3), QColor(0, 0, 0xFF));  // paid stays blue
+    EXPECT_EQ(fore(g, 3, 3), QColor(Qt::black));
+}
+
 // A name longer than its column shows whole as its tooltip where the list
 // shows it shorter; a whole name shows none.
 TEST_F(CoinMoney, AShortenedNameShowsWholeAsItsTooltip)
