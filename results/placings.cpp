@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <set>
 #include <utility>
@@ -83,12 +84,27 @@ struct PlayerColumns {
     bool operator==(const PlayerColumns&) const = default;
 };
 
-// Reads the eight columns from `at` on: Vorname, Nachname, Vereinsid,
-// Verein, Vereink, Teamid, Team, Teamk.
-PlayerColumns playerColumnsAt(const kdb::RowReader& r, int at)
+// The column as text, sharing `known` where the column holds that very
+// text: a row read to be compared with what it should hold then makes no
+// copy of the texts that agree.
+QString textLike(const kdb::RowReader& r, int col, const QString* known)
 {
-    return {r.text(at),     r.text(at + 1), r.integer(at + 2), r.text(at + 3),
-            r.text(at + 4), r.integer(at + 5), r.text(at + 6), r.text(at + 7)};
+    if (known && r.isText(col) && QAnyStringView::equal(QUtf8StringView(r.utf8(col)), *known))
+        return *known;
+    return r.text(col);
+}
+
+// Reads the eight columns from `at` on: Vorname, Nachname, Vereinsid,
+// Verein, Vereink, Teamid, Team, Teamk; texts equal to those of `known`
+// share them.
+PlayerColumns playerColumnsAt(const kdb::RowReader& r, int at, const PlayerColumns* known = nullptr)
+{
+    const auto text = [&](int col, const QString PlayerColumns::*member) {
+        return textLike(r, col, known ? &(known->*member) : nullptr);
+    };
+    return {text(at, &PlayerColumns::vorname),     text(at + 1, &PlayerColumns::nachname), r.integer(at + 2),
+            text(at + 3, &PlayerColumns::verein),  text(at + 4, &PlayerColumns::vereink),  r.integer(at + 5),
+            text(at + 6, &PlayerColumns::team),    text(at + 7, &PlayerColumns::teamk)};
 }
 
 // A player the games place: the place of the game that placed him last,
@@ -136,6 +152,13 @@ public:
     }
 
     const QVector<Placed>& placed() const { return placed_; }
+
+    // The columns of a placed player, null for one the games do not place.
+    const PlayerColumns* columnsOf(qint64 pid) const
+    {
+        const auto it = at_.constFind(pid);
+        return it == at_.constEnd() ? nullptr : &placed_[*it].columns;
+    }
 
 private:
     void place(qint64 pid, qint64 platz, const kdb::RowReader& r, int slot)
@@ -268,10 +291,13 @@ const QString kStoredRowColumns = QStringLiteral(
     "Teamk, rlpoints, pointsp = 0 AND pointsm = 0 AND pointsd = 0 AND gamesp = 0 AND gamesm = 0 AND gamesd = 0 AND "
     "platzhand = 0 AND kzdv = ''");
 
-StoredRow storedRow(const kdb::RowReader& r)
+// A row of T_Tabelle from the columns kStoredRowColumns names; texts equal
+// to the round's name or to the columns of the player that the games place
+// (`name`, `placed`, either may be null) share them.
+StoredRow storedRow(const kdb::RowReader& r, const QString* name = nullptr, const PlayerColumns* placed = nullptr)
 {
-    return {r.integer(0), r.integer(1), r.integer(2), r.text(3), r.integer(4), playerColumnsAt(r, 5), r.flag(14),
-            r.integer(13)};
+    return {r.integer(0),         r.integer(1), r.integer(2), textLike(r, 3, name), r.integer(4),
+            playerColumnsAt(r, 5, placed), r.flag(14), r.integer(13)};
 }
 
 // Every row of the round in T_Tabelle, in every group, by id; nothing when
@@ -584,39 +610,56 @@ bool bringDueRoundsInStep(std::set<RoundKey>& handled, qint64 total)
             at.insert(due[i].key, i);
         const QVariantList bounds{due[from].key.first, due[from].key.second, due[to - 1].key.first,
                                   due[to - 1].key.second};
-        QHash<RoundKey, QVector<StoredRow>> rows;
-        if (!Db::readRows(QStringLiteral("SELECT ") + kStoredRowColumns +
-                              QStringLiteral(", x.Pokalanid, x.Rundenid FROM a_placingsdue d JOIN T_Tabelle x") +
-                              inShare + QStringLiteral("x.id"),
-                          bounds, [&](const kdb::RowReader& r) {
-                              rows[{qint32(r.integer(15)), qint32(r.integer(16))}].append(storedRow(r));
-                          }))
-            return false;
-        QHash<RoundKey, QVector<Placed>> placed;
-        std::optional<Placer> placer;
-        RoundKey current{0, 0};
-        const auto finish = [&] {
-            if (placer)
-                placed.insert(current, placer->placed());
-            placer.reset();
-        };
+        // The games first: the placing rows read after them share the texts
+        // that agree with what the games place, so that a round in step
+        // costs no copies of its texts.
+        std::deque<Placer> placers;
+        QHash<RoundKey, const Placer*> placerOf;
+        Placer* placer = nullptr;
+        std::optional<RoundKey> current;
         if (!Db::readRows(QStringLiteral("SELECT ") + kPlacingGameColumns +
                               QStringLiteral(", x.Pokalanid, x.Rundenid FROM a_placingsdue d JOIN T_KOSchema x") +
                               inShare + QStringLiteral("x.Gruppe, x.Spielid, x.id"),
                           bounds, [&](const kdb::RowReader& r) {
                               const RoundKey key{qint32(r.integer(24)), qint32(r.integer(25))};
-                              if (!placer || key != current) {
-                                  finish();
+                              if (key != current) {
+                                  current = key;
+                                  placer = nullptr;
                                   const auto it = at.constFind(key);
                                   if (it == at.constEnd())
                                       return;  // a round with groups, or one with nothing to do
-                                  current = key;
-                                  placer.emplace(due[*it].form);
+                                  placer = &placers.emplace_back(due[*it].form);
+                                  placerOf.insert(key, placer);
                               }
-                              placer->take(r);
+                              if (placer)
+                                  placer->take(r);
                           }))
             return false;
-        finish();
+        // The rows as the index by place gives them, which spares the
+        // database a sort; each round's then in the order of their ids, which
+        // decides which of two rows of a player stays.
+        QHash<RoundKey, QVector<StoredRow>> rows;
+        const QString* name = nullptr;
+        const Placer* placedBy = nullptr;
+        QVector<StoredRow>* into = nullptr;
+        current.reset();
+        if (!Db::readRows(QStringLiteral("SELECT ") + kStoredRowColumns +
+                              QStringLiteral(", x.Pokalanid, x.Rundenid FROM a_placingsdue d JOIN T_Tabelle x") +
+                              inShare + QStringLiteral("x.Platz, x.id"),
+                          bounds, [&](const kdb::RowReader& r) {
+                              const RoundKey key{qint32(r.integer(15)), qint32(r.integer(16))};
+                              if (key != current) {
+                                  current = key;
+                                  const auto it = at.constFind(key);
+                                  name = it == at.constEnd() ? nullptr : &due[*it].round.rundenbezeichnung;
+                                  placedBy = placerOf.value(key);
+                                  into = &rows[key];
+                              }
+                              into->append(storedRow(r, name, placedBy ? placedBy->columnsOf(r.integer(2)) : nullptr));
+                          }))
+            return false;
+        for (QVector<StoredRow>& round : rows)
+            std::sort(round.begin(), round.end(), [](const StoredRow& a, const StoredRow& b) { return a.id < b.id; });
         for (qsizetype i = from; i < to; ++i) {
             const Due& d = due[i];
             const QVector<StoredRow> stored = rows.value(d.key);
@@ -624,7 +667,8 @@ bool bringDueRoundsInStep(std::set<RoundKey>& handled, qint64 total)
             if (!pointsOf.contains(scheme))
                 pointsOf.insert(scheme, placingPoints(d.round.rlschemaid, d.round.entrantCount));
             const PlacingScope scope{d.key.first, d.key.second, qint32(stored.isEmpty() ? 0 : stored.first().gruppe)};
-            if (!rebuildFrom(scope, d.round, stored, placed.value(d.key), pointsOf.value(scheme)))
+            const Placer* by = placerOf.value(d.key);
+            if (!rebuildFrom(scope, d.round, stored, by ? by->placed() : QVector<Placed>(), pointsOf.value(scheme)))
                 return false;
             handled.insert(d.key);
         }
