@@ -12,6 +12,9 @@
 #include <deque>
 #include <limits>
 #include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace kordavin::results {
@@ -84,23 +87,53 @@ struct PlayerColumns {
     bool operator==(const PlayerColumns&) const = default;
 };
 
+// Texts read from many rows, each kept once: the names of the players and
+// clubs that a history's games repeat in every round are one string each.
+class TextPool {
+public:
+    QString text(const kdb::RowReader& r, int col)
+    {
+        if (!r.isText(col))
+            return r.text(col);
+        const QByteArrayView bytes = r.utf8(col);
+        const std::string_view key(bytes.data(), size_t(bytes.size()));
+        const auto it = texts_.find(key);
+        if (it != texts_.end())
+            return it->second;
+        QString t = r.text(col);
+        // A history of ever new texts keeps no more than a bounded number.
+        if (texts_.size() < kMostTexts)
+            texts_.emplace(std::string(key), t);
+        return t;
+    }
+
+private:
+    static constexpr size_t kMostTexts = 100000;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
+};
+
 // The column as text, sharing `known` where the column holds that very
-// text: a row read to be compared with what it should hold then makes no
-// copy of the texts that agree.
-QString textLike(const kdb::RowReader& r, int col, const QString* known)
+// text (a row read to be compared with what it should hold then makes no
+// copy of the texts that agree), else the pool's, where one is given.
+QString textLike(const kdb::RowReader& r, int col, const QString* known, TextPool* pool = nullptr)
 {
     if (known && r.isText(col) && QAnyStringView::equal(QUtf8StringView(r.utf8(col)), *known))
         return *known;
-    return r.text(col);
+    return pool ? pool->text(r, col) : r.text(col);
 }
 
 // Reads the eight columns from `at` on: Vorname, Nachname, Vereinsid,
 // Verein, Vereink, Teamid, Team, Teamk; texts equal to those of `known`
-// share them.
-PlayerColumns playerColumnsAt(const kdb::RowReader& r, int at, const PlayerColumns* known = nullptr)
+// share them, the others come from `pool` where one is given.
+PlayerColumns playerColumnsAt(const kdb::RowReader& r, int at, const PlayerColumns* known = nullptr,
+                              TextPool* pool = nullptr)
 {
     const auto text = [&](int col, const QString PlayerColumns::*member) {
-        return textLike(r, col, known ? &(known->*member) : nullptr);
+        return textLike(r, col, known ? &(known->*member) : nullptr, pool);
     };
     return {text(at, &PlayerColumns::vorname),     text(at + 1, &PlayerColumns::nachname), r.integer(at + 2),
             text(at + 3, &PlayerColumns::verein),  text(at + 4, &PlayerColumns::vereink),  r.integer(at + 5),
@@ -129,7 +162,11 @@ const QString kPlacingGameColumns = QStringLiteral(
 // with the columns of kPlacingGameColumns.
 class Placer {
 public:
-    explicit Placer(PlacingForm form) : byeAware_(form == PlacingForm::ByeAware) {}
+    // `pool`, where given, holds the texts read so far by the placers that
+    // share it.
+    explicit Placer(PlacingForm form, TextPool* pool = nullptr) : byeAware_(form == PlacingForm::ByeAware), pool_(pool)
+    {
+    }
 
     void take(const kdb::RowReader& r)
     {
@@ -171,10 +208,11 @@ private:
             return;
         }
         at_.insert(pid, placed_.size());
-        placed_.append({pid, platz, playerColumnsAt(r, slot == 1 ? 8 : 16)});
+        placed_.append({pid, platz, playerColumnsAt(r, slot == 1 ? 8 : 16, nullptr, pool_)});
     }
 
     bool byeAware_;
+    TextPool* pool_;
     QVector<Placed> placed_;
     QHash<qint64, qsizetype> at_;  // player -> his entry
 };
@@ -599,6 +637,7 @@ bool bringDueRoundsInStep(std::set<RoundKey>& handled, qint64 total)
         return false;
 
     QHash<RoundKey, QMap<qint32, qint32>> pointsOf;  // (scheme, entrants) -> points per place
+    TextPool pool;                                     // the names the games hold, each read once
     const auto inShare = QStringLiteral(
         " ON x.Pokalanid = d.Pokalanid AND x.Rundenid = d.Rundenid WHERE (d.Pokalanid, d.Rundenid) BETWEEN (?, ?) "
         "AND (?, ?) ORDER BY x.Pokalanid, x.Rundenid, ");
@@ -628,7 +667,7 @@ bool bringDueRoundsInStep(std::set<RoundKey>& handled, qint64 total)
                                   const auto it = at.constFind(key);
                                   if (it == at.constEnd())
                                       return;  // a round with groups, or one with nothing to do
-                                  placer = &placers.emplace_back(due[*it].form);
+                                  placer = &placers.emplace_back(due[*it].form, &pool);
                                   placerOf.insert(key, placer);
                               }
                               if (placer)
