@@ -638,9 +638,6 @@ bool bringDueRoundsInStep(std::set<RoundKey>& handled, qint64 total)
 
     QHash<RoundKey, QMap<qint32, qint32>> pointsOf;  // (scheme, entrants) -> points per place
     TextPool pool;                                     // the names the games hold, each read once
-    const auto inShare = QStringLiteral(
-        " ON x.Pokalanid = d.Pokalanid AND x.Rundenid = d.Rundenid WHERE (d.Pokalanid, d.Rundenid) BETWEEN (?, ?) "
-        "AND (?, ?) ORDER BY x.Pokalanid, x.Rundenid, ");
     constexpr qsizetype kShare = 256;
     for (qsizetype from = 0; from < due.size(); from += kShare) {
         const qsizetype to = qMin(due.size(), from + kShare);
@@ -649,6 +646,26 @@ bool bringDueRoundsInStep(std::set<RoundKey>& handled, qint64 total)
             at.insert(due[i].key, i);
         const QVariantList bounds{due[from].key.first, due[from].key.second, due[to - 1].key.first,
                                   due[to - 1].key.second};
+        // The rows of the share's rounds from `table` (as x), in the order of
+        // the rounds and then `order`. Where the share holds every round
+        // between its first and its last (as on an older file, all of whose
+        // rounds are due), the range alone selects them; else the due rounds
+        // do, looked up for each row. Rows of other rounds that the range
+        // holds are passed over below.
+        const bool wholeRange = Db::scalar(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT Pokalanid, Rundenid "
+                                                          "FROM Pokalanrunden WHERE (Pokalanid, Rundenid) BETWEEN "
+                                                          "(?, ?) AND (?, ?))"),
+                                           bounds, -1)
+                                    .toLongLong() == to - from;
+        const auto inShare = [&](const char* table, const char* order) {
+            return QStringLiteral(", x.Pokalanid, x.Rundenid FROM ") +
+                   (wholeRange ? QLatin1String(table) + QStringLiteral(" x WHERE (x.Pokalanid, x.Rundenid)")
+                               : QStringLiteral("a_placingsdue d JOIN ") + QLatin1String(table) +
+                                     QStringLiteral(" x ON x.Pokalanid = d.Pokalanid AND x.Rundenid = d.Rundenid "
+                                                    "WHERE (d.Pokalanid, d.Rundenid)")) +
+                   QStringLiteral(" BETWEEN (?, ?) AND (?, ?) ORDER BY x.Pokalanid, x.Rundenid, ") +
+                   QLatin1String(order);
+        };
         // The games first: the placing rows read after them share the texts
         // that agree with what the games place, so that a round in step
         // costs no copies of its texts.
@@ -657,8 +674,7 @@ bool bringDueRoundsInStep(std::set<RoundKey>& handled, qint64 total)
         Placer* placer = nullptr;
         std::optional<RoundKey> current;
         if (!Db::readRows(QStringLiteral("SELECT ") + kPlacingGameColumns +
-                              QStringLiteral(", x.Pokalanid, x.Rundenid FROM a_placingsdue d JOIN T_KOSchema x") +
-                              inShare + QStringLiteral("x.Gruppe, x.Spielid, x.id"),
+                              inShare("T_KOSchema", "x.Gruppe, x.Spielid, x.id"),
                           bounds, [&](const kdb::RowReader& r) {
                               const RoundKey key{qint32(r.integer(24)), qint32(r.integer(25))};
                               if (key != current) {
@@ -682,19 +698,22 @@ bool bringDueRoundsInStep(std::set<RoundKey>& handled, qint64 total)
         const Placer* placedBy = nullptr;
         QVector<StoredRow>* into = nullptr;
         current.reset();
-        if (!Db::readRows(QStringLiteral("SELECT ") + kStoredRowColumns +
-                              QStringLiteral(", x.Pokalanid, x.Rundenid FROM a_placingsdue d JOIN T_Tabelle x") +
-                              inShare + QStringLiteral("x.Platz, x.id"),
+        if (!Db::readRows(QStringLiteral("SELECT ") + kStoredRowColumns + inShare("T_Tabelle", "x.Platz, x.id"),
                           bounds, [&](const kdb::RowReader& r) {
                               const RoundKey key{qint32(r.integer(15)), qint32(r.integer(16))};
                               if (key != current) {
                                   current = key;
                                   const auto it = at.constFind(key);
-                                  name = it == at.constEnd() ? nullptr : &due[*it].round.rundenbezeichnung;
+                                  if (it == at.constEnd()) {
+                                      into = nullptr;  // a round with groups, or one with nothing to do
+                                      return;
+                                  }
+                                  name = &due[*it].round.rundenbezeichnung;
                                   placedBy = placerOf.value(key);
                                   into = &rows[key];
                               }
-                              into->append(storedRow(r, name, placedBy ? placedBy->columnsOf(r.integer(2)) : nullptr));
+                              if (into)
+                                  into->append(storedRow(r, name, placedBy ? placedBy->columnsOf(r.integer(2)) : nullptr));
                           }))
             return false;
         for (QVector<StoredRow>& round : rows)
