@@ -169,6 +169,8 @@ bool onlyReads(const QSqlQuery& q)
     return onlyReads(*static_cast<sqlite3_stmt* const*>(v.data()));
 }
 
+QString statementFailed();
+
 // Tells the user of a failure, or, inside a reading, holds the first one to
 // tell when the reading ends.
 void report(const QString& text)
@@ -573,7 +575,45 @@ bool Db::open()
     // opening); it takes memory only as pages are read.
     pragma.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     pragma.finish();
-    const upgrade::Outcome outcome = upgrade::bringUpToDate(db, readOnly, &why);
+    // What the upgraded file holds for the commit steps is done in the
+    // upgrade's own transaction, which then commits once. A failure there
+    // undoes only that work, is told once the file is open, and leaves the
+    // work for the next transaction, as a failure of any open's work does.
+    bool inStepRun = false;
+    QString inStepFailure;
+    const auto inStep = [&] {
+        inStepRun = true;
+        reportOpenProgress(OpenStage::BringingInStep, 0, 0);
+        QSqlQuery savepoint(db);
+        if (!savepoint.exec(QStringLiteral("SAVEPOINT kordavin_in_step"))) {
+            why = savepoint.lastError().text();
+            return false;
+        }
+        st().transactionDepth = 1;
+        st().transactionFailed = false;
+        st().failureToTell = false;
+        st().lastError.clear();
+        bool done = false;
+        try {
+            done = runCommitSteps() && !st().transactionFailed;
+        } catch (const std::exception& e) {
+            qCWarning(lcDatabase).noquote() << "the open's work ended by an exception:" << e.what();
+        }
+        if (!done && st().failureToTell)
+            inStepFailure = st().lastError.isEmpty() ? statementFailed() : st().lastError;
+        st().transactionDepth = 0;
+        st().transactionFailed = false;
+        st().failureToTell = false;
+        if (!done && !savepoint.exec(QStringLiteral("ROLLBACK TO kordavin_in_step"))) {
+            why = savepoint.lastError().text();
+            return false;
+        }
+        if (savepoint.exec(QStringLiteral("RELEASE kordavin_in_step")))
+            return true;
+        why = savepoint.lastError().text();
+        return false;
+    };
+    const upgrade::Outcome outcome = upgrade::bringUpToDate(db, readOnly, &why, inStep);
     bool upgraded = false;
     // A file that cannot be brought up to date or does not look like one of
     // ours may just be damaged, or held by another program: say which.
@@ -640,11 +680,14 @@ bool Db::open()
     // What an upgrade left to the commit steps (derived rows to bring in
     // step with the rules of this version) and work another program left in
     // the file (its triggers recorded what is due) are done before the file
-    // is handed on; a failure is told and left for the next transaction. A
-    // file open for reading only does it in temporary tables, so that the
-    // windows show what the games give while the file stays as it is; from
-    // then on nothing at all is written.
-    if (upgraded || workDue(db)) {
+    // is handed on; a failure is told and left for the next transaction. An
+    // upgraded file did it in the upgrade's transaction (inStep). A file open
+    // for reading only does it in temporary tables, so that the windows show
+    // what the games give while the file stays as it is; from then on nothing
+    // at all is written.
+    if (!inStepFailure.isEmpty())
+        report(inStepFailure);
+    if (!inStepRun && (upgraded || workDue(db))) {
         reportOpenProgress(OpenStage::BringingInStep, 0, 0);
         if (readOnly && !upgrade::shadowTables(db, upgrade::inStepTables(), &why))
             qCWarning(lcDatabase).noquote() << "reading" << file << "with placings as stored:" << why;

@@ -1,6 +1,7 @@
 #include "db_upgrade.h"
 
 #include "db.h"
+#include "german_collation.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,6 +15,9 @@
 #include <QSqlQuery>
 #include <QVector>
 #include <sqlite3.h>
+
+#include <future>
+#include <optional>
 
 namespace kdb::upgrade {
 
@@ -342,6 +346,41 @@ const QVector<DataStep>& dataSteps()
     return steps;
 }
 
+// What a check of the whole file (PRAGMA quick_check) finds wrong in it,
+// nothing when it finds it sound. It reads the file on a connection of its
+// own, so that it can run beside the upgrade's transaction: that one holds
+// its changes until its commit, which waits for this answer, so the check
+// reads the file as it is before the upgrade.
+std::optional<QString> damageOf(const QByteArray& file, int busyTimeoutMs)
+{
+    sqlite3* handle = nullptr;
+    const auto errorText = [&] {
+        return handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
+    };
+    std::optional<QString> damage;
+    if (sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        damage = errorText();
+    } else {
+        sqlite3_busy_timeout(handle, busyTimeoutMs);
+        // The indexes in German order are checked in that order.
+        kordavin::registerGermanCollation(handle);
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK) {
+            damage = errorText();
+        } else if (sqlite3_step(check) != SQLITE_ROW) {
+            damage = errorText();
+        } else {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            const QString answer = QString::fromUtf8(text ? text : "");
+            if (answer != QLatin1String("ok"))
+                damage = answer;
+        }
+        sqlite3_finalize(check);
+    }
+    sqlite3_close(handle);
+    return damage;
+}
+
 }  // namespace
 
 bool lastFailureWasFull() { return lastFailureFull(); }
@@ -462,7 +501,7 @@ bool fillNewDatabase(QSqlDatabase& db, QString* error)
     return stamp(db, error);
 }
 
-Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
+Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error, const std::function<bool()>& inStep)
 {
     lastFailureFull() = false;
     const Layout& ref = shippedLayout();
@@ -543,21 +582,16 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
         return Outcome::Incomplete;
     }
 
-    // Nothing is written into a damaged file: what it holds may still be
-    // saved from it.
-    {
-        QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("PRAGMA quick_check(1)")) || !check.next() ||
-            check.value(0).toString() != QLatin1String("ok")) {
-            if (error)
-                *error = check.lastError().isValid() && !check.lastError().text().isEmpty()
-                             ? check.lastError().text()
-                             : check.value(0).toString();
-            return Outcome::Damaged;
-        }
-    }
     if (!run(db, QStringLiteral("BEGIN IMMEDIATE"), error))
         return Outcome::Failed;
+    // Nothing is written into a damaged file: what it holds may still be
+    // saved from it. The check reads the whole file, which takes a while on a
+    // long history; it runs while the upgrade works, and the upgrade commits
+    // only when it found the file sound.
+    // (The transaction holds the file against other writers: the check
+    // never waits for one.)
+    std::future<std::optional<QString>> check =
+        std::async(std::launch::async, damageOf, QFile::encodeName(db.databaseName()), 5000);
     const QStringList files = shippedFiles();
     // How far the upgrade is, told to the open's listener after each step.
     const qint64 steps = missingTables.size() + rebuild.size() + missingColumns.size() + missingIndexes.size() +
@@ -628,8 +662,14 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error)
                 return false;
             stepDone();
         }
-        return stamp(db, error);
+        return stamp(db, error) && (!inStep || inStep());
     }();
+    if (const std::optional<QString> damage = check.get()) {
+        db.rollback();
+        if (error)
+            *error = *damage;
+        return Outcome::Damaged;
+    }
     if (ok && db.commit())
         return Outcome::Upgraded;
     if (ok) {

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kdb::upgrade {
 
 // The shipped files in the order they are run: schema.sql, then the files of
@@ -49,8 +51,10 @@ bool lastFailureWasFull();
 // read as the upgrade would leave it: its tables that lack columns, and the
 // tables it lacks, are made up in temporary tables, and what the upgrade does
 // to their rows is done there. The steps of the upgrade are told to the
-// open's listener (OpenStage::Upgrading).
-Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error);
+// open's listener (OpenStage::Upgrading). `inStep`, where given, runs in
+// the upgrade's transaction after it (the work the upgraded file holds for
+// the commit steps); false from it rolls the upgrade back.
+Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error, const std::function<bool()>& inStep = {});
 
 // For a file open for reading only: each of the shipped `tables` that is not
 // a temporary table yet becomes one of the same name, with the shipped

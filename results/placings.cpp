@@ -9,8 +9,12 @@
 #include <QSet>
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace kordavin::results {
@@ -83,12 +87,57 @@ struct PlayerColumns {
     bool operator==(const PlayerColumns&) const = default;
 };
 
-// Reads the eight columns from `at` on: Vorname, Nachname, Vereinsid,
-// Verein, Vereink, Teamid, Team, Teamk.
-PlayerColumns playerColumnsAt(const kdb::RowReader& r, int at)
+// Texts read from many rows, each kept once: the names of the players and
+// clubs that a history's games repeat in every round are one string each.
+class TextPool {
+public:
+    QString text(const kdb::RowReader& r, int col)
+    {
+        if (!r.isText(col))
+            return r.text(col);
+        const QByteArrayView bytes = r.utf8(col);
+        const std::string_view key(bytes.data(), size_t(bytes.size()));
+        const auto it = texts_.find(key);
+        if (it != texts_.end())
+            return it->second;
+        QString t = r.text(col);
+        // A history of ever new texts keeps no more than a bounded number.
+        if (texts_.size() < kMostTexts)
+            texts_.emplace(std::string(key), t);
+        return t;
+    }
+
+private:
+    static constexpr size_t kMostTexts = 100000;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
+};
+
+// The column as text, sharing `known` where the column holds that very
+// text (a row read to be compared with what it should hold then makes no
+// copy of the texts that agree), else the pool's, where one is given.
+QString textLike(const kdb::RowReader& r, int col, const QString* known, TextPool* pool = nullptr)
 {
-    return {r.text(at),     r.text(at + 1), r.integer(at + 2), r.text(at + 3),
-            r.text(at + 4), r.integer(at + 5), r.text(at + 6), r.text(at + 7)};
+    if (known && r.isText(col) && QAnyStringView::equal(QUtf8StringView(r.utf8(col)), *known))
+        return *known;
+    return pool ? pool->text(r, col) : r.text(col);
+}
+
+// Reads the eight columns from `at` on: Vorname, Nachname, Vereinsid,
+// Verein, Vereink, Teamid, Team, Teamk; texts equal to those of `known`
+// share them, the others come from `pool` where one is given.
+PlayerColumns playerColumnsAt(const kdb::RowReader& r, int at, const PlayerColumns* known = nullptr,
+                              TextPool* pool = nullptr)
+{
+    const auto text = [&](int col, const QString PlayerColumns::*member) {
+        return textLike(r, col, known ? &(known->*member) : nullptr, pool);
+    };
+    return {text(at, &PlayerColumns::vorname),     text(at + 1, &PlayerColumns::nachname), r.integer(at + 2),
+            text(at + 3, &PlayerColumns::verein),  text(at + 4, &PlayerColumns::vereink),  r.integer(at + 5),
+            text(at + 6, &PlayerColumns::team),    text(at + 7, &PlayerColumns::teamk)};
 }
 
 // A player the games place: the place of the game that placed him last,
@@ -113,7 +162,11 @@ const QString kPlacingGameColumns = QStringLiteral(
 // with the columns of kPlacingGameColumns.
 class Placer {
 public:
-    explicit Placer(PlacingForm form) : byeAware_(form == PlacingForm::ByeAware) {}
+    // `pool`, where given, holds the texts read so far by the placers that
+    // share it.
+    explicit Placer(PlacingForm form, TextPool* pool = nullptr) : byeAware_(form == PlacingForm::ByeAware), pool_(pool)
+    {
+    }
 
     void take(const kdb::RowReader& r)
     {
@@ -137,6 +190,13 @@ public:
 
     const QVector<Placed>& placed() const { return placed_; }
 
+    // The columns of a placed player, null for one the games do not place.
+    const PlayerColumns* columnsOf(qint64 pid) const
+    {
+        const auto it = at_.constFind(pid);
+        return it == at_.constEnd() ? nullptr : &placed_[*it].columns;
+    }
+
 private:
     void place(qint64 pid, qint64 platz, const kdb::RowReader& r, int slot)
     {
@@ -148,10 +208,11 @@ private:
             return;
         }
         at_.insert(pid, placed_.size());
-        placed_.append({pid, platz, playerColumnsAt(r, slot == 1 ? 8 : 16)});
+        placed_.append({pid, platz, playerColumnsAt(r, slot == 1 ? 8 : 16, nullptr, pool_)});
     }
 
     bool byeAware_;
+    TextPool* pool_;
     QVector<Placed> placed_;
     QHash<qint64, qsizetype> at_;  // player -> his entry
 };
@@ -268,10 +329,13 @@ const QString kStoredRowColumns = QStringLiteral(
     "Teamk, rlpoints, pointsp = 0 AND pointsm = 0 AND pointsd = 0 AND gamesp = 0 AND gamesm = 0 AND gamesd = 0 AND "
     "platzhand = 0 AND kzdv = ''");
 
-StoredRow storedRow(const kdb::RowReader& r)
+// A row of T_Tabelle from the columns kStoredRowColumns names; texts equal
+// to the round's name or to the columns of the player that the games place
+// (`name`, `placed`, either may be null) share them.
+StoredRow storedRow(const kdb::RowReader& r, const QString* name = nullptr, const PlayerColumns* placed = nullptr)
 {
-    return {r.integer(0), r.integer(1), r.integer(2), r.text(3), r.integer(4), playerColumnsAt(r, 5), r.flag(14),
-            r.integer(13)};
+    return {r.integer(0),         r.integer(1), r.integer(2), textLike(r, 3, name), r.integer(4),
+            playerColumnsAt(r, 5, placed), r.flag(14), r.integer(13)};
 }
 
 // Every row of the round in T_Tabelle, in every group, by id; nothing when
@@ -573,9 +637,7 @@ bool bringDueRoundsInStep(std::set<RoundKey>& handled, qint64 total)
         return false;
 
     QHash<RoundKey, QMap<qint32, qint32>> pointsOf;  // (scheme, entrants) -> points per place
-    const auto inShare = QStringLiteral(
-        " ON x.Pokalanid = d.Pokalanid AND x.Rundenid = d.Rundenid WHERE (d.Pokalanid, d.Rundenid) BETWEEN (?, ?) "
-        "AND (?, ?) ORDER BY x.Pokalanid, x.Rundenid, ");
+    TextPool pool;                                     // the names the games hold, each read once
     constexpr qsizetype kShare = 256;
     for (qsizetype from = 0; from < due.size(); from += kShare) {
         const qsizetype to = qMin(due.size(), from + kShare);
@@ -584,39 +646,78 @@ bool bringDueRoundsInStep(std::set<RoundKey>& handled, qint64 total)
             at.insert(due[i].key, i);
         const QVariantList bounds{due[from].key.first, due[from].key.second, due[to - 1].key.first,
                                   due[to - 1].key.second};
-        QHash<RoundKey, QVector<StoredRow>> rows;
-        if (!Db::readRows(QStringLiteral("SELECT ") + kStoredRowColumns +
-                              QStringLiteral(", x.Pokalanid, x.Rundenid FROM a_placingsdue d JOIN T_Tabelle x") +
-                              inShare + QStringLiteral("x.id"),
-                          bounds, [&](const kdb::RowReader& r) {
-                              rows[{qint32(r.integer(15)), qint32(r.integer(16))}].append(storedRow(r));
-                          }))
-            return false;
-        QHash<RoundKey, QVector<Placed>> placed;
-        std::optional<Placer> placer;
-        RoundKey current{0, 0};
-        const auto finish = [&] {
-            if (placer)
-                placed.insert(current, placer->placed());
-            placer.reset();
+        // The rows of the share's rounds from `table` (as x), in the order of
+        // the rounds and then `order`. Where the share holds every round
+        // between its first and its last (as on an older file, all of whose
+        // rounds are due), the range alone selects them; else the due rounds
+        // do, looked up for each row. Rows of other rounds that the range
+        // holds are passed over below.
+        const bool wholeRange = Db::scalar(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT Pokalanid, Rundenid "
+                                                          "FROM Pokalanrunden WHERE (Pokalanid, Rundenid) BETWEEN "
+                                                          "(?, ?) AND (?, ?))"),
+                                           bounds, -1)
+                                    .toLongLong() == to - from;
+        const auto inShare = [&](const char* table, const char* order) {
+            return QStringLiteral(", x.Pokalanid, x.Rundenid FROM ") +
+                   (wholeRange ? QLatin1String(table) + QStringLiteral(" x WHERE (x.Pokalanid, x.Rundenid)")
+                               : QStringLiteral("a_placingsdue d JOIN ") + QLatin1String(table) +
+                                     QStringLiteral(" x ON x.Pokalanid = d.Pokalanid AND x.Rundenid = d.Rundenid "
+                                                    "WHERE (d.Pokalanid, d.Rundenid)")) +
+                   QStringLiteral(" BETWEEN (?, ?) AND (?, ?) ORDER BY x.Pokalanid, x.Rundenid, ") +
+                   QLatin1String(order);
         };
+        // The games first: the placing rows read after them share the texts
+        // that agree with what the games place, so that a round in step
+        // costs no copies of its texts.
+        std::deque<Placer> placers;
+        QHash<RoundKey, const Placer*> placerOf;
+        Placer* placer = nullptr;
+        std::optional<RoundKey> current;
         if (!Db::readRows(QStringLiteral("SELECT ") + kPlacingGameColumns +
-                              QStringLiteral(", x.Pokalanid, x.Rundenid FROM a_placingsdue d JOIN T_KOSchema x") +
-                              inShare + QStringLiteral("x.Gruppe, x.Spielid, x.id"),
+                              inShare("T_KOSchema", "x.Gruppe, x.Spielid, x.id"),
                           bounds, [&](const kdb::RowReader& r) {
                               const RoundKey key{qint32(r.integer(24)), qint32(r.integer(25))};
-                              if (!placer || key != current) {
-                                  finish();
+                              if (key != current) {
+                                  current = key;
+                                  placer = nullptr;
                                   const auto it = at.constFind(key);
                                   if (it == at.constEnd())
                                       return;  // a round with groups, or one with nothing to do
-                                  current = key;
-                                  placer.emplace(due[*it].form);
+                                  placer = &placers.emplace_back(due[*it].form, &pool);
+                                  placerOf.insert(key, placer);
                               }
-                              placer->take(r);
+                              if (placer)
+                                  placer->take(r);
                           }))
             return false;
-        finish();
+        // The rows as the index by place gives them, which spares the
+        // database a sort; each round's then in the order of their ids, which
+        // decides which of two rows of a player stays.
+        QHash<RoundKey, QVector<StoredRow>> rows;
+        const QString* name = nullptr;
+        const Placer* placedBy = nullptr;
+        QVector<StoredRow>* into = nullptr;
+        current.reset();
+        if (!Db::readRows(QStringLiteral("SELECT ") + kStoredRowColumns + inShare("T_Tabelle", "x.Platz, x.id"),
+                          bounds, [&](const kdb::RowReader& r) {
+                              const RoundKey key{qint32(r.integer(15)), qint32(r.integer(16))};
+                              if (key != current) {
+                                  current = key;
+                                  const auto it = at.constFind(key);
+                                  if (it == at.constEnd()) {
+                                      into = nullptr;  // a round with groups, or one with nothing to do
+                                      return;
+                                  }
+                                  name = &due[*it].round.rundenbezeichnung;
+                                  placedBy = placerOf.value(key);
+                                  into = &rows[key];
+                              }
+                              if (into)
+                                  into->append(storedRow(r, name, placedBy ? placedBy->columnsOf(r.integer(2)) : nullptr));
+                          }))
+            return false;
+        for (QVector<StoredRow>& round : rows)
+            std::sort(round.begin(), round.end(), [](const StoredRow& a, const StoredRow& b) { return a.id < b.id; });
         for (qsizetype i = from; i < to; ++i) {
             const Due& d = due[i];
             const QVector<StoredRow> stored = rows.value(d.key);
@@ -624,7 +725,8 @@ bool bringDueRoundsInStep(std::set<RoundKey>& handled, qint64 total)
             if (!pointsOf.contains(scheme))
                 pointsOf.insert(scheme, placingPoints(d.round.rlschemaid, d.round.entrantCount));
             const PlacingScope scope{d.key.first, d.key.second, qint32(stored.isEmpty() ? 0 : stored.first().gruppe)};
-            if (!rebuildFrom(scope, d.round, stored, placed.value(d.key), pointsOf.value(scheme)))
+            const Placer* by = placerOf.value(d.key);
+            if (!rebuildFrom(scope, d.round, stored, by ? by->placed() : QVector<Placed>(), pointsOf.value(scheme)))
                 return false;
             handled.insert(d.key);
         }

@@ -41,6 +41,21 @@ QVector<int> rootPagesOf(const QString& tables)
     return roots;
 }
 
+// Overwrites the leaves of the machines' table and its indexes, which no
+// final table and no upgrade reads, in the open file, which it closes; the
+// file's hash afterwards.
+QByteArray damageTheMachines(const QString& file)
+{
+    const QVector<int> roots = rootPagesOf(QStringLiteral("'T_Automaten'"));
+    Db::close();
+    QVector<int> damaged;
+    for (const int root : roots)
+        damaged << leafPages(file, root);
+    EXPECT_FALSE(damaged.isEmpty());
+    EXPECT_TRUE(overwritePages(file, damaged));
+    return fileHash(file);
+}
+
 // A window opened for a round.
 struct WindowCase {
     const char* window;
@@ -132,15 +147,8 @@ TEST_F(DatabaseFile, ADamagedTableShowsNothingWrong)
 TEST_F(DatabaseFile, AfterDamageTheFinalTablesAreNotShown)
 {
     const QString file = dbPath();
-    // The machines' table, which no final table reads.
-    const QVector<int> roots = rootPagesOf(QStringLiteral("'T_Automaten'"));
-    Db::close();
-    QVector<int> damaged;
-    for (const int root : roots)
-        damaged << leafPages(file, root);
-    ASSERT_FALSE(damaged.isEmpty());
-    ASSERT_TRUE(overwritePages(file, damaged));
-    const QByteArray before = fileHash(file);
+    const QByteArray before = damageTheMachines(file);
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(Module1::OpenDatabase());
     mod_language::LoadGlobalTexts();
 
@@ -175,4 +183,24 @@ TEST_F(DatabaseFile, AfterDamageTheFinalTablesAreNotShown)
     }
     Db::close();
     EXPECT_EQ(fileHash(file), before);
+}
+
+// A file that needs an upgrade and has a damaged table that the upgrade does
+// not read is not upgraded: the whole file is checked before the upgrade
+// commits. The open says once that the file is damaged and leaves it as it
+// was, without a journal.
+TEST_F(DatabaseFile, ADamagedFileIsNotUpgraded)
+{
+    const QString file = dbPath();
+    // The file as a release with other shipped rows left it.
+    sql(QStringLiteral("update a_shipped set value = 'older' where name = 'checksum'"));
+    const QByteArray before = damageTheMachines(file);
+    ASSERT_FALSE(HasFailure());
+
+    prompts_->clear();
+    EXPECT_FALSE(Module1::OpenDatabase());
+    ASSERT_EQ(prompts_->count(), 1);
+    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("beschädigt"))) << prompts_->lastText().toStdString();
+    EXPECT_EQ(fileHash(file), before);
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral("-journal")));
 }

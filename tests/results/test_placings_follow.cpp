@@ -574,6 +574,50 @@ TEST_F(PlacingsFollowTheGames, AnOlderFileKeepsThePlacingsItHoldsInStep)
     EXPECT_EQ(rankingRows(rlid), recountedRanking(round.pokalanId, round.rundenId));
 }
 
+// An older file's placings that differ from what the games give are written
+// as the games give them as the file opens: of two rows of a player the one
+// written first (whatever its place) stays and the later one goes, and the
+// rows that agree stay as they are.
+TEST_F(PlacingsFollowTheGames, AnOlderFilesPlacingsThatDifferAreWrittenAsTheGamesGive)
+{
+    struct Change {
+        const char* what;
+        const char* sql;  // ?: the tournament
+    };
+    const Change changes[] = {
+        {"a player's name", "update T_Tabelle set Vorname = Vorname || 'x' where id = (select min(id) from T_Tabelle "
+                            "where Pokalanid = ?)"},
+        {"the round's name", "update T_Tabelle set Rundenbezeichnung = 'Vorrunde' where Pokalanid = ?"},
+        {"a later second row of the winner, first by its place",
+         "insert into T_Tabelle (Pokalanid, Rundenid, Gruppe, Spielerid, Rundenbezeichnung, Platz, Vorname, "
+         "Nachname, rlpoints) select Pokalanid, Rundenid, Gruppe, Spielerid, Rundenbezeichnung, 0, Vorname, "
+         "Nachname, 5 from T_Tabelle where Pokalanid = ? and Platz = 1"},
+    };
+    const auto rows = [](qint32 pokalanId) {
+        return lines("select id || '|' || quote(Gruppe) || '|' || quote(Spielerid) || '|' || quote(Rundenbezeichnung) "
+                     "|| '|' || quote(Platz) || '|' || quote(Vorname) || '|' || quote(Nachname) || '|' || "
+                     "quote(Vereinsid) || '|' || quote(Verein) || '|' || quote(Vereink) || '|' || quote(Teamid) || "
+                     "'|' || quote(Team) || '|' || quote(Teamk) || '|' || quote(rlpoints) from T_Tabelle where "
+                     "Pokalanid = ? order by id",
+                     {pokalanId});
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        ASSERT_TRUE(Module1::OpenDatabase());
+        const playround::PlayRoundResult round = play(kRounds[0]);
+        ASSERT_TRUE(round.ok);
+        const std::string before = rows(round.pokalanId);
+        toOlderLayout(2);
+        rawSql(QString::fromLatin1(change.sql), {round.pokalanId});
+        ASSERT_NE(rows(round.pokalanId), before) << "the change changes nothing";
+        kdb::Db::close();
+        prompts_->clear();
+        ASSERT_TRUE(Module1::OpenDatabase());
+        EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+        EXPECT_EQ(rows(round.pokalanId), before);
+    }
+}
+
 // Fault: what another program changed (the triggers recorded the rounds
 // that were due) was done only at the program's next write: every open
 // showed the old points, a ranking list that was out of date was rebuilt
