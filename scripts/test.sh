@@ -159,6 +159,14 @@ cmake --build "$here/build-sanitize" -j "$jobs"
 # report ends the program with an error wherever it comes from.
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=0}"
+# ctest starts the tests that took longest first; a sanitizer build that has
+# not run yet takes the times of the first build, so that no long test starts
+# last.
+costs="Testing/Temporary/CTestCostData.txt"
+if [ ! -e "$here/build-sanitize/$costs" ] && [ -e "$here/build/$costs" ]; then
+  mkdir -p "$(dirname "$here/build-sanitize/$costs")"
+  cp "$here/build/$costs" "$here/build-sanitize/$costs"
+fi
 run_tests "$here/build-sanitize" 900 || status=1
 
 if [ "$status" -ne 0 ]; then
