@@ -385,7 +385,10 @@ std::optional<QString> damageOf(const QByteArray& file, int busyTimeoutMs)
 
 bool lastFailureWasFull() { return lastFailureFull(); }
 
-bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error)
+namespace {
+
+// The temporary tables of shadowTables with their indexes and triggers.
+bool makeShadows(QSqlDatabase& db, const QStringList& tables, QString* error)
 {
     const Layout& ref = shippedLayout();
     const auto present = [&db](const QString& sql, const QString& name) {
@@ -456,6 +459,26 @@ bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error)
     };
     return createFor(ref.indexes, createIndex, QStringLiteral("\\1temp.")) &&
            createFor(ref.triggers, createTrigger, QStringLiteral("CREATE TEMP TRIGGER "));
+}
+
+}  // namespace
+
+bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error)
+{
+    // Whole or nothing: where a copy fails (a damaged page of the file's
+    // table, say), every temporary table, index and trigger made so far goes
+    // again, so that none of them (an empty table above all) hides the
+    // file's own for the rest of the session.
+    if (!run(db, QStringLiteral("SAVEPOINT kordavin_shadow"), error))
+        return false;
+    if (makeShadows(db, tables, error) && run(db, QStringLiteral("RELEASE kordavin_shadow"), error))
+        return true;
+    // A failure that ended the whole transaction took the savepoint with it
+    // and has undone the same.
+    QSqlQuery undo(db);
+    undo.exec(QStringLiteral("ROLLBACK TO kordavin_shadow"));
+    undo.exec(QStringLiteral("RELEASE kordavin_shadow"));
+    return false;
 }
 
 QStringList inStepTables()
