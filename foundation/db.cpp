@@ -1,5 +1,6 @@
 #include "db.h"
 
+#include "db_check.h"
 #include "db_upgrade.h"
 #include "german_collation.h"
 #include "mod_language.h"
@@ -263,16 +264,26 @@ QString createFullText()
 }
 
 // Why a file could not be read as expected: the trouble of the last call,
-// else what a check of the whole file (only reading) finds.
+// else what a check of the whole file (only reading) finds. A check that
+// could not run to its end (the file held, a failed read) finds no damage;
+// what it met, and what damage it found in the engine's words, go to the log.
 Trouble diagnose(QSqlDatabase& db)
 {
     const Trouble t = troubleOf(db);
     if (t != Trouble::Other)
         return t;
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")))
-        return troubleOf(db) == Trouble::Other ? Trouble::Damaged : troubleOf(db);
-    return q.next() && q.value(0).toString() == QLatin1String("ok") ? Trouble::Other : Trouble::Damaged;
+    const check::FileCheck c = check::wholeFile(handleOf(db));
+    check::log(db.databaseName(), c);
+    switch (c.verdict) {
+    case check::Verdict::Sound:
+        return Trouble::Other;
+    case check::Verdict::Damaged:
+        return Trouble::Damaged;
+    case check::Verdict::NotChecked:
+        break;
+    }
+    const int primary = c.code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Trouble::Busy : Trouble::Other;
 }
 
 // Whether the file holds work for the commit steps: rounds or points

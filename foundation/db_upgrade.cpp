@@ -1,7 +1,7 @@
 #include "db_upgrade.h"
 
 #include "db.h"
-#include "german_collation.h"
+#include "db_check.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,7 +10,9 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVector>
@@ -31,11 +33,19 @@ bool& lastFailureFull()
     return full;
 }
 
-void noteFailure(const QSqlError& e)
+sqlite3* handleOf(const QSqlDatabase& db)
 {
-    bool ok = false;
-    const int code = e.nativeErrorCode().toInt(&ok);
-    lastFailureFull() = ok && (code & 0xff) == SQLITE_FULL;
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    return qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(v.constData()) : nullptr;
+}
+
+// Notes why the last statement on the connection failed, by SQLite's own
+// code of the connection: Qt's error of a commit carries none. Called before
+// anything else runs on the connection.
+void noteFailure(const QSqlDatabase& db)
+{
+    sqlite3* handle = handleOf(db);
+    lastFailureFull() = handle && (sqlite3_extended_errcode(handle) & 0xff) == SQLITE_FULL;
 }
 
 // The tables whose rows only ship with the program and are only read: the
@@ -159,7 +169,7 @@ bool run(QSqlDatabase& db, const QString& sql, QString* error, const QVariantLis
     }
     if (ok)
         return true;
-    noteFailure(q.lastError());
+    noteFailure(db);
     qCWarning(lcDatabase).noquote() << "upgrade statement failed:" << sql << "|" << q.lastError().text();
     if (error)
         *error = q.lastError().text();
@@ -346,46 +356,69 @@ const QVector<DataStep>& dataSteps()
     return steps;
 }
 
-// What a check of the whole file (PRAGMA quick_check) finds wrong in it,
-// nothing when it finds it sound. It reads the file on a connection of its
-// own, so that it can run beside the upgrade's transaction: that one holds
-// its changes until its commit, which waits for this answer, so the check
-// reads the file as it is before the upgrade.
-std::optional<QString> damageOf(const QByteArray& file, int busyTimeoutMs)
+// How long the check of the file waits for a writer that holds it; the
+// upgrade's own transaction never keeps it from reading.
+constexpr int kCheckBusyTimeoutMs = 5000;
+
+// The largest file whose check runs beside the upgrade's work (see
+// kCheckBesideUpTo). The changes the upgrade then holds in memory are at
+// most about twice the file's pages: a rebuilt table is written anew before
+// the old one goes.
+qint64& checkBesideUpTo()
 {
-    sqlite3* handle = nullptr;
-    const auto errorText = [&] {
-        return handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
-    };
-    std::optional<QString> damage;
-    if (sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        damage = errorText();
-    } else {
-        sqlite3_busy_timeout(handle, busyTimeoutMs);
-        // The indexes in German order are checked in that order.
-        kordavin::registerGermanCollation(handle);
-        sqlite3_stmt* check = nullptr;
-        if (sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK) {
-            damage = errorText();
-        } else if (sqlite3_step(check) != SQLITE_ROW) {
-            damage = errorText();
-        } else {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-            const QString answer = QString::fromUtf8(text ? text : "");
-            if (answer != QLatin1String("ok"))
-                damage = answer;
-        }
-        sqlite3_finalize(check);
+    static qint64 bytes = kCheckBesideUpTo;
+    return bytes;
+}
+
+// What the check of the whole file found, and what its first try met where
+// that one could not come to an answer (told to the log by the upgrade's
+// thread).
+struct CheckRun {
+    check::FileCheck answer;
+    QString firstTry;
+};
+
+// Checks `file` on a connection of its own; once more where the first try
+// could not come to an answer (the file busy, a failed read, no memory),
+// which says nothing of damage.
+CheckRun checkFile(const QByteArray& file)
+{
+    CheckRun out;
+    out.answer = check::wholeFile(file, kCheckBusyTimeoutMs);
+    if (out.answer.verdict == check::Verdict::NotChecked) {
+        out.firstTry = out.answer.engineText;
+        out.answer = check::wholeFile(file, kCheckBusyTimeoutMs);
     }
-    sqlite3_close(handle);
-    return damage;
+    return out;
+}
+
+// Whether the connection's page cache writes changes into the file before
+// the commit when it runs full (PRAGMA cache_spill).
+bool spills(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    return !q.exec(QStringLiteral("PRAGMA cache_spill")) || !q.next() || q.value(0).toLongLong() != 0;
+}
+
+qint64 fileBytes(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("select page_count * page_size from pragma_page_count(), pragma_page_size()")) &&
+                   q.next()
+               ? q.value(0).toLongLong()
+               : 0;
 }
 
 }  // namespace
 
 bool lastFailureWasFull() { return lastFailureFull(); }
 
-bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error)
+void setCheckBesideUpTo(qint64 bytes) { checkBesideUpTo() = bytes; }
+
+namespace {
+
+// The temporary tables of shadowTables with their indexes and triggers.
+bool makeShadows(QSqlDatabase& db, const QStringList& tables, QString* error)
 {
     const Layout& ref = shippedLayout();
     const auto present = [&db](const QString& sql, const QString& name) {
@@ -458,6 +491,26 @@ bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error)
            createFor(ref.triggers, createTrigger, QStringLiteral("CREATE TEMP TRIGGER "));
 }
 
+}  // namespace
+
+bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error)
+{
+    // Whole or nothing: where a copy fails (a damaged page of the file's
+    // table, say), every temporary table, index and trigger made so far goes
+    // again, so that none of them (an empty table above all) hides the
+    // file's own for the rest of the session.
+    if (!run(db, QStringLiteral("SAVEPOINT kordavin_shadow"), error))
+        return false;
+    if (makeShadows(db, tables, error) && run(db, QStringLiteral("RELEASE kordavin_shadow"), error))
+        return true;
+    // A failure that ended the whole transaction took the savepoint with it
+    // and has undone the same.
+    QSqlQuery undo(db);
+    undo.exec(QStringLiteral("ROLLBACK TO kordavin_shadow"));
+    undo.exec(QStringLiteral("RELEASE kordavin_shadow"));
+    return false;
+}
+
 QStringList inStepTables()
 {
     return QStringList{QStringLiteral("T_Tabelle")} + dueTables() + QStringList{QStringLiteral("a_rankingstand")};
@@ -501,7 +554,7 @@ bool fillNewDatabase(QSqlDatabase& db, QString* error)
     return stamp(db, error);
 }
 
-Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error, const std::function<bool()>& inStep)
+Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* engineText, const std::function<bool()>& inStep)
 {
     lastFailureFull() = false;
     const Layout& ref = shippedLayout();
@@ -569,29 +622,43 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error, const std
         for (const auto& mc : missingColumns)
             if (!shadow.contains(mc.first))
                 shadow << mc.first;
-        bool ok = shadowTables(db, shadow, error);
+        bool ok = shadowTables(db, shadow, engineText);
         for (const DataStep& step : dataSteps())
-            ok = ok && (version >= step.version || run(db, QLatin1String(step.sql), error));
+            ok = ok && (version >= step.version || run(db, QLatin1String(step.sql), engineText));
         if (ok)
             return Outcome::ReadOnlyOlder;
         QStringList what = missingTables;
         for (const auto& mc : missingColumns)
             what << mc.first + QLatin1Char('.') + mc.second.name;
         qCWarning(lcDatabase).noquote() << "an older file open for reading only lacks" << what.join(QStringLiteral(", "))
-                                        << "and could not be read as brought up to date:" << (error ? *error : QString());
+                                        << "and could not be read as brought up to date:"
+                                        << (engineText ? *engineText : QString());
         return Outcome::Incomplete;
     }
 
-    if (!run(db, QStringLiteral("BEGIN IMMEDIATE"), error))
-        return Outcome::Failed;
     // Nothing is written into a damaged file: what it holds may still be
-    // saved from it. The check reads the whole file, which takes a while on a
-    // long history; it runs while the upgrade works, and the upgrade commits
-    // only when it found the file sound.
-    // (The transaction holds the file against other writers: the check
-    // never waits for one.)
-    std::future<std::optional<QString>> check =
-        std::async(std::launch::async, damageOf, QFile::encodeName(db.databaseName()), 5000);
+    // saved from it. The check reads the whole file on a connection of its
+    // own, which takes a while on a long history, and the upgrade commits
+    // only when the check found the file sound. It runs beside the upgrade's
+    // work, which then keeps every change in memory (no spill of the page
+    // cache, which takes effect outside a transaction only): so the upgrade
+    // holds no more than the file's reserved lock until it commits, and the
+    // check reads the file as it was before, whenever it starts and however
+    // long it takes (a change written into the file would keep it from
+    // reading until the commit). A file too large for that is checked before
+    // the upgrade writes anything. The transaction holds the file against
+    // other writers: the check never waits for one.
+    const bool beside = fileBytes(db) <= checkBesideUpTo();
+    const bool spilling = spills(db);
+    if (beside && spilling && !run(db, QStringLiteral("PRAGMA cache_spill = OFF"), engineText))
+        return Outcome::Failed;
+    const auto spillAgain = qScopeGuard([&] {
+        if (beside && spilling)
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_spill = ON"));
+    });
+    if (!run(db, QStringLiteral("BEGIN IMMEDIATE"), engineText))
+        return Outcome::Failed;
+    std::future<CheckRun> checking = std::async(std::launch::async, checkFile, QFile::encodeName(db.databaseName()));
     const QStringList files = shippedFiles();
     // How far the upgrade is, told to the open's listener after each step.
     const qint64 steps = missingTables.size() + rebuild.size() + missingColumns.size() + missingIndexes.size() +
@@ -599,51 +666,57 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error, const std
     qint64 stepsDone = 0;
     const auto stepDone = [&] { Db::reportOpenProgress(OpenStage::Upgrading, ++stepsDone, steps); };
     Db::reportOpenProgress(OpenStage::Upgrading, 0, steps);
+    std::optional<CheckRun> checked;
+    if (!beside)
+        checked = checking.get();
     const bool ok = [&] {
+        if (checked && checked->answer.verdict != check::Verdict::Sound)
+            return false;
         for (const QString& t : missingTables) {
-            if (!run(db, ref.tableSql.value(t), error))
+            if (!run(db, ref.tableSql.value(t), engineText))
                 return false;
             stepDone();
         }
         for (const QString& t : rebuild) {
-            if (!rebuildTable(db, t, have.columns.value(t), error))
+            if (!rebuildTable(db, t, have.columns.value(t), engineText))
                 return false;
             stepDone();
         }
         for (const auto& mc : missingColumns) {
             stepDone();
             if (mc.second.primaryKey || (mc.second.notNull && mc.second.defaultValue.isEmpty())) {
-                if (error)
-                    *error = mc.first + QLatin1Char('.') + mc.second.name;
+                if (engineText)
+                    *engineText = mc.first + QLatin1Char('.') + mc.second.name;
                 return false;
             }
-            const auto table = identifier(mc.first, error);
-            const auto definition = columnDefinition(mc.second, error);
+            const auto table = identifier(mc.first, engineText);
+            const auto definition = columnDefinition(mc.second, engineText);
             if (!table || !definition ||
-                !run(db, QStringLiteral("ALTER TABLE ") + *table + QStringLiteral(" ADD COLUMN ") + *definition, error))
+                !run(db, QStringLiteral("ALTER TABLE ") + *table + QStringLiteral(" ADD COLUMN ") + *definition,
+                     engineText))
                 return false;
         }
         for (const QString& i : missingIndexes) {
             stepDone();
-            const auto index = identifier(i, error);
-            if (!index || !run(db, QStringLiteral("DROP INDEX IF EXISTS ") + *index, error) ||
-                !run(db, ref.indexes.value(i).second, error))
+            const auto index = identifier(i, engineText);
+            if (!index || !run(db, QStringLiteral("DROP INDEX IF EXISTS ") + *index, engineText) ||
+                !run(db, ref.indexes.value(i).second, engineText))
                 return false;
         }
         for (const QString& t : missingTriggers) {
             stepDone();
-            const auto trigger = identifier(t, error);
-            if (!trigger || !run(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + *trigger, error) ||
-                !run(db, ref.triggers.value(t).second, error))
+            const auto trigger = identifier(t, engineText);
+            if (!trigger || !run(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + *trigger, engineText) ||
+                !run(db, ref.triggers.value(t).second, engineText))
                 return false;
         }
         QSet<QString> keep;  // the user's tables that already hold rows
         for (const QString& t : shippedRowTables()) {
-            const auto table = identifier(t, error);
+            const auto table = identifier(t, engineText);
             if (!table)
                 return false;
             if (readOnlyShipped(t)) {
-                if (!run(db, QStringLiteral("DELETE FROM ") + *table, error))
+                if (!run(db, QStringLiteral("DELETE FROM ") + *table, engineText))
                     return false;
                 continue;
             }
@@ -653,32 +726,53 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error, const std
         }
         stepDone();
         for (int i = 1; i < files.size(); ++i) {
-            if (!runFile(db, files[i], keep, error))
+            if (!runFile(db, files[i], keep, engineText))
                 return false;
             stepDone();
         }
         for (const DataStep& step : dataSteps()) {
-            if (version < step.version && !run(db, QLatin1String(step.sql), error))
+            if (version < step.version && !run(db, QLatin1String(step.sql), engineText))
                 return false;
             stepDone();
         }
-        return stamp(db, error) && (!inStep || inStep());
+        if (!stamp(db, engineText))
+            return false;
+        if (inStep && !inStep()) {
+            noteFailure(db);
+            return false;
+        }
+        return true;
     }();
-    if (const std::optional<QString> damage = check.get()) {
-        db.rollback();
-        if (error)
-            *error = *damage;
+    if (!checked)
+        checked = checking.get();
+    const QString file = db.databaseName();
+    if (!checked->firstTry.isEmpty())
+        qCWarning(lcDatabase).noquote() << "the check of" << file << "could not run, tried again:" << checked->firstTry;
+    const check::FileCheck& answer = checked->answer;
+    check::log(file, answer);
+    const auto rollBack = [&db] { QSqlQuery(db).exec(QStringLiteral("ROLLBACK")); };
+    if (answer.verdict == check::Verdict::Damaged) {
+        rollBack();
+        if (engineText)
+            *engineText = answer.engineText;
         return Outcome::Damaged;
     }
-    if (ok && db.commit())
-        return Outcome::Upgraded;
-    if (ok) {
-        noteFailure(db.lastError());
-        qCWarning(lcDatabase).noquote() << "upgrade COMMIT failed:" << db.lastError().text();
-        if (error)
-            *error = db.lastError().text();
+    // A file checked before the work (too large to check beside it) had
+    // none of it done.
+    if (answer.verdict == check::Verdict::NotChecked && (ok || !beside)) {
+        // Not known to be sound: nothing is committed, nor is the file taken
+        // for damaged.
+        rollBack();
+        if (engineText)
+            *engineText = answer.engineText;
+        lastFailureFull() = false;
+        return Outcome::Failed;
     }
-    db.rollback();
+    // A failed COMMIT is noted by SQLite's code of the connection (run), as
+    // every statement of the upgrade is.
+    if (ok && run(db, QStringLiteral("COMMIT"), engineText))
+        return Outcome::Upgraded;
+    rollBack();
     return lastFailureFull() ? Outcome::Full : Outcome::Failed;
 }
 

@@ -36,9 +36,9 @@ enum class Outcome {
     ReadOnlyOlder,  // an older file open for reading only: what its layout lacks is made up in
                     // temporary tables (shadowTables); nothing was written
     Incomplete,  // tables or columns missing, the file cannot be written, and they could not be made up
-    Damaged,     // the file is damaged: nothing is written into it
+    Damaged,     // a check of the whole file found it damaged: nothing is written into it
     Full,        // the disk (or the file's size limit) is full: rolled back
-    Failed       // the upgrade failed and was rolled back; see error
+    Failed       // the upgrade failed, or the check of the file could not come to an answer: rolled back
 };
 
 // Whether the last failure of fillNewDatabase or bringUpToDate met a full
@@ -47,14 +47,27 @@ enum class Outcome {
 bool lastFailureWasFull();
 
 // Compares the open file with the shipped layout and rows and, unless
-// `readOnly`, brings it up to date. An older file open for reading only is
-// read as the upgrade would leave it: its tables that lack columns, and the
-// tables it lacks, are made up in temporary tables, and what the upgrade does
-// to their rows is done there. The steps of the upgrade are told to the
-// open's listener (OpenStage::Upgrading). `inStep`, where given, runs in
-// the upgrade's transaction after it (the work the upgraded file holds for
-// the commit steps); false from it rolls the upgrade back.
-Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* error, const std::function<bool()>& inStep = {});
+// `readOnly`, brings it up to date, committing only when a check of the
+// whole file (check::wholeFile) found it sound. An older file open for
+// reading only is read as the upgrade would leave it: its tables that lack
+// columns, and the tables it lacks, are made up in temporary tables, and
+// what the upgrade does to their rows is done there. The steps of the
+// upgrade are told to the open's listener (OpenStage::Upgrading). `inStep`,
+// where given, runs in the upgrade's transaction after it (the work the
+// upgraded file holds for the commit steps); false from it rolls the upgrade
+// back. Where the upgrade did not go through, `engineText` receives why in
+// the database's terms (the engine's own words for a failed statement, what
+// the check of the file found or met, a column that could not be added):
+// for the log, never what the user reads; the Outcome says what happened.
+Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* engineText,
+                      const std::function<bool()>& inStep = {});
+
+// The largest file (in bytes) whose check runs beside the upgrade's work,
+// which then keeps all its changes in memory until it commits; a larger
+// file is checked before the upgrade writes anything.
+constexpr qint64 kCheckBesideUpTo = 256ll * 1024 * 1024;
+// Sets that size: the tests' way to check a small file as a large one is.
+void setCheckBesideUpTo(qint64 bytes);
 
 // For a file open for reading only: each of the shipped `tables` that is not
 // a temporary table yet becomes one of the same name, with the shipped

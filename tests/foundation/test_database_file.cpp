@@ -283,6 +283,32 @@ TEST_F(DatabaseFile, ReadOnlyFileIsAnnouncedAtOpenAndASaveSaysWhyItFails)
     EXPECT_EQ(fileHash(dbPath()), before);
 }
 
+// Fault: a read-only file's placings, copied into temporary tables so that
+// they could be brought in step with the games, were left as an empty
+// temporary table where the copy failed (here at a damaged page), which hid
+// the file's own placings for the whole session. A copy that fails leaves no
+// temporary table, index or trigger behind: the file's own table is read.
+TEST_F(DatabaseFile, AReadOnlyFileWhosePlacingsCannotBeCopiedShowsItsOwn)
+{
+    sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) INSERT INTO "
+                       "T_Tabelle (Pokalanid, Rundenid, Platz, Nachname) SELECT 1, 1, i, 'Spieler ' || i || "
+                       "printf('%.60c', 'x') FROM n"));
+    // Work that another program left due.
+    rawSql(QStringLiteral("insert into a_placingsdue (Pokalanid, Rundenid) values (1, 1)"));
+    const int root = scalar(QStringLiteral("select rootpage from sqlite_master WHERE name = 'T_Tabelle'")).toInt();
+    Db::close();
+    const QVector<int> leaves = leafPages(dbPath(), root);
+    ASSERT_GE(leaves.size(), 4);
+    ASSERT_TRUE(overwritePages(dbPath(), {leaves.last()}));
+    QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+
+    ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+    EXPECT_TRUE(Db::isReadOnly());
+    EXPECT_EQ(count(QStringLiteral("temp.sqlite_master")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select Nachname from T_Tabelle WHERE id = 1")).toString().left(10),
+              QStringLiteral("Spieler 1x"));
+}
+
 TEST_F(DatabaseFile, CommitBlockedByAnotherProgramIsReportedOnceAndSavesNothing)
 {
     Db::setBusyTimeout(100);

@@ -4,13 +4,16 @@
 #include "test_support.h"
 
 #include "foundation/db.h"
+#include "foundation/db_upgrade.h"
 #include "foundation/flexgrid.h"
 #include "foundation/module1.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <functional>
 #include <QSqlQuery>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <sqlite3.h>
 
 using namespace kordavin;
@@ -53,6 +56,127 @@ struct FullDisk {
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&FullDisk::limit));
         file().clear();
     }
+};
+
+// A disk that fills up as the commit writes: the database file `file` may not
+// grow (a write past its end fails as a full disk does, SQLITE_FULL) while its
+// journal still finds room. Through a VFS over the system's, the default for
+// every connection opened while this lives.
+struct FileCannotGrow {
+    static QByteArray& file()
+    {
+        static QByteArray f;
+        return f;
+    }
+    static sqlite3_vfs& vfs()
+    {
+        static sqlite3_vfs v{};
+        return v;
+    }
+    static sqlite3_vfs*& system()
+    {
+        static sqlite3_vfs* s = nullptr;
+        return s;
+    }
+    // The system's methods of an open file, and the same writing through write().
+    static const sqlite3_io_methods*& systemMethods()
+    {
+        static const sqlite3_io_methods* m = nullptr;
+        return m;
+    }
+    static sqlite3_io_methods& methods()
+    {
+        static sqlite3_io_methods m{};
+        return m;
+    }
+    static int write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
+    {
+        sqlite3_int64 size = 0;
+        if (systemMethods()->xFileSize(f, &size) != SQLITE_OK || offset + amount > size)
+            return SQLITE_FULL;
+        return systemMethods()->xWrite(f, data, amount, offset);
+    }
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
+    {
+        const int rc = system()->xOpen(system(), name, f, flags, outFlags);
+        if (rc == SQLITE_OK && (flags & SQLITE_OPEN_MAIN_DB) && name && file() == QByteArray(name) && f->pMethods) {
+            systemMethods() = f->pMethods;
+            methods() = *f->pMethods;
+            methods().xWrite = &FileCannotGrow::write;
+            f->pMethods = &methods();
+        }
+        return rc;
+    }
+    explicit FileCannotGrow(const QString& path)
+    {
+        file() = QFile::encodeName(path);
+        system() = sqlite3_vfs_find(nullptr);
+        vfs() = *system();
+        vfs().zName = "kordavin-file-cannot-grow";
+        vfs().xOpen = &FileCannotGrow::open;
+        sqlite3_vfs_register(&vfs(), 1);
+    }
+    ~FileCannotGrow()
+    {
+        sqlite3_vfs_register(system(), 1);
+        sqlite3_vfs_unregister(&vfs());
+        file().clear();
+    }
+};
+
+// The check of the whole file that an upgrade runs on a read-only connection
+// of its own (every other connection to `file` writes): held at its start
+// until release(), or refused its connection as a file that is busy.
+struct TheCheck {
+    enum How { Held, Refused };
+    static QByteArray& file()
+    {
+        static QByteArray f;
+        return f;
+    }
+    static std::atomic<int>& how()
+    {
+        static std::atomic<int> h{Held};
+        return h;
+    }
+    static std::atomic<bool>& released()
+    {
+        static std::atomic<bool> r{false};
+        return r;
+    }
+    static std::atomic<int>& refusals()
+    {
+        static std::atomic<int> n{0};
+        return n;
+    }
+    static int connecting(sqlite3* db, const char**, const struct sqlite3_api_routines*)
+    {
+        const char* name = sqlite3_db_filename(db, "main");
+        if (!name || file() != QByteArray(name) || sqlite3_db_readonly(db, "main") != 1)
+            return SQLITE_OK;
+        if (how() == Refused) {
+            ++refusals();
+            return SQLITE_BUSY;
+        }
+        // Waits for the word, not for a time (bounded all the same).
+        for (int turns = 0; turns < 60000 && !released(); ++turns)
+            sqlite3_sleep(1);
+        return SQLITE_OK;
+    }
+    TheCheck(const QString& path, How h)
+    {
+        file() = QFile::encodeName(path);
+        how() = h;
+        released() = false;
+        refusals() = 0;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&TheCheck::connecting));
+    }
+    ~TheCheck()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&TheCheck::connecting));
+        file().clear();
+    }
+    void release() { released() = true; }
 };
 
 // A statement as the user must never read one.
@@ -102,40 +226,120 @@ void runIn(const QString& file, const QStringList& statements)
 class DatabaseTrouble : public DbFixture {};
 
 // Fault: an upgrade that met a full disk showed the user the raw statement it
-// was running ("CREATE TABLE ..."). The user reads once, in plain words, that
-// the disk is full and the file stays as it was; the statement is in the log;
-// the file is untouched, and opens once there is room.
+// was running ("CREATE TABLE ..."); one that met it at its commit said only
+// that the file could not be brought up to date. The user reads once, in
+// plain words, that the disk is full and the file stays as it was; the
+// statement is in the log; the file is untouched, and opens once there is
+// room.
 TEST_F(DatabaseTrouble, AnUpgradeThatMeetsAFullDiskSaysSoPlainlyAndLeavesTheFileAsItWas)
 {
+    struct Case {
+        const char* where;
+        std::function<std::shared_ptr<void>(const QString& file, int pages)> fill;
+        QRegularExpression logged;  // the statement the log names
+    };
+    const Case cases[] = {
+        {"at a statement", [](const QString& file, int pages) { return std::make_shared<FullDisk>(file, pages); },
+         statementText()},
+        {"at the commit", [](const QString& file, int) { return std::make_shared<FileCannotGrow>(file); },
+         QRegularExpression(QStringLiteral("\\bCOMMIT\\b"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(replaceDatabaseFile(oldProgramFile()));
+        const int pages = valueIn(dbPath(), QStringLiteral("PRAGMA page_count")).toInt();
+        ASSERT_GT(pages, 0);
+        const QByteArray before = fileHash(dbPath());
+        prompts_->clear();
+        LogCapture log;
+        {
+            const std::shared_ptr<void> full = c.fill(dbPath(), pages);
+            EXPECT_FALSE(Module1::OpenDatabase());
+        }
+        ASSERT_EQ(prompts_->count(), 1);
+        const QString shown = prompts_->lastText();
+        // The full disk's message with its advice.
+        EXPECT_TRUE(shown.contains(QStringLiteral("Platz schaffen")) || shown.contains(QStringLiteral("make room")))
+            << shown.toStdString();
+        EXPECT_FALSE(statementText().match(shown).hasMatch()) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(dbPath()));
+        // The log names the statement that met the full disk.
+        const QStringList failed = log.lines().filter(QStringLiteral("upgrade statement failed:"));
+        ASSERT_FALSE(failed.isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(c.logged.match(failed.first()).hasMatch()) << failed.first().toStdString();
+
+        // Byte for byte as it was.
+        EXPECT_EQ(fileHash(dbPath()), before);
+        // With room again the upgrade goes through.
+        prompts_->clear();
+        ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+        EXPECT_EQ(prompts_->count(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), kdb::kSchemaVersion);
+        EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(count(QStringLiteral("Spieler")), 3);
+    }
+}
+
+// Fault: an upgrade whose changes outgrew its page cache wrote them into the
+// file under its exclusive lock; the check of the file beside it, starting to
+// read after that, waited for the lock, took "database is locked" for damage,
+// and the upgrade was rolled back. Here SQLite's soft heap limit (a machine
+// short of memory) makes the page cache write out its changes at once, and
+// the check starts only once the upgrade has done its steps. Checked beside
+// the upgrade, and before it as a file too large for that is, the file is
+// brought up to date and is sound.
+TEST_F(DatabaseTrouble, AnUpgradeUnderMemoryPressureIsCheckedAndGoesThrough)
+{
+    for (const bool beside : {true, false}) {
+        SCOPED_TRACE(beside ? "checked beside the upgrade" : "checked before the upgrade");
+        ASSERT_TRUE(replaceDatabaseFile(oldProgramFile()));
+        prompts_->clear();
+        kdb::upgrade::setCheckBesideUpTo(beside ? kdb::upgrade::kCheckBesideUpTo : 0);
+        // A check before the upgrade cannot wait for its steps.
+        TheCheck check(dbPath(), TheCheck::Held);
+        if (!beside)
+            check.release();
+        Db::setOpenProgress([&](kdb::OpenStage stage, qint64, qint64) {
+            if (stage == kdb::OpenStage::BringingInStep)
+                check.release();
+        });
+        const sqlite3_int64 heapLimit = sqlite3_soft_heap_limit64(256 * 1024);
+        const bool opened = Module1::OpenDatabase();
+        sqlite3_soft_heap_limit64(heapLimit);
+        Db::setOpenProgress({});
+        kdb::upgrade::setCheckBesideUpTo(kdb::upgrade::kCheckBesideUpTo);
+        ASSERT_TRUE(opened) << Db::lastError().toStdString();
+        EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), kdb::kSchemaVersion);
+        EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(count(QStringLiteral("Spieler")), 3);
+    }
+}
+
+// Fault: a check of the file that could not read it (the file busy, a read
+// failing) was taken for damage, and the open said the file was damaged. The
+// check is tried once more; one that comes to no answer is not called damage,
+// the file stays as it was, and the next start brings it up to date.
+TEST_F(DatabaseTrouble, ACheckThatCannotReadTheFileIsNotTakenForDamage)
+{
     ASSERT_TRUE(replaceDatabaseFile(oldProgramFile()));
-    const int pages = valueIn(dbPath(), QStringLiteral("PRAGMA page_count")).toInt();
-    ASSERT_GT(pages, 0);
     const QByteArray before = fileHash(dbPath());
-    LogCapture log;
+    prompts_->clear();
     {
-        FullDisk full(dbPath(), pages);
+        TheCheck check(dbPath(), TheCheck::Refused);
         EXPECT_FALSE(Module1::OpenDatabase());
+        EXPECT_EQ(check.refusals(), 2);
     }
     ASSERT_EQ(prompts_->count(), 1);
     const QString shown = prompts_->lastText();
-    EXPECT_TRUE(shown.contains(QStringLiteral("kein Platz mehr frei")) || shown.contains(QStringLiteral("disk is full")))
-        << shown.toStdString();
-    EXPECT_FALSE(statementText().match(shown).hasMatch()) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(dbPath()));
-    // The log names the statement that met the full disk.
-    const QStringList failed = log.lines().filter(QStringLiteral("upgrade statement failed:"));
-    ASSERT_FALSE(failed.isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(statementText().match(failed.first()).hasMatch()) << failed.first().toStdString();
-
-    // Byte for byte as it was.
+    EXPECT_FALSE(shown.contains(QString::fromUtf8("beschädigt"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("nicht auf den Stand dieser Version gebracht"))) << shown.toStdString();
     EXPECT_EQ(fileHash(dbPath()), before);
-    // With room again the upgrade goes through.
+
     prompts_->clear();
     ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
-    EXPECT_EQ(prompts_->count(), 0);
+    EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), kdb::kSchemaVersion);
-    EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-    EXPECT_EQ(count(QStringLiteral("Spieler")), 3);
 }
 
 // A disk too full to create the database: said plainly, and no half-made file
