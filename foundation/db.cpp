@@ -5,13 +5,16 @@
 #include "german_collation.h"
 #include "mod_language.h"
 #include "seams.h"
+#include "wait_notice.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -19,6 +22,7 @@
 #include <QSqlResult>
 #include <QStringConverter>
 #include <QStringList>
+#include <QThread>
 #include <sqlite3.h>
 
 #ifdef Q_OS_UNIX
@@ -33,19 +37,6 @@
 Q_LOGGING_CATEGORY(lcDatabase, "kordavin.db")
 
 namespace kdb {
-
-QStringList dueTables()
-{
-    return {QStringLiteral("a_placingsdue"), QStringLiteral("a_schemedue"), QStringLiteral("a_schemerowsdue")};
-}
-
-QString nothingDueCondition()
-{
-    QStringList none;
-    for (const QString& t : dueTables())
-        none << QStringLiteral("not exists (select 1 from ") + t + QLatin1Char(')');
-    return none.join(QStringLiteral(" and "));
-}
 
 namespace {
 
@@ -68,6 +59,7 @@ struct DbState {
         int number = 0;
         std::function<bool()> run;
         std::function<QString()> failure;
+        StepTables tables;
     };
     QVector<CommitStep> commitSteps;
     int nextStepNumber = 1;
@@ -79,9 +71,35 @@ struct DbState {
     // the first failure they hold to tell at their end.
     qint64 readFailures = 0;
     int readingDepth = 0;
+    qint64 readFailuresBefore = 0;  // when the outermost reading began
     QString heldMessage;
     int busyTimeoutMs = 5000;
     Db::OpenProgress openProgress;
+    Db::WaitListener waitListener;
+    // The file is being opened: a wait is told to the open's listener.
+    bool opening = false;
+    // The action under way (see Db::setBusyTimeout): how long it has waited
+    // for the file, whether it told the user that another program holds
+    // the file, and the depth of the event loop it runs in.
+    struct Action {
+        bool active = false;
+        qint64 waitedMs = 0;
+        bool toldHeld = false;
+        int loopLevel = 0;
+    } action;
+    // Inside the wait for the file: the statement that waits is not done,
+    // and no other may run on the connection meanwhile.
+    bool inWait = false;
+    // A wait is shown (the listener was told, and not yet that it is over).
+    bool waitShown = false;
+    // What the connection last saw of the other programs' commits (PRAGMA
+    // data_version), with the statement that asks; -1 not yet looked.
+    sqlite3_stmt* dataVersion = nullptr;
+    qint64 seenVersion = -1;
+    bool catchingUp = false;
+    // The failure held in lastError is one of another program holding the
+    // file.
+    bool lastFailureHeld = false;
     // The lock beside the database that keeps a second copy of the program
     // off it; held from the first open until the program ends or turns to
     // another file.
@@ -98,6 +116,51 @@ DbState& st()
     static DbState s;
     return s;
 }
+
+}  // namespace
+
+QStringList dueTables()
+{
+    QStringList out;
+    for (const DbState::CommitStep& step : st().commitSteps)
+        for (const QString& t : step.tables.due)
+            if (!out.contains(t))
+                out << t;
+    return out;
+}
+
+QString nothingDueCondition()
+{
+    QStringList none;
+    for (const QString& t : dueTables())
+        none << QStringLiteral("not exists (select 1 from ") + t + QLatin1Char(')');
+    return none.isEmpty() ? QStringLiteral("1") : none.join(QStringLiteral(" and "));
+}
+
+QStringList inStepTables()
+{
+    QStringList out;
+    for (const DbState::CommitStep& step : st().commitSteps)
+        for (const QString& t : step.tables.writes + step.tables.due)
+            if (!out.contains(t))
+                out << t;
+    return out;
+}
+
+QString waitingText(int language)
+{
+    const QString german = QStringLiteral("Ein anderes Programm benutzt die Datenbank gerade; Kordavin wartet, bis "
+                                          "sie frei ist …");
+    const QString english = QStringLiteral("Another program is using the database right now; Kordavin is waiting "
+                                           "until it is free …");
+    if (language == 1)
+        return german;
+    if (language == 2)
+        return english;
+    return german + QLatin1Char('\n') + english;
+}
+
+namespace {
 
 sqlite3* handleOf(const QSqlDatabase& db)
 {
@@ -172,10 +235,19 @@ bool onlyReads(const QSqlQuery& q)
 
 QString statementFailed();
 
+void beginAction();
+
 // Tells the user of a failure, or, inside a reading, holds the first one to
-// tell when the reading ends.
-void report(const QString& text)
+// tell when the reading ends. That another program holds the file is told
+// once in an action, however many of its statements it stopped.
+void report(const QString& text, bool held)
 {
+    if (held) {
+        if (st().action.toldHeld)
+            return;
+        beginAction();
+        st().action.toldHeld = true;
+    }
     if (st().readingDepth > 0) {
         if (st().heldMessage.isEmpty())
             st().heldMessage = text;
@@ -297,6 +369,17 @@ bool workDue(QSqlDatabase& db)
            q.value(0).toBool();
 }
 
+// What PRAGMA data_version says of the file (-1 when it cannot be read): it
+// changes whenever another connection committed to it.
+qint64 dataVersionOf(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA data_version")) && q.next())
+        return q.value(0).toLongLong();
+    qCWarning(lcDatabase).noquote() << "PRAGMA data_version failed:" << q.lastError().text();
+    return -1;
+}
+
 // Runs a read that tells whether the file can be used; when it fails, what
 // kind of trouble it met and the database's own words.
 bool readsFine(QSqlDatabase& db, const QString& sql, Trouble* trouble, QString* text)
@@ -333,22 +416,123 @@ void releaseLock()
     st().lockPath.clear();
 }
 
-// Waits for another program that holds the file in short steps, telling the
-// open's listener after each how long it has waited of the busy time-out;
-// gives up once the time-out has passed since the wait began, as the plain
-// busy time-out does.
-int waitWhileOpening(void*, int count)
+// The step in which an action waits for the file: short, so that it goes on
+// soon after the file is free.
+constexpr int kWaitStepMs = 20;
+
+// Ends the action under way when the program is done with it: when its event
+// loop waits for the user (at the depth of the loop the action ran in, not in
+// that of a message it shows), and when the user clicks or types while no
+// message of the program is open (a new action begins).
+class ActionEnd : public QObject {
+public:
+    explicit ActionEnd(QObject* parent) : QObject(parent) {}
+
+    static void watch()
+    {
+        static QPointer<ActionEnd> watcher;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (watcher || !app)
+            return;
+        watcher = new ActionEnd(app);
+        app->installEventFilter(watcher);
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, watcher, [] {
+                if (st().action.active && !st().inWait &&
+                    QThread::currentThread()->loopLevel() <= qMax(1, st().action.loopLevel))
+                    Db::endAction();
+            });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::TouchBegin:
+            if (st().action.active && !st().inWait && !kordavin::Prompt::isAsking())
+                Db::endAction();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void beginAction()
 {
-    static QElapsedTimer waiting;
-    if (count == 0)
-        waiting.start();
-    const qint64 waited = waiting.elapsed();
-    const int limit = st().busyTimeoutMs;
-    if (waited >= limit)
+    DbState::Action& a = st().action;
+    if (a.active)
+        return;
+    a.active = true;
+    a.loopLevel = QCoreApplication::instance() ? QThread::currentThread()->loopLevel() : 0;
+    ActionEnd::watch();
+}
+
+void tellWait(qint64 waited, qint64 limit)
+{
+    if (st().opening)
+        Db::reportOpenProgress(OpenStage::Waiting, qMax<qint64>(0, waited), limit);
+    else if (st().waitListener)
+        st().waitListener(waited, limit);
+    else
+        showWaitNotice(waited, limit);
+}
+
+// The wait shown is over: the statement that waited is done.
+void waitOver()
+{
+    if (!st().waitShown)
+        return;
+    st().waitShown = false;
+    if (!st().opening)
+        tellWait(-1, st().busyTimeoutMs);
+}
+
+// Runs after every statement's call into the database: a wait shown while
+// it waited is over.
+struct WaitScope {
+    ~WaitScope() { waitOver(); }
+};
+
+// SQLite's busy handler: waits for another program that holds the file in
+// short steps, telling the wait after each, as long as the action under way
+// has not used up the busy time-out in all.
+int waitForTheFile(void*, int)
+{
+    if (st().inWait)
         return 0;
-    Db::reportOpenProgress(OpenStage::Waiting, waited, limit);
-    sqlite3_sleep(int(qMin<qint64>(20, limit - waited)));
+    beginAction();
+    DbState::Action& a = st().action;
+    const int limit = st().busyTimeoutMs;
+    if (a.waitedMs >= limit)
+        return 0;
+    st().inWait = true;
+    st().waitShown = true;
+    tellWait(a.waitedMs, limit);
+    const int step = int(qMin<qint64>(kWaitStepMs, limit - a.waitedMs));
+    kordavin::wait::Pause(step);
+    a.waitedMs += step;
+    st().inWait = false;
     return 1;
+}
+
+// A statement asked for while a statement waits for the file (by something
+// the wait let run): refused, as the file is held, without a word.
+bool refusedWhileWaiting(const QString& sql)
+{
+    if (!st().inWait)
+        return false;
+    qCWarning(lcDatabase).noquote() << "refused while waiting for the file:" << sql;
+    st().lastError = QString();
+    if (st().readingDepth > 0)
+        ++st().readFailures;
+    if (st().transactionDepth > 0)
+        st().transactionFailed = true;
+    return true;
 }
 
 // Takes the lock beside `file`, unless this program holds it already. The
@@ -412,6 +596,10 @@ bool Db::isOpen() { return connection().isOpen(); }
 
 void Db::close()
 {
+    waitOver();
+    if (st().dataVersion)
+        sqlite3_finalize(std::exchange(st().dataVersion, nullptr));
+    st().seenVersion = -1;
     {
         QSqlDatabase db = connection();
         if (db.isValid())
@@ -427,6 +615,15 @@ QString Db::creationFile(const QString& path) { return path + QStringLiteral(".n
 bool Db::isReadOnly() { return st().readOnly; }
 void Db::setBusyTimeout(int ms) { st().busyTimeoutMs = ms; }
 void Db::setOpenProgress(OpenProgress progress) { st().openProgress = std::move(progress); }
+void Db::setWaitListener(WaitListener listener) { st().waitListener = std::move(listener); }
+
+void Db::endAction()
+{
+    if (st().inWait)
+        return;
+    waitOver();
+    st().action = DbState::Action{};
+}
 
 void Db::reportOpenProgress(OpenStage stage, qint64 done, qint64 total)
 {
@@ -511,7 +708,11 @@ bool Db::createDatabase(const QString& path, QString* error)
 bool Db::open()
 {
     close();
+    // A new start: the file is waited for anew.
+    endAction();
     st().readOnly = false;
+    st().opening = true;
+    const auto opened = qScopeGuard([] { st().opening = false; });
     const QString file = databaseFile();
     // Texts are looked up only once something failed: a lookup before the
     // file is open would leave the text cache empty.
@@ -541,13 +742,13 @@ bool Db::open()
             return fail(tr("msgboxdbcreate", "Die Datenbank konnte nicht angelegt werden:\n"
                                              "The database could not be created:") +
                             QLatin1Char(' ') + file,
-                        why);
+                        {});
         }
     }
     fi.refresh();
     const bool readOnly = !writable(fi) || !writable(QFileInfo(fi.absolutePath()));
-    // Known from here on: the open's own transaction takes no write lock on
-    // such a file.
+    // Known from here on, once: the open's own transaction takes no write
+    // lock on such a file.
     st().readOnly = readOnly;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
     db.setDatabaseName(file);
@@ -555,19 +756,19 @@ bool Db::open()
     if (readOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(options);
-    if (!db.open())
-        return fail(openFailed(), db.lastError().text());
-    // While the file opens, a wait for another program that holds it is told
-    // to whoever listens (the start-up window); later statements wait with
-    // the plain busy time-out.
+    if (!db.open()) {
+        qCWarning(lcDatabase).noquote() << "open failed:" << db.lastError().text();
+        return fail(openFailed(), {});
+    }
+    // A wait for another program that holds the file goes in short steps
+    // and is shown: while the file opens by the start-up window, later by
+    // the window the user works in (see Db::setBusyTimeout).
     if (sqlite3* handle = handleOf(db))
-        sqlite3_busy_handler(handle, waitWhileOpening, nullptr);
-    const auto plainWait = qScopeGuard([] {
-        if (sqlite3* handle = handleOf(connection()))
-            sqlite3_busy_timeout(handle, st().busyTimeoutMs);
-    });
-    if (!registerFunctions(db))
-        return fail(openFailed(), QStringLiteral("collation"));
+        sqlite3_busy_handler(handle, waitForTheFile, nullptr);
+    if (!registerFunctions(db)) {
+        qCWarning(lcDatabase) << "the collation could not be registered";
+        return fail(openFailed(), {});
+    }
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     // Whether the file can be read at all: a damaged file, one held by
@@ -578,8 +779,9 @@ bool Db::open()
     Trouble trouble = Trouble::Other;
     QString why;
     if (!readsFine(db, QStringLiteral("select count(*) from sqlite_master"), &trouble, &why)) {
+        qCWarning(lcDatabase).noquote() << "reading" << file << "failed:" << why;
         close();
-        return failOpening(file, int(trouble), why);
+        return failOpening(file, int(trouble), {});
     }
     // A page cache that holds what an event day's windows read (SQLite's
     // own 2 MB would read a large history's rankings from the file at every
@@ -587,42 +789,16 @@ bool Db::open()
     pragma.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     pragma.finish();
     // What the upgraded file holds for the commit steps is done in the
-    // upgrade's own transaction, which then commits once. A failure there
-    // undoes only that work, is told once the file is open, and leaves the
-    // work for the next transaction, as a failure of any open's work does.
+    // upgrade's own transaction, which then commits once: a transaction of
+    // the program inside it (a savepoint). A failure there undoes only that
+    // work, is told, and leaves the work for the next transaction, as a
+    // failure of any open's work does.
     bool inStepRun = false;
-    QString inStepFailure;
     const auto inStep = [&] {
         inStepRun = true;
         reportOpenProgress(OpenStage::BringingInStep, 0, 0);
-        QSqlQuery savepoint(db);
-        if (!savepoint.exec(QStringLiteral("SAVEPOINT kordavin_in_step"))) {
-            why = savepoint.lastError().text();
-            return false;
-        }
-        st().transactionDepth = 1;
-        st().transactionFailed = false;
-        st().failureToTell = false;
-        st().lastError.clear();
-        bool done = false;
-        try {
-            done = runCommitSteps() && !st().transactionFailed;
-        } catch (const std::exception& e) {
-            qCWarning(lcDatabase).noquote() << "the open's work ended by an exception:" << e.what();
-        }
-        if (!done && st().failureToTell)
-            inStepFailure = st().lastError.isEmpty() ? statementFailed() : st().lastError;
-        st().transactionDepth = 0;
-        st().transactionFailed = false;
-        st().failureToTell = false;
-        if (!done && !savepoint.exec(QStringLiteral("ROLLBACK TO kordavin_in_step"))) {
-            why = savepoint.lastError().text();
-            return false;
-        }
-        if (savepoint.exec(QStringLiteral("RELEASE kordavin_in_step")))
-            return true;
-        why = savepoint.lastError().text();
-        return false;
+        transaction([] { return true; });
+        return true;
     };
     const upgrade::Outcome outcome = upgrade::bringUpToDate(db, readOnly, &why, inStep);
     bool upgraded = false;
@@ -632,8 +808,9 @@ bool Db::open()
         outcome == upgrade::Outcome::Failed || outcome == upgrade::Outcome::Damaged) {
         const Trouble t = outcome == upgrade::Outcome::Damaged ? Trouble::Damaged : diagnose(db);
         if (t != Trouble::Other) {
+            qCWarning(lcDatabase).noquote() << "the upgrade of" << file << "failed:" << why;
             close();
-            return failOpening(file, int(t), why);
+            return failOpening(file, int(t), {});
         }
     }
     switch (outcome) {
@@ -675,18 +852,21 @@ bool Db::open()
         return fail(upgradeFullText() + QStringLiteral("\n\n") + file, {});
     case upgrade::Outcome::Damaged:
     case upgrade::Outcome::Failed:
+        // What failed is in the log, in the database's own words.
+        qCWarning(lcDatabase).noquote() << "the upgrade of" << file << "failed:" << why;
         close();
         return fail(tr("msgboxdbupgrade", "Die Datenbank konnte nicht auf den Stand dieser Version gebracht werden; "
                                           "sie bleibt unverändert:\n"
                                           "The database could not be brought up to date for this version; it stays "
                                           "unchanged:") +
                         QLatin1Char(' ') + file,
-                    why);
+                    {});
     }
     // A damaged file opens fine; the first read tells.
     if (!readsFine(db, QStringLiteral("select count(*) from a_system"), &trouble, &why)) {
+        qCWarning(lcDatabase).noquote() << "reading" << file << "failed:" << why;
         close();
-        return failOpening(file, int(trouble), why);
+        return failOpening(file, int(trouble), {});
     }
     // What an upgrade left to the commit steps (derived rows to bring in
     // step with the rules of this version) and work another program left in
@@ -696,18 +876,18 @@ bool Db::open()
     // for reading only does it in temporary tables, so that the windows show
     // what the games give while the file stays as it is; from then on nothing
     // at all is written.
-    if (!inStepFailure.isEmpty())
-        report(inStepFailure);
     if (!inStepRun && (upgraded || workDue(db))) {
         reportOpenProgress(OpenStage::BringingInStep, 0, 0);
-        if (readOnly && !upgrade::shadowTables(db, upgrade::inStepTables(), &why))
+        if (readOnly && !upgrade::shadowTables(db, inStepTables(), &why))
             qCWarning(lcDatabase).noquote() << "reading" << file << "with placings as stored:" << why;
         else
             transaction([] { return true; });
     }
+    // From here on a commit of another program is looked for before the
+    // next read (catchUp).
+    st().seenVersion = dataVersionOf(db);
     if (readOnly) {
         QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 1"));
-        st().readOnly = true;
         kordavin::Prompt::message(nullptr,
                                   tr("msgboxdbreadonly", "Die Datenbank ist schreibgeschützt. Daten können angezeigt, "
                                                          "aber nicht gespeichert werden:\n"
@@ -755,14 +935,22 @@ QString statementFailed()
     return tr("msgboxdberror", "Der Datenbankbefehl ist fehlgeschlagen; es wurde nichts geändert.");
 }
 
-// The database's own words under the message, where they tell the user
-// more than the message; a full disk says all in the message (the log keeps
-// the rest).
-QString engineDetail(const QString& why)
+// What the user is told under the message of a failed statement: where the
+// message names the trouble (another program, damage, a full disk, a file
+// that cannot be written), nothing more; else the database's code of the
+// failure, in the user's language, for whoever helps him. The database's
+// own words, in English, go to the log.
+QString engineDetail()
 {
     const Trouble t = troubleOf(Db::connection());
-    // A write refused since the damage was met says all in the message too.
-    return t == Trouble::Full || (st().damaged && t == Trouble::ReadOnly) ? QString() : why;
+    if (t != Trouble::Other || st().damaged || st().readOnly)
+        return {};
+    sqlite3* h = handleOf(Db::connection());
+    const int code = h ? sqlite3_extended_errcode(h) : SQLITE_OK;
+    if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE)
+        return {};
+    return tr("msgboxdbdetail", "Technische Angabe: Fehler %1 der Datenbank\nTechnical detail: database error %1")
+        .arg(code);
 }
 
 }  // namespace
@@ -793,7 +981,10 @@ bool Db::failOpening(const QString& file, int trouble, const QString& detail)
 bool Db::fail(const QString& what, const QString& detail, bool read)
 {
     st().lastError = detail.isEmpty() ? what : what + QStringLiteral("\n\n") + detail;
-    if (read)
+    // Another program holds the file: told once in an action.
+    st().lastFailureHeld = what.startsWith(busyText());
+    // Inside a reading whatever fails leaves what the window shows in part.
+    if (read || st().readingDepth > 0)
         ++st().readFailures;
     // Whatever else a damaged file holds, nothing more is written into it:
     // the message says it stays unchanged.
@@ -807,7 +998,7 @@ bool Db::fail(const QString& what, const QString& detail, bool read)
         st().failureToTell = true;
         return false;
     }
-    report(st().lastError);
+    report(st().lastError, st().lastFailureHeld);
     return false;
 }
 
@@ -815,7 +1006,7 @@ bool Db::failStatement(const QString& sql, const QVariantList& values, const QSt
 {
     qCWarning(lcDatabase).noquote() << "statement failed:" << sql << "| values:" << describeValues(values) << "|"
                                     << why;
-    return fail(statementFailed(), engineDetail(why), read);
+    return fail(statementFailed(), engineDetail(), read);
 }
 
 bool Rows::next()
@@ -832,8 +1023,13 @@ bool Rows::next()
 bool Db::reading(const std::function<void()>& reads)
 {
     const qint64 before = st().readFailures;
+    if (st().readingDepth == 0)
+        st().readFailuresBefore = before;
     ++st().readingDepth;
     try {
+        // What another program left undone is done before the first read.
+        if (st().readingDepth == 1)
+            catchUp();
         reads();
     } catch (...) {
         if (--st().readingDepth == 0)
@@ -844,6 +1040,8 @@ bool Db::reading(const std::function<void()>& reads)
         kordavin::Prompt::message(nullptr, std::exchange(st().heldMessage, QString()), kordavin::PromptIcon::Critical);
     return st().readFailures == before;
 }
+
+bool Db::readingHasFailed() { return st().readingDepth > 0 && st().readFailures != st().readFailuresBefore; }
 
 void Db::readingFailed()
 {
@@ -858,6 +1056,9 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
         fail(notOpenText(), {}, true);
         return std::nullopt;
     }
+    if (refusedWhileWaiting(sql) || (st().readingDepth == 0 && !catchUp()))
+        return std::nullopt;
+    const WaitScope waited;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     ++st().statements;
@@ -980,7 +1181,10 @@ bool Db::readRows(const QString& sql, const QVariantList& values, const std::fun
         return fail(notOpenText(), {}, true);
     sqlite3* handle = handleOf(db);
     if (!handle)
-        return fail(statementFailed(), QStringLiteral("no SQLite connection"), true);
+        return fail(statementFailed(), {}, true);
+    if (refusedWhileWaiting(sql) || (st().readingDepth == 0 && !catchUp()))
+        return false;
+    const WaitScope waited;
     ++st().statements;
     sqlite3_stmt* statement = nullptr;
     // Finalized however the reading ends (a failure, an exception of `row`).
@@ -1041,11 +1245,99 @@ QString Db::lastError() { return st().lastError; }
 qint64 Db::statementCount() { return st().statements; }
 bool Db::inTransaction() { return st().transactionDepth > 0; }
 
-int Db::addCommitStep(const std::function<bool()>& step, const std::function<QString()>& failure)
+int Db::addCommitStep(const std::function<bool()>& step, const std::function<QString()>& failure,
+                       const StepTables& tables)
 {
     const int number = st().nextStepNumber++;
-    st().commitSteps.append({number, step, failure});
+    st().commitSteps.append({number, step, failure, tables});
     return number;
+}
+
+bool Db::catchUp()
+{
+    if (st().catchingUp || st().opening || st().transactionDepth > 0 || st().inWait)
+        return true;
+    QSqlDatabase db = connection();
+    sqlite3* handle = handleOf(db);
+    if (!handle || !db.isOpen() || sqlite3_get_autocommit(handle) == 0)
+        return true;  // inside a transaction of the connection's own (the upgrade's)
+    // Only where no statement is in the middle of its rows: the work may
+    // write and replace what such a statement reads. Every action begins
+    // there, so it looks before its first read.
+    for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s))
+        if (sqlite3_stmt_busy(s))
+            return true;
+    if (!st().dataVersion &&
+        sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &st().dataVersion, nullptr) != SQLITE_OK) {
+        st().dataVersion = nullptr;
+        return failStatement(QStringLiteral("PRAGMA data_version"), {}, QString::fromUtf8(sqlite3_errmsg(handle)),
+                             true);
+    }
+    qint64 version = -1;
+    {
+        const WaitScope waited;
+        const int rc = sqlite3_step(st().dataVersion);
+        if (rc == SQLITE_ROW)
+            version = sqlite3_column_int64(st().dataVersion, 0);
+        sqlite3_reset(st().dataVersion);
+        if (rc != SQLITE_ROW)
+            return failStatement(QStringLiteral("PRAGMA data_version"), {},
+                                 QString::fromUtf8(sqlite3_errmsg(handle)), true);
+    }
+    if (version == st().seenVersion)
+        return true;
+    st().seenVersion = version;
+    st().catchingUp = true;
+    const auto done = qScopeGuard([] { st().catchingUp = false; });
+    if (st().readOnly)
+        return refreshCopies();
+    if (!workDue(db))
+        return true;
+    qCInfo(lcDatabase) << "another program left work for the commit steps; doing it now";
+    return transaction([] { return true; });
+}
+
+bool Db::refreshCopies()
+{
+    // A damaged file is read as it is; nothing is made of it.
+    if (st().damaged)
+        return true;
+    QSqlDatabase db = connection();
+    QSqlQuery pragma(db);
+    pragma.exec(QStringLiteral("PRAGMA query_only = 0"));
+    const auto readOnlyAgain = qScopeGuard([&] { pragma.exec(QStringLiteral("PRAGMA query_only = 1")); });
+    // The copies made at open (or the last time) go, with their indexes and
+    // triggers, and the file is read as the open reads it: what an older
+    // layout lacks made up, and the steps' work done, in copies made anew
+    // from what the file holds now.
+    QStringList copies;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select name from sqlite_temp_master WHERE type = 'table' ORDER BY name")))
+            while (q.next())
+                copies << q.value(0).toString();
+    }
+    for (const QString& t : copies) {
+        QSqlQuery drop(db);
+        if (!drop.exec(QStringLiteral("DROP TABLE temp.\"%1\"").arg(QString(t).replace(QLatin1Char('"'), QStringLiteral("\"\""))))) {
+            qCWarning(lcDatabase).noquote() << "the copy of" << t << "could not be dropped:" << drop.lastError().text();
+            return true;
+        }
+    }
+    QString why;
+    const upgrade::Outcome outcome = upgrade::bringUpToDate(db, true, &why);
+    if (outcome != upgrade::Outcome::UpToDate && outcome != upgrade::Outcome::ReadOnlyOlder) {
+        qCWarning(lcDatabase).noquote() << "reading the file as it is:" << why;
+        return true;
+    }
+    if (outcome != upgrade::Outcome::ReadOnlyOlder && !workDue(db))
+        return true;
+    if (!upgrade::shadowTables(db, inStepTables(), &why)) {
+        qCWarning(lcDatabase).noquote() << "reading with placings as stored:" << why;
+        return true;
+    }
+    qCInfo(lcDatabase) << "another program changed the file; its work is done in temporary copies";
+    return transaction([] { return true; });
 }
 
 void Db::removeCommitStep(int number)
@@ -1115,20 +1407,31 @@ bool Db::transaction(const std::function<bool()>& work)
             st().transactionFailed = true;
         return ok;
     }
-    {
-        // The write lock is taken at the start, where the busy time-out
-        // still applies: a transaction that read first and then met another
-        // writer would fail at once. A file open for reading only takes none.
-        QSqlQuery begin(db);
-        if (!begin.exec(st().readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))) {
-            const QString why = begin.lastError().text();
-            qCWarning(lcDatabase).noquote() << "BEGIN failed:" << why;
-            const QString what = statementFailed();
-            const QString detail = engineDetail(why);
-            begin.finish();
-            return fail(what, detail);
-        }
-    }
+    if (refusedWhileWaiting(QStringLiteral("BEGIN")))
+        return false;
+    // What another program left undone is done first, in a transaction of
+    // its own.
+    if (!catchUp())
+        return false;
+    // Inside a transaction the connection itself opened (the file's
+    // upgrade), this one is a savepoint of it: its work and steps are undone
+    // alone when they fail, and land with that transaction's commit.
+    const bool inner = !outsideAnyTransaction(db);
+    const auto run = [&db](const QString& sql) {
+        const WaitScope waited;
+        QSqlQuery q(db);
+        if (q.exec(sql))
+            return true;
+        qCWarning(lcDatabase).noquote() << sql << "failed:" << q.lastError().text();
+        return false;
+    };
+    // The write lock is taken at the start, where the wait for another
+    // program still applies: a transaction that read first and then met
+    // another writer would fail at once. A file open for reading only takes
+    // none.
+    if (!run(inner ? QStringLiteral("SAVEPOINT kordavin_action")
+                   : st().readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
+        return fail(statementFailed(), engineDetail());
     st().transactionDepth = 1;
     st().transactionFailed = false;
     st().failureToTell = false;
@@ -1149,28 +1452,36 @@ bool Db::transaction(const std::function<bool()>& work)
     st().transactionDepth = 0;
     st().transactionFailed = false;
     st().failureToTell = false;
+    const auto rollBack = [&] {
+        if (inner) {
+            run(QStringLiteral("ROLLBACK TO kordavin_action"));
+            run(QStringLiteral("RELEASE kordavin_action"));
+        } else {
+            run(QStringLiteral("ROLLBACK"));
+        }
+    };
     if (!failed) {
-        if (db.commit())
+        if (run(inner ? QStringLiteral("RELEASE kordavin_action") : QStringLiteral("COMMIT")))
             return true;
         // Another program holds the file, the disk is full, ...: nothing was
-        // saved, and the user hears why.
-        // Why, taken before the rollback answers for the connection.
-        const QString why = db.lastError().text();
-        qCWarning(lcDatabase).noquote() << "COMMIT failed:" << why;
+        // saved, and the user hears why, taken before the rollback answers
+        // for the connection.
         const QString what = statementFailed();
-        const QString detail = engineDetail(why);
-        db.rollback();
+        const QString detail = engineDetail();
+        rollBack();
         return fail(what, detail);
     }
-    db.rollback();
+    rollBack();
     if (!thrown.isEmpty()) {
         qCWarning(lcDatabase).noquote() << "transaction ended by an exception:" << thrown;
-        return fail(statementFailed(), thrown);
+        return fail(tr("msgboxdberror", "Der Datenbankbefehl ist fehlgeschlagen; es wurde nichts geändert.\n"
+                                        "The database command failed; nothing was changed."),
+                    {});
     }
     // A failure inside (a statement, a commit step) is told once, here;
     // work that gave up after telling the user is not told again.
     if (tell)
-        report(st().lastError.isEmpty() ? statementFailed() : st().lastError);
+        report(st().lastError.isEmpty() ? statementFailed() : st().lastError, st().lastFailureHeld);
     return false;
 }
 

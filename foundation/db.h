@@ -34,11 +34,15 @@ namespace kdb {
 constexpr int kSchemaVersion = 3;
 
 // The tables in which the file's triggers record derived rows that are due
-// (rounds whose placings' inputs changed, changed points schemes and their
-// rows); the commit steps empty them.
+// for the commit steps, as their owners registered them (Db::addCommitStep);
+// the steps empty them.
 QStringList dueTables();
 // An SQL condition that holds when none of them records anything.
 QString nothingDueCondition();
+// The tables the commit steps write, their records of due work included: a
+// file open for reading only does the steps' work in temporary copies of
+// them.
+QStringList inStepTables();
 
 // Yes/No columns store -1 (true) and 0 (false): the files keep their flags
 // so, and an ascending sort lists the true rows first.
@@ -107,6 +111,18 @@ private:
 // derived from its games (placings, points) in step with them.
 enum class OpenStage { Waiting, Upgrading, BringingInStep };
 
+// What the user is told while the program waits for another program that
+// holds the file: 1 German, 2 English, 0 both, one under the other. The
+// file's own texts cannot be read while another program holds it.
+QString waitingText(int language);
+
+// The tables of a commit step: those in which the file's triggers record the
+// work due for it, and those it writes besides.
+struct StepTables {
+    QStringList due;
+    QStringList writes;
+};
+
 class Db {
 public:
     // Where the database lives. Defaults to pokalan_ml.db in the folder of
@@ -133,9 +149,28 @@ public:
     static void reportOpenProgress(OpenStage stage, qint64 done, qint64 total);
     // True when the open file cannot be written (the user was told at open).
     static bool isReadOnly();
-    // How long a statement waits for another program that holds the file
-    // (milliseconds; applies from the next open).
+    // How long one action of the user waits in all for another program that
+    // holds the file (milliseconds). An action is what runs from the user's
+    // click or key until the program waits for the next one: its statements
+    // share the wait, so that it waits once, however many statements it
+    // runs; once the wait is used up, every further statement of the action
+    // fails at once, and the user is told once that another program holds
+    // the file. The wait goes in short steps (the pause seam), so the action
+    // goes on as soon as the file is free.
     static void setBusyTimeout(int ms);
+    // Told while an action waits for the file: `waited` of `limit`
+    // milliseconds; once more with `waited` -1 when the wait is over. Without
+    // a listener the program shows the wait itself (wait cursor and the
+    // waiting text above the window the user works in). The open tells its
+    // wait to the open's listener instead (OpenStage::Waiting).
+    using WaitListener = std::function<void(qint64 waited, qint64 limit)>;
+    static void setWaitListener(WaitListener listener);
+    // The action under way is over: the next statement may wait again, and
+    // the next failure because another program holds the file is told. The
+    // program calls it when its event loop waits for the user and when the
+    // user clicks or types while no message of the program is open; a test
+    // that acts by calling functions calls it between actions.
+    static void endAction();
     // The temporary file a new database is built in before it is renamed
     // into place.
     static QString creationFile(const QString& path);
@@ -191,19 +226,28 @@ public:
     // not be done (in the user's language). Registered once, where the
     // program starts, for the subsystem that owns the derived data. Returns
     // the step's number, for removeCommitStep.
-    static int addCommitStep(const std::function<bool()>& step, const std::function<QString()>& failure);
+    // `tables` names the step's records of due work (the open and every
+    // reading look there for work another program left) and what it writes
+    // (the temporary copies of a file open for reading only).
+    static int addCommitStep(const std::function<bool()>& step, const std::function<QString()>& failure,
+                             const StepTables& tables = {});
     static void removeCommitStep(int number);
 
     // Runs `reads`, the reads that fill what one window shows (its lists,
-    // its tree). False when a read inside failed, also one whose function
-    // went on with a default in its place: the caller then shows nothing of
-    // it. Every failure inside is told to the user once, when the outermost
-    // such reading ends.
+    // its tree). False when anything inside failed (a read, also one whose
+    // function went on with a default in its place, or a write the window
+    // needed): the caller then shows nothing of it. Every failure inside is
+    // told to the user once, when the outermost such reading ends. Before
+    // the first read, work that another program left in the file is done.
     static bool reading(const std::function<void()>& reads);
     // Inside a reading: what it fills cannot be shown whole for a reason the
     // user has been told (work it depends on failed, a write refused by a
     // damaged file, say); the reading returns false as for a failed read.
     static void readingFailed();
+    // Inside a reading that has failed: what its window would say now
+    // follows from the failure the user is told (a record "not found" that
+    // could not be read), and is not said (the prompt seam keeps it back).
+    static bool readingHasFailed();
 
     // Turns the error message on or off (tests that provoke failures keep
     // it on and read it from the prompt log).
@@ -226,6 +270,13 @@ private:
     // steps did not come to rest; the failure is then held for the
     // transaction to tell.
     static bool runCommitSteps();
+    // Before a read or write outside a transaction: when another program
+    // committed to the file since the last look (PRAGMA data_version), the
+    // work it left for the commit steps is done, in a file open for reading
+    // only in fresh temporary copies. False when that failed (told as any
+    // failure).
+    static bool catchUp();
+    static bool refreshCopies();
     // A step that gave up: its text (or the general one) held to tell.
     static bool failCommitStep(const std::function<QString()>& failure);
 };

@@ -511,11 +511,6 @@ bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error)
     return false;
 }
 
-QStringList inStepTables()
-{
-    return QStringList{QStringLiteral("T_Tabelle")} + dueTables() + QStringList{QStringLiteral("a_rankingstand")};
-}
-
 
 QStringList shippedFiles()
 {

@@ -78,8 +78,4 @@ void setCheckBesideUpTo(qint64 bytes);
 // byte for byte as it was.
 bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error);
 
-// The tables that bringing derived data in step writes: the placings, the
-// records of what is due, and the counts of changes the rankings are kept by.
-QStringList inStepTables();
-
 }  // namespace kdb::upgrade

@@ -1,5 +1,6 @@
 #include "seams.h"
 
+#include "db.h"
 #include "mod_language.h"
 #include "shared_state.h"
 
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace kordavin {
@@ -158,8 +160,24 @@ QWidget* workingWindow()
 
 }  // namespace
 
+namespace {
+int& asking()
+{
+    static int open = 0;
+    return open;
+}
+}  // namespace
+
+bool Prompt::isAsking() { return asking() > 0; }
+
 QVariant Prompt::ask(const PromptRequest& request)
 {
+    // A message that follows from a failure the user is told anyway (a
+    // window that found "no record" where its read failed) is not shown.
+    if (request.kind == PromptRequest::Kind::Message && kdb::Db::readingHasFailed())
+        return {};
+    ++asking();
+    const auto answered = qScopeGuard([] { --asking(); });
     // A box without an owner is a window of its own, which the window
     // manager may stack below a window that stays on top (a full-screen
     // sheet): out of sight, it would hold the whole program. Owned by the

@@ -62,6 +62,8 @@ class Prompt {
 public:
     static void setHandler(PromptHandler h);   // empty = real dialogs
     static QVariant ask(const PromptRequest& r);
+    // Whether a prompt is open now (its answer not yet given).
+    static bool isAsking();
 
     // Convenience forms. A question's Yes changes or drops something, so
     // Enter answers No, as Esc does: only a deliberate Yes goes on.

@@ -203,18 +203,21 @@ QWidget* WindowRegistry::show(const QString& name, const QString& caption, QWidg
     if (f == reg().factories.end())
         return nullptr;
     QWidget* w = nullptr;
-    const bool readWhole = kdb::Db::reading([&] { w = (*f)(); });
-    if (!w)
-        return nullptr;
-    if (!readWhole) {
-        // What it read as it loaded came in part only (a damaged file, say):
-        // the window is not shown; the user has heard why, once.
+    // What it read as it loaded came in part only (a damaged file, another
+    // program that holds the file): the window is not shown, or goes again;
+    // the user has heard why, once.
+    const auto refuse = [](QWidget* w) {
         w->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<QWidget> refused(w);
         if (!w->close() && refused)
             refused->deleteLater();
         return nullptr;
-    }
+    };
+    const bool readWhole = kdb::Db::reading([&] { w = (*f)(); });
+    if (!w)
+        return nullptr;
+    if (!readWhole)
+        return refuse(w);
     if (w->objectName().isEmpty())
         w->setObjectName(name);
     if (!caption.isEmpty())
@@ -229,6 +232,22 @@ QWidget* WindowRegistry::show(const QString& name, const QString& caption, QWidg
         reg().host->hostWindow(w);
     else
         w->show();
+    if (auto* k = qobject_cast<KWindow*>(w)) {
+        QPointer<KWindow> shown(k);
+        if (!kdb::Db::reading([&] { k->loadShown(); }) && shown) {
+            reg().open.remove(name);
+            WindowBarRemove(k);
+            // Closed for good: nothing typed is there to keep.
+            k->setProperty(kMayClose, true);
+            QWidget* frame = outer(k);
+            frame->close();
+            if (shown && frame != k)
+                shown->close();
+            return nullptr;
+        }
+        if (!shown)
+            return nullptr;
+    }
     return w;
 }
 

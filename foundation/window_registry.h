@@ -43,6 +43,12 @@ public:
     bool handOver();
     bool handsOver() const { return handsOver_; }
 
+    // What the window reads once it is on the screen: a load long enough
+    // to show its progress in the window. The registry runs it as the last
+    // part of the opening, under the same rule as the rest: when a read in
+    // it fails, the window goes again at once and the user is told once.
+    virtual void loadShown() {}
+
 signals:
     void windowClosed();
 
@@ -74,10 +80,11 @@ public:
     static QWidget* find(const QString& name);
     static bool isOpen(const QString& name);
 
-    // Shows the window: creates it (its load runs) when it is not open, else
-    // brings the open one to the front with the keys. Null when no such
-    // window exists, and when a read failed while it loaded (Db::reading):
-    // what it would show is not whole, so it is not shown, and the user is
+    // Shows the window: creates it (its load runs, and once it is on the
+    // screen its loadShown) when it is not open, else brings the open one to
+    // the front with the keys. Null when no such window exists, and when a
+    // read failed while it loaded (Db::reading): what it would show is not
+    // whole, so it is not shown (or not left on the screen), and the user is
     // told why once. A
     // caption given is the window's before it is shown. A window of its own
     // (not a child of the main window) opened from `opener` belongs to the

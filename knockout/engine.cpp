@@ -660,7 +660,9 @@ QString refereeCandidateOrder(const QString& prefix)
         .arg(prefix);
 }
 
-DialogOpen openGameDialog(const GameRef& game, const RoundSettings& settings, int resultDigits, bool printSlip)
+namespace {
+
+DialogOpen readGameDialog(const GameRef& game, const RoundSettings& settings, int resultDigits, bool printSlip)
 {
     DialogOpen out;
     const auto row = readGame(game);
@@ -751,6 +753,18 @@ DialogOpen openGameDialog(const GameRef& game, const RoundSettings& settings, in
                                    r->value(2).toInt()});
     }
     out.ok = true;
+    return out;
+}
+
+}  // namespace
+
+DialogOpen openGameDialog(const GameRef& game, const RoundSettings& settings, int resultDigits, bool printSlip)
+{
+    // What the dialog shows is read whole or not at all: a read that failed
+    // (the user hears why, once) opens no dialog.
+    DialogOpen out;
+    if (!Db::reading([&] { out = readGameDialog(game, settings, resultDigits, printSlip); }))
+        return {};
     return out;
 }
 

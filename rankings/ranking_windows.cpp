@@ -120,8 +120,12 @@ RankingWindow::RankingWindow(const Design& design, QWidget* parent) : KWindow(de
     hover->addResetArea(this);
 
     applyDeskPlacement(this, true);
-    // The load runs once the window is on screen, so its progress shows.
-    QTimer::singleShot(0, this, [this] { load(); });
+}
+
+void RankingWindow::loadShown()
+{
+    // On the screen, so that the rebuild's progress shows.
+    load();
 }
 
 void RankingWindow::load()

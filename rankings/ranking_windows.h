@@ -43,9 +43,10 @@ public:
     bool loaded() const { return loaded_; }
     bool building() const { return building_; }
 
-    // The load: rebuild (where the window has one) and fill. Runs once;
-    // the window calls it itself as soon as it is shown.
+    // The load: rebuild (where the window has one) and fill. Runs once, as
+    // soon as the window is shown (loadShown).
     void load();
+    void loadShown() override;
     // Prints the grid under "<title> <name>".
     bool Print();
     void Close();

@@ -747,7 +747,13 @@ void registerPlacingsStep()
                                           "with the games; nothing was saved.");
             mod_language::GetText(text, QStringLiteral("msgboxplacingsstep"));
             return text;
-        });
+        }, kdb::StepTables{
+            // The file's triggers record here the rounds whose placings'
+            // inputs changed and the points schemes and rows that changed.
+            {QStringLiteral("a_placingsdue"), QStringLiteral("a_schemedue"), QStringLiteral("a_schemerowsdue")},
+            // The placings, and through their triggers the counts of changes
+            // the rankings are kept by.
+            {QStringLiteral("T_Tabelle"), QStringLiteral("a_rankingstand")}});
         return true;
     }();
     Q_UNUSED(registered);

@@ -151,10 +151,8 @@ QString frmSplash::stageText(kdb::OpenStage stage, int language)
     QString german, english;
     switch (stage) {
     case kdb::OpenStage::Waiting:
-        german = QStringLiteral("Ein anderes Programm benutzt die Datenbank gerade; Kordavin wartet, bis sie frei "
-                                "ist …");
-        english = QStringLiteral("Another program is using the database right now; Kordavin is waiting until it "
-                                 "is free …");
+        german = kdb::waitingText(1);
+        english = kdb::waitingText(2);
         break;
     case kdb::OpenStage::Upgrading:
         german = QStringLiteral("Die Datenbank wird auf den Stand dieser Version gebracht …");

@@ -8,9 +8,17 @@
 #include "foundation/module1.h"
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
+#include "foundation/seams.h"
+#include "foundation/wait_notice.h"
+#include "knockout/bracket_window.h"
+#include "knockout/game_dialog.h"
 #include "registration/machines.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
 #include <QPointer>
+#include <numeric>
 #include <QTreeWidget>
 
 using namespace kordavin;
@@ -203,4 +211,157 @@ TEST_F(DatabaseFile, ADamagedFileIsNotUpgraded)
     EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("beschädigt"))) << prompts_->lastText().toStdString();
     EXPECT_EQ(fileHash(file), before);
     EXPECT_FALSE(QFile::exists(file + QStringLiteral("-journal")));
+}
+
+namespace {
+
+int waited(const QVector<int>& pauses) { return std::accumulate(pauses.begin(), pauses.end(), 0); }
+
+}  // namespace
+
+// Another program holds the file (a stock sqlite3 in the middle of a write).
+class FileHeldByAnotherProgram : public DemoEventProgram {
+protected:
+    static constexpr int kWait = 300;
+    void SetUp() override
+    {
+        DemoEventProgram::SetUp();
+        Db::setBusyTimeout(kWait);
+    }
+    void TearDown() override
+    {
+        Db::setBusyTimeout(5000);
+        DemoEventProgram::TearDown();
+    }
+    // A new action of the user.
+    void nextAction()
+    {
+        settle();
+        Db::endAction();
+        prompts_->clear();
+        pauses_.clear();
+    }
+    void expectToldOnceThatItIsHeld()
+    {
+        QStringList told;
+        for (const PromptRequest& p : prompts_->log())
+            told << p.text;
+        ASSERT_EQ(prompts_->count(), 1) << told.join(QStringLiteral("\n--\n")).toStdString();
+        EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("von einem anderen Programm benutzt")))
+            << prompts_->lastText().toStdString();
+    }
+};
+
+// Fault: every statement waited the whole busy time-out on its own, with
+// nothing on the screen: a ranking list took 30 s and two messages and then
+// showed an empty window; a final table 16 s and two messages; opening a
+// game and saving 25 s, five messages and "no record selected". An action
+// waits at most one time-out in all, shows that it waits, says once that
+// another program holds the file, opens no window it could not fill and
+// stores nothing.
+TEST_F(FileHeldByAnotherProgram, AnActionWaitsOnceAndOpensNoWindowItCannotFill)
+{
+    // A game of the knock-out round that waits for its result.
+    const QStringList where = scalar(QStringLiteral("select Gruppe || ' ' || Spielid from T_KOSchema where Pokalanid = "
+                                                    "? and Rundenid = ? and Spielerid1 > 0 and Spielerid2 > 0 and "
+                                                    "Games1 = 0 and Games2 = 0 ORDER BY Gruppe, Spielid LIMIT 1"),
+                                     {event_.cup, event_.koRound})
+                                  .toString()
+                                  .split(QLatin1Char(' '));
+    ASSERT_EQ(where.size(), 2);
+    const qint32 game = where[1].toInt();
+    OtherProgram other(dbPath());
+    // What the wait showed while it waited (the pause seam runs inside it).
+    QStringList shown;
+    wait::setPauseHandler([&](int ms) {
+        pauses_.append(ms);
+        QWidget* notice = kdb::waitNotice();
+        const QCursor* cursor = QApplication::overrideCursor();
+        shown << QStringLiteral("%1|%2").arg(notice ? notice->property("text").toString() : QString(),
+                                            cursor && cursor->shape() == Qt::WaitCursor ? QStringLiteral("wait")
+                                                                                        : QString());
+    });
+
+    struct WindowCase {
+        QString window;
+        qint64 id;
+        qint32 rundenId;
+    };
+    const WindowCase windows[] = {
+        {QStringLiteral("frmRLEinzel"), event_.rankingList, 0},
+        {QStringLiteral("frmKOTabelle"), event_.cup, event_.koRound},
+        {QStringLiteral("frmEinzelrangliste"), event_.winterCup, 0},
+    };
+    for (const WindowCase& c : windows) {
+        SCOPED_TRACE(c.window.toStdString());
+        state().desk.CurrentPokalanId = QString::number(c.id);
+        state().desk.CurrentRundenId = QString::number(c.rundenId);
+        state().desk.CurrentGruppe = QStringLiteral("0");
+        ASSERT_TRUE(other.hold());
+        nextAction();
+        shown.clear();
+        QPointer<QWidget> w = WindowRegistry::show(c.window);
+        settle();
+        EXPECT_FALSE(w && w->isVisible());
+        EXPECT_FALSE(WindowRegistry::isOpen(c.window));
+        expectToldOnceThatItIsHeld();
+        EXPECT_GT(waited(pauses_), 0);
+        EXPECT_LE(waited(pauses_), kWait);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.first(), kdb::waitingText(1) + QStringLiteral("|wait"));
+        // Once the action is over, nothing of the wait stays on the screen.
+        EXPECT_EQ(kdb::waitNotice(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        other.release();
+        // The file free again, the same click opens the window.
+        nextAction();
+        QPointer<QWidget> again = WindowRegistry::show(c.window);
+        settle();
+        EXPECT_TRUE(again && again->isVisible());
+        EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+        WindowRegistry::closeAll();
+        settle();
+    }
+
+    // A game of the knock-out sheet: opened while the file is held, and
+    // saved while it is held.
+    state().desk.CurrentPokalanId = QString::number(event_.cup);
+    state().desk.CurrentRundenId = QString::number(event_.koRound);
+    state().desk.CurrentGruppe = where[0];
+    auto* sheet = qobject_cast<knockout::BracketWindow*>(WindowRegistry::show(QStringLiteral("frmKORaster16")));
+    ASSERT_TRUE(sheet);
+    settle();
+    ASSERT_TRUE(other.hold());
+    nextAction();
+    sheet->OpenGame(game);
+    settle();
+    expectToldOnceThatItIsHeld();
+    EXPECT_LE(waited(pauses_), kWait);
+    EXPECT_FALSE(sheet->dialog()->isVisible());
+    other.release();
+
+    nextAction();
+    sheet->OpenGame(game);
+    ASSERT_TRUE(sheet->dialog()->isVisible()) << prompts_->lastText().toStdString();
+    sheet->dialog()->result(1)->setText(QStringLiteral("3"));
+    sheet->dialog()->result(2)->setText(QStringLiteral("1"));
+    settle();
+    const QByteArray before = fileHash(dbPath());
+    ASSERT_TRUE(other.hold());
+    nextAction();
+    sheet->SaveGame();
+    settle();
+    expectToldOnceThatItIsHeld();
+    EXPECT_LE(waited(pauses_), kWait);
+    // The entry stays for the next try.
+    EXPECT_TRUE(sheet->dialog()->isVisible());
+    EXPECT_EQ(sheet->dialog()->resultText(1).remove(QLatin1Char('_')), QStringLiteral("3"));
+    other.release();
+    // Nothing of it was stored.
+    EXPECT_EQ(scalar(QStringLiteral("select Games1 || ':' || Games2 from T_KOSchema where Pokalanid = ? and Rundenid = "
+                                    "? and Gruppe = ? and Spielid = ?"),
+                     {event_.cup, event_.koRound, where[0].toInt(), game})
+                  .toString(),
+              QStringLiteral("0:0"));
+    EXPECT_EQ(fileHash(dbPath()), before);
 }

@@ -234,30 +234,6 @@ frmSplash* shownSplash()
 
 bool onScreen(QWidget* w) { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); }
 
-// A connection of another program that holds the file: a write under way
-// that keeps every other connection from reading it.
-class Holder {
-public:
-    explicit Holder(const QString& file)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-        db.setDatabaseName(file);
-        held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
-    }
-    ~Holder()
-    {
-        release();
-        QSqlDatabase::database(QStringLiteral("holder"), false).close();
-        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
-    }
-    void release()
-    {
-        if (held)
-            QSqlQuery(QSqlDatabase::database(QStringLiteral("holder"), false)).exec(QStringLiteral("ROLLBACK"));
-        held = false;
-    }
-    bool held = false;
-};
 
 class StartWindow : public test::ProgramFixture {
 protected:
@@ -377,8 +353,8 @@ TEST_F(StartWindow, AFileHeldByAnotherProgramShowsTheWaitWhileItWaits)
     for (const bool freed : {true, false}) {
         SCOPED_TRACE(freed);
         ASSERT_TRUE(Module1::OpenDatabase());
-        Holder other(dbPath());
-        ASSERT_TRUE(other.held);
+        test::OtherProgram other(dbPath());
+        ASSERT_TRUE(other.hold());
         kdb::Db::setBusyTimeout(freed ? 600000 : 200);
         SplashPaints paints;
         // What the window said while it was on the screen, looked at while

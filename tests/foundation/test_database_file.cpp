@@ -40,32 +40,6 @@ QString stockSqlite(const QString& file, const QString& sql)
 
 bool haveStockSqlite() { return !QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty(); }
 
-// A second program holding the file: a connection of its own.
-class OtherProgram {
-public:
-    explicit OtherProgram(const QString& file)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
-        db.setDatabaseName(file);
-        db.open();
-    }
-    ~OtherProgram()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name(), false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name());
-    }
-    bool run(const QString& sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(name(), false));
-        const bool ok = q.exec(sql);
-        while (q.next()) {}
-        return ok;
-    }
-    static QString name() { return QStringLiteral("other-program"); }
-};
 
 }  // namespace
 
@@ -319,7 +293,10 @@ TEST_F(DatabaseFile, CommitBlockedByAnotherProgramIsReportedOnceAndSavesNothing)
         ASSERT_TRUE(other.run(QStringLiteral("select count(*) from Spieler")));  // holds a read lock
         EXPECT_FALSE(Db::transaction([] { return Db::exec(QStringLiteral("insert into Vereine (v_name) values ('X')")); }));
         ASSERT_EQ(prompts_->count(), 1);
-        EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("locked"))) << prompts_->lastText().toStdString();
+        // In the program's words, not the database's ("database is locked").
+        EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("von einem anderen Programm benutzt")))
+            << prompts_->lastText().toStdString();
+        EXPECT_FALSE(prompts_->lastText().contains(QStringLiteral("locked"))) << prompts_->lastText().toStdString();
         other.run(QStringLiteral("ROLLBACK"));
     }
     EXPECT_EQ(count(QStringLiteral("Vereine")), 0);
@@ -332,7 +309,9 @@ TEST_F(DatabaseFile, ExceptionInsideAnActionIsReportedOnceAndRolledBack)
         throw std::runtime_error("out of paper");
     }));
     ASSERT_EQ(prompts_->count(), 1);
-    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("out of paper")));
+    // The program's own words; what went wrong inside is in the log.
+    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("fehlgeschlagen"))) << prompts_->lastText().toStdString();
+    EXPECT_FALSE(prompts_->lastText().contains(QStringLiteral("out of paper")));
     EXPECT_EQ(count(QStringLiteral("Vereine")), 0);
 }
 

@@ -143,7 +143,7 @@ TEST_F(Draw, AFailureHalfWayLeavesTheEarlierDrawAndItsResults)
     const DrawResult r = draw(rid);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.reported);
-    EXPECT_TRUE(r.message.contains(QStringLiteral("forced failure"))) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("Datenbankbefehl ist fehlgeschlagen"))) << r.message.toStdString();
     EXPECT_EQ(prompts_->count(), 1);  // told once, by the database layer
     EXPECT_EQ(snapshot(), before);
 }

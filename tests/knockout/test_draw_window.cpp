@@ -332,7 +332,8 @@ TEST_F(DrawWindow, RefusalsAndFailuresAreToldOnceAndTheButtonStaysUsable)
     sql(QStringLiteral("CREATE TRIGGER refuse_games BEFORE INSERT ON T_KOSchema BEGIN SELECT RAISE(ABORT, 'kaputt'); END"));
     w->drawClicked();
     ASSERT_EQ(prompts_->count(), 2);  // once, not again by the window
-    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("kaputt")));
+    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("Datenbankbefehl ist fehlgeschlagen")))
+        << prompts_->lastText().toStdString();
     EXPECT_TRUE(button(w)->isEnabled());
     EXPECT_TRUE(pauses_.isEmpty());
     EXPECT_EQ(count(QStringLiteral("T_Gruppen")), 0);

@@ -565,34 +565,26 @@ TEST_F(RankingWindows, TournamentRankingWindows)
     EXPECT_EQ(gridRows(teams->grid(), 3), QStringList({"1|13|Adler", "2|0|Dachse"}));
 }
 
-TEST_F(RankingWindows, AClosingDuringTheRebuildWaitsForItsEnd)
+// A rebuild that fails leaves no window with a stale or empty ranking: the
+// window goes again at once and the user hears why once, also when the desk
+// asks it to close while the message is up.
+TEST_F(RankingWindows, AFailedRebuildShowsNoWindowAndSaysWhyOnce)
 {
     const qint64 l = twoTournamentList();
-    // The rebuild fails (its table is gone); while the user reads the
-    // message, the desk closes the window.
+    // The rebuild fails (its table is gone).
     sql(QStringLiteral("drop table R_Einzelrangliste"));
-    QPointer<QWidget> window;
-    bool closedWhileBuilding = false;
+    int told = 0;
     Prompt::setHandler([&](const PromptRequest&) {
-        if (auto* w = qobject_cast<RankingWindow*>(window.data())) {
-            closedWhileBuilding = w->building();
-            WindowRegistry::close(kSingleRankingWindow);
-            QApplication::processEvents();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        ++told;
+        WindowRegistry::close(kSingleRankingWindow);
         return QVariant(1);
     });
     state().desk.CurrentPokalanId = QString::number(l);
-    window = WindowRegistry::show(kSingleRankingWindow);
-    ASSERT_TRUE(window);
-    static_cast<RankingWindow*>(window.data())->load();
-    EXPECT_TRUE(closedWhileBuilding);
-    ASSERT_TRUE(window);  // still there: the load ran to its end
-    auto* w = static_cast<RankingWindow*>(window.data());
-    EXPECT_TRUE(w->loaded());
-    EXPECT_FALSE(w->hasRows());  // nothing stale is shown after a failed rebuild
+    QPointer<QWidget> window = WindowRegistry::show(kSingleRankingWindow);
+    EXPECT_FALSE(window);
     settleEvents();
-    EXPECT_FALSE(window);  // and then it closed
+    EXPECT_FALSE(WindowRegistry::isOpen(kSingleRankingWindow));
+    EXPECT_EQ(told, 1);
     Prompt::setHandler({});
 }
 

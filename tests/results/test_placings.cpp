@@ -190,7 +190,8 @@ TEST_F(Placings, FailureKeepsTheOldRowsAndIsToldOnce)
     EXPECT_FALSE(writeFinalTable(kRound, PlacingForm::ByeAware));
     EXPECT_EQ(places(), (Places{{1, 1}, {2, 2}}));
     ASSERT_EQ(prompts_->count(), 1);
-    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("disk full")));
+    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("Datenbankbefehl ist fehlgeschlagen")))
+        << prompts_->lastText().toStdString();
     sql(QStringLiteral("DROP TRIGGER refuse"));
 
     // The round was deleted meanwhile: its final table says so once.

@@ -821,7 +821,7 @@ TEST_F(PlacingsFollowTheGames, ACorrectionWhosePlacingsCannotBeWrittenStoresNoth
         prompts_->clear();
         EXPECT_FALSE(correct(game).ok);
         ASSERT_EQ(prompts_->count(), 1);
-        EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("database or disk is full")))
+        EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("Datenbankbefehl ist fehlgeschlagen")))
             << prompts_->lastText().toStdString();
         EXPECT_EQ(contentChanges(before, databaseContent()).join(QLatin1Char('\n')).toStdString(), "");
         sql("DROP TRIGGER full_disk");
@@ -907,7 +907,8 @@ TEST_F(PlacingsFollowTheGames, AFinalTableThatCannotWriteListsNoOldPlaces)
     const auto check = [&](auto* w, const char* what) {
         SCOPED_TRACE(what);
         ASSERT_EQ(prompts_->count(), 1);
-        EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("database or disk is full")));
+        EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("Datenbankbefehl ist fehlgeschlagen")))
+            << prompts_->lastText().toStdString();
         EXPECT_FALSE(w->grid()->isVisibleTo(w));
         EXPECT_EQ(w->grid()->dataRows(), 0);
         prompts_->clear();

@@ -369,7 +369,8 @@ TEST_F(CoinMoney, PlacingsThatCannotBeBroughtInStepMarkNobodyFinished)
     frmEinwurf w;
     FlexGrid* g = w.grid();
     ASSERT_EQ(prompts_->count(), 1);
-    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("disk full")));
+    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("Datenbankbefehl ist fehlgeschlagen")))
+        << prompts_->lastText().toStdString();
     ASSERT_EQ(g->Rows(), 3 + 3);
     EXPECT_EQ(column(g, 6), (QStringList{"", "", "", "", ""}));
     EXPECT_EQ(fore(g, 1, 3), QColor(Qt::black));

@@ -366,6 +366,50 @@ void hitKey(int key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(w, Qt::Key(key), modifiers);
 }
 
+OtherProgram::OtherProgram(const QString& file)
+{
+    static int made = 0;
+    name_ = QStringLiteral("other-program-%1").arg(++made);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db.setDatabaseName(file);
+    db.open();
+}
+
+OtherProgram::~OtherProgram()
+{
+    release();
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+}
+
+bool OtherProgram::run(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(QSqlDatabase::database(name_, false));
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    const bool ok = q.exec();
+    while (q.next()) {}
+    return ok;
+}
+
+bool OtherProgram::hold()
+{
+    held_ = held_ || run(QStringLiteral("BEGIN EXCLUSIVE"));
+    return held_;
+}
+
+void OtherProgram::release()
+{
+    if (held_)
+        run(QStringLiteral("ROLLBACK"));
+    held_ = false;
+}
+
 QByteArray fileHash(const QString& path)
 {
     QFile f(path);

@@ -110,6 +110,25 @@ private:
     bool hadConfig_ = false;
 };
 
+// Another program on the database file (a stock sqlite3, say): a connection
+// of its own, while it lives.
+class OtherProgram {
+public:
+    explicit OtherProgram(const QString& file);
+    ~OtherProgram();
+    // Runs a statement to its end; false when it failed.
+    bool run(const QString& sql, const QVariantList& values = {});
+    // Holds the file as a write under way does (BEGIN EXCLUSIVE): no other
+    // connection reads it until release().
+    bool hold();
+    void release();
+    bool held() const { return held_; }
+
+private:
+    QString name_;
+    bool held_ = false;
+};
+
 // The SHA-1 of a file's content (empty when it cannot be read).
 QByteArray fileHash(const QString& path);
 

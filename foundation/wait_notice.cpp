@@ -1,0 +1,86 @@
+#include "wait_notice.h"
+
+#include "db.h"
+#include "shared_state.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+
+namespace kdb {
+
+namespace {
+
+QPointer<QLabel>& notice()
+{
+    static QPointer<QLabel> label;
+    return label;
+}
+
+// The window the user works in, where the text stands.
+QWidget* workingWindow()
+{
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup && w != notice())
+            return w;
+    return nullptr;
+}
+
+}  // namespace
+
+void showWaitNotice(qint64 waited, qint64 /*limit*/)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QPointer<QLabel>& label = notice();
+    if (waited < 0) {
+        if (label && label->isVisible()) {
+            label->hide();
+            QApplication::restoreOverrideCursor();
+        }
+        return;
+    }
+    if (!label || !label->isVisible()) {
+        if (!label) {
+            // A window of the tooltip kind: above every other, and the window
+            // manager neither frames it nor gives it the keys.
+            label = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+            label->setObjectName(QStringLiteral("waitNotice"));
+            label->setAttribute(Qt::WA_ShowWithoutActivating);
+            label->setFrameStyle(QFrame::Box | QFrame::Plain);
+            label->setMargin(12);
+            label->setWordWrap(false);
+            label->setAlignment(Qt::AlignCenter);
+            label->setAutoFillBackground(true);
+        }
+        label->setText(waitingText(kordavin::state().LanguageIndex));
+        label->adjustSize();
+        QRect area;
+        if (QWidget* w = workingWindow())
+            area = w->frameGeometry();
+        else if (QScreen* s = QGuiApplication::primaryScreen())
+            area = s->availableGeometry();
+        QRect r(QPoint(0, 0), label->size());
+        r.moveCenter(area.center());
+        label->move(r.topLeft());
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        label->show();
+    }
+    // Painted while the statement waits; no input and no timer runs, which
+    // could ask the database for more while it is in the middle of a
+    // statement.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+}
+
+QWidget* waitNotice()
+{
+    QLabel* label = notice();
+    return label && label->isVisible() ? label : nullptr;
+}
+
+}  // namespace kdb

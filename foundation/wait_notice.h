@@ -1,0 +1,20 @@
+// What the user sees while an action waits for another program that holds
+// the database file: the wait cursor, and the waiting text in a small window
+// above the window the user works in, which takes no keys.
+#pragma once
+
+#include <QtGlobal>
+
+class QWidget;
+
+namespace kdb {
+
+// Shows the wait (`waited` of `limit` milliseconds so far) and lets the
+// screen repaint, without running the user's input or the program's timers;
+// `waited` -1 takes it away again. Does nothing without a screen.
+void showWaitNotice(qint64 waited, qint64 limit);
+
+// The waiting text's window while it is shown, else null.
+QWidget* waitNotice();
+
+}  // namespace kdb
