@@ -5,6 +5,7 @@
 #include "german_collation.h"
 #include "mod_language.h"
 #include "seams.h"
+#include "shared_state.h"
 #include "wait_notice.h"
 
 #include <QAbstractEventDispatcher>
@@ -887,7 +888,16 @@ bool Db::open()
     // next read (catchUp).
     st().seenVersion = dataVersionOf(db);
     if (readOnly) {
+        qCInfo(lcDatabase) << "opened" << file << "for reading only";
         QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 1"));
+        // Said in the language of the file's settings, which can be read now.
+        {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("select sy_lgidx from a_system ORDER BY rowid")))
+                while (q.next())
+                    if (const int language = q.value(0).toInt(); language == 1 || language == 2)
+                        kordavin::state().LanguageIndex = language;
+        }
         kordavin::Prompt::message(nullptr,
                                   tr("msgboxdbreadonly", "Die Datenbank ist schreibgeschützt. Daten können angezeigt, "
                                                          "aber nicht gespeichert werden:\n"

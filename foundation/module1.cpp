@@ -17,6 +17,12 @@ bool OpenDatabase()
     mod_language::clearCache();
     if (!kdb::Db::open())
         return false;
+    ReadSettings();
+    return true;
+}
+
+void ReadSettings()
+{
     auto& s = kordavin::state();
     // The one settings row; should there ever be more, the last one read wins.
     if (auto rows = kdb::Db::query(QStringLiteral("select sy_erglen, sy_lgidx, sy_curr from a_system ORDER BY rowid"))) {
@@ -26,7 +32,6 @@ bool OpenDatabase()
             s.CurrencyMark = rows->value(2).toString();
         }
     }
-    return true;
 }
 
 int StoredLanguage()

@@ -10,6 +10,9 @@ namespace Module1 {
 // Opens (or creates) the database and reads the result digits, language and
 // currency from a_system. False when it could not; the user has been told.
 bool OpenDatabase();
+// Reads the result digits, language and currency from a_system of the open
+// database again (the main window's load: the file is opened once a start).
+void ReadSettings();
 // The language of the file's settings (1 German, 2 English), read before
 // the file is opened, without waiting and without writing anything; 0 where
 // it cannot be read at once (no file yet, another program holds it, a file

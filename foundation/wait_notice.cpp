@@ -59,12 +59,20 @@ void showWaitNotice(qint64 waited, qint64 /*limit*/)
             label->setAutoFillBackground(true);
         }
         label->setText(waitingText(kordavin::state().LanguageIndex));
-        label->adjustSize();
         QRect area;
         if (QWidget* w = workingWindow())
             area = w->frameGeometry();
         else if (QScreen* s = QGuiApplication::primaryScreen())
             area = s->availableGeometry();
+        // The text whole on one line, or in lines on a narrow window.
+        label->ensurePolished();
+        label->setWordWrap(false);
+        label->setFixedSize(label->sizeHint());
+        if (area.width() > 0 && label->width() > area.width()) {
+            label->setWordWrap(true);
+            label->setFixedWidth(area.width());
+            label->setFixedHeight(label->heightForWidth(area.width()));
+        }
         QRect r(QPoint(0, 0), label->size());
         r.moveCenter(area.center());
         label->move(r.topLeft());

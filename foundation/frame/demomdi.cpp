@@ -3,6 +3,7 @@
 #include "frame.h"
 #include "help.h"
 #include "foundation/mod_language.h"
+#include "foundation/db.h"
 #include "foundation/module1.h"
 #include "foundation/shared_state.h"
 
@@ -405,8 +406,13 @@ void DemoMDI::load()
     // product's name is the start page's: behind the desks, which stand at
     // the left edge, the work area shows the board alone.
     mdi_->setBackground(frame::SharedBackground(mdi_->viewport()->size(), false));
-    // 4, 5: a fresh connection and the shared texts
-    Module1::OpenDatabase();
+    // 4, 5: the connection the start opened and the shared texts. The file
+    // is opened once a start: a second open would do the open's work again
+    // (a read-only file's copies, say) and say again what it said.
+    if (kdb::Db::isOpen())
+        Module1::ReadSettings();
+    else
+        Module1::OpenDatabase();
     mod_language::LoadGlobalTexts();
     // 8: the title
     setWindowTitle(state().MainTitle);

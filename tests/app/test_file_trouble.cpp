@@ -8,16 +8,21 @@
 #include "foundation/module1.h"
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
+#include "foundation/frame/frmsplash.h"
 #include "foundation/seams.h"
 #include "foundation/wait_notice.h"
 #include "knockout/bracket_window.h"
 #include "knockout/game_dialog.h"
 #include "registration/machines.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QEventLoop>
+#include <QTest>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <numeric>
 #include <QTreeWidget>
 
@@ -241,14 +246,13 @@ protected:
         prompts_->clear();
         pauses_.clear();
     }
-    void expectToldOnceThatItIsHeld()
+    void expectToldOnceThatItIsHeld(const QString& text = QStringLiteral("von einem anderen Programm benutzt"))
     {
         QStringList told;
         for (const PromptRequest& p : prompts_->log())
             told << p.text;
         ASSERT_EQ(prompts_->count(), 1) << told.join(QStringLiteral("\n--\n")).toStdString();
-        EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("von einem anderen Programm benutzt")))
-            << prompts_->lastText().toStdString();
+        EXPECT_TRUE(prompts_->lastText().contains(text)) << prompts_->lastText().toStdString();
     }
 };
 
@@ -273,9 +277,12 @@ TEST_F(FileHeldByAnotherProgram, AnActionWaitsOnceAndOpensNoWindowItCannotFill)
     OtherProgram other(dbPath());
     // What the wait showed while it waited (the pause seam runs inside it).
     QStringList shown;
+    QString picture;  // where the wait's picture goes, once per language
     wait::setPauseHandler([&](int ms) {
         pauses_.append(ms);
         QWidget* notice = kdb::waitNotice();
+        if (notice && !picture.isEmpty())
+            test::grabToPng(notice, std::exchange(picture, QString()));
         const QCursor* cursor = QApplication::overrideCursor();
         shown << QStringLiteral("%1|%2").arg(notice ? notice->property("text").toString() : QString(),
                                             cursor && cursor->shape() == Qt::WaitCursor ? QStringLiteral("wait")
@@ -286,14 +293,17 @@ TEST_F(FileHeldByAnotherProgram, AnActionWaitsOnceAndOpensNoWindowItCannotFill)
         QString window;
         qint64 id;
         qint32 rundenId;
+        int language;
     };
     const WindowCase windows[] = {
-        {QStringLiteral("frmRLEinzel"), event_.rankingList, 0},
-        {QStringLiteral("frmKOTabelle"), event_.cup, event_.koRound},
-        {QStringLiteral("frmEinzelrangliste"), event_.winterCup, 0},
+        {QStringLiteral("frmRLEinzel"), event_.rankingList, 0, 1},
+        {QStringLiteral("frmKOTabelle"), event_.cup, event_.koRound, 2},
+        {QStringLiteral("frmEinzelrangliste"), event_.winterCup, 0, 1},
     };
     for (const WindowCase& c : windows) {
         SCOPED_TRACE(c.window.toStdString());
+        useLanguage(c.language);
+        picture = QStringLiteral("wait_notice_%1").arg(c.language == 1 ? "de" : "en");
         state().desk.CurrentPokalanId = QString::number(c.id);
         state().desk.CurrentRundenId = QString::number(c.rundenId);
         state().desk.CurrentGruppe = QStringLiteral("0");
@@ -304,11 +314,12 @@ TEST_F(FileHeldByAnotherProgram, AnActionWaitsOnceAndOpensNoWindowItCannotFill)
         settle();
         EXPECT_FALSE(w && w->isVisible());
         EXPECT_FALSE(WindowRegistry::isOpen(c.window));
-        expectToldOnceThatItIsHeld();
+        expectToldOnceThatItIsHeld(c.language == 1 ? QStringLiteral("von einem anderen Programm benutzt")
+                                                   : QStringLiteral("in use by another program"));
         EXPECT_GT(waited(pauses_), 0);
         EXPECT_LE(waited(pauses_), kWait);
         ASSERT_FALSE(shown.isEmpty());
-        EXPECT_EQ(shown.first(), kdb::waitingText(1) + QStringLiteral("|wait"));
+        EXPECT_EQ(shown.first(), kdb::waitingText(c.language) + QStringLiteral("|wait"));
         // Once the action is over, nothing of the wait stays on the screen.
         EXPECT_EQ(kdb::waitNotice(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -325,6 +336,7 @@ TEST_F(FileHeldByAnotherProgram, AnActionWaitsOnceAndOpensNoWindowItCannotFill)
 
     // A game of the knock-out sheet: opened while the file is held, and
     // saved while it is held.
+    useLanguage(1);
     state().desk.CurrentPokalanId = QString::number(event_.cup);
     state().desk.CurrentRundenId = QString::number(event_.koRound);
     state().desk.CurrentGruppe = where[0];
@@ -364,4 +376,80 @@ TEST_F(FileHeldByAnotherProgram, AnActionWaitsOnceAndOpensNoWindowItCannotFill)
                   .toString(),
               QStringLiteral("0:0"));
     EXPECT_EQ(fileHash(dbPath()), before);
+}
+
+// An action is what runs from the user's click or key until the program
+// waits for the next one: the next action waits again and is told again,
+// whether the event loop came to rest in between or the user clicked.
+TEST_F(FileHeldByAnotherProgram, EachClickIsAnActionOfItsOwn)
+{
+    OtherProgram other(dbPath());
+    state().desk.CurrentPokalanId = QString::number(event_.cup);
+    state().desk.CurrentRundenId = QString::number(event_.koRound);
+    state().desk.CurrentGruppe = QStringLiteral("0");
+    QWidget button;
+    button.resize(40, 20);
+    button.show();
+    nextAction();
+    ASSERT_TRUE(other.hold());
+    const auto openTable = [&] {
+        pauses_.clear();
+        EXPECT_EQ(WindowRegistry::show(QStringLiteral("frmKOTabelle")), nullptr);
+        EXPECT_EQ(waited(pauses_), kWait);
+    };
+    openTable();
+    EXPECT_EQ(prompts_->count(), 1);
+    // The event loop comes to rest: the action is over.
+    {
+        QEventLoop loop;
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
+                         &QEventLoop::quit);
+        loop.exec();
+    }
+    openTable();
+    EXPECT_EQ(prompts_->count(), 2);
+    // A click begins the next one.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    openTable();
+    EXPECT_EQ(prompts_->count(), 3);
+    other.release();
+}
+
+// Fault: the start-up window opened the file and the main window's load
+// opened it again: a read-only file gave its message twice (the second in
+// German only) and did the whole open for reading twice. A start opens the
+// file once and says once, in the user's language, that it is read-only.
+TEST_F(DatabaseFile, AReadOnlyFileOpensOnceWithOneMessage)
+{
+    useLanguage(2);
+    Db::close();
+    QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const auto writable = qScopeGuard([this] { QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner); });
+    state().LanguageIndex = 0;  // a new start knows no language yet
+    prompts_->clear();
+    const LogCapture log;
+    QPointer<frmSplash> splash = frmSplash::start();
+    ASSERT_TRUE(splash);
+    splash->lblIntro_Click();
+    settle();
+    DemoMDI* m = frame::mainWindow();
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(Db::isReadOnly());
+    EXPECT_EQ(log.lines().filter(QStringLiteral("opened")).size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(prompts_->count(), 1);
+    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("read-only"))) << prompts_->lastText().toStdString();
+    EXPECT_FALSE(prompts_->lastText().contains(QString::fromUtf8("schreibgeschützt")))
+        << prompts_->lastText().toStdString();
+    // A new load of the main window (the language switched, the settings
+    // saved) keeps the file open as it is.
+    frame::loadMainWindow();
+    settle();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("opened")).size(), 1);
+    EXPECT_EQ(prompts_->count(), 1);
+    if (DemoMDI* main = frame::mainWindow()) {
+        main->unload();
+        settle();
+        delete main;
+        settle();
+    }
 }

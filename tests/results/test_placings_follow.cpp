@@ -699,6 +699,75 @@ TEST_F(PlacingsFollowTheGames, WorkLeftByAnotherProgramIsDoneAtOpen)
     }
 }
 
+// Fault: what another program changed while the program was open (its
+// triggers recorded the rounds that were due) was brought in step only by
+// the program's next write or a final table: the take-over list showed the
+// earlier round's players by the placings stored before (a swapped final
+// showed its loser on place 1, and seeding follows that order), and so did
+// the rankings. Before a window reads placings or points, the work another
+// program left is done; in a file open for reading only in fresh temporary
+// copies, the file left as it is.
+TEST_F(PlacingsFollowTheGames, AnotherProgramsChangeWhileOpenReachesEveryWindow)
+{
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "the file read-only" : "the file writable");
+        ASSERT_TRUE(Module1::OpenDatabase());
+        const playround::PlayRoundResult round = play(kRounds[0]);
+        ASSERT_TRUE(round.ok);
+        const qint64 rlid = *rankings::addRankingList(QStringLiteral("Liga"), rankings::kSingle);
+        ASSERT_EQ(rankings::addCountedTournament(rlid, round.pokalanId), rankings::WriteResult::Ok);
+        const GameRef game = lastFinal(round.pokalanId, round.rundenId);
+        const GameRow final = readGame(game).value_or(GameRow{});
+        const qint32 winner = final.games1 > final.games2 ? final.player1.spielerid : final.player2.spielerid;
+        const qint32 second = winner == final.player1.spielerid ? final.player2.spielerid : final.player1.spielerid;
+        EXPECT_EQ(rankingTop(rlid), firstWith100(winner));
+        if (readOnly) {
+            kdb::Db::close();
+            QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            ASSERT_TRUE(Module1::OpenDatabase());
+            ASSERT_TRUE(kdb::Db::isReadOnly());
+        }
+        // The program has read the file (the list above, the open); now
+        // another program turns the final round.
+        const auto firstOfTakeOver = [&] {
+            const QVector<registration::StandingRow> rows = registration::standings(
+                round.pokalanId, round.rundenId,
+                QStringLiteral("Platz, pointsd desc, pointsp desc, gamesd desc, gamesp desc"));
+            return rows.isEmpty() ? 0 : rows.first().Spielerid;
+        };
+        EXPECT_EQ(firstOfTakeOver(), winner);
+        {
+            OtherProgram other(dbPath());
+            ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Games1 = Games2, Games2 = Games1 where "
+                                                 "Pokalanid = ? and Rundenid = ? and Gruppe = ? and Spielid = ?"),
+                                  {round.pokalanId, round.rundenId, game.sheet.gruppe, game.spielid}));
+        }
+        const QByteArray file = fileHash(dbPath());
+        prompts_->clear();
+        EXPECT_EQ(firstOfTakeOver(), second);
+        const std::string table = finalTable(round.pokalanId, round.rundenId);
+        EXPECT_EQ(table.substr(0, table.find('\n')),
+                  "1|" + scalar("select Nachname || ' ' || Vorname from T_Spieler where Spielerid = ?", {second})
+                             .toString()
+                             .toStdString() +
+                      "|||100");
+        EXPECT_EQ(rankingTop(rlid), firstWith100(second));
+        EXPECT_EQ(rankingRows(rlid), recountedRanking(round.pokalanId, round.rundenId));
+        if (readOnly) {
+            // Nothing but the read-only notes of the lists computed.
+            for (const PromptRequest& p : prompts_->log())
+                EXPECT_TRUE(p.text.contains(QString::fromUtf8("schreibgeschützt"))) << p.text.toStdString();
+            kdb::Db::close();
+            EXPECT_EQ(fileHash(dbPath()), file) << "the read-only file was written";
+            QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+        } else {
+            EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+            kdb::Db::close();
+        }
+        QFile::remove(dbPath());
+    }
+}
+
 class DatabaseFile : public PlacingsFollowTheGames {};
 
 // Fault: a file of an older version on a read-only medium or folder showed
