@@ -44,7 +44,7 @@ const char* const kHistory[] = {
 
 // Runs the history statements on a connection of its own (the file may
 // still declare the custom collation, which the connection then needs).
-void fillHistory(const QString& file)
+void fillHistory(const QString& file, int tournaments = 1000)
 {
     const QString name = QStringLiteral("bench-history");
     {
@@ -56,7 +56,8 @@ void fillHistory(const QString& file)
         db.transaction();
         for (const char* s : kHistory) {
             QSqlQuery q(db);
-            if (!q.exec(QString::fromLatin1(s)))
+            if (!q.exec(QString::fromLatin1(s).replace(QStringLiteral("i < 1000"),
+                                                       QStringLiteral("i < %1").arg(tournaments))))
                 qFatal("history: %s", qPrintable(q.lastError().text()));
         }
         db.commit();
@@ -129,6 +130,107 @@ void BM_UpgradeFirstLayout(benchmark::State& state)
     kdb::Db::close();
 }
 BENCHMARK(BM_UpgradeFirstLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The placings of the history's rounds, stored and kept in step from now on
+// (32 rows a round), so that a change of a game makes its round due.
+void keepHistoryPlacings(const QString& file)
+{
+    const QString name = QStringLiteral("bench-placings");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.open();
+        db.transaction();
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("INSERT INTO T_Tabelle (Pokalanid, Rundenid, Spielerid, Nachname, Vorname, Platz) "
+                                   "SELECT Pokalanid, Rundenid, Spielerid, Nachname, Vorname, 1 FROM T_Spieler")) ||
+            !q.exec(QStringLiteral("UPDATE Pokalanrunden SET placingskept = -1 WHERE upper(Modus) = 'KO'")) ||
+            !q.exec(QStringLiteral("DELETE FROM a_placingsdue")))
+            qFatal("placings: %s", qPrintable(q.lastError().text()));
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Another program on the file: a connection of its own.
+class OtherProgram {
+public:
+    explicit OtherProgram(const QString& file)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(file);
+        db.open();
+    }
+    ~OtherProgram()
+    {
+        QSqlDatabase::database(kName, false).close();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    // The first final of the file turned round.
+    void turnAFinal()
+    {
+        QSqlQuery q(QSqlDatabase::database(kName, false));
+        if (!q.exec(QStringLiteral("UPDATE T_KOSchema SET Games1 = Games2, Games2 = Games1 WHERE Pokalanid = (SELECT "
+                                   "min(Pokalanid) FROM T_KOSchema) AND Rundenid = 1 AND Spielid = 31")))
+            qFatal("other program: %s", qPrintable(q.lastError().text()));
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("bench-other");
+};
+
+// The smallest read of a window (the settings row), outside a transaction,
+// when nothing changed in the file: what looking for another program's
+// change costs every read.
+void BM_ReadNothingChanged(benchmark::State& state)
+{
+    auto dir = bench::openFreshDatabase();
+    if (state.range(0)) {
+        kdb::Db::close();
+        fillHistory(kdb::Db::databaseFile());
+        Module1::OpenDatabase();
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kdb::Db::scalar(QStringLiteral("select sy_lgidx from a_system ORDER BY rowid")));
+    state.SetLabel(state.range(0) ? "1000 tournaments" : "empty");
+    kdb::Db::close();
+}
+BENCHMARK(BM_ReadNothingChanged)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The first read after another program turned a final round: the round's
+// placings are brought in step before it reads (writable file), or the
+// temporary copies made anew (read-only file, range 2 and 3).
+void BM_ReadAfterAnotherProgramsChange(benchmark::State& state)
+{
+    auto dir = bench::openFreshDatabase();
+    const QString file = kdb::Db::databaseFile();
+    kdb::Db::close();
+    // One tournament, or 1,000.
+    fillHistory(file, state.range(0) % 2 ? 1000 : 1);
+    keepHistoryPlacings(file);
+    const bool readOnly = state.range(0) >= 2;
+    if (readOnly)
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    Module1::OpenDatabase();
+    {
+        OtherProgram other(file);
+        for (auto _ : state) {
+            state.PauseTiming();
+            other.turnAFinal();
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(kdb::Db::scalar(QStringLiteral("select count(*) from T_Tabelle WHERE Pokalanid "
+                                                                    "= 1 AND Platz = 1")));
+        }
+    }
+    state.SetLabel(QStringLiteral("%1, %2")
+                       .arg(readOnly ? QStringLiteral("read-only") : QStringLiteral("writable"),
+                            state.range(0) % 2 ? QStringLiteral("1000 tournaments") : QStringLiteral("1 tournament"))
+                       .toStdString());
+    kdb::Db::close();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+BENCHMARK(BM_ReadAfterAnotherProgramsChange)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

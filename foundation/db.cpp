@@ -1323,7 +1323,9 @@ bool Db::refreshCopies()
     QStringList copies;
     {
         QSqlQuery q(db);
-        if (q.exec(QStringLiteral("select name from sqlite_temp_master WHERE type = 'table' ORDER BY name")))
+        // (SQLite's own tables, the counter of the copies' ids, stay.)
+        if (q.exec(QStringLiteral("select name from sqlite_temp_master WHERE type = 'table' AND name NOT LIKE "
+                                  "'sqlite\\_%' ESCAPE '\\' ORDER BY name")))
             while (q.next())
                 copies << q.value(0).toString();
     }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 namespace kdb {
 
@@ -40,6 +41,7 @@ void showWaitNotice(qint64 waited, qint64 /*limit*/)
     QPointer<QLabel>& label = notice();
     if (waited < 0) {
         if (label && label->isVisible()) {
+            label->setProperty("painted", false);
             label->hide();
             QApplication::restoreOverrideCursor();
         }
@@ -79,10 +81,17 @@ void showWaitNotice(qint64 waited, qint64 /*limit*/)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         label->show();
     }
-    // Painted while the statement waits; no input and no timer runs, which
-    // could ask the database for more while it is in the middle of a
-    // statement.
+    // Put on the screen and painted while the statement waits, as soon as
+    // the window system has it; then it stays as it is. No input and no
+    // timer runs meanwhile (what they do could ask the database for more
+    // while it is in the middle of a statement, which it refuses).
+    if (label->property("painted").toBool())
+        return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+    if (label->windowHandle() && label->windowHandle()->isExposed()) {
+        label->repaint();
+        label->setProperty("painted", true);
+    }
 }
 
 QWidget* waitNotice()
