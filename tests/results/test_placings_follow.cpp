@@ -542,6 +542,71 @@ TEST_F(PlacingsFollowTheGames, AChangedSchemeRowReachesThePlacingsItDecides)
     }
 }
 
+// Fault: a changed scheme row reached the points of rounds without groups
+// only. A knock-out round with groups places each group on a sheet of its
+// own, among the group's entrants; a row changed by the points-scheme editing
+// or by another program's statement on the file left its points as they were.
+TEST_F(PlacingsFollowTheGames, AChangedSchemeRowReachesRoundsWithGroups)
+{
+    // 12 entrants drawn into two groups of 6, each group played to its end.
+    const kotest::KoRound r = makeRound({.entrants = 12, .buildGames = false});
+    ASSERT_NE(r.pokalanId, 0);
+    sql("update Pokalanrunden set Gruppen = 2 where Pokalanid = ?", {r.pokalanId});
+    Random::setFixedSeed(3);
+    const DrawResult drawn = drawRound(r.pokalanId, r.rundenId);
+    ASSERT_TRUE(drawn.ok) << drawn.message.toStdString();
+    ASSERT_EQ(drawn.groups, 2);
+    playOn(r.pokalanId, r.rundenId, true);
+    ASSERT_TRUE(results::placingsToList(r.pokalanId, r.rundenId));
+    const qint64 scheme =
+        scalar("select rlschemaid from Pokalanrunden where Pokalanid = ?", {r.pokalanId}).toLongLong();
+    const auto spidOf = [&](int platz) {
+        return scalar("select spid from RLSchemapos where spshid = ? and platz = ? order by spid limit 1",
+                      {scheme, platz})
+            .toLongLong();
+    };
+    struct Change {
+        const char* what;
+        int platz;   // the place whose points change
+        int punkte;  // what it earns in both groups afterwards
+        std::function<void()> change;
+    };
+    const Change changes[] = {
+        {"the points of place 1 edited", 1, 500,
+         [&] { ASSERT_EQ(rankings::updateSchemeRow(spidOf(1), 1, 0, 500), rankings::WriteResult::Ok); }},
+        {"a row of place 2 added for a group's 6 entrants", 2, 77,
+         [&] { ASSERT_EQ(rankings::addSchemeRow(scheme, 2, 6, 77), rankings::WriteResult::Ok); }},
+        {"the points of place 3 changed by another program, found as the file opens", 3, 900,
+         [&] {
+             rawSql("update RLSchemapos set punkte = 900 where spshid = ? and platz = 3", {scheme});
+             kdb::Db::close();
+             ASSERT_TRUE(Module1::OpenDatabase());
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        // Every group holds the place.
+        ASSERT_EQ(scalar("select count(distinct Gruppe) from T_Tabelle where Pokalanid = ? and Platz = ?",
+                         {r.pokalanId, c.platz})
+                      .toInt(),
+                  2);
+        ASSERT_GT(count("T_Tabelle", "Pokalanid = ? and Platz = ? and rlpoints <> ?",
+                        {r.pokalanId, c.platz, c.punkte}),
+                  0);
+        prompts_->clear();
+        c.change();
+        EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+        EXPECT_EQ(count("a_schemerowsdue"), 0);
+        EXPECT_EQ(count("T_Tabelle", "Pokalanid = ? and Platz = ? and rlpoints <> ?",
+                        {r.pokalanId, c.platz, c.punkte}),
+                  0);
+        // The rows are those a rebuild of the round from its games writes.
+        const std::string stored = storedPlacings(r.pokalanId);
+        ASSERT_TRUE(results::placingsToList(r.pokalanId, r.rundenId));
+        EXPECT_EQ(storedPlacings(r.pokalanId), stored);
+    }
+}
+
 // A file of the layout before rounds kept their placings: a round whose
 // placings it holds keeps them from the upgrade on, and their points, stale
 // after a scheme was edited, are brought in step as the file opens.

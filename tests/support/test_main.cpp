@@ -1,4 +1,5 @@
 #include "results/placings.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -13,6 +14,16 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=1:detect_
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 extern "C" const char* __lsan_default_options() { return "suppressions=" KORDAVIN_LSAN_SUPPRESSIONS; }
 #endif
+
+namespace {
+
+// Every test starts from the process state the program starts with, whatever
+// the tests before it left behind.
+class StartClean : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { kordavin::test::resetProcessState(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -31,5 +42,6 @@ int main(int argc, char** argv)
     // Stored placings follow every write, as in the program.
     kordavin::results::registerPlacingsStep();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StartClean);
     return RUN_ALL_TESTS();
 }

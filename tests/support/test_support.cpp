@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QLocale>
 #include <QMetaType>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -135,6 +136,20 @@ HomeFolder::~HomeFolder()
 
 QString HomeFolder::documents() const { return QDir(dir_.path()).filePath(QStringLiteral("Documents")); }
 
+void resetProcessState()
+{
+    resetState();
+    mod_language::clearCache();
+    Prompt::setHandler({});
+    wait::setPauseHandler({});
+    Clock::setNow({});
+    Random::setFixedSeed(std::nullopt);
+    PrinterSeam::setPdfOutput({});
+    PrinterSeam::setTestPrinter({});
+    ScreenSeam::setAvailable(std::nullopt);
+    QLocale::setDefault(QLocale::c());
+}
+
 void DbFixture::SetUp()
 {
     resetState();
@@ -158,14 +173,15 @@ void DbFixture::TearDown()
     WindowRegistry::closeAll();
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A window that stays open all the same (one that keeps a time it
+    // cannot store, to be put right) goes too: the next test must not find
+    // it open and take it for the window it opens.
+    for (const QString& name : WindowRegistry::names())
+        delete WindowRegistry::find(name);
     kdb::Db::close();
     kdb::Db::setDatabaseFile({});
-    wait::setPauseHandler({});
-    Clock::setNow({});
-    Random::setFixedSeed(std::nullopt);
-    PrinterSeam::setPdfOutput({});
-    ScreenSeam::setAvailable(std::nullopt);
     prompts_.reset();
+    resetProcessState();
     dir_.reset();
 }
 

@@ -60,6 +60,12 @@ private:
     std::shared_ptr<QString> text_ = std::make_shared<QString>();
 };
 
+// Puts back what the process keeps from one test to the next as the program
+// starts with it: the shared state, the texts read from a database, the
+// seams (prompts, pauses, clock, chance, printer, screen) and the default
+// locale. Every test starts from it, with or without a database.
+void resetProcessState();
+
 // A new database, created from the shipped schema and rows, opened as the
 // program's database. Language German, FieldCapacity 64, global texts loaded.
 class DbFixture : public ::testing::Test {
