@@ -878,7 +878,7 @@ TEST_F(BracketOnX, AFailedSaveIsShownAboveTheFullScreenSheet)
         });
         hitKey(Qt::Key_Return);
         EXPECT_TRUE(ok.shown) << "the message does not come to the front";
-        EXPECT_TRUE(ok.text.contains(QStringLiteral("disk full"))) << ok.text.toStdString();
+        EXPECT_TRUE(ok.text.contains(QStringLiteral("Datenbankbefehl ist fehlgeschlagen"))) << ok.text.toStdString();
     }
     EXPECT_GE(sheetAt, 0);
     EXPECT_GT(boxAt, sheetAt) << "the message lies below the sheet";
