@@ -74,6 +74,10 @@ struct DbState {
     int readingDepth = 0;
     qint64 readFailuresBefore = 0;  // when the outermost reading began
     QString heldMessage;
+    // The outermost reading under way has looked for work another program
+    // left (before its first statement; a reading without one never touches
+    // the file).
+    bool readingCaughtUp = false;
     int busyTimeoutMs = 5000;
     Db::OpenProgress openProgress;
     Db::WaitListener waitListener;
@@ -385,6 +389,7 @@ qint64 dataVersionOf(QSqlDatabase& db)
 // kind of trouble it met and the database's own words.
 bool readsFine(QSqlDatabase& db, const QString& sql, Trouble* trouble, QString* text)
 {
+    ++st().statements;  // the open touches the file here first
     QSqlQuery q(db);
     if (q.exec(sql))
         return true;
@@ -1035,11 +1040,10 @@ bool Db::reading(const std::function<void()>& reads)
     const qint64 before = st().readFailures;
     if (st().readingDepth == 0)
         st().readFailuresBefore = before;
+    if (st().readingDepth == 0)
+        st().readingCaughtUp = false;
     ++st().readingDepth;
     try {
-        // What another program left undone is done before the first read.
-        if (st().readingDepth == 1)
-            catchUp();
         reads();
     } catch (...) {
         if (--st().readingDepth == 0)
@@ -1066,12 +1070,14 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
         fail(notOpenText(), {}, true);
         return std::nullopt;
     }
-    if (refusedWhileWaiting(sql) || (st().readingDepth == 0 && !catchUp()))
+    // Counted also when it is refused before it runs: it was asked of the
+    // file.
+    ++st().statements;
+    if (refusedWhileWaiting(sql) || !catchUpBeforeStatement())
         return std::nullopt;
     const WaitScope waited;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    ++st().statements;
     if (!q.prepare(sql)) {
         failStatement(sql, values, q.lastError().text(), true);
         return std::nullopt;
@@ -1192,10 +1198,10 @@ bool Db::readRows(const QString& sql, const QVariantList& values, const std::fun
     sqlite3* handle = handleOf(db);
     if (!handle)
         return fail(statementFailed(), {}, true);
-    if (refusedWhileWaiting(sql) || (st().readingDepth == 0 && !catchUp()))
+    ++st().statements;  // as in query()
+    if (refusedWhileWaiting(sql) || !catchUpBeforeStatement())
         return false;
     const WaitScope waited;
-    ++st().statements;
     sqlite3_stmt* statement = nullptr;
     // Finalized however the reading ends (a failure, an exception of `row`).
     const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
@@ -1261,6 +1267,16 @@ int Db::addCommitStep(const std::function<bool()>& step, const std::function<QSt
     const int number = st().nextStepNumber++;
     st().commitSteps.append({number, step, failure, tables});
     return number;
+}
+
+bool Db::catchUpBeforeStatement()
+{
+    if (st().readingDepth > 0) {
+        if (st().readingCaughtUp)
+            return true;
+        st().readingCaughtUp = true;
+    }
+    return catchUp();
 }
 
 bool Db::catchUp()

@@ -238,7 +238,8 @@ public:
     // function went on with a default in its place, or a write the window
     // needed): the caller then shows nothing of it. Every failure inside is
     // told to the user once, when the outermost such reading ends. Before
-    // the first read, work that another program left in the file is done.
+    // its first statement, work that another program left in the file is
+    // done; a reading that runs none does not touch the file.
     static bool reading(const std::function<void()>& reads);
     // Inside a reading: what it fills cannot be shown whole for a reason the
     // user has been told (work it depends on failed, a write refused by a
@@ -253,8 +254,9 @@ public:
     // it on and read it from the prompt log).
     static QString lastError();
 
-    // Counts statements that reached the database; used to show that a
-    // piece of work costs no query.
+    // Counts the statements asked of the database (query, exec, readRows,
+    // scalar), also those refused before they ran; used to show that a
+    // piece of work costs no query, or touches the file not at all.
     static qint64 statementCount();
 
 private:
@@ -276,6 +278,9 @@ private:
     // only in fresh temporary copies. False when that failed (told as any
     // failure).
     static bool catchUp();
+    // catchUp() before a statement: outside a reading before each one,
+    // inside a reading before its first only.
+    static bool catchUpBeforeStatement();
     static bool refreshCopies();
     // A step that gave up: its text (or the general one) held to tell.
     static bool failCommitStep(const std::function<QString()>& failure);

@@ -805,7 +805,10 @@ void MasterDataForm::Add()
 {
     sheet_->setMode(SheetMode::Add);
     sheet_->setKey(QStringLiteral("0"));
-    prepareAdd();
+    // What the sheet offers (its lists to choose from) is read whole, or the
+    // sheet does not open; the user hears why once.
+    if (!kdb::Db::reading([this] { prepareAdd(); }))
+        return;
     sheet_->selectFieldTexts();
     openSheet();
 }
@@ -819,8 +822,12 @@ void MasterDataForm::Change()
         Prompt::message(this, state().texts.MsgNoRecord, PromptIcon::Warning);
         return;
     }
-    if (!prepareChange(row))
-        return;  // the record is gone: nothing changes
+    // The record and what the sheet offers are read whole, or the sheet does
+    // not open (the user hears why once); a record that is gone changes
+    // nothing.
+    bool prepared = false;
+    if (!kdb::Db::reading([&] { prepared = prepareChange(row); }) || !prepared)
+        return;
     if (spec_.changeSetsReselectRow)
         reselect_ = row;
     sheet_->setMode(SheetMode::Update);

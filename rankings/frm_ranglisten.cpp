@@ -1,5 +1,6 @@
 #include "frm_ranglisten.h"
 
+#include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
@@ -143,11 +144,14 @@ void RankingListsWindow::NewTournament()
     }
     if (!mayReplaceOpenSheet())
         return;
+    // The tournaments to choose from are read whole, or the sheet does not
+    // open; the user hears why once.
+    if (!kdb::Db::reading([this] { fillTournaments(0, {}); }))
+        return;
     rowToReselect_ = row;
     addingCounted_ = true;
     countedId_ = 0;
     listId_ = rowKey(row);
-    fillTournaments(0, {});
     openSheet(sheet2(), tournament_);
 }
 

@@ -423,6 +423,8 @@ TournamentSingleRankingWindow::TournamentSingleRankingWindow(QWidget* parent)
 }
 
 QString TournamentSingleRankingWindow::readName() { return tournamentName(id_); }
+bool TournamentSingleRankingWindow::rebuild() { return bringPlacingsInStep(); }
+bool TournamentSingleRankingWindow::current() { return placingsAreInStep(); }
 QString TournamentSingleRankingWindow::headerText() const { return caption_; }
 
 std::optional<QVector<QStringList>> TournamentSingleRankingWindow::rows()

@@ -142,6 +142,9 @@ public:
 
 protected:
     QString readName() override;
+    // The placings it lists are brought in step with the games first.
+    bool rebuild() override;
+    bool current() override;
     std::optional<QVector<QStringList>> rows() override;
     QString headerText() const override;
 

@@ -509,6 +509,13 @@ qint64 countRankingResults(qint64 rlid, bool teams)
     return Db::scalar(QStringLiteral("select count(*) ") + countedResults(teams), {rlid}, 0).toLongLong();
 }
 
+bool placingsAreInStep()
+{
+    return Db::scalar(QStringLiteral("select ") + kdb::nothingDueCondition(), {}, false).toBool();
+}
+
+bool bringPlacingsInStep() { return placingsAreInStep() || Db::transaction([] { return true; }); }
+
 // Rebuilding a ranking writes only what changed: the rows of those no longer
 // in it go, new ones are added and the others are updated only where a value
 // differs, so that opening an unchanged ranking writes nothing. What the
@@ -565,16 +572,6 @@ QString stand(const RankingTable& r)
     return QStringLiteral("(select sum(stand) from a_rankingstand where id in (1, %1))").arg(r.standId);
 }
 
-// Placings whose inputs changed and that are not yet brought in step with
-// them (work another program left in the file until a transaction does it):
-// what a ranking would be built from is not what the games give.
-bool nothingDue() { return Db::scalar(QStringLiteral("select ") + kdb::nothingDueCondition(), {}, false).toBool(); }
-
-// Placings that are due brought in step first (by the commit steps of a
-// transaction of their own), so that a ranking is built from what the games
-// give.
-bool placingsInStep() { return nothingDue() || Db::transaction([] { return true; }); }
-
 bool rankingIsCurrent(const RankingTable& r, qint64 rlid)
 {
     return Db::scalar(QStringLiteral("select count(*) from R_Ranglistenhdr where rlid = ? and %1 = %2 and %3")
@@ -597,7 +594,7 @@ bool rebuildRanking(const RankingTable& r, qint64 rlid)
     const QString fresh = sums + QStringLiteral(" s JOIN T_Tabelle t ON t.id = s.first");
     // Made by CREATE ... AS and dropped afterwards, so that the sums count as
     // no change of the database.
-    return placingsInStep() && Db::transaction([&] {
+    return bringPlacingsInStep() && Db::transaction([&] {
         return Db::exec(QStringLiteral("DROP TABLE IF EXISTS ") + sums) &&
                Db::exec(QStringLiteral("CREATE TEMP TABLE kordavin_ranking_sums AS ") + sumsOf(r), {rlid}) &&
                Db::exec(QStringLiteral("DELETE FROM %1 WHERE Ranglistenid = ? AND %2 NOT IN (select id from %3)")
@@ -729,7 +726,7 @@ const QString& tournamentTeams()
 bool rebuildTournamentTeamRanking(qint64 pokalanId)
 {
     const QString& teams = tournamentTeams();
-    return placingsInStep() && Db::transaction([&] {
+    return bringPlacingsInStep() && Db::transaction([&] {
         return Db::exec(teams + QStringLiteral("delete from T_Teamrangliste WHERE Pokalanid = ? AND (Teamid NOT IN "
                                                "(select Teamid from teams) OR rowid <> (select min(d.rowid) from "
                                                "T_Teamrangliste d where d.Pokalanid = T_Teamrangliste.Pokalanid and "
@@ -763,7 +760,7 @@ std::optional<QVector<TeamRankingRow>> loadTournamentTeamRanking(qint64 pokalanI
 
 bool tournamentTeamRankingIsCurrent(qint64 pokalanId)
 {
-    if (!nothingDue())
+    if (!placingsAreInStep())
         return false;
     const auto stored = loadTournamentTeamRanking(pokalanId);
     const auto computed = loadTournamentTeamRanking(pokalanId, RankingSource::Computed);

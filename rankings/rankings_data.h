@@ -216,8 +216,18 @@ struct TournamentResultRow {
     qint32 Platz = 0;
     qint64 rlpoints = 0;
 };
-// Every result of the tournament with points, by points descending.
+// Every result of the tournament with points, by points descending, as the
+// placings are stored (bringPlacingsInStep first, for what the games give).
 std::optional<QVector<TournamentResultRow>> loadTournamentResults(qint64 pokalanId);
+
+// Whether no placings wait to be brought in step with their games (work
+// another program left in the file until a transaction does it): then the
+// stored placings, and what is built from them, are what the games give.
+bool placingsAreInStep();
+// Placings that wait brought in step with their games, by the commit steps
+// of a transaction of their own; true at once when none wait. False when it
+// failed (the user was told).
+bool bringPlacingsInStep();
 
 // Brings the tournament's rows of T_Teamrangliste up to date: one row per
 // team (team id other than 0) among its results, with or without points,

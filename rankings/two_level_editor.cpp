@@ -1,5 +1,6 @@
 #include "two_level_editor.h"
 
+#include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/module1.h"
 #include "foundation/seams.h"
@@ -264,14 +265,21 @@ void TwoLevelEditor::Change()
     }
     if (!mayReplaceOpenSheet())
         return;
-    rowToReselect_ = row;
-    if (isHeaderRow(row)) {
-        QWidget* focus = prepareHeaderChange(row);
-        openSheet(frame1_, focus);
-    } else {
-        QWidget* focus = prepareDetailChange(row);
-        openSheet(frame2_, focus);
+    // What the sheet offers to choose from is read whole, or the sheet does
+    // not open; the user hears why once.
+    const bool header = isHeaderRow(row);
+    QWidget* focus = nullptr;
+    if (!kdb::Db::reading([&] { focus = header ? prepareHeaderChange(row) : prepareDetailChange(row); })) {
+        // A sheet open before (its user agreed to give it up) holds what was
+        // read in part now: it goes.
+        if (header && frame1_->isVisible())
+            CancelSheet1();
+        else if (!header && frame2_->isVisible())
+            CancelSheet2();
+        return;
     }
+    rowToReselect_ = row;
+    openSheet(header ? frame1_ : frame2_, focus);
 }
 
 void TwoLevelEditor::Delete()

@@ -3,6 +3,7 @@
 #include "masterdata/clubs.h"
 #include "masterdata/teams.h"
 
+#include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
@@ -363,7 +364,10 @@ int PlayerListWindow::chosenPlayerRow()
 
 void PlayerListWindow::Add()
 {
-    sheet_->clearForAdd();
+    // The sheet's lists to choose from are read whole, or it does not open;
+    // the user hears why once.
+    if (!kdb::Db::reading([this] { sheet_->clearForAdd(); }))
+        return;
     showSheet();
 }
 
@@ -372,13 +376,21 @@ void PlayerListWindow::Change()
     const int r = chosenPlayerRow();
     if (r == 0)
         return;
-    const auto p = players::load(rowId(r));
-    if (!p) {
-        warn(this, state().texts.MsgNoRecord);
+    // The player and the sheet's lists are read whole, or the sheet does not
+    // open: the user hears why once (not also that there is no record).
+    bool found = false;
+    if (!kdb::Db::reading([&] {
+            const auto p = players::load(rowId(r));
+            if (!p) {
+                warn(this, state().texts.MsgNoRecord);
+                return;
+            }
+            found = true;
+            sheet_->load(*p);
+        }) ||
+        !found)
         return;
-    }
     reselect1_ = r;
-    sheet_->load(*p);
     showSheet();
 }
 

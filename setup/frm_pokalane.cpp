@@ -1,6 +1,7 @@
 #include "foundation/module1.h"
 #include "frm_pokalane.h"
 
+#include "foundation/db.h"
 #include "foundation/fitgrid.h"
 #include "foundation/flexgrid.h"
 #include "foundation/mod_language.h"
@@ -507,7 +508,16 @@ void PokalaneWindow::changeClicked()
         checkzeitmgm_->setChecked(setup::flagFromText(cell(sel, 27)));
         HighlightPokalanSheet();
     } else {
-        fillRoundSheetForChange(vwind1_.toInt());
+        // The round and the schemes to choose from are read whole, or the
+        // sheet does not open (the user hears why once): it never shows
+        // what another round left in its fields.
+        bool found = false;
+        if (!kdb::Db::reading([&] { found = fillRoundSheetForChange(vwind1_.toInt()); }))
+            return;
+        if (!found) {
+            Prompt::message(this, state().texts.MsgNoRecord, PromptIcon::Warning);
+            return;
+        }
     }
 
     if (kind == setup::kKindTournament) {
@@ -660,15 +670,22 @@ void PokalaneWindow::newRoundClicked()
     vwtind_ = cell(sel, 0);
     txtfld1_[0]->clear();
 
-    const setup::ModeCombo modes = setup::modeComboItems(std::nullopt);
-    {
+    // The schemes to choose from are read whole, or the sheet does not open.
+    const bool read = kdb::Db::reading([this] {
+        const setup::ModeCombo modes = setup::modeComboItems(std::nullopt);
         const QSignalBlocker block(vmodusstr_);
         vmodusstr_->clear();
         for (const setup::ComboItem& it : modes.items)
             vmodusstr_->addItem(it.text, it.code);
         vmodusstr_->setCurrentIndex(modes.selected);
+        FillSchemeCombo();
+    });
+    if (!read) {
+        // A round sheet open before (given up) holds what was read in part.
+        if (frame2_->isVisible())
+            cancelRoundClicked();
+        return;
     }
-    FillSchemeCombo();
 
     for (QCheckBox* c : {checkdifp_, checkdifg_, checkwong_, checkreferee_, checkrefall_})
         c->setChecked(false);
@@ -683,11 +700,11 @@ void PokalaneWindow::newRoundClicked()
     guard2_->opened();
 }
 
-void PokalaneWindow::fillRoundSheetForChange(qint32 roundId)
+bool PokalaneWindow::fillRoundSheetForChange(qint32 roundId)
 {
     const auto r = setup::loadRound(roundId);
     if (!r)
-        return;
+        return false;
     txtfld1_[0]->setText(r->Rundenbezeichnung);
     txtfld1_[1]->setText(QString::number(r->Gruppen));
     txtfld1_[2]->setText(QString::number(r->Spieler));
@@ -722,6 +739,7 @@ void PokalaneWindow::fillRoundSheetForChange(qint32 roundId)
     ShownSchemeId = QString::number(r->rlschemaid);
     ShownSchemeName = r->rlschemabez;
     FillSchemeCombo();
+    return true;
 }
 
 void PokalaneWindow::saveRoundClicked()

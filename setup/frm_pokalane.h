@@ -69,7 +69,8 @@ private:
     void TranslateForm();
     void ReselectRow(int row);
     void FillSchemeCombo();
-    void fillRoundSheetForChange(qint32 roundId);
+    // False when the round is not there (gone, or its read failed).
+    bool fillRoundSheetForChange(qint32 roundId);
     void markField(QWidget* control, const QString& message, bool selectTen = false);
     // A field's error colour, or back to its own colour (nothing).
     static void setMarkColour(QWidget* w, const std::optional<QColor>& c);

@@ -108,7 +108,7 @@ TEST_F(DatabaseFile, ADamagedTableShowsNothingWrong)
     ASSERT_TRUE(Module1::OpenDatabase());
     mod_language::LoadGlobalTexts();
 
-    // Each window that reads the damaged pages says so once and lists nothing.
+    // Each window that reads the damaged pages says so once and is not shown.
     const WindowCase cases[] = {
         {"frmControlDesk", 0, 0},
         {"frmSpieler_T", event_.cup, event_.finalRound},
@@ -126,9 +126,8 @@ TEST_F(DatabaseFile, ADamagedTableShowsNothingWrong)
         settle();
         EXPECT_EQ(prompts_->count(), 1);
         EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8("beschädigt"))) << prompts_->lastText().toStdString();
-        if (w && w->isVisible()) {
-            EXPECT_EQ(rowsListed(w), 0);
-        }
+        EXPECT_FALSE(w && w->isVisible()) << rowsListed(w) << " rows";
+        EXPECT_FALSE(WindowRegistry::isOpen(name));
         WindowRegistry::closeAll();
         settle();
     }
@@ -190,6 +189,61 @@ TEST_F(DatabaseFile, AfterDamageTheFinalTablesAreNotShown)
         settle();
         EXPECT_FALSE(w && w->isVisible());
         ASSERT_EQ(prompts_->count(), 1);
+        EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8("beschädigt"))) << prompts_->lastText().toStdString();
+        WindowRegistry::closeAll();
+        settle();
+    }
+    Db::close();
+    EXPECT_EQ(fileHash(file), before);
+}
+
+// Fault: with one page of the games' table damaged, after another program
+// had saved games of a round played to its end (so that its placings were
+// to be brought in step with them), the final table was refused with one
+// message, but the ranking lists and the team ranking of the tournament
+// opened as empty windows after a message of their own, and the single
+// ranking of the tournament showed its placings as they were before those
+// games, without a word. No window whose reads failed as it opened is
+// shown, and each says once that the file is damaged.
+TEST_F(DatabaseFile, AfterDamageToTheGamesNoRankingIsShown)
+{
+    const QString file = dbPath();
+    rawSql(QStringLiteral("update T_KOSchema set Games1 = Games1 where Pokalanid = ? and Rundenid = 1"),
+           {event_.winterCup});
+    ASSERT_GT(count(QStringLiteral("a_placingsdue")), 0);
+    // The table's first page: every read of its rows passes it.
+    const int root = int(
+        scalar(QStringLiteral("select rootpage from sqlite_master where type = 'table' and name = 'T_KOSchema'"))
+            .toLongLong());
+    ASSERT_GT(root, 1);
+    Db::close();
+    ASSERT_TRUE(overwritePages(file, {root}));
+    const QByteArray before = fileHash(file);
+    // The open meets the damage as it does the work the other program left.
+    ASSERT_TRUE(Module1::OpenDatabase());
+    mod_language::LoadGlobalTexts();
+
+    const WindowCase cases[] = {
+        {"frmKOTabelle", event_.winterCup, 1},
+        {"frmRLEinzel", qint32(event_.rankingList), 0},
+        {"frmRLTeam", qint32(event_.rankingList), 0},
+        {"frmTeamrangliste", event_.winterCup, 0},
+        {"frmEinzelrangliste", event_.winterCup, 0},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " " + std::to_string(c.pokalanId) + "/" + std::to_string(c.rundenId));
+        state().desk.CurrentPokalanId = QString::number(c.pokalanId);
+        state().desk.CurrentRundenId = QString::number(c.rundenId);
+        state().desk.CurrentGruppe = QStringLiteral("0");
+        prompts_->clear();
+        QPointer<QWidget> w = WindowRegistry::show(QString::fromLatin1(c.window));
+        settle();
+        EXPECT_FALSE(w && w->isVisible()) << rowsListed(w);
+        EXPECT_FALSE(WindowRegistry::isOpen(QString::fromLatin1(c.window)));
+        QStringList told;
+        for (const PromptRequest& p : prompts_->log())
+            told << p.text;
+        ASSERT_EQ(prompts_->count(), 1) << told.join(QStringLiteral("\n--\n")).toStdString();
         EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8("beschädigt"))) << prompts_->lastText().toStdString();
         WindowRegistry::closeAll();
         settle();

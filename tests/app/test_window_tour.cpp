@@ -30,6 +30,11 @@
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
 #include "registration/entrants.h"
+#include "knockout/bracket_window.h"
+#include "rankings/frm_ranglisten.h"
+#include "rankings/frm_rl_desk.h"
+#include "rankings/two_level_editor.h"
+#include "registration/player_sheet.h"
 #include "registration/frm_spieleruebern_t.h"
 #include "setup/control_desk.h"
 #include "setup/setup_data.h"
@@ -248,6 +253,68 @@ QStringList geometryFaults(QWidget* w, const QString& form)
         }
     }
     return faults;
+}
+
+// What a window is opened for: a tournament (or ranking list), round and
+// group, with the desk's slot and caption.
+struct Selection {
+    qint32 pokalanId = 0, rundenId = 0, gruppe = 0;
+    int slot = 0;
+    QString caption;
+};
+
+void select(const Selection& s)
+{
+    DeskSelection& sel = state().desk;
+    sel.CurrentPokalanId = QString::number(s.pokalanId);
+    sel.CurrentRundenId = QString::number(s.rundenId);
+    sel.CurrentGruppe = QString::number(s.gruppe);
+    sel.DeskSlot = QString::number(s.slot);
+    sel.DeskCaption = s.caption;
+}
+
+// The windows of the program that stand on the screen.
+QSet<QWidget*> windowsShown()
+{
+    QSet<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !qobject_cast<QMenu*>(w))
+            out.insert(w);
+    return out;
+}
+
+QString toldText(const PromptScript& prompts)
+{
+    QStringList told;
+    for (const PromptRequest& p : prompts.log())
+        told << p.text;
+    return told.join(QStringLiteral(" | "));
+}
+
+// Another program holds the file for what is opened in between (an action
+// of the user), with a short busy time-out.
+class FileHeld {
+public:
+    explicit FileHeld(const QString& file) : other_(file) { kdb::Db::setBusyTimeout(300); }
+    ~FileHeld() { kdb::Db::setBusyTimeout(5000); }
+    bool hold()
+    {
+        kdb::Db::endAction();
+        return other_.hold();
+    }
+    void release()
+    {
+        other_.release();
+        kdb::Db::endAction();
+    }
+
+private:
+    OtherProgram other_;
+};
+
+bool toldHeldOnce(const PromptScript& prompts)
+{
+    return prompts.count() == 1 && prompts.lastText().contains(QStringLiteral("von einem anderen Programm benutzt"));
 }
 
 class WindowTour : public ProgramFixture {
@@ -517,6 +584,52 @@ protected:
                 faults << QStringLiteral("DemoMDI (MCWBar1): German text \"%1\"").arg(caption);
         return faults;
     }
+
+    // The demo event, the main window, and what each window is opened for.
+    void eventUnderWay()
+    {
+        QString error;
+        ASSERT_TRUE(manual::buildDemoEvent(&event_, &error)) << error.toStdString();
+        frame::loadMainWindow();
+        settle();
+        // The node of a desk that opens the window, in the tournament under
+        // way where a desk offers it there.
+        for (const QString& deskName : {kControlDeskName, rankings::kRankingDeskName}) {
+            auto* d = qobject_cast<ControlDesk*>(WindowRegistry::show(deskName));
+            ASSERT_TRUE(d) << deskName.toStdString();
+            for (const desk::DeskNode& n : d->tree().nodes)
+                if (!n.window.isEmpty() && (!opened_.contains(n.window) ||
+                                            (n.Pokalanid == event_.cup && opened_[n.window].pokalanId != event_.cup)))
+                    opened_.insert(n.window, {n.Pokalanid, n.Rundenid, n.Gruppe, n.slot, n.text});
+        }
+        WindowRegistry::closeAll();
+        settle();
+        // The windows no desk node opens: as the window that opens them (the
+        // late entries from a sheet and the group overview, the player
+        // overview from the play order), the Tarvolin tables as a final
+        // table, the team ranking as the single one, the rankings of a
+        // tournament for the one played to its end.
+        for (const auto& [window, as] :
+             {std::pair{"frmSpielernachm_T", "frmKORaster16"}, std::pair{"frmSpielernachm_RR", "frmGruppen"},
+              std::pair{"frmKOSpieler", "frmKOGames"}, std::pair{"frmTVTabelle1", "frmKOTabelle"},
+              std::pair{"frmTVTabelle", "frmKOTabelle"}, std::pair{"frmRLTeam", "frmRLEinzel"}})
+            if (!opened_.contains(QLatin1String(window)))
+                opened_.insert(QLatin1String(window), opened_.value(QLatin1String(as)));
+        opened_.insert(QStringLiteral("frmEinzelrangliste"), {event_.winterCup, 0, 0, 0, {}});
+        opened_.insert(QStringLiteral("frmTeamrangliste"), {event_.winterCup, 0, 0, 0, {}});
+        state().lateEntry.CurrentGame = QStringLiteral("1");
+    }
+    // A print version is opened for its sheet, a stand-in for its window.
+    Selection selectionOf(QString name) const
+    {
+        name = name.section(QLatin1Char('#'), 0, 0);
+        if (name.endsWith(QStringLiteral("_print")))
+            name.chop(6);
+        return opened_.value(name, opened_.value(name + QStringLiteral("_fs")));
+    }
+
+    manual::DemoEvent event_;
+    QHash<QString, Selection> opened_;
 };
 
 // Faults of the windows of other subsystems are listed in the output; the
@@ -674,4 +787,175 @@ TEST_F(WindowTour, AHeadingShowsALongTournamentNameWhole)
         WindowRegistry::closeAll();
         settle();
     }
+}
+
+// Fault: a window that read nothing of the file (the clock, the start page,
+// a stand-in) was refused while another program held the file, as the
+// reading looked for that program's work before it read anything; and a
+// window whose reads failed must never be shown with what it read in part
+// or with defaults in place of what it could not read. Every window the
+// program can open, each for a real round, group, sheet or list of an event
+// under way, is opened while another program holds the file: a window that
+// reads the file is not shown (nor left open), and the user is told once
+// that another program holds the file; a window that reads nothing of it
+// opens as ever, without a word.
+TEST_F(WindowTour, AWindowWhoseReadsFailIsNotShown)
+{
+    eventUnderWay();
+    FileHeld file(dbPath());
+    QStringList broken;
+    int refused = 0, openedAsEver = 0;
+    for (const QString& name : WindowRegistry::names()) {
+        select(selectionOf(name));
+        const QSet<QWidget*> before = windowsShown();
+        ASSERT_TRUE(file.hold());
+        prompts_->clear();
+        const qint64 statements = Db::statementCount();
+        QPointer<QWidget> w = WindowRegistry::show(name);
+        settle();
+        const bool read = Db::statementCount() != statements;
+        const bool shown = w || WindowRegistry::isOpen(name) || windowsShown() != before;
+        const bool kept = read ? !shown && toldHeldOnce(*prompts_)
+                               : shown && w && w->isVisible() && prompts_->count() == 0;
+        if (!kept)
+            broken << QStringLiteral("%1 (%2/%3/%4): %5, %6, told %7 time(s): %8")
+                          .arg(name, state().desk.CurrentPokalanId, state().desk.CurrentRundenId,
+                               state().desk.CurrentGruppe,
+                               read ? QStringLiteral("read the file") : QStringLiteral("read nothing"),
+                               shown ? QStringLiteral("shown") : QStringLiteral("not shown"))
+                          .arg(prompts_->count())
+                          .arg(toldText(*prompts_));
+        (read ? refused : openedAsEver) += 1;
+        file.release();
+        // The start-up window opens the file anew.
+        if (!Db::isOpen()) {
+            ASSERT_TRUE(Module1::OpenDatabase());
+        }
+        WindowRegistry::closeAll();
+        settle();
+        for (QWidget* x : windowsShown())
+            if (!before.contains(x))
+                x->close();
+        settle();
+    }
+    EXPECT_TRUE(broken.isEmpty()) << broken.join(QLatin1Char('\n')).toStdString();
+    // Both kinds were met.
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(openedAsEver, 0);
+}
+
+// Fault: a data sheet opened inside a window while another program held the
+// file came up with the lists it offers empty (a round sheet kept what the
+// round shown before left in its fields), or said twice why it could not
+// open (the file, then "no record"). Every sheet and dialog a window opens
+// itself, opened while another program holds the file: when it reads the
+// file it does not open, and the user is told once that another program
+// holds the file; one that reads nothing of it opens as ever.
+TEST_F(WindowTour, ASheetOrDialogWhoseReadsFailDoesNotOpen)
+{
+    eventUnderWay();
+    // The first row of a kind in a list (its column `col` says `kind`).
+    const auto rowOf = [](FlexGrid* g, int col, const QString& kind) {
+        for (int r = 1; r <= g->dataRows(); ++r)
+            if (g->TextMatrix(r, col) == kind)
+                return r;
+        return 0;
+    };
+    // The second row of a list of two levels: the first entry under a head.
+    const auto changeSecondRow = [](QWidget* w) {
+        auto* f = qobject_cast<rankings::TwoLevelEditor*>(w);
+        f->grid()->setRow(2);
+        f->Change();
+    };
+    struct Case {
+        QString window;
+        QString what;
+        std::function<void(QWidget*)> open;
+    };
+    QVector<Case> cases = {
+        {QStringLiteral("frmSpieler"), QStringLiteral("change"),
+         [](QWidget* w) {
+             auto* f = qobject_cast<MasterDataForm*>(w);
+             f->grid()->setRow(1);
+             f->Change();
+         }},
+        {QStringLiteral("frmSpieler"), QStringLiteral("add"), [](QWidget* w) { qobject_cast<MasterDataForm*>(w)->Add(); }},
+        {QStringLiteral("frmSpieler_T"), QStringLiteral("change"),
+         [](QWidget* w) {
+             auto* f = qobject_cast<registration::PlayerListWindow*>(w);
+             f->grid1()->setRow(1);
+             f->Change();
+         }},
+        {QStringLiteral("frmSpieler_T"), QStringLiteral("add"),
+         [](QWidget* w) { qobject_cast<registration::PlayerListWindow*>(w)->Add(); }},
+        {QStringLiteral("frmPokalane"), QStringLiteral("change a round"),
+         [&](QWidget* w) {
+             auto* f = qobject_cast<PokalaneWindow*>(w);
+             f->selectRow(rowOf(f->grid(), 1, QStringLiteral("1")));
+             f->changeClicked();
+         }},
+        {QStringLiteral("frmPokalane"), QStringLiteral("new round"),
+         [&](QWidget* w) {
+             auto* f = qobject_cast<PokalaneWindow*>(w);
+             f->selectRow(rowOf(f->grid(), 1, QStringLiteral("0")));
+             f->newRoundClicked();
+         }},
+        {QStringLiteral("frmRanglisten"), QStringLiteral("counted tournament"),
+         [](QWidget* w) {
+             auto* f = qobject_cast<rankings::RankingListsWindow*>(w);
+             f->grid()->setRow(1);
+             f->NewTournament();
+         }},
+        {QStringLiteral("frmRanglisten"), QStringLiteral("change a counted tournament"), changeSecondRow},
+        {QStringLiteral("frmRanglistenPunkte"), QStringLiteral("change a place"), changeSecondRow},
+    };
+    // The game dialog of every kind of sheet, on a game with both players.
+    for (const QString& sheet : WindowRegistry::names()) {
+        if (!opened_.contains(sheet) || !sheet.contains(QStringLiteral("Raster")))
+            continue;
+        const Selection s = opened_.value(sheet);
+        const qint32 game = scalar(QStringLiteral("select Spielid from T_KOSchema where Pokalanid = ? and Rundenid = ? "
+                                                  "and Gruppe = ? and Spielerid1 > 0 and Spielerid2 > 0 ORDER BY "
+                                                  "Spielid LIMIT 1"),
+                                   {s.pokalanId, s.rundenId, s.gruppe})
+                                .toInt();
+        ASSERT_GT(game, 0) << sheet.toStdString();
+        cases.append({sheet, QStringLiteral("game dialog"), [game](QWidget* w) {
+                          qobject_cast<knockout::BracketWindow*>(w)->OpenGame(game);
+                      }});
+    }
+
+    FileHeld file(dbPath());
+    QStringList broken;
+    for (const Case& c : cases) {
+        select(selectionOf(c.window));
+        QPointer<QWidget> w = WindowRegistry::show(c.window);
+        settle();
+        ASSERT_TRUE(w) << c.window.toStdString();
+        const QSet<QWidget*> windowsBefore = windowsShown();
+        QSet<QWidget*> before;
+        for (QWidget* x : w->findChildren<QWidget*>())
+            if (x->isVisibleTo(w))
+                before.insert(x);
+        ASSERT_TRUE(file.hold());
+        prompts_->clear();
+        const qint64 statements = Db::statementCount();
+        c.open(w);
+        settle();
+        const bool read = Db::statementCount() != statements;
+        bool shown = windowsShown() != windowsBefore;
+        for (QWidget* x : w->findChildren<QWidget*>())
+            shown = shown || (x->isVisibleTo(w) && !before.contains(x));
+        const bool kept = read ? !shown && toldHeldOnce(*prompts_) : shown && prompts_->count() == 0;
+        if (!kept)
+            broken << QStringLiteral("%1, %2: %3, %4, told %5 time(s): %6")
+                          .arg(c.window, c.what, read ? QStringLiteral("read the file") : QStringLiteral("read nothing"),
+                               shown ? QStringLiteral("shown") : QStringLiteral("not shown"))
+                          .arg(prompts_->count())
+                          .arg(toldText(*prompts_));
+        file.release();
+        WindowRegistry::closeAll();
+        settle();
+    }
+    EXPECT_TRUE(broken.isEmpty()) << broken.join(QLatin1Char('\n')).toStdString();
 }
