@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QScopeGuard>
 #include <QThread>
+#include <QWindow>
 
 namespace kordavin {
 
@@ -66,6 +67,50 @@ protected:
 
 private:
     QString file_;
+};
+
+// The modal windows the print dialog opens of its own (its question before
+// it overwrites a file, its warning that a file cannot be written, its file
+// chooser) belong to the window the dialog belongs to, as the dialog does,
+// not to the dialog. A window manager that keeps a full-screen window above
+// the others only while it or a window of its own has the keys (fluxbox)
+// otherwise lets the full-screen print view, and the sheet under it, sink
+// below the main window for as long as such a window shows. Being modal,
+// each stays above the dialog and has the keys, also where the dialog is
+// clicked.
+class DialogWindowsToOwner : public QObject {
+public:
+    DialogWindowsToOwner(QWidget* dialog, QWidget* owner) : QObject(dialog), dialog_(dialog), owner_(owner)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        // A window's show event comes before the window system shows it,
+        // so the window manager learns its owner with it.
+        if (e->type() == QEvent::Show && watched->isWidgetType() && owner_ && dialog_) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w != dialog_ && w->windowType() == Qt::Dialog && w->isModal() && opensFromDialog(w) &&
+                w->windowHandle() && owner_->window()->windowHandle())
+                w->windowHandle()->setTransientParent(owner_->window()->windowHandle());
+        }
+        return false;
+    }
+
+private:
+    // A window whose parent widget lies in the dialog.
+    bool opensFromDialog(const QWidget* w) const
+    {
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (p == dialog_)
+                return true;
+        return false;
+    }
+
+    QPointer<QWidget> dialog_;
+    QPointer<QWidget> owner_;
 };
 
 // The message box of a message, a question or a box with own captions: the
@@ -124,6 +169,8 @@ QVariant showReal(const PromptRequest& r)
         QPrintDialog dlg(r.printer, r.owner);
         if (!r.fileName.isEmpty())
             new ProposeFile(&dlg, r.fileName);
+        if (r.owner)
+            new DialogWindowsToOwner(&dlg, r.owner);
         return dlg.exec() == QDialog::Accepted;
     }
     }

@@ -7,6 +7,7 @@
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
 #include "groups/group_window.h"
+#include "knockout/ko_layout.h"
 #include "masterdata/master_data_form.h"
 #include "registration/list_support.h"
 #include "setup/control_desk.h"
@@ -15,6 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
+#include <climits>
 
 namespace kordavin::groups {
 
@@ -26,6 +30,26 @@ constexpr int kNameWidth = 2415;
 constexpr int kRowsPerColumn = 15;
 // Wide enough for the German captions in bold, as hovering shows them.
 constexpr int kKeyButtonWidth = 2300;
+// The window's margins left and right of what it shows (twips).
+constexpr int kLeftMargin = 480;
+constexpr int kRightMargin = 240;
+// The standings' designed name column (twips).
+constexpr int kTableNameWidth = 2600;
+// The placing change's frame as designed (twips).
+constexpr int kFrameWidth = 3975;
+// Narrower than this a name field shows nothing a reader could use (pixels).
+constexpr int kLeastNamePx = 24;
+
+// A name field of an entry row: the name on the entry rows' pale ground,
+// framed, shortened by its parts where its field is too narrow.
+knockout::BoxField* nameField(QWidget* parent, const QString& name, const QString& surname, const QString& given)
+{
+    auto* f = new knockout::BoxField(name, parent);
+    f->resize(twipsToPx(kNameWidth), twipsToPx(kRowHeight));
+    f->setBack(QColor(0xFF, 0xFF, 0xE1));
+    f->setPlayerName({QString(), surname, given, QString()});
+    return f;
+}
 
 }  // namespace
 
@@ -52,6 +76,8 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
     hf.setPointSizeF(11);
     heading_->setFont(hf);
     grid_ = new FlexGrid(this);
+    // A name the rule shortened shows whole while the mouse rests on it.
+    grid_->setTipsForCutCells(true);
     grid_->setGeometry(twipsRect(480, 2400, 3495, 2535));
     ListPalette::apply(grid_);
     cmdUpd_ = keyButton(this, QStringLiteral("cmd_upd"), QStringLiteral("but_tabelle"),
@@ -60,12 +86,17 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
     labeles_ = registration::label(this, QStringLiteral("labeles"), QStringLiteral("** Entscheidung erforderlich"), 480,
                                    5760, 3000);
     measure_ = measuringLabel(this);
+    nameFont_ = font();
 
     frame7_ = new QGroupBox(QStringLiteral("Änderung Platzierung"), this);
     frame7_->setObjectName(QStringLiteral("Frame7"));
-    frame7_->setGeometry(twipsRect(5280, 3000, 3975, 1995));
+    frame7_->setGeometry(twipsRect(5280, 3000, kFrameWidth, 1995));
     frame7_->setAutoFillBackground(true);
-    label3_ = registration::label(frame7_, QStringLiteral("Label3"), QString(), 120, 360, 3700, 375);
+    // The player's name, by the name rule where the frame is too narrow.
+    label3_ = new knockout::BoxField(QStringLiteral("Label3"), frame7_);
+    label3_->setGeometry(twipsRect(120, 360, kFrameWidth - 240, 375));
+    label3_->setBack(QColor());
+    label3_->setFramed(false);
     registration::label(frame7_, QStringLiteral("ml_label(2)"), QStringLiteral("Platzierung"), 120, 720,
                                            1335);
     platz_ = new QLineEdit(frame7_);
@@ -107,14 +138,12 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
     for (int i = 0; i < matches_.size(); ++i) {
         const Match& m = matches_[i];
         EntryRow r;
-        r.sname1 = registration::label(this, QStringLiteral("sname1(%1)").arg(i + 1), QLatin1Char(' ') + m.name1, 0, 0,
-                                       kNameWidth, kRowHeight);
+        r.sname1 = nameField(this, QStringLiteral("sname1(%1)").arg(i + 1), m.nachname1, m.vorname1);
         // Typing into a box replaces its entry, whether it was clicked or
         // reached by Tab.
         r.games1 = new ResultBox(this);
         r.games2 = new ResultBox(this);
-        r.sname2 = registration::label(this, QStringLiteral("sname2(%1)").arg(i + 1), QLatin1Char(' ') + m.name2, 0, 0,
-                                       kNameWidth, kRowHeight);
+        r.sname2 = nameField(this, QStringLiteral("sname2(%1)").arg(i + 1), m.nachname2, m.vorname2);
         int n = 1;
         for (QLineEdit* box : {r.games1, r.games2}) {
             box->setObjectName(QStringLiteral("games%1(%2)").arg(n++).arg(i + 1));
@@ -122,13 +151,6 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
             box->setMaxLength(digits_);
             box->setAlignment(Qt::AlignCenter);
             connect(box, &QLineEdit::textEdited, box, [box] { box->setStyleSheet(QStringLiteral("color: #0000C0;")); });
-        }
-        for (QLabel* l : {r.sname1, r.sname2}) {
-            l->setFrameShape(QFrame::Box);
-            l->setAutoFillBackground(true);
-            QPalette pal = l->palette();
-            pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));
-            l->setPalette(pal);
         }
         rows_.append(r);
         const QString t1 = QString::number(m.games1), t2 = QString::number(m.games2);
@@ -142,7 +164,8 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
         r.games2->setText(padResult(m.games2, digits_));
         saved_.append({m.games1, m.games2});
     }
-    layoutRows();
+    twoColumns_ = rows_.size() > kRowsPerColumn;
+    layOut();
     if (!fits_) {
         for (const EntryRow& r : rows_)
             for (QWidget* w : std::initializer_list<QWidget*>{r.sname1, r.games1, r.games2, r.sname2})
@@ -162,28 +185,57 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
     connect(save2_, &QPushButton::clicked, this, &frmRREingabe::SavePlacing);
     connect(cancel2_, &QPushButton::clicked, this, &frmRREingabe::CancelPlacing);
     keys_ = new KeyPreview(this, [this](int code, QKeyEvent*) { return keys(code); });
+    // Beside the desk it takes its place anew when the main window's area
+    // changes, and lays itself out there.
+    followDeskArea(this);
 }
 
-void frmRREingabe::layoutRows()
+QVector<knockout::BoxField*> frmRREingabe::nameFields() const
+{
+    QVector<knockout::BoxField*> fields;
+    for (const EntryRow& r : rows_)
+        fields << r.sname1 << r.sname2;
+    return fields;
+}
+
+void frmRREingabe::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    layOut();
+}
+
+void frmRREingabe::layOut()
 {
     const int boxWidth = twipsToPx(110 * digits_ + 145);
-    const int left0 = twipsToPx(480);
-    const int nameW = twipsToPx(kNameWidth);
-    const int columnW = 2 * nameW + 2 * boxWidth + twipsToPx(300);
+    const int left0 = twipsToPx(kLeftMargin);
+    const int columns = twoColumns_ ? 2 : 1;
+    const int columnGap = twipsToPx(300);
+    // The names take what their widest needs whole in the designed type
+    // (never less than designed), as far as the width allows: the window
+    // less its margins, the result boxes, the gap between two columns and,
+    // beside a single column, the buttons.
+    const QVector<knockout::BoxField*> fields = nameFields();
+    const QFontMetrics designed(nameFont_);
+    int need = twipsToPx(kNameWidth);
+    for (knockout::BoxField* f : fields)
+        need = qMax(need, designed.horizontalAdvance(f->text()) + f->width() - f->textWidth());
+    const int beside = twoColumns_ ? 0 : twipsToPx(200) + cmdSave_->width();
+    const int room = (width() - left0 - twipsToPx(kRightMargin) - beside - (columns - 1) * columnGap) / columns;
+    const int nameW = qMax(kLeastNamePx, qMin(need, (room - 2 * boxWidth) / 2));
+    const int columnW = 2 * nameW + 2 * boxWidth + columnGap;
+    const int rowH = twipsToPx(kRowHeight);
     QWidget* lastTab = nullptr;
     // Two columns put the buttons above the rows, under the heading.
-    twoColumns_ = rows_.size() > kRowsPerColumn;
     const int rowTop = twipsToPx(twoColumns_ ? kRowTop + 420 : kRowTop);
     int lastTop = rowTop;
     for (int i = 0; i < rows_.size(); ++i) {
         const EntryRow& r = rows_[i];
-        const int column = i / kRowsPerColumn;
-        const int x = left0 + column * columnW;
-        const int y = rowTop + (i % kRowsPerColumn) * twipsToPx(kRowHeight);
-        r.sname1->move(x, y);
+        const int x = left0 + (i / kRowsPerColumn) * columnW;
+        const int y = rowTop + (i % kRowsPerColumn) * rowH;
+        r.sname1->setGeometry(x, y, nameW, rowH);
         r.games1->move(x + nameW, y);
         r.games2->move(x + nameW + boxWidth, y);
-        r.sname2->move(x + nameW + 2 * boxWidth, y);
+        r.sname2->setGeometry(x + nameW + 2 * boxWidth, y, nameW, rowH);
         if (i < kRowsPerColumn)
             lastTop = y;
         for (QLineEdit* box : {r.games1, r.games2}) {
@@ -192,10 +244,24 @@ void frmRREingabe::layoutRows()
             lastTab = box;
         }
     }
+    // The names by the rule, all in one type: the designed one where each
+    // shows whole or shortened, else the largest smaller one down to the
+    // readable minimum where each does (7 points as the screen's whole
+    // pixels really give them); below that they are cut.
+    if (!fields.isEmpty() && nameFont_.pointSizeF() > 0) {
+        QVector<ColumnName> names;
+        for (knockout::BoxField* f : fields)
+            names.append(f->columnName());
+        QFont type = nameFont_;
+        type.setPointSizeF(columnPoints(names, nameFont_, knockout::LayoutScale::readableAt(logicalDpiY())));
+        for (knockout::BoxField* f : fields)
+            if (f->font() != type)
+                f->setFont(type);
+        knockout::tellFieldNamesApart(fields);
+    }
     if (rows_.size() > 1) {
         heading_->move(heading_->x(), lastTop + twipsToPx(700));
         grid_->move(grid_->x(), heading_->y() + heading_->height() + twipsToPx(150));
-        cmdUpd_->move(cmdUpd_->x(), grid_->y());
     }
     const int rowRight = left0 + 2 * nameW + 2 * boxWidth;
     if (twoColumns_) {
@@ -205,8 +271,40 @@ void frmRREingabe::layoutRows()
         cmdSave_->move(rowRight + twipsToPx(200), twipsToPx(kRowTop));
         cmdEnde_->move(cmdSave_->x(), twipsToPx(1560));
     }
-    const int right = twoColumns_ ? left0 + columnW + rowRight - left0 : cmdSave_->x() + cmdSave_->width();
-    resize(qMax(width(), right + twipsToPx(480)), qMax(height(), grid_->y() + twipsToPx(4500)));
+    layOutTable();
+}
+
+void frmRREingabe::layOutTable()
+{
+    // The name column as wide as its widest name (never less than designed),
+    // as far as the room right of it leaves: the placing button, the legends
+    // under it and the placing change, which stand 200 twips right of the
+    // table.
+    if (grid_->Cols() > 1) {
+        const int frame = 2 * grid_->frameWidth();
+        const bool bar = grid_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+        const int others = columnSumTwips(grid_) - grid_->ColWidth(1) + (bar ? 300 : 0);
+        const int side = std::max({cmdUpd_->width(), twipsToPx(kFrameWidth), labeldv_->sizeHint().width(),
+                                   labeles_->sizeHint().width()});
+        const int room = width() - grid_->x() - frame - twipsToPx(200) - side - twipsToPx(kRightMargin);
+        const int name = qMax(pxToTwips(kLeastNamePx),
+                              qMin(qMax(kTableNameWidth, tableNameTwips_), pxToTwips(room) - others));
+        grid_->setColWidth(1, name);
+        grid_->resize(twipsToPx(others + name) + frame, grid_->height());
+    }
+    cmdUpd_->move(grid_->x() + grid_->width() + twipsToPx(200), grid_->y());
+    labeldv_->move(cmdUpd_->x(), cmdUpd_->y() + cmdUpd_->height() + twipsToPx(200));
+    labeles_->move(cmdUpd_->x(), labeldv_->isHidden() ? labeldv_->y() : labeldv_->y() + labeldv_->height());
+    // The placing change: as designed, wider where the player's name needs
+    // it and the window has the room.
+    frame7_->move(grid_->x() + grid_->width() + twipsToPx(200), grid_->y());
+    const int inset = label3_->x();
+    const int need = QFontMetrics(label3_->font()).horizontalAdvance(label3_->text()) + label3_->width() -
+                     label3_->textWidth() + 2 * inset;
+    const int frameWidth =
+        qMax(twipsToPx(kFrameWidth), qMin(need, width() - frame7_->x() - twipsToPx(kRightMargin)));
+    frame7_->resize(frameWidth, frame7_->height());
+    label3_->resize(frameWidth - 2 * inset, label3_->height());
 }
 
 void frmRREingabe::EnableListButtons(bool on)
@@ -328,6 +426,7 @@ void frmRREingabe::FillTableGrid()
                                    QStringLiteral("%1 : %2").arg(r.pointsp).arg(r.pointsm),
                                    QStringLiteral("%1 : %2").arg(r.gamesp).arg(r.gamesm), QString::number(r.id)}
                            .join(QLatin1Char('\t')));
+        grid_->setCellName(grid_->dataRows(), 1, {QString(), r.copy.Nachname, r.copy.Vorname, QString()});
         points = points || r.pointsp > 0 || r.pointsm > 0;
         if (r.kzdv == QLatin1String("*"))
             labeldv_->show();
@@ -336,16 +435,18 @@ void frmRREingabe::FillTableGrid()
         if (!reselectName_.isEmpty() && name == reselectName_)
             reselect = grid_->dataRows();
     }
-    FitColumnsToText(grid_, {1});  // the names whole
     fitAndCut(grid_, measure_, 10, true);
-    cmdUpd_->move(grid_->x() + grid_->width() + twipsToPx(200), grid_->y());
+    // The widest name whole, in the grid's type; the layout gives the column
+    // what of that the window's width allows.
+    FitColumnsToText(grid_, {1}, INT_MAX);
+    tableNameTwips_ = grid_->ColWidth(1);
+    layOutTable();
     if (!points)
         return;
     heading_->show();
     grid_->show();
     cmdUpd_->show();
-    labeldv_->move(cmdUpd_->x(), cmdUpd_->y() + cmdUpd_->height() + twipsToPx(200));
-    labeles_->move(cmdUpd_->x(), labeldv_->isHidden() ? labeldv_->y() : labeldv_->y() + labeldv_->height());
+    layOutTable();
     if (reselect > 0)
         ReselectRow(grid_, reselect, topRow);
 }
@@ -360,9 +461,12 @@ void frmRREingabe::OpenPlacingChange()
     tabid_ = grid_->TextMatrix(r, 4).toLongLong();
     reselectName_ = grid_->TextMatrix(r, 1);
     platz_->setText(grid_->TextMatrix(r, 0).left(2));
-    label3_->setText(reselectName_);
+    if (const ShownName* n = grid_->cellName(r, 1))
+        label3_->setPlayerName(*n);
+    else
+        label3_->setText(reselectName_);
+    layOutTable();
     platz_->selectAll();
-    frame7_->move(grid_->x() + grid_->width() + twipsToPx(200), grid_->y());
     frame7_->show();
     frame7_->raise();
     EnableListButtons(false);

@@ -1,16 +1,23 @@
 // frmRREingabe: the results of one round-robin group, one entry row per
 // match in one or two columns, with the group's standings below and the
-// placing change by hand.
+// placing change by hand. The rows and the standings lay themselves out on
+// the width the window has, again whenever it changes: the names take the
+// room they need up to what there is, and where that is too little they
+// give way by the name rule (whole; surname with the first names'
+// initials; a smaller type down to the readable minimum; only then cut),
+// a shortened name showing whole as its tooltip.
 #pragma once
 
 #include "foundation/flexgrid.h"
 #include "foundation/window_registry.h"
 #include "groups/group_data.h"
 #include "groups/group_window.h"
+#include "knockout/gamebox.h"
 
 #include <QVector>
 
 class QGroupBox;
+class QResizeEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +26,7 @@ namespace kordavin {
 class KeyPreview;
 class HoverBold;
 }
+
 
 namespace kordavin::groups {
 
@@ -31,9 +39,11 @@ public:
     bool TwoColumns() const { return twoColumns_; }
     QLineEdit* games1(int i) const { return rows_.value(i - 1).games1; }
     QLineEdit* games2(int i) const { return rows_.value(i - 1).games2; }
-    QLabel* sname1(int i) const { return rows_.value(i - 1).sname1; }
-    QLabel* sname2(int i) const { return rows_.value(i - 1).sname2; }
+    knockout::BoxField* sname1(int i) const { return rows_.value(i - 1).sname1; }
+    knockout::BoxField* sname2(int i) const { return rows_.value(i - 1).sname2; }
     FlexGrid* grid() const { return grid_; }
+    // The name fields of the entry rows, row by row, player 1 before player 2.
+    QVector<knockout::BoxField*> nameFields() const;
     QPushButton* saveButton() const { return cmdSave_; }
     QPushButton* closeButton() const { return cmdEnde_; }
     QPushButton* placingButton() const { return cmdUpd_; }
@@ -54,14 +64,21 @@ public:
     // whichever way it goes.
     bool mayClose() override;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     struct EntryRow {
-        QLabel* sname1 = nullptr;
+        knockout::BoxField* sname1 = nullptr;
         QLineEdit* games1 = nullptr;
         QLineEdit* games2 = nullptr;
-        QLabel* sname2 = nullptr;
+        knockout::BoxField* sname2 = nullptr;
     };
-    void layoutRows();
+    // Lays the window out on its width: the entry rows with their names,
+    // the buttons, the heading and the standings with what stands right of
+    // them.
+    void layOut();
+    void layOutTable();
     void EnableListButtons(bool on);
     bool keys(int code);
 
@@ -86,8 +103,10 @@ private:
     QLabel* labeldv_ = nullptr;
     QLabel* labeles_ = nullptr;
     QLabel* measure_ = nullptr;
+    QFont nameFont_;         // the names' designed type, their largest
+    int tableNameTwips_ = 0;  // the standings' widest name, whole
     QGroupBox* frame7_ = nullptr;
-    QLabel* label3_ = nullptr;
+    knockout::BoxField* label3_ = nullptr;
     QLineEdit* platz_ = nullptr;
     QPushButton* save2_ = nullptr;
     QPushButton* cancel2_ = nullptr;

@@ -19,15 +19,18 @@
 #include "knockout/ko_layout.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -57,16 +60,6 @@ QLabel* pageLabel(QWidget* parent, const QString& name, const QString& text, boo
     l->adjustSize();
     l->hide();
     return l;
-}
-
-// The landscape page of a paper size within the sheet's margins, in pixels
-// at `dpi`.
-QSize printableArea(const QPageSize& size, int dpi)
-{
-    const QPageLayout page(size, QPageLayout::Landscape,
-                           QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
-                           QPageLayout::Millimeter);
-    return page.paintRectPixels(dpi).size();
 }
 
 }  // namespace
@@ -219,7 +212,7 @@ void ResultPageWindow::fillTable(GroupPart& p)
     p.table->show();
 }
 
-void ResultPageWindow::layOutGroups(const QVector<GroupArrangement>& ways, bool cutToWidth)
+void ResultPageWindow::layOutGroups()
 {
     const QRect room = placeHeadingAndButtons();
     scroll_->setGeometry(room);
@@ -227,7 +220,7 @@ void ResultPageWindow::layOutGroups(const QVector<GroupArrangement>& ways, bool 
     // On the screen the grids keep at most their designed type.
     const double largest = designedPoints_;
     fit_ = layout_.chooseScrolling(room.size().shrunkBy(margins), style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-                                   knockout::LayoutScale::kReadablePoints, largest, cutToWidth, ways);
+                                   knockout::LayoutScale::kReadablePoints, largest);
     layout_.apply(fit_, QPoint(margins.left(), margins.top()));
     page_->resize(fit_.size.grownBy(margins).expandedTo(QSize(1, 1)));
 }
@@ -294,7 +287,101 @@ QRect frmRRTabellen::placeHeadingAndButtons()
     return QRect(0, top, width(), qMax(1, height() - top));
 }
 
-void frmRRTabellen::layOutPage() { layOutGroups({}, false); }
+void frmRRTabellen::layOutPage() { layOutGroups(); }
+
+// The print copy's sheet: the paper it prints on with its margins, made as
+// much smaller as the room needs, on a grey ground; on it the page as it
+// prints. Resting the mouse on a name the page shortened shows it whole.
+class PrintedSheet : public QWidget {
+public:
+    explicit PrintedSheet(frmRRTabellen_print* copy) : QWidget(copy), copy_(copy)
+    {
+        setObjectName(QStringLiteral("sheet"));
+        // It has the keys for the window (Escape closes it).
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    // Records the page as it prints, to be shown.
+    void record()
+    {
+        page_ = QPicture();
+        QPainter p(&page_);
+        copy_->paintPlanned(p, copy_->shown_);
+        p.end();
+        update();
+    }
+    // From the printable area's pixels to the sheet's.
+    QTransform toSheet() const
+    {
+        const QSizeF paper(qMax(1, copy_->paper_.width()), qMax(1, copy_->paper_.height()));
+        const double s = std::max(0.01, std::min((width() - 2.0 * kGround) / paper.width(),
+                                                 (height() - 2.0 * kGround) / paper.height()));
+        const QPointF at((width() - s * paper.width()) / 2, (height() - s * paper.height()) / 2);
+        return QTransform::fromTranslate(at.x() + s * copy_->margin_.x(), at.y() + s * copy_->margin_.y())
+            .scale(s, s);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0xD9, 0xD9, 0xD9));
+        const QTransform t = toSheet();
+        const QRectF paper = t.mapRect(QRectF(-copy_->margin_, QSizeF(copy_->paper_)));
+        p.fillRect(paper, Qt::white);
+        p.setPen(QColor(0x90, 0x90, 0x90));
+        p.drawRect(paper.adjusted(-0.5, -0.5, 0.5, 0.5));
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        p.setTransform(t, true);
+        p.drawPicture(0, 0, page_);
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::ToolTip)
+            return QWidget::event(e);
+        auto* help = static_cast<QHelpEvent*>(e);
+        QString whole;
+        QRectF cell;
+        if (nameAt(help->pos(), &whole, &cell))
+            QToolTip::showText(help->globalPos(), whole, this, cell.toAlignedRect());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    static constexpr int kGround = 6;  // the grey ground around the paper
+
+    // The name under a point of the sheet that the page shows shorter than
+    // it is: its whole and its cell on the sheet.
+    bool nameAt(const QPoint& at, QString* whole, QRectF* cell) const
+    {
+        const frmRRTabellen_print::PagePlan& plan = copy_->shown_;
+        QWidget* page = copy_->page();
+        const QTransform onPage = QTransform::fromTranslate(plan.groups.x(), plan.groups.y())
+                                      .scale(plan.scale, plan.scale) *
+                                  toSheet();
+        bool invertible = false;
+        const QPointF point = onPage.inverted(&invertible).map(QPointF(at));
+        if (!invertible)
+            return false;
+        QWidget* under = page->childAt(point.toPoint());
+        while (under && under != page && !qobject_cast<FlexGrid*>(under))
+            under = under->parentWidget();
+        auto* grid = qobject_cast<FlexGrid*>(under);
+        if (!grid)
+            return false;
+        const QModelIndex index = grid->indexAt(grid->viewport()->mapFrom(page, point.toPoint()));
+        if (!index.isValid() || !grid->cellTextCut(index.row() + 1, index.column()))
+            return false;
+        *whole = grid->TextMatrix(index.row() + 1, index.column());
+        const QRect r = grid->visualRect(index);
+        *cell = onPage.mapRect(QRectF(QRectF(r).translated(grid->viewport()->mapTo(page, QPoint()))));
+        return true;
+    }
+
+    frmRRTabellen_print* copy_;
+    QPicture page_;
+};
 
 frmRRTabellen_print::frmRRTabellen_print(QWidget* parent)
     : ResultPageWindow(QStringLiteral("frmRRTabellen_print"), true, parent)
@@ -305,63 +392,105 @@ frmRRTabellen_print::frmRRTabellen_print(QWidget* parent)
     setProperty("kordavinTopLevel", true);
     setGeometry(ScreenSeam::available());
     setWindowState(Qt::WindowMaximized);
-    // The arrangement of the paper it prints on, shown at the screen's scale.
-    paperWay_ = paperFit(printableArea(PrinterSeam::defaultPageSize(), logicalDpiY())).arrangement;
+    // The sheet it prints on: the default paper, landscape, in the window's
+    // pixels. The groups stand as they stand there; the window shows that
+    // sheet, not a layout of its own.
+    const QPageLayout page(PrinterSeam::defaultPageSize(), QPageLayout::Landscape,
+                           QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
+                           QPageLayout::Millimeter);
+    paper_ = page.fullRectPixels(logicalDpiY()).size();
+    const QRect printable = page.paintRectPixels(logicalDpiY());
+    margin_ = printable.topLeft();
+    printable_ = printable.size();
+    scroll_->hide();
+    header_->hide();  // the sheet bears the heading, as the paper does
+    auto* sheet = new PrintedSheet(this);
+    sheet_ = sheet;
+    setFocusProxy(sheet_);
+    shown_ = planPage(printable_);
+    fit_ = shown_.fit;
+    layout_.apply(fit_);
+    page_->resize(fit_.size.expandedTo(QSize(1, 1)));
+    sheet->record();
     loaded_ = true;
     layOutWindow();
 }
 
 QRect frmRRTabellen_print::placeHeadingAndButtons()
 {
-    // The heading across the top; the buttons at the bottom left.
+    // The sheet from the top; the buttons at the bottom left.
     const int x = twipsToPx(240);
-    placeHeading(header_, QRect(x, twipsToPx(120), qMax(1, width() - 2 * x), twipsToPx(435)), headerFont_);
-    const int buttons = qMax(header_->geometry().bottom() + 1, height() - print_->height() - twipsToPx(300));
-    print_->move(twipsToPx(240), buttons);
+    const int buttons = qMax(twipsToPx(240), height() - print_->height() - twipsToPx(300));
+    print_->move(x, buttons);
     ende_->move(twipsToPx(1680), buttons);
-    const int top = header_->geometry().bottom() + 1;
-    return QRect(0, top, width(), qMax(1, buttons - twipsToPx(120) - top));
+    const int top = twipsToPx(120);
+    return QRect(x, top, qMax(1, width() - 2 * x), qMax(1, buttons - twipsToPx(120) - top));
 }
 
-void frmRRTabellen_print::layOutPage() { layOutGroups({paperWay_}, true); }
+void frmRRTabellen_print::layOutPage()
+{
+    sheet_->setGeometry(placeHeadingAndButtons());
+    sheet_->update();
+}
 
-GroupPageFit frmRRTabellen_print::paperFit(const QSize& printable) const
+QTransform frmRRTabellen_print::toSheet() const { return static_cast<PrintedSheet*>(sheet_)->toSheet(); }
+
+QPointF frmRRTabellen_print::onSheet(const QPointF& pagePoint) const
+{
+    return toSheet().map(shown_.groups + pagePoint * shown_.scale);
+}
+
+GroupPageFit frmRRTabellen_print::paperFit(const QSize& printable, const QVector<GroupArrangement>& ways) const
 {
     const int heading = QFontMetrics(headerFont_).height() + kPaperHeadingGap;
     return layout_.choose(QSize(printable.width(), printable.height() - heading),
-                          knockout::LayoutScale::readableAt(logicalDpiY()), kLargestOnPaper, true);
+                          knockout::LayoutScale::readableAt(logicalDpiY()), kLargestOnPaper, true, ways);
+}
+
+frmRRTabellen_print::PagePlan frmRRTabellen_print::planPage(const QSize& printable) const
+{
+    PagePlan plan;
+    plan.fit = paperFit(printable);
+    const int heading = QFontMetrics(headerFont_).height();
+    const QSizeF area(printable.width(), printable.height() - heading - kPaperHeadingGap);
+    // The groups in the middle of the room under the heading; made smaller
+    // only where even the smallest type and the names cut do not fit.
+    plan.scale = std::min({1.0, area.width() / qMax(1, plan.fit.size.width()),
+                           area.height() / qMax(1, plan.fit.size.height())});
+    const double left = (area.width() - plan.scale * plan.fit.size.width()) / 2;
+    const double top = (area.height() - plan.scale * plan.fit.size.height()) / 2;
+    // The heading above them on one line.
+    plan.heading = QRectF(left, top, printable.width() - left, heading);
+    plan.groups = QPointF(left, top + heading + kPaperHeadingGap);
+    return plan;
+}
+
+void frmRRTabellen_print::paintPlanned(QPainter& painter, const PagePlan& plan)
+{
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    painter.save();
+    painter.setPen(QColor(0x40, 0x40, 0x40));
+    drawTitle(painter, plan.heading, header_->text(), headerFont_, Qt::AlignLeft, kHeadingOneLineDownTo);
+    painter.translate(plan.groups);
+    painter.scale(plan.scale, plan.scale);
+    renderWindow(page_, painter, QRegion(QRect(QPoint(0, 0), plan.fit.size)), false);
+    painter.restore();
 }
 
 void frmRRTabellen_print::paintPage(QPainter& painter, const QSize& printable)
 {
-    const int heading = QFontMetrics(headerFont_).height();
-    const QSize area(printable.width(), printable.height() - heading - kPaperHeadingGap);
-    const GroupPageFit paper = paperFit(printable);
-    // The window is drawn once more when it is next painted, not part by
-    // part as the page takes the paper's layout and gives it back.
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
-    layout_.apply(paper);
-    page_->resize(paper.size.expandedTo(QSize(1, 1)));
-    setUpdatesEnabled(updates);
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    painter.save();
-    // The groups in the middle of the room under the heading; made smaller
-    // only where even the smallest type and the names cut do not fit.
-    const double scale = std::min({1.0, double(area.width()) / qMax(1, paper.size.width()),
-                                   double(area.height()) / qMax(1, paper.size.height())});
-    const double left = (area.width() - scale * paper.size.width()) / 2;
-    const double top = (area.height() - scale * paper.size.height()) / 2;
-    // The heading above them on one line, smaller where it must be.
-    painter.setPen(QColor(0x40, 0x40, 0x40));
-    drawTitle(painter, QRectF(left, top, printable.width() - left, heading), header_->text(), headerFont_,
-              Qt::AlignLeft, kHeadingOneLineDownTo);
-    painter.translate(left, top + heading + kPaperHeadingGap);
-    painter.scale(scale, scale);
-    renderWindow(page_, painter, QRegion(QRect(QPoint(0, 0), paper.size)), false);
-    painter.restore();
-    // The window's own layout again.
-    layOutWindow();
+    if (printable == printable_) {
+        paintPlanned(painter, shown_);
+        return;
+    }
+    // Another paper (chosen in the print dialog): the groups laid out for
+    // it while it is painted, then as the window's sheet has them again.
+    const PagePlan plan = planPage(printable);
+    layout_.apply(plan.fit);
+    page_->resize(plan.fit.size.expandedTo(QSize(1, 1)));
+    paintPlanned(painter, plan);
+    layout_.apply(shown_.fit);
+    page_->resize(shown_.fit.size.expandedTo(QSize(1, 1)));
 }
 
 bool frmRRTabellen_print::PrintPage()

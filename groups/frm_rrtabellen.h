@@ -1,7 +1,7 @@
 // frmRRTabellen: one page of a round-robin round's results and standings,
 // every group of the page with its games and its table; frmRRTabellen_print:
-// the same page in the work area, laid out for and printed on one landscape
-// sheet.
+// the same page laid out for and printed on one landscape sheet, shown in
+// the work area as that sheet prints.
 // frmRRSpielplan: the score sheet of one group; frmRRSpieler: the round's
 // players with their groups.
 #pragma once
@@ -12,6 +12,7 @@
 #include "groups/group_window.h"
 
 #include <QFont>
+#include <QTransform>
 #include <QVector>
 
 class QLabel;
@@ -51,8 +52,9 @@ public:
     // The groups stand on this widget, in the scroll area.
     QWidget* page() const { return page_; }
     QScrollArea* scrollArea() const { return scroll_; }
-    // How the groups stand now.
+    // How the groups stand now, and the layout that stands them so.
     const GroupPageFit& fit() const { return fit_; }
+    const GroupPageLayout& groupLayout() const { return layout_; }
 
 protected:
     struct GroupPart {
@@ -72,9 +74,8 @@ protected:
     void fillTable(GroupPart& p);
     // Lays the window out on its size: heading, buttons and the groups.
     void layOutWindow();
-    // The groups on the room the scroll area gives them, in the given ways
-    // (all when empty); names cut to the width with `cutToWidth`.
-    void layOutGroups(const QVector<GroupArrangement>& ways, bool cutToWidth);
+    // The groups on the room the scroll area gives them.
+    void layOutGroups();
     // Places the heading and the buttons; returns the room left for the
     // groups (window pixels).
     virtual QRect placeHeadingAndButtons() = 0;
@@ -113,8 +114,11 @@ protected:
     void layOutPage() override;
 };
 
-// The print copy: the page laid out for the landscape page it prints on,
-// shown in the work area its window has in the arrangement that page takes.
+// The print copy: the page laid out for the landscape sheet it prints on
+// (the default paper), shown in the work area as that sheet: the paper
+// with its margins, the heading and the groups in the same arrangement,
+// type and names, made as much smaller as the window's room needs. A name
+// the paper shortens shows whole as its tooltip there too.
 class frmRRTabellen_print : public ResultPageWindow {
     Q_OBJECT
 public:
@@ -125,18 +129,44 @@ public:
     // Paints the page, its heading on one line above the groups, onto a
     // page whose printable area is `printable` (pixels at the window's
     // resolution, from the painter's origin), laid out for that area; the
-    // window keeps its own layout.
+    // window keeps showing its own sheet.
     void paintPage(QPainter& painter, const QSize& printable);
-    // How the groups stand on a page of that printable area.
-    GroupPageFit paperFit(const QSize& printable) const;
+    // How the groups stand on a page of that printable area, in one of
+    // `ways` (any when empty).
+    GroupPageFit paperFit(const QSize& printable, const QVector<GroupArrangement>& ways = {}) const;
+    // The printable area of the sheet the window shows (pixels at the
+    // window's resolution).
+    QSize printable() const { return printable_; }
+    // The sheet the window shows; where a point of its printable area, and
+    // a point of the groups' page (as `page()` holds them), stand on it.
+    QWidget* sheet() const { return sheet_; }
+    QTransform toSheet() const;
+    QPointF onSheet(const QPointF& pagePoint) const;
 
 protected:
     QRect placeHeadingAndButtons() override;
     void layOutPage() override;
 
 private:
-    // The arrangement of the default paper, which the window shows.
-    GroupArrangement paperWay_;
+    friend class PrintedSheet;
+    // Where the heading and the groups stand on a page, and how much
+    // smaller the groups are drawn where they do not fit it.
+    struct PagePlan {
+        GroupPageFit fit;
+        QRectF heading;
+        QPointF groups;
+        double scale = 1;
+    };
+    PagePlan planPage(const QSize& printable) const;
+    // Paints a page by its plan; the groups stand as the plan's fit lays
+    // them out.
+    void paintPlanned(QPainter& painter, const PagePlan& plan);
+
+    QSize paper_;      // the whole sheet, pixels at the window's resolution
+    QPointF margin_;   // the printable area's top left corner on it
+    QSize printable_;  // the printable area
+    PagePlan shown_;   // how the sheet the window shows is laid out
+    QWidget* sheet_ = nullptr;
 };
 
 // A window with one list and a print button: the score sheet and the list

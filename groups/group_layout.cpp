@@ -132,7 +132,7 @@ const GroupPageLayout::Measured& GroupPageLayout::measured(double points) const
     const int least = int(std::lround(design_.titleTwips * m.factor / kTwipsPerPixel));
     for (const GroupBlock& b : blocks_) {
         m.titles.append(b.title ? QSize(labelWidth(titles, b.title->text()), std::max(titles.height(), least)) : QSize());
-        QSize lines;
+        QSize lines(0, 0);  // the lines shown, their widest and all together
         for (const QLabel* note : b.notes)
             if (note && !note->isHidden())
                 lines = QSize(std::max(lines.width(), labelWidth(notes, note->text())), lines.height() + notes.height());
@@ -286,7 +286,7 @@ int GroupPageLayout::widestCap(const GroupArrangement& a, const Measured& m, int
     return fits;
 }
 
-GroupPageFit GroupPageLayout::choose(const QSize& area, double smallest, double largest, bool cutToWidth,
+GroupPageFit GroupPageLayout::choose(const QSize& area, double smallest, double largest, bool paper,
                                      const QVector<GroupArrangement>& given) const
 {
     GroupPageFit fit;
@@ -302,14 +302,28 @@ GroupPageFit GroupPageLayout::choose(const QSize& area, double smallest, double 
     const auto within = [&](const QSize& s) { return s.width() <= area.width() && s.height() <= area.height(); };
 
     // Every name whole, else every name by the rule: the largest type at
-    // which a way fits (the size grows with the type).
+    // which a way fits (the size grows with the type). Where two ways reach
+    // the same type, the screen keeps the earlier (the design's); paper
+    // takes the one that fills more of the page, which is laid out for the
+    // page in both directions.
     for (bool whole : {true, false}) {
+        const auto capAt = [&](const Measured& m) { return whole ? m.capWhole : m.capNarrow; };
         const auto fitsAt = [&](const GroupArrangement& a, int i) {
             const Measured& m = measured(types[i]);
-            return within(place(a, m, whole ? m.capWhole : m.capNarrow).size);
+            return within(place(a, m, capAt(m)).size);
+        };
+        // The way laid out in the type: its widest names within the width.
+        const auto laidOut = [&](const GroupArrangement& a, int i) {
+            const Measured& m = measured(types[i]);
+            GroupPageFit f;
+            f.arrangement = a;
+            f.points = types[i];
+            f.nameCap = widestCap(a, m, capAt(m), area.width());
+            f.size = place(a, m, f.nameCap).size;
+            f.names = namesAt(m, f.nameCap);
+            return f;
         };
         int best = -1;
-        GroupArrangement way;
         for (const GroupArrangement& a : ways) {
             if (!fitsAt(a, 0))
                 continue;
@@ -318,26 +332,23 @@ GroupPageFit GroupPageLayout::choose(const QSize& area, double smallest, double 
                 const int mid = (lo + hi) / 2;
                 (fitsAt(a, mid) ? lo : hi) = mid;
             }
-            if (lo > best) {
+            if (lo < best || (lo == best && !paper))
+                continue;
+            const GroupPageFit candidate = laidOut(a, lo);
+            const auto used = [](const QSize& s) { return qint64(s.width()) * s.height(); };
+            if (lo > best || used(candidate.size) > used(fit.size)) {
                 best = lo;
-                way = a;
+                fit = candidate;
             }
         }
-        if (best < 0)
-            continue;
-        const Measured& m = measured(types[best]);
-        fit.arrangement = way;
-        fit.points = types[best];
-        fit.nameCap = widestCap(way, m, whole ? m.capWhole : m.capNarrow, area.width());
-        fit.size = place(way, m, fit.nameCap).size;
-        fit.names = namesAt(m, fit.nameCap);
-        return fit;
+        if (best >= 0)
+            return fit;
     }
 
     // Nothing fits whole or by the rule. Paper: in the smallest type, the way
     // that fits the page's height with the fewest names cut to its width.
     const Measured& m = measured(types.front());
-    if (cutToWidth) {
+    if (paper) {
         int best = -1, bestCap = -1;
         for (int i = 0; i < ways.size(); ++i) {
             // The rows, not the names, make the height.
@@ -375,7 +386,7 @@ GroupPageFit GroupPageLayout::choose(const QSize& area, double smallest, double 
     }
     fit.arrangement = ways[best];
     fit.points = types.front();
-    fit.nameCap = widestCap(ways[best], m, cutToWidth ? 0 : m.capNarrow, area.width());
+    fit.nameCap = widestCap(ways[best], m, paper ? 0 : m.capNarrow, area.width());
     fit.size = place(ways[best], m, fit.nameCap).size;
     fit.names = namesAt(m, fit.nameCap);
     fit.fits = within(fit.size);
@@ -383,9 +394,9 @@ GroupPageFit GroupPageLayout::choose(const QSize& area, double smallest, double 
 }
 
 GroupPageFit GroupPageLayout::chooseScrolling(const QSize& area, int scrollBar, double smallest, double largest,
-                                              bool cutToWidth, const QVector<GroupArrangement>& ways) const
+                                              const QVector<GroupArrangement>& ways) const
 {
-    const GroupPageFit fit = choose(area, smallest, largest, cutToWidth, ways);
+    const GroupPageFit fit = choose(area, smallest, largest, false, ways);
     if (fit.fits)
         return fit;
     QSize inside = area;
@@ -393,7 +404,7 @@ GroupPageFit GroupPageLayout::chooseScrolling(const QSize& area, int scrollBar, 
         inside.rwidth() -= scrollBar;
     if (fit.size.width() > area.width())
         inside.rheight() -= scrollBar;
-    return choose(inside, smallest, largest, cutToWidth, ways);
+    return choose(inside, smallest, largest, false, ways);
 }
 
 void GroupPageLayout::apply(const GroupPageFit& fit, const QPoint& origin) const

@@ -85,20 +85,20 @@ public:
     // The way to show the groups on `area` (pixels), among `ways` (all
     // arrangements when empty), with the grids' type from `largest` down to
     // `smallest` points: every name whole in the largest type at which a way
-    // fits (the earlier way where two reach the same); else every name whole
-    // or shortened by the name rule, the same way; else, in the smallest
-    // type: with `cutToWidth` (paper) the way that fits the height with the
-    // fewest names cut to the width; else (or where no way fits the height)
-    // the way that fits the width and is lowest, or the narrowest, beyond
-    // the area.
-    GroupPageFit choose(const QSize& area, double smallest, double largest, bool cutToWidth = false,
+    // fits; else every name whole or shortened by the name rule, the same
+    // way. Where two ways reach the same type, a screen keeps the earlier;
+    // `paper` the one that fills more of the page. Else, in the smallest
+    // type: on paper the way that fits the height with the fewest names cut
+    // to the width; else (or where no way fits the height) the way that
+    // fits the width and is lowest, or the narrowest, beyond the area.
+    GroupPageFit choose(const QSize& area, double smallest, double largest, bool paper = false,
                         const QVector<GroupArrangement>& ways = {}) const;
 
-    // The same for the groups of a scroll area's page: where they must
+    // The same for the groups of a window's scroll area: where they must
     // scroll one way, chosen again without the room the scroll bar
     // (`scrollBar` pixels) then takes of the other.
     GroupPageFit chooseScrolling(const QSize& area, int scrollBar, double smallest, double largest,
-                                 bool cutToWidth = false, const QVector<GroupArrangement>& ways = {}) const;
+                                 const QVector<GroupArrangement>& ways = {}) const;
 
     // Lays the parts out by a fit, the groups from `origin` of their parent:
     // type, columns, rows, places; names told apart where they would read

@@ -8,10 +8,12 @@
 // The windows a full-screen sheet opens (its print version, the round's other
 // sheet, the late entry) come to the front with the keys, as the window
 // manager sees it; an open print version does so again when its sheet is
-// brought forward or its print button is clicked, and Escape closes it; a
-// sheet that leaves the full-screen state takes the work area. A second copy
-// of the program, started beside the test's own, puts its refusal above every
-// window of the first and ends once it is answered.
+// brought forward or its print button is clicked, and Escape closes it;
+// while the real print dialog asks whether to overwrite a file, the print
+// version and its sheet stay above the main window as the X server stacks
+// them; a sheet that leaves the full-screen state takes the work area. A
+// second copy of the program, started beside the test's own, puts its
+// refusal above every window of the first and ends once it is answered.
 //
 // These tests carry the label x11: the test command runs them one at a time
 // on Xvfb displays of its own with openbox, icewm, mutter and fluxbox. Every
@@ -43,6 +45,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -229,6 +232,38 @@ public:
 
     // The windows the window manager manages, as it stacks them, bottom first.
     QList<quint32> stacking() { return values(rootWindow(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW); }
+    // Where the X server stacks a window among the root's children, bottom
+    // first: the place of the frame the window manager put it in. A window
+    // manager with layers (fluxbox) may list its windows in another order
+    // than they really lie in; this is the order the screen shows. -1 where
+    // the window is not on the screen.
+    int serverStackingIndex(quint32 window)
+    {
+        const xcb_window_t root = rootWindow();
+        xcb_window_t frame = window;
+        for (int depth = 0; depth < 16; ++depth) {
+            xcb_query_tree_reply_t* r = xcb_query_tree_reply(c_, xcb_query_tree(c_, frame), nullptr);
+            if (!r)
+                return -1;
+            const xcb_window_t parent = r->parent;
+            free(r);
+            if (parent == root)
+                break;
+            if (parent == XCB_WINDOW_NONE)
+                return -1;
+            frame = parent;
+        }
+        xcb_query_tree_reply_t* r = xcb_query_tree_reply(c_, xcb_query_tree(c_, root), nullptr);
+        if (!r)
+            return -1;
+        const xcb_window_t* children = xcb_query_tree_children(r);
+        int at = -1;
+        for (int i = 0; i < xcb_query_tree_children_length(r); ++i)
+            if (children[i] == frame)
+                at = i;
+        free(r);
+        return at;
+    }
 
     // The writes of a window's title are counted between two marks: a mark
     // is a property the test writes on the window after a round trip of the
@@ -1151,6 +1186,108 @@ TEST_F(SheetsOnX, ASwitchAndAPrintViewComeToTheFront)
         }
         closeBracket(m, w);
     }
+}
+
+// Fault: under fluxbox the full-screen sheet and its print view sank below
+// the main window while the print dialog asked whether to overwrite the PDF
+// file it was to print to, and stayed there until the question was
+// answered: fluxbox keeps a full-screen window above the others only while
+// it or a window of its own has the keys, and the question belonged to the
+// print dialog, not to the print view. With the real print dialog and its
+// real question, answered No and then left: while the question has the
+// keys, the print view and its sheet lie above the main window as the X
+// server stacks them; the file stays as it was, and the print view comes
+// back to the front with the keys.
+TEST_F(SheetsOnX, ThePrintDialogsQuestionKeepsTheSheetAndItsPrintViewInFront)
+{
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+    XView x;
+    knockout::BracketWindow* w = openBracket(m, {"frmDKORaster641_fs", BracketKind::Dko64, 61});
+    ASSERT_TRUE(w) << "no window";
+    click(w->mainButton(QStringLiteral("but_print")));
+    QWidget* pv = printVersionOf();
+    ASSERT_TRUE(pv) << "no print version";
+    const QString title = QStringLiteral("Druckansicht - Raster Gewinnerseite");
+    expectInFront(x, pv, title);
+    const QString file = dir_->filePath(QStringLiteral("Raster.pdf"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    prompts_.reset();  // the real print dialog
+    // The window manager has made `window` the active one and lists it.
+    const auto published = [&x](QWidget* window) {
+        const quint32 id = quint32(window->winId());
+        return waitFor([&] { return window->isActiveWindow() && x.activeWindow() == id && x.stacking().contains(id); });
+    };
+    bool asked = false, dialogLeft = false, above = false;
+    QString question, stacked;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isActiveWindow())
+            return;
+        poll.stop();
+        if (dialog->inherits("QPrintDialog") && !asked) {
+            // Printing to the file there is already.
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (field && buttons && published(dialog)) {
+                field->setText(file);
+                for (QAbstractButton* b : buttons->buttons())
+                    if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) {
+                        asked = true;
+                        poll.start();
+                        click(b);
+                        return;
+                    }
+            }
+        } else if (auto* box = qobject_cast<QMessageBox*>(dialog); box && asked && question.isEmpty()) {
+            question = box->text();
+            if (published(box)) {
+                const auto inFront = [&] {
+                    const int main = x.serverStackingIndex(quint32(m->winId()));
+                    return main >= 0 && x.serverStackingIndex(quint32(pv->winId())) > main &&
+                           x.serverStackingIndex(quint32(w->winId())) > main;
+                };
+                above = waitFor(inFront);
+                stacked = QStringLiteral("main window %1, sheet %2, print view %3, question %4")
+                              .arg(x.serverStackingIndex(quint32(m->winId())))
+                              .arg(x.serverStackingIndex(quint32(w->winId())))
+                              .arg(x.serverStackingIndex(quint32(pv->winId())))
+                              .arg(x.serverStackingIndex(quint32(box->winId())));
+            }
+            poll.start();
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);  // No
+            return;
+        } else if (dialog->inherits("QPrintDialog") && !question.isEmpty()) {
+            dialogLeft = true;
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+            return;
+        }
+        // Never left open for good.
+        dialog->reject();
+    });
+    poll.start();
+    click(pv->findChild<QPushButton*>(QStringLiteral("cmd_print")));
+    poll.stop();
+    prompts_ = std::make_unique<PromptScript>();
+    ASSERT_TRUE(asked) << "no print dialog";
+    EXPECT_TRUE(question.contains(QStringLiteral("Raster.pdf"))) << "no question: " << question.toStdString();
+    EXPECT_TRUE(dialogLeft) << "the dialog did not come back after the question";
+    EXPECT_TRUE(above) << "the sheet and its print view sank below the main window: " << stacked.toStdString();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("kept"));
+    expectInFront(x, pv, title);
+    hitKey(Qt::Key_Escape);
+    QPointer<QWidget> gone(pv);
+    ASSERT_TRUE(waitFor([&] { return gone.isNull(); })) << "Escape does not close the print version";
+    expectInFront(x, w, QStringLiteral("Raster Gewinnerseite"));
+    closeBracket(m, w);
 }
 
 // Fault: filling a bye from the popup of a full-screen sheet opened the

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 using namespace kordavin;
 using namespace kordavin::test;
@@ -162,7 +163,9 @@ TEST(Seams, ThePrintDialogProposesAFileNamedAfterTheDocument)
 // Printing to a PDF file proposes a file named after the printout in the
 // user's documents folder, whatever file the print dialog would propose of
 // its own, and the dialog asks before it overwrites a file that is there: No
-// keeps the file and leaves the dialog open.
+// keeps the file and leaves the dialog open. The question belongs to the
+// window the dialog prints for, as the dialog does (a full-screen print
+// view stays in front under fluxbox while it shows).
 TEST(Seams, ThePrintDialogProposesTheDocumentsFolderAndAsksBeforeOverwriting)
 {
     HomeFolder home;
@@ -183,16 +186,20 @@ TEST(Seams, ThePrintDialogProposesTheDocumentsFolderAndAsksBeforeOverwriting)
         earlier.write("the printout of yesterday");
     }
 
-    // The real dialog, on a printer that would write elsewhere.
+    // The real dialog, on a printer that would write elsewhere, for a window.
     QTemporaryDir elsewhere;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(elsewhere.filePath(QStringLiteral("print.pdf")));
+    QWidget window;
+    window.show();
     PromptRequest r;
     r.kind = PromptRequest::Kind::Print;
+    r.owner = &window;
     r.printer = &printer;
     r.fileName = proposed;
     QString shown, question;
+    QWindow* questionOwner = nullptr;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
@@ -202,6 +209,7 @@ TEST(Seams, ThePrintDialogProposesTheDocumentsFolderAndAsksBeforeOverwriting)
         QTimer::singleShot(0, [&, dialog] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 question = box->text();
+                questionOwner = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
                 box->button(QMessageBox::No)->click();
             }
             QTimer::singleShot(0, dialog, &QDialog::reject);
@@ -211,6 +219,7 @@ TEST(Seams, ThePrintDialogProposesTheDocumentsFolderAndAsksBeforeOverwriting)
     EXPECT_FALSE(Prompt::ask(r).toBool());
     EXPECT_EQ(shown, proposed);
     EXPECT_TRUE(question.contains(proposed)) << question.toStdString();
+    EXPECT_EQ(questionOwner, window.windowHandle()) << "the question belongs to the print dialog";
     QFile earlier(proposed);
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("the printout of yesterday"));

@@ -5,11 +5,16 @@
 #include "foundation/progress.h"
 #include "groups/frm_gruppenauslosung.h"
 #include "groups/frm_rreingabe.h"
+#include "foundation/printwindow.h"
+#include "knockout/ko_layout.h"
 #include "setup/control_desk.h"
 #include "setup/desk_tree.h"
 #include "setup/register.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -425,6 +430,126 @@ TEST_F(GroupWindows, PlacingChangeTakesWholeNumbersOfTheTableOnly)
     EXPECT_EQ(prompts_->lastText(),
               scalar("select lg_text from a_language WHERE lg_form = 'msgboxplatzneu' AND lg_lgidx = 1"));
     EXPECT_EQ(count("T_Tabelle", "platzhand <> 0"), 0);
+}
+
+namespace {
+
+// What a resting mouse over `at` of a widget shows as its tooltip.
+QString tipAt(QWidget* w, const QPoint& at)
+{
+    QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &help);
+    const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return tip;
+}
+
+}  // namespace
+
+// Fault: names of 24 characters and more were cut in the entry rows and the
+// standings without "…" and without a tooltip, while a third of the window
+// and more stayed empty. On every width beside the desk, from 1024 to 1920
+// wide, and again as the width changes: everything within the window, no
+// field over another; each name whole, or shortened by the name rule in a
+// readable type with its whole as the tooltip, and then only where the rows
+// or the standings take the window's width; at 1920 wide every name whole.
+TEST_F(GroupWindows, ResultEntryLaysItsNamesOutOnTheWidthItHas)
+{
+    drawnRound({8});
+    const struct {
+        int pos;
+        const char* surname;
+        const char* given;
+    } longNames[] = {{2, "Meyer-Hohenstein", "Anna-K"}, {5, "von Schwarzenberg-Hohenau", "Friedrich-Wilhelm"}};
+    for (const auto& n : longNames) {
+        const qint32 id = scalar("select Spielerid from T_Gruppen WHERE Gruppe = 1 AND Pos = ?", {n.pos}).toInt();
+        const QString surname = QString::fromUtf8(n.surname), given = QString::fromUtf8(n.given);
+        sql("update T_Gruppen set Nachname = ?, Vorname = ? WHERE Spielerid = ?", {surname, given, id});
+        sql("update T_RRSchema set Nachname1 = ?, Vorname1 = ? WHERE Spielerid1 = ?", {surname, given, id});
+        sql("update T_RRSchema set Nachname2 = ?, Vorname2 = ? WHERE Spielerid2 = ?", {surname, given, id});
+    }
+    playGroup(1);
+    desk(1, "Ergebniseingabe Gruppe 1 - Herbstcup / Vorrunde 2");
+    // Beside the desk on screens of 1024 x 768, 1366 x 768 and 1920 x 1080,
+    // then back to the first.
+    const QSize sizes[] = {{784, 661}, {1126, 661}, {1680, 973}, {784, 661}};
+    auto* w = openWindow<frmRREingabe>("frmRREingabe");
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->MatchCount(), 28);
+    QVector<QRect> first;
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size.width() << " x " << size.height());
+        w->resize(size);
+        flush();
+        QVector<QWidget*> parts{w->saveButton(), w->closeButton(), w->placingButton(), w->grid(), w->tableHeading(),
+                                w->legendDirect()};
+        QVector<QWidget*> entry;
+        for (int i = 1; i <= w->MatchCount(); ++i)
+            entry << w->sname1(i) << w->games1(i) << w->games2(i) << w->sname2(i);
+        int right = 0;
+        for (QWidget* part : parts + entry) {
+            EXPECT_TRUE(w->rect().contains(part->geometry())) << part->objectName().toStdString() << " leaves the window";
+            if (part != w->legendDirect())
+                right = qMax(right, part->geometry().right() + 1);
+        }
+        for (int i = 0; i < entry.size(); ++i)
+            for (int j = i + 1; j < entry.size(); ++j)
+                EXPECT_FALSE(entry[i]->geometry().intersects(entry[j]->geometry()))
+                    << entry[i]->objectName().toStdString() << " over " << entry[j]->objectName().toStdString();
+        // The entry rows' names, as they are drawn.
+        int shortened = 0;
+        for (int i = 1; i <= w->MatchCount(); ++i)
+            for (QLabel* f : {static_cast<QLabel*>(w->sname1(i)), static_cast<QLabel*>(w->sname2(i))}) {
+                RecordedPage drawn(f->size(), 96, 96);
+                f->render(&drawn);
+                ASSERT_EQ(drawn.texts.size(), 1) << f->objectName().toStdString();
+                const RecordedPage::Text& t = drawn.texts.front();
+                EXPECT_TRUE(QRectF(f->rect()).contains(t.box)) << t.text.toStdString() << " cut at its field's edge";
+                EXPECT_GE(t.points, knockout::LayoutScale::kReadablePoints - 1e-9) << t.text.toStdString();
+                if (t.text == f->text().trimmed())
+                    continue;
+                ++shortened;
+                EXPECT_TRUE(t.text.startsWith(f->text().trimmed().left(3)))
+                    << t.text.toStdString() << " for " << f->text().toStdString();
+                EXPECT_EQ(tipAt(f, f->rect().center()).toStdString(), f->text().trimmed().toStdString());
+            }
+        // The standings' names.
+        FlexGrid* g = w->grid();
+        ASSERT_FALSE(g->isHidden());
+        for (int r = 1; r <= g->dataRows(); ++r) {
+            if (!g->cellTextCut(r, 1))
+                continue;
+            ++shortened;
+            const QPoint cell = g->visualRect(g->model()->index(r - 1, 1)).center();
+            EXPECT_EQ(tipAt(g->viewport(), cell).toStdString(), g->TextMatrix(r, 1).toStdString());
+        }
+        if (shortened > 0)
+            EXPECT_GE(right, w->width() - twipsToPx(240) - 4) << "names shortened beside empty room";
+        if (size.width() >= 1680)
+            EXPECT_EQ(shortened, 0) << "a name shortened on a wide screen";
+        QVector<QRect> now;
+        for (QWidget* part : entry)
+            now << part->geometry();
+        if (first.isEmpty())
+            first = now;
+        else if (size == sizes[0])
+            EXPECT_EQ(now, first) << "not as it was at that width";
+    }
+    WindowRegistry::close("frmRREingabe");
+    flush();
+    // To look at: both languages, on 1024 x 768 and 1920 x 1080, the second
+    // with the placing change of a long name open.
+    for (const QSize& size : {sizes[0], sizes[2]})
+        screenshots<frmRREingabe>(
+            "frmRREingabe", size,
+            [](frmRREingabe* w) {
+                for (int r = 1; r <= w->grid()->dataRows(); ++r)
+                    if (w->grid()->TextMatrix(r, 1).startsWith("von "))
+                        w->grid()->setRow(r);
+                w->OpenPlacingChange();
+                EXPECT_TRUE(w->rect().contains(w->placingFrame()->geometry()));
+            },
+            QStringLiteral("_long_%1").arg(size.width()));
 }
 
 TEST_F(GroupWindows, ResultEntryScreenshots)

@@ -3,8 +3,9 @@
 // without it, with ordinary and with long names: every group in view (or,
 // where nothing fits, within what the scroll bars reach by wheel and keys),
 // no part over another, names by the name rule with their whole as a
-// tooltip; and the printed page laid out for A4 and Letter: names whole in
-// a readable type, nothing beyond the page, the page used.
+// tooltip; the printed page laid out for A4 and Letter: names whole in a
+// readable type, nothing beyond the page, the page used, in the arrangement
+// of the largest type; and the print copy showing that page as it prints.
 #include "window_fixture.h"
 
 #include "foundation/printwindow.h"
@@ -27,6 +28,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <functional>
 #include <numeric>
 
 using namespace kordavin;
@@ -110,6 +112,16 @@ protected:
             playGroup(g);
         desk(1, QStringLiteral("Gruppe 1 - %1 - Herbstcup / Vorrunde 2").arg(sizes.size()));
     }
+    // The same with short names ("Adler Max").
+    void shortNamedRound(const QVector<int>& sizes)
+    {
+        for (const char* table : {"T_Gruppen", "T_Spieler", "T_RRSchema", "T_Tabelle"})
+            sql(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        drawnRound(sizes);
+        for (int g = 1; g <= sizes.size(); ++g)
+            playGroup(g);
+        desk(1, QStringLiteral("Gruppe 1 - %1 - Herbstcup / Vorrunde 2").arg(sizes.size()));
+    }
 
     // The parts the groups of a page show: title, grids, shown notes.
     static QVector<QWidget*> pageParts(const ResultPageWindow* w)
@@ -131,19 +143,26 @@ protected:
         return parts;
     }
 
+    // Every part within its page and apart from the others.
+    static void expectApart(QWidget* page, const QVector<QWidget*>& parts)
+    {
+        for (int i = 0; i < parts.size(); ++i) {
+            const QRect r = parts[i]->geometry();
+            EXPECT_TRUE(page->rect().contains(r))
+                << parts[i]->objectName().toStdString() << " leaves its page: " << r.x() << "," << r.y() << " "
+                << r.width() << "x" << r.height() << " in " << page->width() << "x" << page->height();
+            for (int j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(r.intersects(parts[j]->geometry()))
+                    << parts[i]->objectName().toStdString() << " over " << parts[j]->objectName().toStdString();
+        }
+    }
     // Every part in view: within its page and apart from the others; the
     // page within the window, or within what its scroll bars reach. True
     // when it scrolls.
     static bool expectInView(QWidget* window, QScrollArea* scroll, const QVector<QWidget*>& parts)
     {
         QWidget* page = scroll->widget();
-        for (int i = 0; i < parts.size(); ++i) {
-            const QRect r = parts[i]->geometry();
-            EXPECT_TRUE(page->rect().contains(r)) << parts[i]->objectName().toStdString() << " leaves its page";
-            for (int j = i + 1; j < parts.size(); ++j)
-                EXPECT_FALSE(r.intersects(parts[j]->geometry()))
-                    << parts[i]->objectName().toStdString() << " over " << parts[j]->objectName().toStdString();
-        }
+        expectApart(page, parts);
         EXPECT_TRUE(window->rect().contains(scroll->geometry())) << "the groups' area leaves the window";
         const QScrollBar* v = scroll->verticalScrollBar();
         const QScrollBar* h = scroll->horizontalScrollBar();
@@ -159,9 +178,20 @@ protected:
         return scrolls;
     }
 
+    // What the resting mouse shows over a cell of a grid.
+    using CellTip = std::function<QString(FlexGrid*, const QPoint& inViewport)>;
+    static QString tipOver(QWidget* w, const QPoint& at)
+    {
+        QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &help);
+        const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return tip;
+    }
     // The name cells of the grids: every one whole, or shortened by the
-    // rule with its whole as the tooltip; the number of those not whole.
-    static int expectNamesByTheRule(const QVector<QPair<FlexGrid*, int>>& columns)
+    // rule with its whole as the tooltip (where the mouse rests on the grid
+    // itself, or as `tip` says); the number of those not whole.
+    static int expectNamesByTheRule(const QVector<QPair<FlexGrid*, int>>& columns, const CellTip& tip = {})
     {
         int shorter = 0;
         for (const auto& [g, c] : columns)
@@ -174,11 +204,8 @@ protected:
                 const ShownName* n = g->cellName(r, c);
                 EXPECT_TRUE(n && shown.startsWith(n->surname)) << shown.toStdString() << " for " << whole.toStdString();
                 // Resting the mouse on it shows the whole name.
-                const QRect cell = g->visualRect(g->model()->index(r - 1, c));
-                QHelpEvent help(QEvent::ToolTip, cell.center(), g->viewport()->mapToGlobal(cell.center()));
-                QApplication::sendEvent(g->viewport(), &help);
-                EXPECT_EQ((QToolTip::isVisible() ? QToolTip::text() : QString()).toStdString(), whole.toStdString());
-                QToolTip::hideText();
+                const QPoint cell = g->visualRect(g->model()->index(r - 1, c)).center();
+                EXPECT_EQ((tip ? tip(g, cell) : tipOver(g->viewport(), cell)).toStdString(), whole.toStdString());
             }
         return shorter;
     }
@@ -244,15 +271,18 @@ TEST_F(GroupPage, EveryGroupIsInViewOnEveryScreen)
                     flush();
                 }
                 // The print copy in the work area a taskbar leaves, its
-                // buttons within it; Escape closes it.
+                // sheet and buttons within it; Escape closes it.
                 SCOPED_TRACE(::testing::Message() << page.name << " print copy " << screen.name);
                 auto* p = openWindow<frmRRTabellen_print>("frmRRTabellen_print");
                 ASSERT_TRUE(p);
                 p->setWindowState(Qt::WindowNoState);
                 p->resize(screen.size - QSize(0, 45));
                 settle();
-                expectInView(p, p->scrollArea(), pageParts(p));
-                expectNamesByTheRule(nameColumns(p));
+                expectApart(p->page(), pageParts(p));
+                EXPECT_TRUE(p->rect().contains(p->sheet()->geometry()));
+                expectNamesByTheRule(nameColumns(p), [p](FlexGrid* g, const QPoint& cell) {
+                    return tipOver(p->sheet(), p->onSheet(g->viewport()->mapTo(p->page(), cell)).toPoint());
+                });
                 for (QWidget* b : {static_cast<QWidget*>(p->printButton()), static_cast<QWidget*>(p->closeButton())})
                     EXPECT_TRUE(p->rect().contains(b->geometry())) << b->objectName().toStdString();
                 hitKeyIn(p, Qt::Key_Escape);
@@ -457,6 +487,107 @@ TEST_F(PrintedGroupPage, NamesAreWholeAndThePageIsUsed)
         }
     }
     state().LanguageIndex = 1;
+}
+
+// Fault: the printed page of 8 groups shortened long names that its print
+// copy at 1366 x 768 showed whole, as the copy laid the groups out for the
+// screen. The print copy shows the sheet as it prints, whatever its
+// window's size: the same texts (the heading, every grid's cells, each name
+// shortened or whole as on paper), each where the paper has it, the whole
+// page only made smaller.
+TEST_F(PrintedGroupPage, ThePrintCopyShowsThePageAsItPrints)
+{
+    const QPageLayout sheet(PrinterSeam::defaultPageSize(), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                            QPageLayout::Millimeter);
+    const QSize area = sheet.paintRectPixels(96).size();
+    for (bool longNames : {true, false}) {
+        for (const Page& page : kPages) {
+            namedRound(page.sizes, longNames);
+            auto* p = openWindow<frmRRTabellen_print>("frmRRTabellen_print");
+            ASSERT_TRUE(p);
+            p->setWindowState(Qt::WindowNoState);
+            RecordedPage paper(area, 96, 96);
+            {
+                QPainter painter(&paper);
+                p->paintPage(painter, area);
+            }
+            ASSERT_GT(paper.texts.size(), 20);
+            for (const Screen& screen : kScreens) {
+                SCOPED_TRACE(::testing::Message() << page.name << (longNames ? ", long names, " : ", ") << screen.name);
+                p->resize(screen.size - QSize(0, 45));
+                settle();
+                RecordedPage shown(p->size(), 96, 96);
+                p->render(&shown);
+                QVector<RecordedPage::Text> texts;
+                for (const RecordedPage::Text& t : std::as_const(shown.texts))
+                    if (t.text != p->printButton()->text() && t.text != p->closeButton()->text())
+                        texts << t;
+                ASSERT_EQ(texts.size(), paper.texts.size());
+                const QPointF a = paper.texts.front().at, b = paper.texts.back().at;
+                const QPointF at = texts.front().at;
+                const double scale = QLineF(at, texts.back().at).length() / QLineF(a, b).length();
+                EXPECT_GT(scale, 0.3);
+                int misplaced = 0;
+                for (int i = 0; i < texts.size(); ++i) {
+                    EXPECT_EQ(texts[i].text.toStdString(), paper.texts[i].text.toStdString());
+                    const QPointF expected = at + (paper.texts[i].at - a) * scale;
+                    misplaced += QLineF(expected, texts[i].at).length() > 2.0;
+                }
+                EXPECT_EQ(misplaced, 0) << "texts not where the paper has them";
+            }
+            WindowRegistry::closeAll();
+            flush();
+        }
+    }
+}
+
+// Fault: a page of groups took 67 % of a Letter page's height in one
+// arrangement where another reached the same type and took 87 %. On paper
+// the groups take the arrangement with the largest type in which every
+// name stands whole (tried on the page, each arrangement to its largest
+// type); of arrangements that reach the same type, the one that fills more
+// of the page.
+TEST_F(PrintedGroupPage, ThePaperTakesTheArrangementOfTheLargestTypeThatFillsMostOfIt)
+{
+    for (int names : {0, 1, 2}) {
+        for (const Page& page : kPages) {
+            if (names == 0)
+                shortNamedRound(page.sizes);
+            else
+                namedRound(page.sizes, names == 2);
+            auto* p = openWindow<frmRRTabellen_print>("frmRRTabellen_print");
+            ASSERT_TRUE(p);
+            for (const Paper& paper : kPapers) {
+                SCOPED_TRACE(::testing::Message() << page.name << ", names " << names << ", " << paper.name);
+                const QSize area = printableArea(paper.size);
+                const GroupPageFit chosen = p->paperFit(area);
+                const auto used = [](const GroupPageFit& f) { return qint64(f.size.width()) * f.size.height(); };
+                QVector<GroupPageFit> whole;
+                double largest = 0;
+                for (const GroupArrangement& way : p->groupLayout().arrangements()) {
+                    const GroupPageFit f = p->paperFit(area, {way});
+                    if (f.fits && f.names == NamesShown::Whole) {
+                        whole << f;
+                        largest = qMax(largest, f.points);
+                    }
+                }
+                if (whole.isEmpty())
+                    continue;
+                EXPECT_EQ(chosen.names, NamesShown::Whole);
+                EXPECT_DOUBLE_EQ(chosen.points, largest) << "a larger type in another arrangement";
+                for (const GroupPageFit& f : std::as_const(whole)) {
+                    if (f.points == largest) {
+                        EXPECT_GE(used(chosen), used(f))
+                            << "arrangement " << f.arrangement.perRow << (f.arrangement.sideBySide ? " beside" : " over")
+                            << " fills more of the page: " << f.size.width() << "x" << f.size.height() << " against "
+                            << chosen.size.width() << "x" << chosen.size.height();
+                    }
+                }
+            }
+            WindowRegistry::closeAll();
+            flush();
+        }
+    }
 }
 
 }  // namespace kordavin::test

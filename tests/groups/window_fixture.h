@@ -84,10 +84,11 @@ protected:
         ASSERT_TRUE(groups::buildSchedule(round()).ok);
     }
     // The window in German and in English, each grabbed to
-    // <prefix>_de.png and <prefix>_en.png after `prepare` (the window
+    // groups_<name><suffix>_de.png and ..._en.png after `prepare` (the window
     // resized to a screen wider than the offscreen one).
     template <typename W>
-    void screenshots(const QString& name, const QSize& size, const std::function<void(W*)>& prepare = {})
+    void screenshots(const QString& name, const QSize& size, const std::function<void(W*)>& prepare = {},
+                     const QString& suffix = {})
     {
         for (int lang : {1, 2}) {
             state().LanguageIndex = lang;
@@ -105,7 +106,7 @@ protected:
                 EXPECT_LT(QFontMetrics(bold).horizontalAdvance(b->text()) + 8, b->width())
                     << name.toStdString() << " " << b->objectName().toStdString() << " " << b->text().toStdString();
             }
-            EXPECT_FALSE(grabToPng(w, QStringLiteral("groups_%1_%2").arg(name, lang == 1 ? "de" : "en")).isEmpty());
+            EXPECT_FALSE(grabToPng(w, QStringLiteral("groups_%1%2_%3").arg(name, suffix, lang == 1 ? "de" : "en")).isEmpty());
             WindowRegistry::close(name);
             flush();
         }
