@@ -101,6 +101,9 @@ struct DbState {
     // data_version), with the statement that asks; -1 not yet looked.
     sqlite3_stmt* dataVersion = nullptr;
     qint64 seenVersion = -1;
+    // The file's change counter when the connection last asked: while it
+    // stays, no connection committed, and asking again is not needed.
+    std::optional<quint32> seenCounter;
     bool catchingUp = false;
     // The failure held in lastError is one of another program holding the
     // file.
@@ -606,6 +609,7 @@ void Db::close()
     if (st().dataVersion)
         sqlite3_finalize(std::exchange(st().dataVersion, nullptr));
     st().seenVersion = -1;
+    st().seenCounter.reset();
     {
         QSqlDatabase db = connection();
         if (db.isValid())
@@ -1279,6 +1283,28 @@ bool Db::catchUpBeforeStatement()
     return catchUp();
 }
 
+namespace {
+
+// The change counter in the file's header as the file holds it now, read
+// without a lock (one read of the disk, where asking the database costs
+// taking and giving back its lock): every commit of any connection changes
+// it. Nothing where it does not tell (a file kept with a write-ahead log).
+std::optional<quint32> changeCounterOf(sqlite3* handle)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return std::nullopt;
+    unsigned char h[12];  // bytes 16 to 27 of the header
+    if (file->pMethods->xRead(file, h, int(sizeof h), 16) != SQLITE_OK)
+        return std::nullopt;
+    if (h[2] == 2 || h[3] == 2)  // the write and read versions: a write-ahead log
+        return std::nullopt;
+    return quint32(h[8]) << 24 | quint32(h[9]) << 16 | quint32(h[10]) << 8 | quint32(h[11]);
+}
+
+}  // namespace
+
 bool Db::catchUp()
 {
     if (st().catchingUp || st().opening || st().transactionDepth > 0 || st().inWait)
@@ -1293,6 +1319,10 @@ bool Db::catchUp()
     for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s))
         if (sqlite3_stmt_busy(s))
             return true;
+    // Nobody committed since the last look: nothing to ask.
+    const std::optional<quint32> counter = changeCounterOf(handle);
+    if (counter && counter == st().seenCounter)
+        return true;
     if (!st().dataVersion &&
         sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &st().dataVersion, nullptr) != SQLITE_OK) {
         st().dataVersion = nullptr;
@@ -1310,6 +1340,9 @@ bool Db::catchUp()
             return failStatement(QStringLiteral("PRAGMA data_version"), {},
                                  QString::fromUtf8(sqlite3_errmsg(handle)), true);
     }
+    // (The connection's own commits change the counter too; they leave
+    // the data version as it is.)
+    st().seenCounter = counter;
     if (version == st().seenVersion)
         return true;
     st().seenVersion = version;
