@@ -112,6 +112,27 @@ QString fileFor(int tournaments, bool older)
     return dir->filePath(QStringLiteral("pokalan_ml.db"));
 }
 
+// Changes the points of the scheme row the file's rounds place their first by,
+// through a connection of its own, as a stock SQLite tool would.
+bool changeASchemeRow(const QString& file)
+{
+    bool done = false;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_other"));
+        other.setDatabaseName(file);
+        if (other.open()) {
+            QSqlQuery q(other);
+            done = q.exec(QStringLiteral(
+                       "update RLSchemapos set punkte = punkte + 1 where spid = (select p.spid from RLSchemapos p "
+                       "join Pokalanrunden r on r.rlschemaid = p.spshid order by p.platz, p.spid limit 1)")) &&
+                   q.numRowsAffected() == 1;
+            other.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_other"));
+    return done;
+}
+
 // Records when a window of a kind is first painted.
 class FirstPaint : public QObject {
 public:
@@ -139,7 +160,10 @@ private:
 
 void BM_Start(benchmark::State& state)
 {
-    const bool older = state.range(0) != 0;
+    // 0: a current file, 1: a file of version 2, 2: a current file that another
+    // program changed a scheme row of and that this program may only read.
+    const int kind = int(state.range(0));
+    const bool older = kind == 1;
     const int tournaments = int(state.range(1));
     bench::ensureApp();
     const QString original = fileFor(tournaments, older);
@@ -151,6 +175,14 @@ void BM_Start(benchmark::State& state)
     for (auto _ : state) {
         QFile::remove(file);
         QFile::copy(original, file);
+        if (kind == 2) {
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+            if (!changeASchemeRow(file)) {
+                state.SkipWithError("the scheme row could not be changed");
+                break;
+            }
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
         Db::setDatabaseFile(file);
         QElapsedTimer clock;
         FirstPaint paints(clock);
@@ -181,13 +213,16 @@ void BM_Start(benchmark::State& state)
     const double n = double(qMax<benchmark::IterationCount>(1, state.iterations()));
     state.counters["window_ms"] = window / n;
     state.counters["open_ms"] = open / n;
-    state.SetLabel(older ? "version 2" : "current");
+    state.SetLabel(kind == 1 ? "version 2" : kind == 2 ? "current, read-only, a scheme row changed" : "current");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 BENCHMARK(BM_Start)
-    ->ArgNames({"older", "tournaments"})
+    ->ArgNames({"kind", "tournaments"})
     ->Args({1, 1000})
     ->Args({1, 10000})
     ->Args({0, 1000})
+    ->Args({0, 10000})
+    ->Args({2, 10000})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
