@@ -168,8 +168,6 @@ QString waitingText(int language)
     return german + QLatin1Char('\n') + english;
 }
 
-namespace {
-
 sqlite3* handleOf(const QSqlDatabase& db)
 {
     if (!db.isValid() || !db.driver())
@@ -179,6 +177,8 @@ sqlite3* handleOf(const QSqlDatabase& db)
         return nullptr;
     return *static_cast<sqlite3* const*>(v.data());
 }
+
+namespace {
 
 // True where the connection has no transaction open, by us or anyone.
 bool outsideAnyTransaction(const QSqlDatabase& db)
@@ -1042,10 +1042,10 @@ bool Rows::next()
 bool Db::reading(const std::function<void()>& reads)
 {
     const qint64 before = st().readFailures;
-    if (st().readingDepth == 0)
+    if (st().readingDepth == 0) {
         st().readFailuresBefore = before;
-    if (st().readingDepth == 0)
         st().readingCaughtUp = false;
+    }
     ++st().readingDepth;
     try {
         reads();

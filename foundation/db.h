@@ -23,9 +23,13 @@
 // Failing statements with their bound values, and database upgrades.
 Q_DECLARE_LOGGING_CATEGORY(lcDatabase)
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace kdb {
+
+// The SQLite connection under a Qt connection; null where it has none.
+sqlite3* handleOf(const QSqlDatabase& db);
 
 // The version of the database layout (PRAGMA user_version). Raise it with every
 // structural change of data/schema.sql that an upgrade must carry out; new

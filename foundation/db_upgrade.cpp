@@ -33,12 +33,6 @@ bool& lastFailureFull()
     return full;
 }
 
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    return qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(v.constData()) : nullptr;
-}
-
 // Notes why the last statement on the connection failed, by SQLite's own
 // code of the connection: Qt's error of a commit carries none. Called before
 // anything else runs on the connection.

@@ -181,12 +181,9 @@ QVariant showReal(const PromptRequest& r)
 
 void Prompt::setHandler(PromptHandler h) { handler() = std::move(h); }
 
-namespace {
-
-// The window the user works in: the program's active window, else its modal
-// one, else the topmost of its windows that are shown (a window that stays
-// on top before the others).
-QWidget* workingWindow()
+// The topmost of the windows shown is one that stays on top before the
+// others.
+QWidget* Prompt::workingWindow()
 {
     if (QWidget* w = QApplication::activeWindow())
         return w;
@@ -205,14 +202,15 @@ QWidget* workingWindow()
     return shown;
 }
 
-}  // namespace
-
 namespace {
+
+// The prompts open now.
 int& asking()
 {
     static int open = 0;
     return open;
 }
+
 }  // namespace
 
 bool Prompt::isAsking() { return asking() > 0; }

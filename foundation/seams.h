@@ -76,6 +76,10 @@ public:
 
     // The program's default title for message boxes without their own.
     static QString defaultTitle();
+    // The window the user works in, which a message without an owner
+    // stands above: the program's active window, else its modal one, else
+    // the topmost of its windows that are shown. Null when none is shown.
+    static QWidget* workingWindow();
 };
 
 // The message box with up to three own button captions. An empty button2

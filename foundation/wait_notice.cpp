@@ -1,6 +1,7 @@
 #include "wait_notice.h"
 
 #include "db.h"
+#include "seams.h"
 #include "shared_state.h"
 
 #include <QApplication>
@@ -17,19 +18,6 @@ QPointer<QLabel>& notice()
 {
     static QPointer<QLabel> label;
     return label;
-}
-
-// The window the user works in, where the text stands.
-QWidget* workingWindow()
-{
-    if (QWidget* w = QApplication::activeModalWidget())
-        return w;
-    if (QWidget* w = QApplication::activeWindow())
-        return w;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup && w != notice())
-            return w;
-    return nullptr;
 }
 
 }  // namespace
@@ -62,7 +50,8 @@ void showWaitNotice(qint64 waited, qint64 /*limit*/)
         }
         label->setText(waitingText(kordavin::state().LanguageIndex));
         QRect area;
-        if (QWidget* w = workingWindow())
+        // Over the window the user works in, as a message stands.
+        if (QWidget* w = kordavin::Prompt::workingWindow())
             area = w->frameGeometry();
         else if (QScreen* s = QGuiApplication::primaryScreen())
             area = s->availableGeometry();

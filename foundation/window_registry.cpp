@@ -203,21 +203,19 @@ QWidget* WindowRegistry::show(const QString& name, const QString& caption, QWidg
     if (f == reg().factories.end())
         return nullptr;
     QWidget* w = nullptr;
-    // What it read as it loaded came in part only (a damaged file, another
-    // program that holds the file): the window is not shown, or goes again;
-    // the user has heard why, once.
-    const auto refuse = [](QWidget* w) {
+    const bool readWhole = kdb::Db::reading([&] { w = (*f)(); });
+    if (!w)
+        return nullptr;
+    if (!readWhole) {
+        // What it read as it loaded came in part only (a damaged file,
+        // another program that holds the file): the window is not shown;
+        // the user has heard why, once.
         w->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<QWidget> refused(w);
         if (!w->close() && refused)
             refused->deleteLater();
         return nullptr;
-    };
-    const bool readWhole = kdb::Db::reading([&] { w = (*f)(); });
-    if (!w)
-        return nullptr;
-    if (!readWhole)
-        return refuse(w);
+    }
     if (w->objectName().isEmpty())
         w->setObjectName(name);
     if (!caption.isEmpty())

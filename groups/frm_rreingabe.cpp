@@ -446,7 +446,6 @@ void frmRREingabe::FillTableGrid()
     heading_->show();
     grid_->show();
     cmdUpd_->show();
-    layOutTable();
     if (reselect > 0)
         ReselectRow(grid_, reselect, topRow);
 }

@@ -27,7 +27,6 @@ class KeyPreview;
 class HoverBold;
 }
 
-
 namespace kordavin::groups {
 
 class frmRREingabe : public KWindow {
