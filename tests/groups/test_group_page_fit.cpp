@@ -415,7 +415,29 @@ QSize printableArea(const QPageSize& size)
 
 }  // namespace
 
-class PrintedGroupPage : public GroupPage {};
+class PrintedGroupPage : public GroupPage {
+protected:
+    // Prints the print copy through the print dialog onto a PDF file of that
+    // paper, <screenshots>/<name>.pdf; its path.
+    QString printToPdf(frmRRTabellen_print* p, const QString& name, QPageSize::PageSizeId paper)
+    {
+        const QString pdf = QFileInfo(grabToPng(p, QStringLiteral("groups_pdf_probe"))).absolutePath() +
+                            QLatin1Char('/') + name + QStringLiteral(".pdf");
+        QFile::remove(pdf);
+        Prompt::setHandler([&](const PromptRequest& r) -> QVariant {
+            if (r.kind != PromptRequest::Kind::Print)
+                return 1;
+            r.printer->setOutputFormat(QPrinter::PdfFormat);
+            r.printer->setOutputFileName(pdf);
+            r.printer->setPageSize(QPageSize(paper));
+            return true;
+        });
+        EXPECT_TRUE(p->PrintPage());
+        prompts_->setAnswering(true);
+        flush();
+        return pdf;
+    }
+};
 
 // Pages of 2, 4 and 8 groups with ordinary names, recorded as the print
 // copy paints them on A4 and Letter, whatever the screen it is shown on:
@@ -465,20 +487,8 @@ TEST_F(PrintedGroupPage, NamesAreWholeAndThePageIsUsed)
 
             if (page.sizes.size() == 4) {
                 // Through the print dialog, onto a PDF file of that paper.
-                const QString pdf = QFileInfo(grabToPng(p, QStringLiteral("groups_pdf_probe"))).absolutePath() +
-                                    QStringLiteral("/groups_paper_%1.pdf").arg(QLatin1String(paper.name).left(2));
-                QFile::remove(pdf);
-                Prompt::setHandler([&](const PromptRequest& r) -> QVariant {
-                    if (r.kind != PromptRequest::Kind::Print)
-                        return 1;
-                    r.printer->setOutputFormat(QPrinter::PdfFormat);
-                    r.printer->setOutputFileName(pdf);
-                    r.printer->setPageSize(QPageSize(paper.size));
-                    return true;
-                });
-                EXPECT_TRUE(p->PrintPage());
-                prompts_->setAnswering(true);
-                flush();
+                const QString pdf = printToPdf(
+                    p, QStringLiteral("groups_paper_%1").arg(QLatin1String(paper.name).left(2)), paper.size);
                 QPdfDocument doc;
                 ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
                 ASSERT_EQ(doc.pageCount(), 1);
@@ -641,22 +651,9 @@ TEST_F(PrintedGroupPage, EverythingStandsInsideThePrintableArea)
                 << "the ink " << ink.left() << "," << ink.top() << " - " << ink.right() << "," << ink.bottom()
                 << " leaves the printable area " << area.width() << "x" << area.height();
 
-            const QString pdf = QFileInfo(grabToPng(p, QStringLiteral("groups_pdf_probe"))).absolutePath() +
-                                QStringLiteral("/groups_paper32_%1_%2.pdf")
-                                    .arg(page.sizes.size())
-                                    .arg(QLatin1String(paper.name).left(2));
-            QFile::remove(pdf);
-            Prompt::setHandler([&](const PromptRequest& r) -> QVariant {
-                if (r.kind != PromptRequest::Kind::Print)
-                    return 1;
-                r.printer->setOutputFormat(QPrinter::PdfFormat);
-                r.printer->setOutputFileName(pdf);
-                r.printer->setPageSize(QPageSize(paper.size));
-                return true;
-            });
-            EXPECT_TRUE(p->PrintPage());
-            prompts_->setAnswering(true);
-            flush();
+            const QString pdf = printToPdf(
+                p, QStringLiteral("groups_paper32_%1_%2").arg(page.sizes.size()).arg(QLatin1String(paper.name).left(2)),
+                paper.size);
             QPdfDocument doc;
             ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
             ASSERT_EQ(doc.pageCount(), 1);
