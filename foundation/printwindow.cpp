@@ -1,6 +1,7 @@
 #include "printwindow.h"
 
 #include <QFontInfo>
+#include <QPageLayout>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +17,21 @@ namespace kordavin {
 void prepareWindowPrinter(QPrinter& printer, const QWidget* window)
 {
     printer.setResolution(window->logicalDpiY());
+}
+
+QRectF printableRect(const QPageLayout& layout, int resolution)
+{
+    const QRect device = layout.paintRectPixels(resolution);
+    const double perMm = resolution / 25.4, perPoint = resolution / 72.0;
+    // The paper as defined, and as the output states it (whole points): the
+    // smaller of both.
+    const QSizeF mm = layout.fullRect(QPageLayout::Millimeter).size();
+    const QSizeF points = layout.fullRect(QPageLayout::Point).size();
+    const QSizeF paper(std::min(mm.width() * perMm, points.width() * perPoint),
+                       std::min(mm.height() * perMm, points.height() * perPoint));
+    const QMarginsF m = layout.margins(QPageLayout::Millimeter) * perMm;
+    const QRectF inside(QPointF(m.left(), m.top()), QPointF(paper.width() - m.right(), paper.height() - m.bottom()));
+    return inside.translated(-device.topLeft()) & QRectF(QPointF(0, 0), QSizeF(device.size()));
 }
 
 void renderWindow(QWidget* window, QPainter& painter, const QRegion& region, bool withBackground)

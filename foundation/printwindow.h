@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class QPageLayout;
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -24,6 +25,14 @@ namespace kordavin {
 // Sets the printer to the resolution the window was laid out in, so that its
 // fonts keep their size on paper. Call it before the painter begins.
 void prepareWindowPrinter(QPrinter& printer, const QWidget* window);
+
+// The part of a page inside its margins as the paper has them, in the
+// pixels of a painter on a printer of that layout at `resolution`. The
+// printer puts the painter's origin at the margins rounded to whole pixels
+// (10 mm at 96 dpi: 37 pixels, 0.6 pt short of the margin) and lets it reach
+// as far past the opposite margin: what is painted right to the painter's
+// edges stands in the margins. Within the painter's page.
+QRectF printableRect(const QPageLayout& layout, int resolution);
 
 // Paints `region` (window pixels) of the window with its children at the
 // painter's transform, each pixel at its place in the window, also where the

@@ -33,9 +33,11 @@ constexpr int kKeyButtonWidth = 2300;
 // The window's margins left and right of what it shows (twips).
 constexpr int kLeftMargin = 480;
 constexpr int kRightMargin = 240;
+// Below what it shows (twips).
+constexpr int kBottomMargin = 120;
 // The standings' designed name column (twips).
 constexpr int kTableNameWidth = 2600;
-// The placing change's frame as designed (twips).
+// The placing change's frame as designed (twips): no narrower.
 constexpr int kFrameWidth = 3975;
 // Narrower than this a name field shows nothing a reader could use (pixels).
 constexpr int kLeastNamePx = 24;
@@ -219,14 +221,32 @@ void frmRREingabe::layOut()
     int need = twipsToPx(kNameWidth);
     for (knockout::BoxField* f : fields)
         need = qMax(need, designed.horizontalAdvance(f->text()) + f->width() - f->textWidth());
-    const int beside = twoColumns_ ? 0 : twipsToPx(200) + cmdSave_->width();
-    const int room = (width() - left0 - twipsToPx(kRightMargin) - beside - (columns - 1) * columnGap) / columns;
-    const int nameW = qMax(kLeastNamePx, qMin(need, (room - 2 * boxWidth) / 2));
+    const auto nameWidth = [&](bool buttonsBeside) {
+        const int beside = buttonsBeside ? twipsToPx(200) + cmdSave_->width() : 0;
+        const int room = (width() - left0 - twipsToPx(kRightMargin) - beside - (columns - 1) * columnGap) / columns;
+        return qMax(kLeastNamePx, qMin(need, (room - 2 * boxWidth) / 2));
+    };
+    // Two columns put the buttons above the rows, under the heading; so does
+    // one column where beside the buttons a name would be cut even as
+    // surname and initials in the smallest readable type.
+    bool above = twoColumns_;
+    int nameW = nameWidth(!above);
+    if (!above) {
+        QFont smallest = nameFont_;
+        smallest.setPointSizeF(knockout::LayoutScale::readableAt(logicalDpiY()));
+        const QFontMetrics narrow(smallest);
+        int least = 0;
+        for (knockout::BoxField* f : fields)
+            least = qMax(least, narrow.horizontalAdvance(narrowestForm(f->playerName())) + f->width() - f->textWidth());
+        if (nameW < least && nameWidth(false) > nameW) {
+            above = true;
+            nameW = nameWidth(false);
+        }
+    }
     const int columnW = 2 * nameW + 2 * boxWidth + columnGap;
     const int rowH = twipsToPx(kRowHeight);
     QWidget* lastTab = nullptr;
-    // Two columns put the buttons above the rows, under the heading.
-    const int rowTop = twipsToPx(twoColumns_ ? kRowTop + 420 : kRowTop);
+    const int rowTop = twipsToPx(above ? kRowTop + 420 : kRowTop);
     int lastTop = rowTop;
     for (int i = 0; i < rows_.size(); ++i) {
         const EntryRow& r = rows_[i];
@@ -264,7 +284,7 @@ void frmRREingabe::layOut()
         grid_->move(grid_->x(), heading_->y() + heading_->height() + twipsToPx(150));
     }
     const int rowRight = left0 + 2 * nameW + 2 * boxWidth;
-    if (twoColumns_) {
+    if (above) {
         cmdSave_->move(left0, rowTop - cmdSave_->height() - twipsToPx(150));
         cmdEnde_->move(cmdSave_->x() + cmdSave_->width() + twipsToPx(150), cmdSave_->y());
     } else {
@@ -276,35 +296,55 @@ void frmRREingabe::layOut()
 
 void frmRREingabe::layOutTable()
 {
-    // The name column as wide as its widest name (never less than designed),
-    // as far as the room right of it leaves: the placing button, the legends
-    // under it and the placing change, which stand 200 twips right of the
-    // table.
+    // Right of the standings stand, 200 twips from the table, the placing
+    // button with the legends shown under it and, while it is open, the
+    // placing change over them; a hidden part takes no room. Where they
+    // leave the names less than their narrowest form by the name rule
+    // (surname and initials), they stand under the table, which then has the
+    // window's width. The name column is as wide as its widest name (never
+    // less than designed), as far as that room allows.
+    const int gap = twipsToPx(200);
+    const int right = width() - twipsToPx(kRightMargin);
+    bool under = false;
     if (grid_->Cols() > 1) {
         const int frame = 2 * grid_->frameWidth();
         const bool bar = grid_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
         const int others = columnSumTwips(grid_) - grid_->ColWidth(1) + (bar ? 300 : 0);
-        const int side = std::max({cmdUpd_->width(), twipsToPx(kFrameWidth), labeldv_->sizeHint().width(),
-                                   labeles_->sizeHint().width()});
-        const int room = width() - grid_->x() - frame - twipsToPx(200) - side - twipsToPx(kRightMargin);
-        const int name = qMax(pxToTwips(kLeastNamePx),
-                              qMin(qMax(kTableNameWidth, tableNameTwips_), pxToTwips(room) - others));
+        int side = cmdUpd_->width();
+        for (const QWidget* part : std::initializer_list<const QWidget*>{labeldv_, labeles_, frame7_})
+            if (!part->isHidden())
+                side = std::max(side, part == frame7_ ? twipsToPx(kFrameWidth) : part->sizeHint().width());
+        const int across = pxToTwips(right - grid_->x() - frame) - others;
+        const int beside = across - pxToTwips(gap + side);
+        const int whole = qMax(kTableNameWidth, tableNameTwips_);
+        under = beside < qMin(whole, tableLeastTwips_) && across > beside;
+        const int name = qMax(pxToTwips(kLeastNamePx), qMin(whole, under ? across : beside));
         grid_->setColWidth(1, name);
         grid_->resize(twipsToPx(others + name) + frame, grid_->height());
     }
-    cmdUpd_->move(grid_->x() + grid_->width() + twipsToPx(200), grid_->y());
-    labeldv_->move(cmdUpd_->x(), cmdUpd_->y() + cmdUpd_->height() + twipsToPx(200));
+    if (under)
+        cmdUpd_->move(grid_->x(), grid_->y() + grid_->height() + gap);
+    else
+        cmdUpd_->move(grid_->x() + grid_->width() + gap, grid_->y());
+    for (QLabel* legend : {labeldv_, labeles_})
+        legend->resize(legend->sizeHint().width(), legend->height());
+    labeldv_->move(cmdUpd_->x(), cmdUpd_->y() + cmdUpd_->height() + gap);
     labeles_->move(cmdUpd_->x(), labeldv_->isHidden() ? labeldv_->y() : labeldv_->y() + labeldv_->height());
-    // The placing change: as designed, wider where the player's name needs
-    // it and the window has the room.
-    frame7_->move(grid_->x() + grid_->width() + twipsToPx(200), grid_->y());
+    // The placing change where the placing button is: as designed, wider
+    // where the player's name needs it and the room allows. Where the window
+    // is too low for it there, it stands above the table, over the entry
+    // rows, which are locked while it is open.
     const int inset = label3_->x();
     const int need = QFontMetrics(label3_->font()).horizontalAdvance(label3_->text()) + label3_->width() -
                      label3_->textWidth() + 2 * inset;
-    const int frameWidth =
-        qMax(twipsToPx(kFrameWidth), qMin(need, width() - frame7_->x() - twipsToPx(kRightMargin)));
+    const int frameWidth = qMax(twipsToPx(kFrameWidth), qMin(need, right - cmdUpd_->x()));
     frame7_->resize(frameWidth, frame7_->height());
     label3_->resize(frameWidth - 2 * inset, label3_->height());
+    const int lowest = height() - twipsToPx(kBottomMargin) - frame7_->height();
+    int top = cmdUpd_->y();
+    if (top > lowest)
+        top = qMax(0, qMin(lowest, grid_->y() - gap - frame7_->height()));
+    frame7_->move(qMax(0, qMin(cmdUpd_->x(), right - frameWidth)), top);
 }
 
 void frmRREingabe::EnableListButtons(bool on)
@@ -440,6 +480,14 @@ void frmRREingabe::FillTableGrid()
     // what of that the window's width allows.
     FitColumnsToText(grid_, {1}, INT_MAX);
     tableNameTwips_ = grid_->ColWidth(1);
+    // The narrowest the names give way to before one is cut: each as
+    // surname and initials, and the header whole.
+    const QFontMetrics header(grid_->CellFont(0, 1));
+    int least = header.horizontalAdvance(grid_->TextMatrix(0, 1).trimmed());
+    for (int r = 1; r <= grid_->dataRows(); ++r)
+        if (const ShownName* n = grid_->cellName(r, 1))
+            least = qMax(least, QFontMetrics(grid_->CellFont(r, 1)).horizontalAdvance(narrowestForm(*n)));
+    tableLeastTwips_ = pxToTwips(least + kCellPaddingPx);
     layOutTable();
     if (!points)
         return;
@@ -464,10 +512,10 @@ void frmRREingabe::OpenPlacingChange()
         label3_->setPlayerName(*n);
     else
         label3_->setText(reselectName_);
-    layOutTable();
-    platz_->selectAll();
     frame7_->show();
     frame7_->raise();
+    layOutTable();
+    platz_->selectAll();
     EnableListButtons(false);
     platz_->setFocus();
     platz_->selectAll();
@@ -494,6 +542,7 @@ void frmRREingabe::SavePlacing()
 void frmRREingabe::CancelPlacing()
 {
     frame7_->hide();
+    layOutTable();
     EnableListButtons(true);
     grid_->setFocus();
 }

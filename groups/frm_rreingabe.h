@@ -103,7 +103,8 @@ private:
     QLabel* labeles_ = nullptr;
     QLabel* measure_ = nullptr;
     QFont nameFont_;         // the names' designed type, their largest
-    int tableNameTwips_ = 0;  // the standings' widest name, whole
+    int tableNameTwips_ = 0;   // the standings' widest name, whole
+    int tableLeastTwips_ = 0;  // their widest narrowest form and the header
     QGroupBox* frame7_ = nullptr;
     knockout::BoxField* label3_ = nullptr;
     QLineEdit* platz_ = nullptr;

@@ -38,6 +38,9 @@ namespace kordavin::groups {
 
 namespace {
 
+// A printable area in whole pixels, within it.
+QSize wholePixels(const QSizeF& size) { return QSize(int(size.width()), int(size.height())); }
+
 int pick(int digits, int one, int two, int three) { return digits == 3 ? three : digits == 2 ? two : one; }
 
 // The margin of the sheet the print copy prints on.
@@ -47,6 +50,10 @@ constexpr double kSheetMarginMm = 10;
 constexpr double kLargestOnPaper = 16;
 // Between the heading and the groups, on paper (pixels).
 constexpr int kPaperHeadingGap = 10;
+// What the page draws stays this far inside its printable area (pixels):
+// a grid's frame lines stand on the edges of its rectangle, half their pen
+// beyond them.
+constexpr int kInkPx = 1;
 // The page's margins around the groups in the window (twips): left, top,
 // right, bottom.
 constexpr int kLeft = 240, kTop = 45, kRight = 120, kBottom = 120;
@@ -399,9 +406,9 @@ frmRRTabellen_print::frmRRTabellen_print(QWidget* parent)
                            QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
                            QPageLayout::Millimeter);
     paper_ = page.fullRectPixels(logicalDpiY()).size();
-    const QRect printable = page.paintRectPixels(logicalDpiY());
-    margin_ = printable.topLeft();
-    printable_ = printable.size();
+    const QRectF inside = printableRect(page, logicalDpiY());
+    margin_ = page.paintRectPixels(logicalDpiY()).topLeft() + inside.topLeft();
+    printable_ = wholePixels(inside.size());
     scroll_->hide();
     header_->hide();  // the sheet bears the heading, as the paper does
     auto* sheet = new PrintedSheet(this);
@@ -443,7 +450,7 @@ QPointF frmRRTabellen_print::onSheet(const QPointF& pagePoint) const
 GroupPageFit frmRRTabellen_print::paperFit(const QSize& printable, const QVector<GroupArrangement>& ways) const
 {
     const int heading = QFontMetrics(headerFont_).height() + kPaperHeadingGap;
-    return layout_.choose(QSize(printable.width(), printable.height() - heading),
+    return layout_.choose(QSize(printable.width() - 2 * kInkPx, printable.height() - 2 * kInkPx - heading),
                           knockout::LayoutScale::readableAt(logicalDpiY()), kLargestOnPaper, true, ways);
 }
 
@@ -452,15 +459,15 @@ frmRRTabellen_print::PagePlan frmRRTabellen_print::planPage(const QSize& printab
     PagePlan plan;
     plan.fit = paperFit(printable);
     const int heading = QFontMetrics(headerFont_).height();
-    const QSizeF area(printable.width(), printable.height() - heading - kPaperHeadingGap);
+    const QSizeF area(printable.width() - 2 * kInkPx, printable.height() - 2 * kInkPx - heading - kPaperHeadingGap);
     // The groups in the middle of the room under the heading; made smaller
     // only where even the smallest type and the names cut do not fit.
     plan.scale = std::min({1.0, area.width() / qMax(1, plan.fit.size.width()),
                            area.height() / qMax(1, plan.fit.size.height())});
-    const double left = (area.width() - plan.scale * plan.fit.size.width()) / 2;
-    const double top = (area.height() - plan.scale * plan.fit.size.height()) / 2;
-    // The heading above them on one line.
-    plan.heading = QRectF(left, top, printable.width() - left, heading);
+    const double left = kInkPx + (area.width() - plan.scale * plan.fit.size.width()) / 2;
+    const double top = kInkPx + (area.height() - plan.scale * plan.fit.size.height()) / 2;
+    // The heading above them on one line, within the same room.
+    plan.heading = QRectF(left, top, printable.width() - kInkPx - left, heading);
     plan.groups = QPointF(left, top + heading + kPaperHeadingGap);
     return plan;
 }
@@ -501,7 +508,9 @@ bool frmRRTabellen_print::PrintPage()
     job.marginsMm = QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm);
     job.layoutOf = this;
     const PrintOutcome printed = printJob(this, job, [this](QPainter& painter, QPrinter& printer) {
-        paintPage(painter, printer.pageLayout().paintRectPixels(printer.resolution()).size());
+        const QRectF inside = printableRect(printer.pageLayout(), printer.resolution());
+        painter.translate(inside.topLeft());
+        paintPage(painter, wholePixels(inside.size()));
         return true;
     });
     if (printed != PrintOutcome::Printed)

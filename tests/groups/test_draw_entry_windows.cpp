@@ -523,17 +523,20 @@ TEST_F(GroupWindows, ResultEntryLaysItsNamesOutOnTheWidthItHas)
             const QPoint cell = g->visualRect(g->model()->index(r - 1, 1)).center();
             EXPECT_EQ(tipAt(g->viewport(), cell).toStdString(), g->TextMatrix(r, 1).toStdString());
         }
-        if (shortened > 0)
+        if (shortened > 0) {
             EXPECT_GE(right, w->width() - twipsToPx(240) - 4) << "names shortened beside empty room";
-        if (size.width() >= 1680)
+        }
+        if (size.width() >= 1680) {
             EXPECT_EQ(shortened, 0) << "a name shortened on a wide screen";
+        }
         QVector<QRect> now;
         for (QWidget* part : entry)
             now << part->geometry();
-        if (first.isEmpty())
+        if (first.isEmpty()) {
             first = now;
-        else if (size == sizes[0])
+        } else if (size == sizes[0]) {
             EXPECT_EQ(now, first) << "not as it was at that width";
+        }
     }
     WindowRegistry::close("frmRREingabe");
     flush();
@@ -550,6 +553,106 @@ TEST_F(GroupWindows, ResultEntryLaysItsNamesOutOnTheWidthItHas)
                 EXPECT_TRUE(w->rect().contains(w->placingFrame()->geometry()));
             },
             QStringLiteral("_long_%1").arg(size.width()));
+}
+
+// Fault: in an entry about 500 pixels wide (a main window of 760 x 560) the
+// standings' name column shrank to 24 pixels, every name read "…" and the
+// header "piel", as the layout kept the room of the hidden placing change
+// beside the table; at 900 pixels names stood shortened beside 128 empty
+// pixels. A hidden part takes no room; the names of the standings give way
+// by the name rule, never below surname and initials while the window has
+// the room (the placing button and the legends go under the table first),
+// the header whole; where a name is shortened, the standings with what
+// stands beside them take the window's width. The placing change, opened,
+// stands within the window and leaves the standings in view; so do the
+// entry rows' names, beside the buttons or under them.
+TEST_F(GroupWindows, ResultEntryKeepsNamesInASmallWindow)
+{
+    drawnRound({6, 6, 6, 6});
+    const char* names[][2] = {{"Rottluff-Schwarz", "Gerhard"},
+                              {"Oberhollenzer-Kastelruth-Sankt-Ulrich", "Anna-Katharina Maria"},
+                              {"Müller", "Jan"},
+                              {"von Schwarzenberg-Hohenau", "Friedrich-Wilhelm"},
+                              {"Weber", "Max"},
+                              {"Papadopoulos-Stavridis", "Alexandros"}};
+    for (int pos = 1; pos <= 6; ++pos) {
+        const qint32 id = scalar("select Spielerid from T_Gruppen WHERE Gruppe = 1 AND Pos = ?", {pos}).toInt();
+        const QString surname = QString::fromUtf8(names[pos - 1][0]), given = QString::fromUtf8(names[pos - 1][1]);
+        sql("update T_Gruppen set Nachname = ?, Vorname = ? WHERE Spielerid = ?", {surname, given, id});
+        sql("update T_RRSchema set Nachname1 = ?, Vorname1 = ? WHERE Spielerid1 = ?", {surname, given, id});
+        sql("update T_RRSchema set Nachname2 = ?, Vorname2 = ? WHERE Spielerid2 = ?", {surname, given, id});
+    }
+    playGroup(1);
+    desk(1, "Ergebniseingabe Gruppe 1 - Herbstcup / Vorrunde 2");
+    const int margin = twipsToPx(240);
+    for (int lang : {1, 2}) {
+        for (bool legend : {false, true}) {
+            sql("update T_Tabelle set kzdv = ? WHERE Gruppe = 1 AND Platz IN (5, 6)", {legend ? "**" : ""});
+            for (const QSize& size : {QSize(500, 720), QSize(507, 700), QSize(650, 700), QSize(900, 640)}) {
+                SCOPED_TRACE(::testing::Message() << (lang == 1 ? "German, " : "English, ") << size.width() << " x "
+                                                  << size.height() << (legend ? ", with a legend" : ""));
+                state().LanguageIndex = lang;
+                auto* w = openWindow<frmRREingabe>("frmRREingabe");
+                ASSERT_TRUE(w);
+                w->resize(size);
+                flush();
+                FlexGrid* g = w->grid();
+                ASSERT_FALSE(g->isHidden());
+                ASSERT_EQ(g->dataRows(), 6);
+                EXPECT_EQ(w->legendDecision()->isHidden(), !legend);
+                const QString header = g->TextMatrix(0, 1).trimmed();
+                EXPECT_GE(g->ColWidthPx(1), QFontMetrics(g->CellFont(0, 1)).horizontalAdvance(header) + kCellPaddingPx)
+                    << "the header " << header.toStdString() << " cut";
+                bool shortened = false;
+                for (int r = 1; r <= g->dataRows(); ++r) {
+                    const ShownName* n = g->cellName(r, 1);
+                    ASSERT_TRUE(n);
+                    const QString shown = g->shownText(r, 1);
+                    EXPECT_FALSE(shown.contains(QChar(0x2026))) << shown.toStdString() << " cut";
+                    EXPECT_TRUE(shown.startsWith(n->surname + QLatin1Char(' ') + n->given.left(1)))
+                        << shown.toStdString() << " shorter than surname and initials";
+                    shortened = shortened || shown != n->text();
+                }
+                // What stands right of the window's left margin, the hidden
+                // placing change not among it.
+                EXPECT_TRUE(w->placingFrame()->isHidden());
+                int right = 0;
+                QVector<QWidget*> parts{g, w->placingButton(), w->tableHeading(), w->saveButton(), w->closeButton()};
+                for (QLabel* l : {w->legendDirect(), w->legendDecision()})
+                    if (!l->isHidden())
+                        parts << l;
+                for (QWidget* part : parts) {
+                    EXPECT_TRUE(w->rect().contains(part->geometry())) << part->objectName().toStdString();
+                    right = qMax(right, part->geometry().right() + 1);
+                }
+                EXPECT_FALSE(w->placingButton()->geometry().intersects(g->geometry()));
+                if (shortened) {
+                    EXPECT_GE(right, w->width() - margin - 4) << "names shortened beside empty room";
+                }
+                for (knockout::BoxField* f : w->nameFields())
+                    EXPECT_FALSE(f->shownText().contains(QChar(0x2026))) << f->shownText().toStdString() << " cut";
+
+                // The placing change of the longest name; closed, it leaves
+                // the standings as they were.
+                const QRect table = g->geometry();
+                g->setRow(2);
+                w->OpenPlacingChange();
+                flush();
+                ASSERT_FALSE(w->placingFrame()->isHidden());
+                EXPECT_TRUE(w->rect().contains(w->placingFrame()->geometry()));
+                EXPECT_FALSE(w->placingFrame()->geometry().intersects(g->geometry())) << "over the standings";
+                if (size == QSize(507, 700))
+                    grabToPng(w, QStringLiteral("groups_frmRREingabe_small%1_%2").arg(legend ? "_legend" : "")
+                                     .arg(lang == 1 ? "de" : "en"));
+                w->CancelPlacing();
+                flush();
+                EXPECT_EQ(g->geometry(), table);
+                WindowRegistry::close("frmRREingabe");
+                flush();
+            }
+        }
+    }
+    state().LanguageIndex = 1;
 }
 
 TEST_F(GroupWindows, ResultEntryScreenshots)
@@ -617,3 +720,4 @@ TEST_F(GroupWindows, ControlDeskOpensTheGroupWindowsAndTheDrawRebuildsIt)
 }
 
 }  // namespace kordavin::test
+

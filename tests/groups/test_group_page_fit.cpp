@@ -90,6 +90,17 @@ protected:
     // A drawn, scheduled and played round whose players bear the names.
     void namedRound(const QVector<int>& sizes, bool longNames)
     {
+        namedRound(sizes, [longNames](int k) {
+            return longNames ? QPair<QString, QString>(QString::fromUtf8(kLongSurnames[k % 8]),
+                                                      QString::fromUtf8(kLongGiven[(k + k / 8) % 8]))
+                             : QPair<QString, QString>(QString::fromUtf8(kOrdinary[k % 32][0]),
+                                                      QString::fromUtf8(kOrdinary[k % 32][1]));
+        });
+    }
+    // The same with the k-th player's surname and first names as `nameOf`
+    // gives them.
+    void namedRound(const QVector<int>& sizes, const std::function<QPair<QString, QString>(int)>& nameOf)
+    {
         sql("delete from T_Gruppen");
         sql("delete from T_Spieler");
         sql("delete from T_RRSchema");
@@ -98,8 +109,7 @@ protected:
         int k = 0;
         for (int g = 1; g <= sizes.size(); ++g)
             for (int p = 1; p <= sizes[g - 1]; ++p, ++k) {
-                const QString surname = QString::fromUtf8(longNames ? kLongSurnames[k % 8] : kOrdinary[k % 32][0]);
-                const QString given = QString::fromUtf8(longNames ? kLongGiven[(k + k / 8) % 8] : kOrdinary[k % 32][1]);
+                const auto [surname, given] = nameOf(k);
                 sql("insert into T_Spieler(Pokalanid, Rundenid, Spielerid, Nachname, Vorname, Gruppe) values(?, ?, ?, "
                     "?, ?, ?)",
                     {kTour, kRound, 100 + k, surname, given, g});
@@ -395,16 +405,39 @@ struct Paper {
 constexpr Paper kPapers[] = {{"A4 German", 1, QPageSize::A4}, {"Letter English", 2, QPageSize::Letter}};
 
 // The printable part of a landscape page with the print's 10 mm margins, in
-// pixels at the resolution the print takes (the window's).
-QSize printableArea(QPageSize::PageSizeId size)
+// whole pixels at the resolution the print takes (the window's).
+QSize printableArea(const QPageSize& size)
 {
-    const QPageLayout page(QPageSize(size), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    return page.paintRectPixels(96).size();
+    const QPageLayout page(size, QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    const QRectF inside = printableRect(page, 96);
+    return QSize(int(inside.width()), int(inside.height()));
 }
 
 }  // namespace
 
-class PrintedGroupPage : public GroupPage {};
+class PrintedGroupPage : public GroupPage {
+protected:
+    // Prints the print copy through the print dialog onto a PDF file of that
+    // paper, <screenshots>/<name>.pdf; its path.
+    QString printToPdf(frmRRTabellen_print* p, const QString& name, QPageSize::PageSizeId paper)
+    {
+        const QString pdf = QFileInfo(grabToPng(p, QStringLiteral("groups_pdf_probe"))).absolutePath() +
+                            QLatin1Char('/') + name + QStringLiteral(".pdf");
+        QFile::remove(pdf);
+        Prompt::setHandler([&](const PromptRequest& r) -> QVariant {
+            if (r.kind != PromptRequest::Kind::Print)
+                return 1;
+            r.printer->setOutputFormat(QPrinter::PdfFormat);
+            r.printer->setOutputFileName(pdf);
+            r.printer->setPageSize(QPageSize(paper));
+            return true;
+        });
+        EXPECT_TRUE(p->PrintPage());
+        prompts_->setAnswering(true);
+        flush();
+        return pdf;
+    }
+};
 
 // Pages of 2, 4 and 8 groups with ordinary names, recorded as the print
 // copy paints them on A4 and Letter, whatever the screen it is shown on:
@@ -417,7 +450,7 @@ TEST_F(PrintedGroupPage, NamesAreWholeAndThePageIsUsed)
 {
     for (const Paper& paper : kPapers) {
         state().LanguageIndex = paper.language;
-        const QSize area = printableArea(paper.size);
+        const QSize area = printableArea(QPageSize(paper.size));
         for (const Page& page : kPages) {
             SCOPED_TRACE(::testing::Message() << page.name << " on " << paper.name);
             namedRound(page.sizes, false);
@@ -454,20 +487,8 @@ TEST_F(PrintedGroupPage, NamesAreWholeAndThePageIsUsed)
 
             if (page.sizes.size() == 4) {
                 // Through the print dialog, onto a PDF file of that paper.
-                const QString pdf = QFileInfo(grabToPng(p, QStringLiteral("groups_pdf_probe"))).absolutePath() +
-                                    QStringLiteral("/groups_paper_%1.pdf").arg(QLatin1String(paper.name).left(2));
-                QFile::remove(pdf);
-                Prompt::setHandler([&](const PromptRequest& r) -> QVariant {
-                    if (r.kind != PromptRequest::Kind::Print)
-                        return 1;
-                    r.printer->setOutputFormat(QPrinter::PdfFormat);
-                    r.printer->setOutputFileName(pdf);
-                    r.printer->setPageSize(QPageSize(paper.size));
-                    return true;
-                });
-                EXPECT_TRUE(p->PrintPage());
-                prompts_->setAnswering(true);
-                flush();
+                const QString pdf = printToPdf(
+                    p, QStringLiteral("groups_paper_%1").arg(QLatin1String(paper.name).left(2)), paper.size);
                 QPdfDocument doc;
                 ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
                 ASSERT_EQ(doc.pageCount(), 1);
@@ -497,9 +518,7 @@ TEST_F(PrintedGroupPage, NamesAreWholeAndThePageIsUsed)
 // page only made smaller.
 TEST_F(PrintedGroupPage, ThePrintCopyShowsThePageAsItPrints)
 {
-    const QPageLayout sheet(PrinterSeam::defaultPageSize(), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
-                            QPageLayout::Millimeter);
-    const QSize area = sheet.paintRectPixels(96).size();
+    const QSize area = printableArea(PrinterSeam::defaultPageSize());
     for (bool longNames : {true, false}) {
         for (const Page& page : kPages) {
             namedRound(page.sizes, longNames);
@@ -559,7 +578,7 @@ TEST_F(PrintedGroupPage, ThePaperTakesTheArrangementOfTheLargestTypeThatFillsMos
             ASSERT_TRUE(p);
             for (const Paper& paper : kPapers) {
                 SCOPED_TRACE(::testing::Message() << page.name << ", names " << names << ", " << paper.name);
-                const QSize area = printableArea(paper.size);
+                const QSize area = printableArea(QPageSize(paper.size));
                 const GroupPageFit chosen = p->paperFit(area);
                 const auto used = [](const GroupPageFit& f) { return qint64(f.size.width()) * f.size.height(); };
                 QVector<GroupPageFit> whole;
@@ -588,6 +607,91 @@ TEST_F(PrintedGroupPage, ThePaperTakesTheArrangementOfTheLargestTypeThatFillsMos
             flush();
         }
     }
+}
+
+// Names of 32 characters, surname and first names.
+constexpr const char* kNames32[][2] = {
+    {"Featherstonehaugh-Wolkenstein", "Jo"}, {"Hohenzollern-Sigmaringen", "Gerhard"},
+    {"Oberhollenzer-Kastelruth", "Gerhard"},  {"Wittmann-Wollmershäuser", "Marianne"},
+    {"Müller-Lüdenscheidt", "Bartholomäus"},  {"Schwarzenberg-Hohenau", "Maximilian"},
+    {"Papadopoulos-Stavridis", "Magdalena"},  {"Wolkenstein-Trostburg", "Alexandros"},
+};
+
+// Fault: the page of 8 groups on A4 drew 0.6 pt into the left and 0.85 pt
+// into the right 10 mm margin (its grids' frame lines, the heading's first
+// letter): the printer puts the painter's origin at the margin rounded to
+// whole pixels, the page was laid out to the painter's edges, and a frame
+// line stands half its pen beyond its grid. Pages of 2, 4 and 8 groups with
+// names of 32 characters on A4 and Letter: as painted, every text, line
+// (with its pen) and shape within the printable area; printed through the
+// print dialog onto a PDF file of that paper, no ink within 10 mm of the
+// paper's edges.
+TEST_F(PrintedGroupPage, EverythingStandsInsideThePrintableArea)
+{
+    const std::function<QPair<QString, QString>(int)> names = [](int k) {
+        return QPair<QString, QString>(QString::fromUtf8(kNames32[k % 8][0]), QString::fromUtf8(kNames32[k % 8][1]));
+    };
+    constexpr double kMarginPt = 10 * 72 / 25.4;
+    constexpr int kScale = 4;  // render pixels to a point
+    for (const Paper& paper : kPapers) {
+        state().LanguageIndex = paper.language;
+        const QSize area = printableArea(QPageSize(paper.size));
+        for (const Page& page : kPages) {
+            SCOPED_TRACE(::testing::Message() << page.name << " on " << paper.name);
+            namedRound(page.sizes, names);
+            auto* p = openWindow<frmRRTabellen_print>("frmRRTabellen_print");
+            ASSERT_TRUE(p);
+            RecordedPage recorded(area, 96, 96);
+            {
+                QPainter painter(&recorded);
+                p->paintPage(painter, area);
+            }
+            const QRectF ink = recorded.ink;
+            EXPECT_TRUE(QRectF(QPointF(), QSizeF(area)).contains(ink))
+                << "the ink " << ink.left() << "," << ink.top() << " - " << ink.right() << "," << ink.bottom()
+                << " leaves the printable area " << area.width() << "x" << area.height();
+
+            const QString pdf = printToPdf(
+                p, QStringLiteral("groups_paper32_%1_%2").arg(page.sizes.size()).arg(QLatin1String(paper.name).left(2)),
+                paper.size);
+            QPdfDocument doc;
+            ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+            ASSERT_EQ(doc.pageCount(), 1);
+            const QSizeF sheet = doc.pagePointSize(0);
+            const QImage shown = doc.render(0, (sheet * kScale).toSize());
+            {
+                // To look at beside the screenshots: on white paper, 144 dpi.
+                QImage onPaper(shown.size(), QImage::Format_RGB32);
+                onPaper.fill(Qt::white);
+                QPainter(&onPaper).drawImage(0, 0, shown);
+                onPaper.scaled(shown.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .save(QString(pdf).replace(QStringLiteral(".pdf"), QStringLiteral(".png")));
+            }
+            // The render pixels that stand whole within the margins; the
+            // leftmost, topmost, rightmost and lowest with ink.
+            const double margin = kMarginPt * kScale;
+            const double right = (sheet.width() - kMarginPt) * kScale, bottom = (sheet.height() - kMarginPt) * kScale;
+            int l = shown.width(), t = shown.height(), r = -1, b = -1;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb px = shown.pixel(x, y);
+                    if (qAlpha(px) < 8 || (qRed(px) == 255 && qGreen(px) == 255 && qBlue(px) == 255))
+                        continue;
+                    l = std::min(l, x);
+                    t = std::min(t, y);
+                    r = std::max(r, x);
+                    b = std::max(b, y);
+                }
+            ASSERT_GE(r, 0) << "nothing printed";
+            EXPECT_GT(l + 1, margin) << "ink " << kMarginPt - double(l) / kScale << " pt into the left margin";
+            EXPECT_GT(t + 1, margin) << "ink " << kMarginPt - double(t) / kScale << " pt into the top margin";
+            EXPECT_LT(r, right) << "ink " << (r + 1.0 - right) / kScale << " pt into the right margin";
+            EXPECT_LT(b, bottom) << "ink " << (b + 1.0 - bottom) / kScale << " pt into the bottom margin";
+            WindowRegistry::closeAll();
+            flush();
+        }
+    }
+    state().LanguageIndex = 1;
 }
 
 }  // namespace kordavin::test
