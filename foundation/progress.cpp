@@ -132,6 +132,9 @@ void ProgressNotice::show(qint64 value, qint64 start, qint64 total)
         window_->adjustSize();
         QRect r(QPoint(0, 0), window_->size());
         r.moveCenter(area.center());
+        // Above the middle, where the waiting text stands while the work
+        // waits for the file (one line in its frame): both stay readable.
+        r.moveBottom(area.center().y() - window_->fontMetrics().height() - 24);
         window_->move(r.topLeft());
         window_->show();
         shownNotice() = window_;
