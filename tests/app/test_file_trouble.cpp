@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <algorithm>
 #include <numeric>
 #include <QTreeWidget>
 
@@ -512,15 +513,14 @@ TEST_F(FileHeldByAnotherProgram, NoWindowIsShownWhileItWaits)
         tree->expandAll();
         for (const Hold& hold : holds)
             for (const qint64 list : {event_.rankingList, *teams}) {
-                QString key, window;
-                for (const desk::DeskNode& n : desk->tree().nodes)
-                    if (n.kind == desk::NodeKind::Action && n.Pokalanid == list) {
-                        key = n.key;
-                        window = n.window;
-                    }
-                ASSERT_FALSE(key.isEmpty());
+                const QVector<desk::DeskNode>& nodes = desk->tree().nodes;
+                const auto action = std::find_if(nodes.begin(), nodes.end(), [&](const desk::DeskNode& n) {
+                    return n.kind == desk::NodeKind::Action && n.Pokalanid == list;
+                });
+                ASSERT_NE(action, nodes.end());
+                const QString window = action->window;
                 SCOPED_TRACE(window.toStdString() + " " + hold.name);
-                QTreeWidgetItem* node = desk->item(key);
+                QTreeWidgetItem* node = desk->item(action->key);
                 ASSERT_TRUE(node);
                 tree->scrollToItem(node);
                 const auto clickList = [&] { test::click(tree->viewport(), tree->visualItemRect(node).center()); };
