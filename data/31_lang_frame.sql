@@ -76,3 +76,5 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('DemoMDIi
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('DemoMDIissdateientitel', 0, 2, 'Create ISS file list for Inno Setup');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmLanguagezeile', 0, 1, 'E-Dart · Pokal · Rangliste');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmLanguagezeile', 0, 2, 'E-darts · Cups · Rankings');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsprachenichtgespeichert', 0, 1, 'Die Datenbank ist schreibgeschützt: Die gewählte Sprache gilt, bis das Programm beendet wird, und wird nicht gespeichert.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxsprachenichtgespeichert', 0, 2, 'The database is read-only: the language chosen applies until the program is closed and is not saved.');

@@ -268,7 +268,7 @@ void LoadGlobalTexts()
     auto& s = state();
     if (auto rows = kdb::Db::query(QStringLiteral("select sy_lgidx, sy_curr from a_system ORDER BY rowid"))) {
         while (rows->next()) {
-            s.LanguageIndex = rows->value(0).toInt();
+            s.LanguageIndex = s.SessionLanguage ? s.SessionLanguage : rows->value(0).toInt();
             s.CurrencyMark = rows->value(1).toString();
         }
     }

@@ -28,7 +28,7 @@ void ReadSettings()
     if (auto rows = kdb::Db::query(QStringLiteral("select sy_erglen, sy_lgidx, sy_curr from a_system ORDER BY rowid"))) {
         while (rows->next()) {
             s.ResultDigits = rows->value(0).toInt();
-            s.LanguageIndex = rows->value(1).toInt();
+            s.LanguageIndex = s.SessionLanguage ? s.SessionLanguage : rows->value(1).toInt();
             s.CurrencyMark = rows->value(2).toString();
         }
     }

@@ -1,6 +1,15 @@
 #include "progress.h"
 
+#include "seams.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
 #include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -66,6 +75,81 @@ void ShowProgress(ProgressBox* box, qint64 value, qint64 start, qint64 total, bo
     box->setProgress(progressPercent(value, start, total), showText);
     if (box->isVisible())
         box->repaint();
+}
+
+namespace {
+
+QPointer<QFrame>& shownNotice()
+{
+    static QPointer<QFrame> notice;
+    return notice;
+}
+
+}  // namespace
+
+ProgressNotice::ProgressNotice(const QString& text) : text_(text) {}
+
+ProgressNotice::~ProgressNotice()
+{
+    if (window_) {
+        window_->hide();
+        delete window_.data();
+    }
+}
+
+void ProgressNotice::show(qint64 value, qint64 start, qint64 total)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (!window_) {
+        // A window of the tooltip kind: above every other, and the window
+        // manager neither frames it nor gives it the keys.
+        window_ = new QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+        window_->setObjectName(QStringLiteral("progressNotice"));
+        window_->setAttribute(Qt::WA_ShowWithoutActivating);
+        window_->setFrameStyle(QFrame::Box | QFrame::Plain);
+        window_->setAutoFillBackground(true);
+        auto* layout = new QVBoxLayout(window_);
+        layout->setContentsMargins(12, 12, 12, 12);
+        layout->setSpacing(8);
+        auto* label = new QLabel(text_, window_);
+        label->setObjectName(QStringLiteral("text"));
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+        box_ = new ProgressBox(window_);
+        box_->setObjectName(QStringLiteral("bar"));
+        box_->setFixedSize(twipsToPx(4935), twipsToPx(255));
+        layout->addWidget(box_, 0, Qt::AlignHCenter);
+    }
+    box_->setProgress(progressPercent(value, start, total), true);
+    if (!window_->isVisible()) {
+        QRect area;
+        // Over the window the user works in, as a message stands.
+        if (QWidget* w = Prompt::workingWindow())
+            area = w->frameGeometry();
+        else if (QScreen* s = QGuiApplication::primaryScreen())
+            area = s->availableGeometry();
+        window_->adjustSize();
+        QRect r(QPoint(0, 0), window_->size());
+        r.moveCenter(area.center());
+        // Above the middle, where the waiting text stands while the work
+        // waits for the file (one line in its frame): both stay readable.
+        r.moveBottom(area.center().y() - window_->fontMetrics().height() - 24);
+        window_->move(r.topLeft());
+        window_->show();
+        shownNotice() = window_;
+        // On the screen as soon as the window system has it, while the work
+        // goes on; no input and no timer runs meanwhile.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+    }
+    if (window_->windowHandle() && window_->windowHandle()->isExposed())
+        window_->repaint();
+}
+
+QWidget* ProgressNotice::shown()
+{
+    QFrame* notice = shownNotice();
+    return notice && notice->isVisible() ? notice : nullptr;
 }
 
 }  // namespace kordavin

@@ -3,7 +3,10 @@
 // the share done, with the percentage written in the middle.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+
+class QFrame;
 
 namespace kordavin {
 
@@ -36,5 +39,30 @@ int progressPercent(qint64 value, qint64 start, qint64 total);
 // do not return to the event loop between steps still show the bar moving;
 // it never processes other events (no input reaches the window meanwhile).
 void ShowProgress(ProgressBox* box, qint64 value, qint64 start, qint64 total, bool showText);
+
+// The progress of work that runs while a window opens, before it is on the
+// screen (a ranking built as its window opens): what it does and the bar, in
+// a small window above the window the user works in, which takes no keys. It
+// comes with the first show() and goes with this object.
+class ProgressNotice {
+public:
+    explicit ProgressNotice(const QString& text);
+    ~ProgressNotice();
+    ProgressNotice(const ProgressNotice&) = delete;
+    ProgressNotice& operator=(const ProgressNotice&) = delete;
+
+    // Draws the bar for the value, with its percentage (ShowProgress), and
+    // puts the notice on the screen where it is not yet. Does nothing
+    // without a screen.
+    void show(qint64 value, qint64 start, qint64 total);
+
+    // The notice's window while one is shown, else null.
+    static QWidget* shown();
+
+private:
+    QString text_;
+    QPointer<QFrame> window_;
+    ProgressBox* box_ = nullptr;
+};
 
 }  // namespace kordavin

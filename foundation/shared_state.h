@@ -41,6 +41,10 @@ struct SharedState {
     // settings read from a_system
     int ResultDigits = 0;     // 1..3, digits of a result entry field
     int LanguageIndex = 0;    // 1 German, 2 English
+    // The language chosen at the start page on a file that cannot keep it:
+    // it holds until the program ends, over the one the file stores (0:
+    // none chosen so).
+    int SessionLanguage = 0;
     QString CurrencyMark;
 
     // a double knock-out round takes FieldCapacity entrants, the others twice

@@ -203,7 +203,13 @@ QWidget* WindowRegistry::show(const QString& name, const QString& caption, QWidg
     if (f == reg().factories.end())
         return nullptr;
     QWidget* w = nullptr;
-    const bool readWhole = kdb::Db::reading([&] { w = (*f)(); });
+    // Built and loaded whole before anything of it is shown: a load that
+    // waits for the file, or fails, leaves nothing on the screen.
+    const bool readWhole = kdb::Db::reading([&] {
+        w = (*f)();
+        if (auto* k = qobject_cast<KWindow*>(w))
+            k->loadBeforeShown();
+    });
     if (!w)
         return nullptr;
     if (!readWhole) {
@@ -230,22 +236,6 @@ QWidget* WindowRegistry::show(const QString& name, const QString& caption, QWidg
         reg().host->hostWindow(w);
     else
         w->show();
-    if (auto* k = qobject_cast<KWindow*>(w)) {
-        QPointer<KWindow> shown(k);
-        if (!kdb::Db::reading([&] { k->loadShown(); }) && shown) {
-            reg().open.remove(name);
-            WindowBarRemove(k);
-            // Closed for good: nothing typed is there to keep.
-            k->setProperty(kMayClose, true);
-            QWidget* frame = outer(k);
-            frame->close();
-            if (shown && frame != k)
-                shown->close();
-            return nullptr;
-        }
-        if (!shown)
-            return nullptr;
-    }
     return w;
 }
 

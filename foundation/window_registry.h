@@ -43,11 +43,12 @@ public:
     bool handOver();
     bool handsOver() const { return handsOver_; }
 
-    // What the window reads once it is on the screen: a load long enough
-    // to show its progress in the window. The registry runs it as the last
-    // part of the opening, under the same rule as the rest: when a read in
-    // it fails, the window goes again at once and the user is told once.
-    virtual void loadShown() {}
+    // What the window reads once it is built, before it is shown: a load
+    // that needs the whole window (its own overrides), long enough to show
+    // its progress (ProgressNotice). The registry runs it as part of the
+    // opening, in the same reading as the rest: when a read in it fails,
+    // the window is not shown and the user is told once.
+    virtual void loadBeforeShown() {}
 
 signals:
     void windowClosed();
@@ -80,12 +81,13 @@ public:
     static QWidget* find(const QString& name);
     static bool isOpen(const QString& name);
 
-    // Shows the window: creates it (its load runs, and once it is on the
-    // screen its loadShown) when it is not open, else brings the open one to
-    // the front with the keys. Null when no such window exists, and when a
-    // read failed while it loaded (Db::reading): what it would show is not
-    // whole, so it is not shown (or not left on the screen), and the user is
-    // told why once. A
+    // Shows the window: creates it (its load runs, then its
+    // loadBeforeShown) when it is not open, else brings the open one to the
+    // front with the keys. A window comes on the screen only once everything
+    // it shows has been read: nothing of it is shown while its load runs or
+    // waits for the file. Null when no such window exists, and when a read
+    // failed while it loaded (Db::reading): what it would show is not whole,
+    // so it is not shown, and the user is told why once. A
     // caption given is the window's before it is shown. A window of its own
     // (not a child of the main window) opened from `opener` belongs to the
     // window `opener` lies in: the window manager learns whose it is (Qt

@@ -74,24 +74,6 @@ RankingWindow::RankingWindow(const Design& design, QWidget* parent) : KWindow(de
     label1_->hide();
 
     if (list) {
-        busy_ = new QLabel(mod_language::text(QStringLiteral("txt_rlerstellung"),
-                                              QStringLiteral("Ranglistenerstellung wird durchgeführt")),
-                           this);
-        busy_->setObjectName(QStringLiteral("Label3"));
-        QFont bf(QStringLiteral("MS Sans Serif"));
-        bf.setPointSizeF(9.75);
-        bf.setBold(true);
-        busy_->setFont(bf);
-        busy_->setStyleSheet(QStringLiteral("color: #008000;"));
-        busy_->setAlignment(Qt::AlignCenter);
-        busy_->setGeometry(twipsRect(480, 1800, 4935, 300));
-        progress_ = new ProgressBox(this);
-        progress_->setObjectName(QStringLiteral("picProgress"));
-        progress_->setGeometry(twipsRect(480, 2160, 4935, 255));
-        // Both show only while the list is built (a list that is current is
-        // not built again).
-        busy_->hide();
-        progress_->hide();
         print_ = faceButton(this, QStringLiteral("cmd_print"), QStringLiteral("cmd_print"), QStringLiteral("Drucken"));
         ende_ = faceButton(this, QStringLiteral("cmd_ende"), QStringLiteral("cmd_ende2"), QStringLiteral("Beenden"));
         print_->setGeometry(twipsRect(8040, 1080, 1215, 375));
@@ -122,11 +104,7 @@ RankingWindow::RankingWindow(const Design& design, QWidget* parent) : KWindow(de
     applyDeskPlacement(this, true);
 }
 
-void RankingWindow::loadShown()
-{
-    // On the screen, so that the rebuild's progress shows.
-    load();
-}
+void RankingWindow::loadBeforeShown() { load(); }
 
 void RankingWindow::load()
 {
@@ -151,15 +129,15 @@ void RankingWindow::load()
             // the rebuild would store it.
             source_ = RankingSource::Computed;
             built = true;
-        } else if (progress_) {
-            busy_->show();
-            progress_->show();
+        } else if (design_.besideRankingDesk) {
+            // The window is not on the screen yet: the rebuild's progress
+            // shows above the window the user works in.
+            ProgressNotice progress(mod_language::text(QStringLiteral("txt_rlerstellung"),
+                                                       QStringLiteral("Ranglistenerstellung wird durchgeführt")));
             const qint64 total = workTotal();
-            ShowProgress(progress_, 1, 1, total, true);
+            progress.show(1, 1, total);
             built = rebuild();
-            ShowProgress(progress_, total, 1, total, true);
-            busy_->hide();
-            progress_->hide();
+            progress.show(total, 1, total);
         } else {
             built = rebuild();
         }

@@ -4,8 +4,9 @@
 //
 // Each window reads the id it is for from DeskSelection once, when it is
 // created, and keeps it: a later click on a desk does not redirect it. Its
-// load (rebuild, then show) runs once the window is on screen, with a
-// progress bar; while it runs the window cannot be closed. On a file that
+// load (rebuild, then fill) runs before the window is on the screen; a
+// rebuild shows its progress above the window the user works in, and the
+// window comes once it has its ranking. On a file that
 // cannot be written a ranking that needs a rebuild is computed as the
 // rebuild would store it and shown, and the user is told that it was not
 // stored.
@@ -38,15 +39,14 @@ public:
     QLabel* header() const { return header_; }
     QPushButton* printButton() const { return print_; }
     QPushButton* closeButton() const { return ende_; }
-    ProgressBox* progressBox() const { return progress_; }
     bool hasRows() const { return hasRows_; }
     bool loaded() const { return loaded_; }
     bool building() const { return building_; }
 
     // The load: rebuild (where the window has one) and fill. Runs once, as
-    // soon as the window is shown (loadShown).
+    // the window opens, before it is shown (loadBeforeShown).
     void load();
-    void loadShown() override;
+    void loadBeforeShown() override;
     // Prints the grid under "<title> <name>".
     bool Print();
     void Close();
@@ -92,10 +92,8 @@ private:
 
     FlexGrid* grid_ = nullptr;
     QLabel* header_ = nullptr;
-    QLabel* busy_ = nullptr;        // Label3
     QLabel* tableTitle_ = nullptr;  // headertabelle (tournament windows)
     QLabel* label1_ = nullptr;
-    ProgressBox* progress_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* ende_ = nullptr;
     bool hasRows_ = false;

@@ -4,6 +4,7 @@
 #include "foundation/db.h"
 #include "foundation/fonts.h"
 #include "foundation/mod_language.h"
+#include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
 
@@ -72,12 +73,27 @@ bool SwitchLanguage(int languageIndex, QWidget* caller)
 {
     if (!mayReloadMainWindow())
         return false;
-    if (!kdb::Db::exec(QStringLiteral("Update a_system set sy_lgidx = ? WHERE sy_id = 1"),
-                       {languageIndex}))
+    // A file that cannot be written cannot keep the choice: the language
+    // changes until the program ends, and the user hears so.
+    const bool kept = !kdb::Db::isReadOnly();
+    if (kept && !kdb::Db::exec(QStringLiteral("Update a_system set sy_lgidx = ? WHERE sy_id = 1"), {languageIndex}))
         return false;
+    state().SessionLanguage = kept ? 0 : languageIndex;
     state().LanguageIndex = languageIndex;
     mod_language::LoadGlobalTexts();
     ReloadMainWindow(caller);
+    if (!kept)
+        // Over the main window in the language chosen; in that language
+        // also where the file's texts are older than this one.
+        Prompt::message(mainWindow(),
+                        mod_language::text(QStringLiteral("msgboxsprachenichtgespeichert"),
+                                           languageIndex == 2
+                                               ? QStringLiteral("The database is read-only: the language chosen "
+                                                                "applies until the program is closed and is not saved.")
+                                               : QStringLiteral("Die Datenbank ist schreibgeschützt: Die gewählte "
+                                                                "Sprache gilt, bis das Programm beendet wird, und wird "
+                                                                "nicht gespeichert.")),
+                        PromptIcon::Information);
     return true;
 }
 

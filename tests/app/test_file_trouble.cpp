@@ -6,6 +6,7 @@
 #include "foundation/db.h"
 #include "foundation/flexgrid.h"
 #include "foundation/module1.h"
+#include "foundation/progress.h"
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
 #include "foundation/frame/frmsplash.h"
@@ -13,6 +14,10 @@
 #include "foundation/wait_notice.h"
 #include "knockout/bracket_window.h"
 #include "knockout/game_dialog.h"
+#include "rankings/frm_rl_desk.h"
+#include "rankings/ranking_windows.h"
+#include "rankings/rankings_data.h"
+#include "setup/desk_tree.h"
 #include "registration/machines.h"
 
 #include <QAbstractEventDispatcher>
@@ -23,6 +28,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <algorithm>
 #include <numeric>
 #include <QTreeWidget>
 
@@ -430,6 +436,133 @@ TEST_F(FileHeldByAnotherProgram, AnActionWaitsOnceAndOpensNoWindowItCannotFill)
                   .toString(),
               QStringLiteral("0:0"));
     EXPECT_EQ(fileHash(dbPath()), before);
+}
+
+// Fault: a ranking list clicked in the rankings desk while another program
+// held the file stood on the screen empty ("Einzelrangliste -") for the
+// whole wait, the message came over it, and it went after OK. A window
+// comes on the screen only once it has read what it shows: under a held
+// file it never shows, neither while the program waits nor while it says
+// why, also where it could read and waits to store its rebuilt ranking
+// (its progress shows above the desk meanwhile); with the file free the
+// same click opens it.
+TEST_F(FileHeldByAnotherProgram, NoWindowIsShownWhileItWaits)
+{
+    const auto teams = rankings::addRankingList(QStringLiteral("Teams 2025"), rankings::kTeam);
+    ASSERT_TRUE(teams);
+    ASSERT_EQ(rankings::addCountedTournament(*teams, event_.winterCup), rankings::WriteResult::Ok);
+    OtherProgram other(dbPath());
+    // Every ranking window that came on the screen, and those on it while
+    // the program waited.
+    class Shown : public QObject {
+    public:
+        QStringList windows;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show && qobject_cast<rankings::RankingWindow*>(watched))
+                windows << watched->objectName();
+            return false;
+        }
+    } shown;
+    const auto visibleRankings = [] {
+        QStringList out;
+        for (QWidget* w : QApplication::allWidgets())
+            if (qobject_cast<rankings::RankingWindow*>(w) && w->isVisible())
+                out << w->objectName();
+        return out;
+    };
+    QStringList visibleWhileWaiting;
+    int progressWhileWaiting = 0;
+    QString picture;  // what the wait shows, once per case
+    DemoMDI* m = nullptr;
+    wait::setPauseHandler([&](int ms) {
+        pauses_.append(ms);
+        visibleWhileWaiting << visibleRankings();
+        progressWhileWaiting += ProgressNotice::shown() ? 1 : 0;
+        if (picture.isEmpty())
+            return;
+        test::grabToPng(m, picture);
+        if (QWidget* progress = ProgressNotice::shown())
+            test::grabToPng(progress, picture + QStringLiteral("_progress"));
+        if (QWidget* notice = kdb::waitNotice())
+            test::grabToPng(notice, picture + QStringLiteral("_notice"));
+        picture.clear();
+    });
+    // How the other program holds the file: in the middle of a write that
+    // keeps every reader off, or of one that lets them read and keeps other
+    // writers off (the list to show needs its rebuild stored then).
+    struct Hold {
+        const char* name;
+        const char* begin;
+        bool rebuilds;
+    };
+    const Hold holds[] = {{"exclusive", "BEGIN EXCLUSIVE", false}, {"writing", "BEGIN IMMEDIATE", true}};
+
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        m = mainWindowAt(QSize(1024, 768));
+        // Rankings, Display: the rankings desk.
+        m->item(QStringLiteral("rlanzeige"))->trigger();
+        settle();
+        auto* desk = qobject_cast<rankings::RankingsDesk*>(WindowRegistry::find(rankings::kRankingDeskName));
+        ASSERT_TRUE(desk);
+        QTreeWidget* tree = desk->orgTree();
+        tree->expandAll();
+        for (const Hold& hold : holds)
+            for (const qint64 list : {event_.rankingList, *teams}) {
+                const QVector<desk::DeskNode>& nodes = desk->tree().nodes;
+                const auto action = std::find_if(nodes.begin(), nodes.end(), [&](const desk::DeskNode& n) {
+                    return n.kind == desk::NodeKind::Action && n.Pokalanid == list;
+                });
+                ASSERT_NE(action, nodes.end());
+                const QString window = action->window;
+                SCOPED_TRACE(window.toStdString() + " " + hold.name);
+                QTreeWidgetItem* node = desk->item(action->key);
+                ASSERT_TRUE(node);
+                tree->scrollToItem(node);
+                const auto clickList = [&] { test::click(tree->viewport(), tree->visualItemRect(node).center()); };
+                if (hold.rebuilds)
+                    sql(QStringLiteral("update R_Ranglistenhdr set rlstandeinzel = NULL, rlstandteam = NULL"));
+
+                ASSERT_TRUE(other.run(QString::fromLatin1(hold.begin)));
+                nextAction();
+                shown.windows.clear();
+                visibleWhileWaiting.clear();
+                progressWhileWaiting = 0;
+                picture = QStringLiteral("held_%1_%2_%3").arg(window, QString::fromLatin1(hold.name),
+                                                              language == 1 ? "de" : "en");
+                qApp->installEventFilter(&shown);
+                clickList();
+                settle();
+                qApp->removeEventFilter(&shown);
+                EXPECT_GT(waited(pauses_), 0);
+                EXPECT_LE(waited(pauses_), kWait);
+                EXPECT_TRUE(visibleWhileWaiting.isEmpty()) << visibleWhileWaiting.join(QLatin1Char(' ')).toStdString();
+                EXPECT_TRUE(shown.windows.isEmpty()) << shown.windows.join(QLatin1Char(' ')).toStdString();
+                EXPECT_TRUE(visibleRankings().isEmpty());
+                EXPECT_FALSE(WindowRegistry::isOpen(window));
+                EXPECT_EQ(progressWhileWaiting > 0, hold.rebuilds);
+                EXPECT_EQ(ProgressNotice::shown(), nullptr);
+                expectToldOnceThatItIsHeld(language == 1 ? QStringLiteral("von einem anderen Programm benutzt")
+                                                         : QStringLiteral("in use by another program"));
+                ASSERT_TRUE(other.run(QStringLiteral("ROLLBACK")));
+
+                // The file free again, the same click opens the list.
+                nextAction();
+                clickList();
+                settle();
+                QWidget* opened = WindowRegistry::find(window);
+                EXPECT_TRUE(opened && opened->isVisible());
+                EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+                WindowRegistry::close(window);
+                settle();
+            }
+        WindowRegistry::closeAll();
+        settle();
+    }
 }
 
 // An action is what runs from the user's click or key until the program

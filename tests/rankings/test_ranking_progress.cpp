@@ -1,13 +1,15 @@
-// The busy line and the progress bar of a ranking list show only while the
-// list is built: a list opened again with nothing changed is shown as it is
-// stored, without them. On a file that cannot be written a ranking that is
-// out of date is shown as its rebuild would store it, and the user is told
-// why it was not stored.
+// A ranking list shows the progress of its build above the window the user
+// works in, before its window comes, and only while the list is built: a
+// list opened again with nothing changed is shown as it is stored, without
+// it. On a file that cannot be written a ranking that is out of date is
+// shown as its rebuild would store it, and the user is told why it was not
+// stored.
 #include "rankings_fixture.h"
 
 #include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/module1.h"
+#include "foundation/progress.h"
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
 #include "rankings/frm_rl_desk.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <utility>
 #include <QTreeWidget>
 
 using namespace kordavin;
@@ -27,20 +30,26 @@ using kdb::Db;
 
 namespace {
 
-// Counts the times the busy line and the progress bar of a ranking window
-// are shown.
-class ShowCounter : public QObject {
+// What comes on the screen while a ranking window opens, in order: the
+// progress notice (and when it goes) and the ranking window. The notice is grabbed
+// as PNG when it first shows, where a name is given.
+class ShowLog : public QObject {
 public:
-    int busy = 0, progress = 0;
+    QStringList events;
+    QString png;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Show && qobject_cast<rankings::RankingWindow*>(watched->parent())) {
-            if (watched->objectName() == QLatin1String("Label3"))
-                ++busy;
-            else if (watched->objectName() == QLatin1String("picProgress"))
-                ++progress;
+        if (e->type() != QEvent::Show && e->type() != QEvent::Hide)
+            return QObject::eventFilter(watched, e);
+        const QString what = e->type() == QEvent::Show ? QStringLiteral(" shown") : QStringLiteral(" hidden");
+        if (watched->objectName() == QLatin1String("progressNotice")) {
+            events << QStringLiteral("progress") + what;
+            if (e->type() == QEvent::Show && !png.isEmpty())
+                test::grabToPng(static_cast<QWidget*>(watched), std::exchange(png, QString()));
+        } else if (qobject_cast<rankings::RankingWindow*>(watched) && e->type() == QEvent::Show) {
+            events << QStringLiteral("ranking") + what;
         }
         return QObject::eventFilter(watched, e);
     }
@@ -89,7 +98,9 @@ TEST_F(RankingWindow, AListThatIsCurrentShowsNoProgress)
                 QTreeWidgetItem* node = d->item(key);
                 ASSERT_TRUE(node);
                 tree->scrollToItem(node);
-                ShowCounter shown;
+                ShowLog shown;
+                if (opening == 1)
+                    shown.png = QStringLiteral("rankings_progress_%1_%2").arg(window, lang);
                 qApp->installEventFilter(&shown);
                 test::click(tree->viewport(), tree->visualItemRect(node).center());
                 test::settleEvents();
@@ -99,14 +110,15 @@ TEST_F(RankingWindow, AListThatIsCurrentShowsNoProgress)
                 ASSERT_EQ(w->openedFor(), l);
                 ASSERT_TRUE(w->loaded());
                 EXPECT_TRUE(w->hasRows());
-                // Built the first time, with busy line and bar while it ran;
-                // shown as stored the second time, without them.
-                EXPECT_EQ(shown.busy, opening == 1 ? 1 : 0);
-                EXPECT_EQ(shown.progress, opening == 1 ? 1 : 0);
-                auto* busy = w->findChild<QLabel*>(QStringLiteral("Label3"));
-                ASSERT_TRUE(busy && w->progressBox());
-                EXPECT_FALSE(busy->isVisible());
-                EXPECT_FALSE(w->progressBox()->isVisible());
+                // Built the first time, with its progress while it ran and
+                // the window only after; shown as stored the second time,
+                // without progress.
+                const QStringList expected =
+                    opening == 1 ? QStringList{"progress shown", "progress hidden", "ranking shown"}
+                                 : QStringList{"ranking shown"};
+                EXPECT_EQ(shown.events.join(QStringLiteral(", ")).toStdString(),
+                          expected.join(QStringLiteral(", ")).toStdString());
+                EXPECT_EQ(ProgressNotice::shown(), nullptr);
                 EXPECT_TRUE(w->grid()->isVisible());
                 if (opening == 2)
                     test::grabToPng(w, QStringLiteral("rankings_current_%1_%2").arg(window, lang));

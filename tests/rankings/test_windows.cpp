@@ -456,7 +456,6 @@ TEST_F(RankingWindows, ARankingKeepsItsListAndPrints)
     EXPECT_FALSE(e->grid()->isVisible());
     EXPECT_FALSE(e->printButton()->isVisible());
     EXPECT_FALSE(e->closeButton()->isVisible());
-    EXPECT_FALSE(e->progressBox()->isVisible());
 }
 
 // A list name longer than the room it is shown in, in the list of ranking

@@ -45,6 +45,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTest>
 #include <QWheelEvent>
@@ -175,6 +176,64 @@ TEST_F(FrameTest, MenusFollowTheLanguageStoredByTheStartPage)
     EXPECT_TRUE(en1.isNull());
     EXPECT_EQ(scalar("select sy_lgidx from a_system WHERE sy_id = 1").toInt(), 1);
     EXPECT_EQ(frame::mainWindow()->item("spieler")->text(), QStringLiteral("Stammdaten Spieler"));
+}
+
+// Fault: on a read-only file a flag said "Die Datenbank ist
+// schreibgeschützt; es wurde nichts gespeichert." and the language stayed.
+// The flag changes the language until the program ends, every later load
+// of the texts keeps it, the user is told once, in the language chosen,
+// that the choice is not kept, and nothing is written.
+TEST_F(FrameTest, OnAReadOnlyFileAFlagChangesTheLanguageForTheSession)
+{
+    kdb::Db::close();
+    QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const auto writable = qScopeGuard([this] { QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner); });
+    ASSERT_TRUE(Module1::OpenDatabase());
+    ASSERT_TRUE(kdb::Db::isReadOnly());
+    const QByteArray before = test::fileHash(dbPath());
+    load();
+    const auto menus = [] { return visibleMenuTitles(frame::mainWindow()).join(QLatin1Char('|')).toStdString(); };
+    const auto notKept = [this](int language) {
+        return scalar("select lg_text from a_language WHERE lg_form = 'msgboxsprachenichtgespeichert' AND lg_lgidx = ?",
+                      {language})
+            .toString();
+    };
+    ASSERT_FALSE(notKept(1).isEmpty());
+    ASSERT_FALSE(notKept(2).isEmpty());
+
+    struct Flag {
+        const char* image;
+        int language;
+        const char* menus;
+    };
+    const Flag flags[] = {
+        {"Image2", 2, "File|Master data|Tournaments|Rankings|? Help"},
+        {"Image1", 1, "Datei|Stammdaten|Pokalane|Ranglisten|? Hilfe"},
+    };
+    for (const Flag& f : flags) {
+        SCOPED_TRACE(f.image);
+        auto* start = qobject_cast<frmLanguage*>(WindowRegistry::find("frmLanguage"));
+        ASSERT_TRUE(start);
+        prompts_->clear();
+        test::click(start->findChild<QLabel*>(QString::fromLatin1(f.image)));
+        settle();
+        EXPECT_EQ(state().LanguageIndex, f.language);
+        ASSERT_TRUE(frame::mainWindow());
+        EXPECT_EQ(menus(), f.menus);
+        ASSERT_EQ(prompts_->count(), 1) << prompts_->lastText().toStdString();
+        EXPECT_EQ(prompts_->lastText().toStdString(), notKept(f.language).toStdString());
+        // A later load of the settings and texts (the settings window's
+        // cancel, a new main window) keeps the language chosen.
+        Module1::ReadSettings();
+        mod_language::LoadGlobalTexts();
+        EXPECT_EQ(state().LanguageIndex, f.language);
+        frame::ReloadMainWindow(nullptr);
+        settle();
+        EXPECT_EQ(menus(), f.menus);
+        EXPECT_EQ(prompts_->count(), 1);
+    }
+    kdb::Db::close();
+    EXPECT_EQ(test::fileHash(dbPath()), before);
 }
 
 TEST_F(FrameTest, LanguageSwitchClosesEveryChildWindow)
