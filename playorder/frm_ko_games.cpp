@@ -393,8 +393,7 @@ void frmKOGames::layOutGrids()
         const int frame = 2 * grid1_->frameWidth();
         const int room = width() - grid1_->x() - frame - cmdAnmelden_->width() - twipsToPx(2 * 200) - grid2_->width() -
                          twipsToPx(360);
-        const int pairing = std::clamp(pxToTwips(room) - others, std::min(kLeastPairingTwips, pairingNeed_),
-                                       pairingNeed_);
+        const int pairing = std::clamp(pxToTwips(room) - others, kLeastPairingTwips, pairingNeed_);
         grid1_->setColWidth(kPairingColumn, pairing);
         grid1_->setFixedWidth(twipsToPx(others + pairing) + frame);
     }
