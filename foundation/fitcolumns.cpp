@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kordavin {
@@ -197,6 +198,8 @@ double columnPoints(const QVector<ColumnName>& names, const QFont& font, double 
     }
 }
 
+double readablePointsAt(double dpi) { return std::ceil(kReadablePoints * dpi / 72.0 - 1e-9) * 72.0 / dpi; }
+
 QVector<int> evenShares(const QVector<int>& claims, int room)
 {
     const int n = int(claims.size());
@@ -241,12 +244,19 @@ QString namesText(const QVector<ShownName>& names, const QString& separator)
     return texts.join(separator);
 }
 
-QString fitNames(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm, int width)
+QString fitNames(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm, int width,
+                 NameFit* fit)
 {
     const QVector<int> shares = nameShares(names, separator, fm, width);
     QStringList shown;
-    for (int i = 0; i < names.size(); ++i)
-        shown << fitName(names[i], fm, shares[i]);
+    NameFit most = NameFit::Whole;
+    for (int i = 0; i < names.size(); ++i) {
+        NameFit one = NameFit::Whole;
+        shown << fitName(names[i], fm, shares[i], &one);
+        most = std::max(most, one);
+    }
+    if (fit)
+        *fit = most;
     return shown.join(separator);
 }
 

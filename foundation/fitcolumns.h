@@ -83,6 +83,13 @@ struct ColumnName {
 // which the names that still do not fit are cut. Returns that size (points).
 double columnPoints(const QVector<ColumnName>& names, const QFont& font, double smallest);
 
+// The smallest type a name on the screen takes before it is cut, in points.
+constexpr double kReadablePoints = 7.0;
+// Type takes whole pixels of the resolution it is laid out at: the first
+// size of at least kReadablePoints that it really takes at `dpi` (7.5 points
+// at 96 dots an inch, where 7 would give 6.75).
+double readablePointsAt(double dpi);
+
 // A width shared out among claims (in any unit): a claim no larger than an
 // even share of what is left is met whole, and what it leaves goes to the
 // others; the claims larger than that share the rest evenly.
@@ -97,8 +104,10 @@ QVector<int> nameShares(const QVector<ShownName>& names, const QString& separato
 // Those names whole, joined by the separator: the field's text.
 QString namesText(const QVector<ShownName>& names, const QString& separator);
 // Those names as the field shows them: each shortened within its share as
-// fitName says, joined by the separator.
-QString fitNames(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm, int width);
+// fitName says, joined by the separator. `fit` (where given) says how far
+// the name that gave way most did.
+QString fitNames(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm, int width,
+                 NameFit* fit = nullptr);
 
 // One field among the name fields of a sheet: its name and how it measures.
 struct NameField {

@@ -151,7 +151,6 @@ int giveWay(const QVector<GridColumn>& columns, int overTwips, int narrowestTwip
             const int w = gc.grid->ColWidth(gc.col);
             const int cut = std::clamp(std::min(share, overTwips), 0, std::max(0, w - narrowestTwips));
             gc.grid->setColWidth(gc.col, w - cut);
-            gc.grid->setTipsForCutCells(true);
             overTwips -= cut;
             if (cut == share)
                 still << gc;
@@ -183,7 +182,6 @@ void fitListBesideButtons(QWidget* window, FlexGrid* grid, const QVector<int>& d
             names.append({grid, c});
     const int given = std::max(0, over) - giveWay(names, over, narrowestTwips);
     columns -= given;
-    grid->setTipsForCutCells(true);
     grid->setFixedWidth(twipsToPx(columns + bar) + frame);
     const int x = grid->x() + grid->width() + gap;
     for (QWidget* b : buttons)

@@ -1,5 +1,6 @@
 #include "flexgrid.h"
 
+#include "cell_tips.h"
 #include "db.h"
 #include "twips.h"
 
@@ -29,6 +30,9 @@ namespace kordavin {
 namespace {
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+
+// The key of a cell's names: (row << 32 | column), rows from 1.
+quint64 nameKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
 
 Qt::Alignment withVertical(Qt::Alignment a)
 {
@@ -596,6 +600,66 @@ protected:
         painter->restore();
     }
 
+    // A header cell narrower than its text shows its whole text as a
+    // tooltip.
+    bool viewportEvent(QEvent* e) override
+    {
+        if (e->type() != QEvent::ToolTip)
+            return QHeaderView::viewportEvent(e);
+        auto* help = static_cast<QHelpEvent*>(e);
+        const int section = logicalIndexAt(help->pos());
+        if (section >= 0 && textCut(section)) {
+            const QRect cell(sectionViewportPosition(section), 0, sectionSize(section), viewport()->height());
+            QToolTip::showText(help->globalPos(), grid_->TextMatrix(0, section), viewport(), cell);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+
+private:
+    // Whether a header cell shows less than its text: the text, its sort
+    // marker and the few pixels at either side need more than the cell has.
+    bool textCut(int section) const
+    {
+        const QString text = grid_->TextMatrix(0, section);
+        if (text.trimmed().isEmpty())
+            return false;
+        const QFontMetrics fm(grid_->CellFont(0, section));
+        int need = 8;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            need = qMax(need, 8 + fm.horizontalAdvance(line));
+        if (!grid_->HeaderIcon(section).isNull())
+            need += style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 2;
+        return need > sectionSize(section);
+    }
+
+    FlexGrid* grid_;
+};
+
+// ================================================================ delegate
+
+// Draws the data cells: a cell holding names in the type its column takes
+// for them; the whole text of a cut cell is the text the grid holds.
+class FlexGridDelegate : public CellTipsDelegate {
+public:
+    explicit FlexGridDelegate(FlexGrid* grid) : CellTipsDelegate(grid), grid_(grid) {}
+
+    QString wholeText(const QModelIndex& index) const override
+    {
+        return grid_->model_->text(index.row(), index.column());
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        CellTipsDelegate::initStyleOption(option, index);
+        if (grid_->smallestNameType_ > 0 && grid_->names_.contains(nameKey(index.row() + 1, index.column()))) {
+            option->font = grid_->CellFont(index.row() + 1, index.column());
+            option->fontMetrics = QFontMetrics(option->font);
+        }
+    }
+
 private:
     FlexGrid* grid_;
 };
@@ -653,6 +717,8 @@ FlexGrid::FlexGrid(QWidget* parent, const QString& name) : QTableView(parent)
     model_ = new FlexGridModel(this);
     setHorizontalHeader(new FlexGridHeader(this));
     setModel(model_);
+    delegate_ = new FlexGridDelegate(this);
+    setItemDelegate(delegate_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -674,6 +740,7 @@ FlexGrid::FlexGrid(QWidget* parent, const QString& name) : QTableView(parent)
         w->setPalette(ownPalette(QApplication::palette(w)));
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) { emit headerClicked(col); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col) { namePoints_.remove(col); });
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& i) { emit cellClickedAt(i.row() + 1, i.column()); });
     connect(this, &QAbstractItemView::doubleClicked, this,
@@ -700,8 +767,10 @@ int FlexGrid::dataRows() const { return model_->rows(); }
 void FlexGrid::setRows(int rows)
 {
     model_->setRowCount(qMax(0, rows - 1));
-    if (!names_.isEmpty())
+    if (!names_.isEmpty()) {
         names_.removeIf([this](const auto& it) { return int(it.key() >> 32) > dataRows(); });
+        namesChanged();
+    }
 }
 
 void FlexGrid::setCols(int cols)
@@ -847,6 +916,7 @@ void FlexGrid::clearData()
 {
     clearSelection();
     names_.clear();
+    namePoints_.clear();
     model_->setRowCount(0);
 }
 
@@ -854,25 +924,26 @@ void FlexGrid::setSource(std::unique_ptr<FlexGridSource> source)
 {
     clearSelection();
     names_.clear();
+    namePoints_.clear();
     model_->setSource(std::move(source));
 }
 
-namespace {
-quint64 nameKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
-}  // namespace
+QString FlexGrid::CellNames::text() const { return namesText(names, separator); }
 
-void FlexGrid::setCellName(int row, int col, const ShownName& name)
+void FlexGrid::setCellName(int row, int col, const ShownName& name) { setCellNames(row, col, {name}, QString()); }
+
+void FlexGrid::setCellNames(int row, int col, const QVector<ShownName>& names, const QString& separator)
 {
-    if (row < 1 || row > dataRows() || col < 0 || col >= Cols() || model_->paged())
+    if (row < 1 || row > dataRows() || col < 0 || col >= Cols() || model_->paged() || names.isEmpty())
         return;
-    names_.insert(nameKey(row, col), name);
-    viewport()->update();
+    names_.insert(nameKey(row, col), {names, separator});
+    namesChanged();
 }
 
 ShownName* FlexGrid::cellName(int row, int col)
 {
     const auto it = names_.find(nameKey(row, col));
-    return it == names_.end() ? nullptr : &*it;
+    return it == names_.end() || it->names.size() != 1 ? nullptr : &it->names.front();
 }
 
 QString FlexGrid::shownText(int row, int col) const
@@ -882,14 +953,67 @@ QString FlexGrid::shownText(int row, int col) const
     // A text set anew since is shown as it is.
     if (it == names_.constEnd() || row < 1 || text.trimmed() != it->text().trimmed())
         return text;
-    return fitName(*it, QFontMetrics(CellFont(row, col)), ColWidthPx(col) - kCellPaddingPx);
+    NameFit fit = NameFit::Whole;
+    const QString shown =
+        fitNames(it->names, it->separator, QFontMetrics(CellFont(row, col)), ColWidthPx(col) - kCellPaddingPx, &fit);
+    return fit == NameFit::Whole ? text : shown;
+}
+
+void FlexGrid::setSmallestNameType(double smallestPoints)
+{
+    smallestNameType_ = qMax(0.0, smallestPoints);
+    namesChanged();
+}
+
+void FlexGrid::namesChanged()
+{
+    namePoints_.clear();
+    viewport()->update();
+}
+
+double FlexGrid::namePoints(int col) const
+{
+    const double designed = font().pointSizeF();
+    if (smallestNameType_ <= 0 || smallestNameType_ >= designed || names_.isEmpty() || col < 0 || col >= Cols())
+        return designed;
+    const auto known = namePoints_.constFind(col);
+    if (known != namePoints_.cend())
+        return *known;
+    // The names of the column that the grid's type cuts; then, quarter point
+    // by quarter point (text widths do not follow the size exactly, so no
+    // size is skipped), the largest size at which none of them is cut.
+    const int width = ColWidthPx(col) - kCellPaddingPx;
+    const auto cut = [&](const CellNames& n, const QFontMetrics& fm) {
+        NameFit fit = NameFit::Whole;
+        fitNames(n.names, n.separator, fm, width, &fit);
+        return fit == NameFit::Cut;
+    };
+    QVector<const CellNames*> tight;
+    const QFontMetrics designedMetrics(font());
+    for (auto it = names_.cbegin(); it != names_.cend(); ++it) {
+        const int row = int(it.key() >> 32);
+        if (int(it.key() & 0xFFFFFFFFu) == col && TextMatrix(row, col).trimmed() == it->text().trimmed() &&
+            cut(*it, designedMetrics))
+            tight.append(&*it);
+    }
+    double points = designed;
+    QFont f = font();
+    while (!tight.isEmpty() && points > smallestNameType_) {
+        points = qMax(smallestNameType_, points - 0.25);
+        f.setPointSizeF(points);
+        const QFontMetrics fm(f);
+        if (std::none_of(tight.cbegin(), tight.cend(), [&](const CellNames* n) { return cut(*n, fm); }))
+            break;
+    }
+    namePoints_.insert(col, points);
+    return points;
 }
 
 void FlexGrid::shiftNames(int row, int by)
 {
     if (names_.isEmpty())
         return;
-    QHash<quint64, ShownName> moved;
+    QHash<quint64, CellNames> moved;
     for (auto it = names_.cbegin(); it != names_.cend(); ++it) {
         const int r = int(it.key() >> 32), c = int(it.key() & 0xFFFFFFFFu);
         if (r < row)
@@ -898,6 +1022,7 @@ void FlexGrid::shiftNames(int row, int by)
             moved.insert(nameKey(r + by, c), *it);
     }
     names_.swap(moved);
+    namesChanged();
 }
 
 int FlexGrid::heldRows() const { return model_->heldRows(); }
@@ -916,6 +1041,7 @@ void FlexGrid::setColWidth(int col, int twips)
     if (col < 0 || col >= Cols())
         return;
     widths_[col] = qMax(0, twips);
+    namePoints_.remove(col);
     if (twips <= 0) {
         setColumnHidden(col, true);
     } else {
@@ -1035,6 +1161,8 @@ QFont FlexGrid::CellFont(int row, int col) const
     const Look* l = row == 0 ? &model_->header(col).look : model_->lookWith(row - 1, col, Look::BoldSet);
     if (l && (l->flags & Look::BoldSet))
         f.setBold(l->flags & Look::Bold);
+    if (row > 0 && smallestNameType_ > 0 && names_.contains(nameKey(row, col)))
+        f.setPointSizeF(namePoints(col));
     return f;
 }
 
@@ -1165,6 +1293,7 @@ void FlexGrid::applyColors()
 
 void FlexGrid::fontsChanged()
 {
+    namePoints_.clear();
     plainCellFont_ = font();
     plainCellFont_.setBold(false);
     boldCellFont_ = font();
@@ -1314,30 +1443,21 @@ bool FlexGrid::cellTextCut(int row, int col) const
     syncRows();
     if (row < 1 || row > dataRows() || col < 0 || col >= Cols() || QTableView::isColumnHidden(col))
         return false;
-    // A name the rule shortened is cut, whatever room it then needs.
-    if (names_.contains(nameKey(row, col)) && shownText(row, col) != TextMatrix(row, col))
-        return true;
     // What the cell needs as its delegate draws it, against what it has.
     const QModelIndex index = model_->index(row - 1, col);
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.rect = visualRect(index);
-    return itemDelegateForIndex(index)->sizeHint(option, index).width() > columnWidth(col);
+    return delegate_->textCut(option, index);
 }
 
 bool FlexGrid::viewportEvent(QEvent* e)
 {
-    if (e->type() != QEvent::ToolTip || !tipsForCutCells_)
-        return QTableView::viewportEvent(e);
-    auto* help = static_cast<QHelpEvent*>(e);
-    syncRows();
-    const QModelIndex index = indexAt(help->pos());
-    if (index.isValid() && cellTextCut(index.row() + 1, index.column()))
-        QToolTip::showText(help->globalPos(), model_->text(index.row(), index.column()), viewport(),
-                           visualRect(index));
-    else
-        QToolTip::hideText();
-    return true;
+    // The cell under the mouse answers through the delegate (its whole text
+    // where it is cut); rows appended since the last paint are known first.
+    if (e->type() == QEvent::ToolTip)
+        syncRows();
+    return QTableView::viewportEvent(e);
 }
 
 void FlexGrid::leaveEvent(QEvent* e)

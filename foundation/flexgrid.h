@@ -37,8 +37,10 @@ class RowReader;
 
 namespace kordavin {
 
+class CellTipsDelegate;
 class FlexGridModel;
 class FlexGridHeader;
+class FlexGridDelegate;
 
 // Data rows written cell by cell into one block of text, for the long lists
 // filled straight from a query: the cells' texts go one after another into
@@ -282,12 +284,12 @@ public:
     // How many data rows fit into the visible height.
     int visibleDataRows() const;
 
-    // Whether a data cell shows less than its whole text: its column is
-    // narrower than the text with its margins, in the cell's font.
+    // Whether a data cell shows less than its whole text: a name the name
+    // rule shortened, or a text that needs more room (with its margins, in
+    // the cell's font) than the cell has. Such a cell, and a header cell
+    // narrower than its text, shows its whole text as a tooltip while the
+    // mouse rests on it (worked out then, for that cell alone).
     bool cellTextCut(int row, int col) const;
-    // With this on, a data cell cut short shows its whole text as a tooltip
-    // while the mouse rests on it (worked out then, for that cell alone).
-    void setTipsForCutCells(bool on) { tipsForCutCells_ = on; }
 
     // ---- names
     // A data cell that holds a person's name by its parts (its text is the
@@ -296,11 +298,24 @@ public:
     // counts as cut. Rows inserted or removed move their names with them;
     // clearData drops them all.
     void setCellName(int row, int col, const ShownName& name);
-    // The parts of a cell's name; null where the cell holds none.
+    // A data cell that holds several names joined by `separator` (the two
+    // players of a pairing, "Roth Jan / Vogel Lisa"): its text is the names
+    // as written, joined; it shows each within its share of the column as
+    // fitNames says.
+    void setCellNames(int row, int col, const QVector<ShownName>& names, const QString& separator);
+    // The parts of the name of a cell that holds one; null where it holds
+    // none or several.
     ShownName* cellName(int row, int col);
-    // What a data cell shows of its text in its column: a name as the rule
-    // fits it, any other text as it is (the view cuts it where it must).
+    // What a data cell shows of its text in its column: names as the rule
+    // fits them, any other text as it is (the view cuts it where it must).
     QString shownText(int row, int col) const;
+    // Lets the names of a column take a smaller type where the grid's does
+    // not show each of them whole or shortened, as on the sheets: the largest
+    // size, in quarter points down to `smallestPoints`, at which each does;
+    // below that they are cut. 0 (the default): names keep the grid's type.
+    void setSmallestNameType(double smallestPoints);
+    // The size (points) the names of a column take.
+    double namePoints(int col) const;
 
     // ---- frame and outer height
     // 0 flat, 1 three-dimensional (the default). The frame counts 37 twips
@@ -330,6 +345,7 @@ protected:
 private:
     friend class FlexGridModel;
     friend class FlexGridHeader;
+    friend class FlexGridDelegate;
     // Tells the view of the rows added since it last heard.
     void syncRows() const;
     // Has the view hear of rows appended by now before it next lays out or paints.
@@ -340,6 +356,7 @@ private:
     void fontsChanged();
 
     FlexGridModel* model_ = nullptr;
+    CellTipsDelegate* delegate_ = nullptr;
     QVector<int> widths_;
     QColor backFixed_{0xC0, 0xC0, 0xC0}, foreFixed_{Qt::black};
     QColor backSel_{0x00, 0x00, 0x80}, foreSel_{Qt::white};
@@ -350,9 +367,18 @@ private:
     int appearance_ = 1;
     int heightTwips_ = -1;
     bool syncPosted_ = false;
-    bool tipsForCutCells_ = false;
-    // The names of the cells that hold one, by (row << 32 | column).
-    QHash<quint64, ShownName> names_;
+    // The names of the cells that hold them, by (row << 32 | column).
+    struct CellNames {
+        QVector<ShownName> names;
+        QString separator;
+        QString text() const;
+    };
+    QHash<quint64, CellNames> names_;
+    double smallestNameType_ = 0;
+    // The size the names of a column take, by column, worked out when first
+    // asked after the names, the widths or the type changed.
+    mutable QHash<int, double> namePoints_;
+    void namesChanged();
     // Moves the names of the rows from `row` on by `by` rows (a row removed:
     // -1, its own name dropped).
     void shiftNames(int row, int by);

@@ -71,7 +71,6 @@ frmGruppen::frmGruppen(QWidget* parent) : KWindow(QStringLiteral("frmGruppen"), 
         t->resize(twipsToPx(2730), twipsToPx(kTitleHeight));
         t->installEventFilter(this);
         auto* g = new FlexGrid(page_, QStringLiteral("MSFlexGrid1(%1)").arg(i));
-        g->setTipsForCutCells(true);
         g->setCursor(Qt::PointingHandCursor);
         g->viewport()->installEventFilter(this);
         passWheelTo(scroll_, g->viewport());

@@ -78,8 +78,6 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
     hf.setPointSizeF(11);
     heading_->setFont(hf);
     grid_ = new FlexGrid(this);
-    // A name the rule shortened shows whole while the mouse rests on it.
-    grid_->setTipsForCutCells(true);
     grid_->setGeometry(twipsRect(480, 2400, 3495, 2535));
     ListPalette::apply(grid_);
     cmdUpd_ = keyButton(this, QStringLiteral("cmd_upd"), QStringLiteral("but_tabelle"),

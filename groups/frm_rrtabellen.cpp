@@ -133,7 +133,6 @@ ResultPageWindow::ResultPageWindow(const QString& name, bool printCopy, QWidget*
         p.es = pageLabel(page_, QStringLiteral("labeles(%1)").arg(n), esText_, false);
         for (FlexGrid* g : {p.results, p.table}) {
             g->setFocusPolicy(Qt::NoFocus);
-            g->setTipsForCutCells(true);
             hideGridSelection(g);
             passWheelTo(scroll_, g->viewport());
         }

@@ -489,6 +489,8 @@ void BracketWindow::fillRefereeCandidates()
         case RefereeRow::Kind::Candidate:
             grid2_->AddItem(QString::number(r.spielerid) + QLatin1Char('\t') + r.name + QLatin1Char('\t') + r.lost +
                             QLatin1Char('\t') + r.referee);
+            // A name longer than its column shows by the name rule.
+            grid2_->setCellName(grid2_->dataRows(), 1, r.person);
             break;
         }
     }

@@ -6,6 +6,7 @@
 // bracket window adds its own table.
 #pragma once
 
+#include "foundation/fitcolumns.h"
 #include "foundation/twips.h"
 
 #include <QColor>
@@ -39,17 +40,13 @@ struct LayoutScale {
 
     // The smallest type a shrunk window shows, in points (a designed size
     // below it stays as designed).
-    static constexpr double kReadablePoints = 7.0;
+    static constexpr double kReadablePoints = kordavin::kReadablePoints;
     // The smallest type of this layout: kReadablePoints, or on paper the
     // first size of at least that which the type really takes.
     double readable = kReadablePoints;
     // Type takes whole pixels of the resolution it is laid out at, which a
-    // print keeps: the first such size of at least kReadablePoints (7.5
-    // points at 96 dots an inch, where 7 would give 6.75).
-    static double readableAt(double dpi)
-    {
-        return std::ceil(kReadablePoints * dpi / 72.0 - 1e-9) * 72.0 / dpi;
-    }
+    // print keeps (readablePointsAt).
+    static double readableAt(double dpi) { return readablePointsAt(dpi); }
 
     bool operator==(const LayoutScale&) const = default;
     bool designed() const { return fx == 1.0 && fy == 1.0; }

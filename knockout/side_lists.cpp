@@ -32,7 +32,9 @@ RefereeRow candidateFrom(const kdb::Rows& r, const QString& currentRound, bool s
     // columns: Spielerid, Nachname, Vorname, lostgame, losttime, lostraster, refgame, refraster, refround
     RefereeRow row;
     row.spielerid = r.value(0).toInt();
-    row.name = (r.value(1).toString() + QLatin1Char(' ') + r.value(2).toString()).trimmed();
+    row.person.surname = r.value(1).toString();
+    row.person.given = r.value(2).toString();
+    row.name = row.person.text();
     const auto number = [&](int game, int raster) {
         return showSheet ? gameNumber(game, raster) : QString::number(game);
     };

@@ -3,6 +3,7 @@
 // are out. Each is one read; the windows only put the rows into their grids.
 #pragma once
 
+#include "foundation/fitcolumns.h"
 #include "knockout/engine.h"
 
 #include <QString>
@@ -35,6 +36,7 @@ struct RefereeRow {
     Kind kind = Kind::Candidate;
     qint32 spielerid = 0;   // 0 on heading and separator rows
     QString name;           // "<Nachname> <Vorname>", or "- <round> -" on a heading
+    ShownName person;       // a candidate's name by its parts
     QString lost;           // "14:05  Spiel 3/21 "
     QString referee;        // "Spiel 5 (Vorrunde)"
 };

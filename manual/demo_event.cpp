@@ -67,10 +67,26 @@ QDateTime& eventClock()
 
 void setClock(const QDateTime& t) { eventClock() = t; }
 
+// A surname made a double (or triple) name so that the whole name, surname
+// and first name, has `length` characters.
+QString lengthened(const QString& surname, const QString& given, int length, int player)
+{
+    static const char* const further[] = {"Hohenstein", "Dürrenmatt", "Riedesel", "Lindqvist",
+                                          "Wöhrle",     "Engelhardt", "Schröder", "Petersen"};
+    const int room = length - 1 - int(given.size());
+    QString s = surname;
+    for (int k = 0; s.size() < room; ++k)
+        s += QLatin1Char('-') + QString::fromUtf8(further[(player + k) % int(std::size(further))]);
+    s.truncate(qMax(1, room));
+    if (s.endsWith(QLatin1Char('-')))
+        s[s.size() - 1] = QLatin1Char('n');
+    return s;
+}
+
 // Clubs, teams, machines and the players of a mid-sized club scene, names
 // of every length a real list holds: 24 of the city cup, then the field of
-// the open tournament.
-QVector<registration::Pick> masterData()
+// the open tournament; with `nameLength`, every name that long.
+QVector<registration::Pick> masterData(int nameLength)
 {
     const struct {
         const char* name;
@@ -111,6 +127,8 @@ QVector<registration::Pick> masterData()
         players::PlayerRecord r;
         r.nname = QString::fromUtf8(n[0]);
         r.vname = QString::fromUtf8(n[1]);
+        if (nameLength > 0)
+            r.nname = lengthened(r.nname, r.vname, nameLength, i);
         r.female = i % 3 == 1;
         r.male = !r.female;
         r.passnr = QStringLiteral("%1").arg(4711 + i * 37);
@@ -148,6 +166,8 @@ QVector<registration::Pick> masterData()
         r.nname = QString::fromUtf8(surnames[k % kSurnames]);
         const auto& first = firstNames[(k * 5 + k / kSurnames) % kFirstNames];
         r.vname = QString::fromUtf8(first.name);
+        if (nameLength > 0)
+            r.nname = lengthened(r.nname, r.vname, nameLength, i);
         r.female = first.female;
         r.male = !r.female;
         r.passnr = QStringLiteral("%1").arg(4711 + i * 37);
@@ -295,7 +315,7 @@ void planPlayOrder(qint32 pokalanId, const QVector<qint32>& rounds, int count, i
 
 }  // namespace
 
-bool buildDemoEvent(DemoEvent* event, QString* error)
+bool buildDemoEvent(DemoEvent* event, QString* error, int nameLength)
 {
     // The same draws every time, so that the pictures and the checks on them
     // see the same event.
@@ -308,7 +328,7 @@ bool buildDemoEvent(DemoEvent* event, QString* error)
     setClock(QDateTime(kWinterEvening, kFirstGames).addSecs(-3600));
     Clock::setNow([] { return eventClock(); });
     try {
-        const QVector<registration::Pick> picks = masterData();
+        const QVector<registration::Pick> picks = masterData(nameLength);
 
         // A points scheme for the ranking list, from the generator.
         const auto scheme = rankings::addScheme(QStringLiteral("Stadtrangliste"));

@@ -31,7 +31,9 @@ struct DemoEvent {
 // the evening it stands for, and the clock is left at `shownAt`, the moment
 // at which the windows show the event. The estimated starts of the games
 // still to come lie from that moment on, as the time scheme computes them
-// then.
-bool buildDemoEvent(DemoEvent* event, QString* error);
+// then. With `nameLength`, every player's name (surname and first name) has
+// that many characters, its surname made a double name: the windows at the
+// longest names an organiser's list holds.
+bool buildDemoEvent(DemoEvent* event, QString* error, int nameLength = 0);
 
 }  // namespace kordavin::manual

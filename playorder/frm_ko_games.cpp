@@ -1,5 +1,6 @@
 #include "playorder/frm_ko_games.h"
 
+#include "foundation/fitcolumns.h"
 #include "foundation/flexgrid.h"
 #include "foundation/fonts.h"
 #include "foundation/mod_language.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace kordavin::playorder {
 
 using registration::warn;
@@ -31,6 +34,9 @@ namespace {
 
 constexpr int kRowTop = 960;     // first round row inside the frame
 constexpr int kRowHeight = 285;
+constexpr int kPairingColumn = 3;  // of the waiting games
+// The narrowest the pairings of the waiting games get on a small screen.
+constexpr int kLeastPairingTwips = 2700;
 const QColor kRed(0xFF, 0, 0);
 
 QLabel* frameLabel(QWidget* parent, int index, const QString& text, int left, int top, int width)
@@ -85,6 +91,8 @@ frmKOGames::frmKOGames(QWidget* parent) : KWindow(QStringLiteral("frmKOGames"), 
 
     grid1_ = new FlexGrid(this, QStringLiteral("MSFlexGrid1"));
     grid1_->setMultiSelect(true);
+    // The names of the pairings by the rule of the sheets.
+    grid1_->setSmallestNameType(readablePointsAt(logicalDpiY()));
     grid2_ = new FlexGrid(this, QStringLiteral("MSFlexGrid2"));
     grid2_->setMultiSelect(true);
     grid2_->viewport()->installEventFilter(this);
@@ -312,14 +320,23 @@ void frmKOGames::FillGrid()
         if (any)
             grid1_->AddItem(QString());
         for (const GameRow& g : blocks[b]) {
+            const QVector<ShownName> pairing = pairingNames(g);
             grid1_->AddItem(QStringList{names[b], QString::number(g.gruppe), QString::number(g.spielid),
-                                        pairingText(g), QString::number(g.id),
+                                        namesText(pairing, kPairingSeparator), QString::number(g.id),
                                         g.freilos ? QStringLiteral("true") : QStringLiteral("false")}
                                 .join(QLatin1Char('\t')));
+            if (!pairing.isEmpty())
+                grid1_->setCellNames(grid1_->dataRows(), kPairingColumn, pairing, kPairingSeparator);
             any = true;
         }
     }
     fitAndClamp(grid1_, label1_, 15, w, true);
+    // What the widest pairing needs whole, in the grid's type.
+    const QFontMetrics type(grid1_->font());
+    int widest = 0;
+    for (int r = 1; r <= grid1_->dataRows(); ++r)
+        widest = std::max(widest, type.horizontalAdvance(grid1_->TextMatrix(r, kPairingColumn).trimmed()));
+    pairingNeed_ = std::max(kLeastPairingTwips, pxToTwips(widest + kCellPaddingPx));
     for (int r = 1; r <= grid1_->dataRows(); ++r)
         if (!grid1_->TextMatrix(r, 0).isEmpty() && grid1_->TextMatrix(r, 5) == QLatin1String("true"))
             for (int c = 0; c < grid1_->Cols(); ++c)
@@ -327,7 +344,7 @@ void frmKOGames::FillGrid()
     if (savedTopRow1_ < grid1_->Rows())
         grid1_->setTopRow(savedTopRow1_);
     grid1_->show();
-    placeBesideGrids();
+    layOutGrids();
 }
 
 void frmKOGames::FillGrid2()
@@ -357,7 +374,36 @@ void frmKOGames::FillGrid2()
     if (savedTopRow2_ < grid2_->Rows())
         grid2_->setTopRow(savedTopRow2_);
     grid2_->show();
+    layOutGrids();
+}
+
+void frmKOGames::layOutGrids()
+{
+    // The pairings take the width the window has beside the buttons and the
+    // queued games: as much as the widest pairing needs whole, less where
+    // there is less (never below kLeastPairingTwips); a pairing the column
+    // is too narrow for shows by the name rule, its whole as the tooltip.
+    if (grid1_->Cols() > kPairingColumn && pairingNeed_ > 0) {
+        int others = 0;
+        for (int c = 0; c < grid1_->Cols(); ++c)
+            if (c != kPairingColumn)
+                others += grid1_->ColWidth(c);
+        if (grid1_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+            others += 300;
+        const int frame = 2 * grid1_->frameWidth();
+        const int room = width() - grid1_->x() - frame - cmdAnmelden_->width() - twipsToPx(2 * 200) - grid2_->width() -
+                         twipsToPx(360);
+        const int pairing = std::clamp(pxToTwips(room) - others, kLeastPairingTwips, pairingNeed_);
+        grid1_->setColWidth(kPairingColumn, pairing);
+        grid1_->setFixedWidth(twipsToPx(others + pairing) + frame);
+    }
     placeBesideGrids();
+}
+
+void frmKOGames::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    layOutGrids();
 }
 
 void frmKOGames::placeBesideGrids()

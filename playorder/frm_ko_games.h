@@ -74,6 +74,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -81,6 +82,9 @@ private:
     void addRoundRow(const RoundRow& r, const QString& average);
     void paintRoundName(int index);
     void placeAfterFill();
+    // The waiting games' pairings on the width the window has, then the
+    // buttons and the queued games beside them.
+    void layOutGrids();
     void placeBesideGrids();
     // Runs a queueing or release and shows the stored state again.
     void afterEdit(const std::function<EditOutcome()>& edit);
@@ -89,6 +93,7 @@ private:
     QVector<RoundControls> rows_;
     bool anyKORound_ = false;
     int savedTopRow1_ = 1, savedTopRow2_ = 1;
+    int pairingNeed_ = 0;  // twips: the widest pairing of the waiting games whole
     int dragRow_ = 0;
     bool dragMoved_ = false;
     bool planning_ = false;

@@ -238,24 +238,23 @@ GameRow readGame(const kdb::Rows& r)
     return g;
 }
 
-QString shortName(const QString& nachname, const QString& vorname)
-{
-    return nachname + QLatin1Char(' ') + vorname.left(1) + QLatin1Char('.');
-}
-
 }  // namespace
 
-QString pairingText(const GameRow& g)
+QVector<ShownName> pairingNames(const GameRow& g)
 {
     if (g.spielerid1 < 1 && g.spielerid2 < 1)
         return {};
     // A bye reads as a bye, whatever names its slot holds.
     const auto side = [](qint32 id, const QString& nachname, const QString& vorname) {
-        return id == -1 ? state().texts.TxtBye : shortName(nachname, vorname);
+        ShownName n;
+        n.surname = id == -1 ? state().texts.TxtBye : nachname;
+        n.given = id == -1 ? QString() : vorname;
+        return n;
     };
-    return side(g.spielerid1, g.nachname1, g.vorname1) + QStringLiteral(" / ") +
-           side(g.spielerid2, g.nachname2, g.vorname2);
+    return {side(g.spielerid1, g.nachname1, g.vorname1), side(g.spielerid2, g.nachname2, g.vorname2)};
 }
+
+QString pairingText(const GameRow& g) { return namesText(pairingNames(g), kPairingSeparator); }
 
 QVector<QVector<GameRow>> waitingGames(qint32 pokalanid, const QVector<qint32>& rundenids)
 {

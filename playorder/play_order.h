@@ -11,6 +11,7 @@
 // modulo 24 hours.
 #pragma once
 
+#include "foundation/fitcolumns.h"
 #include "registration/entrants.h"
 
 #include <QHash>
@@ -103,8 +104,13 @@ struct GameRow {
     QString schedule;
 };
 
-// "Nachname1 V. / Nachname2 V.", a bye as the bye text; empty when neither
-// slot holds a real player.
+// The two sides of a game as the lists show them: each player's name by its
+// parts, a bye as the bye text; none when neither slot holds a real player.
+QVector<ShownName> pairingNames(const GameRow& g);
+// What stands between the two sides.
+inline const QString kPairingSeparator = QStringLiteral(" / ");
+// The pairing whole: "Nachname1 Vorname1 / Nachname2 Vorname2", a bye as the
+// bye text; empty when neither slot holds a real player.
 QString pairingText(const GameRow& g);
 
 // Waiting games (not queued, neither begun nor ended) of the given rounds,

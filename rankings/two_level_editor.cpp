@@ -42,8 +42,6 @@ TwoLevelEditor::TwoLevelEditor(const TwoLevelSpec& spec, QWidget* parent) : KWin
     grid_->move(twipsToPx(kGridLeft), twipsToPx(kGridTop));
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
-    // A name longer than its column shows whole as its tooltip.
-    grid_->setTipsForCutCells(true);
     connect(grid_, &FlexGrid::cellClickedAt, this, [this](int, int) { onGridClick(); });
     connect(grid_, &FlexGrid::cellDoubleClickedAt, this, [this](int, int) { Change(); });
 

@@ -161,7 +161,6 @@ void layListRow(QWidget* window, const ListRow& row)
         const QList<int> filled = g->property(kFilledWidths).value<QList<int>>();
         if (col < filled.size())
             g->setColWidth(col, filled[col]);
-        g->setTipsForCutCells(true);
     };
     auto place = [&] {
         widthForColumns(row.left);

@@ -21,8 +21,6 @@ ResultWindow::ResultWindow(const QString& name, QWidget* parent) : KWindow(name,
     setAutoFillBackground(true);
     grid_ = new FlexGrid(this);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // A name longer than its column shows whole as its tooltip.
-    grid_->setTipsForCutCells(true);
     grid_->hide();
     label1_ = designedLabel(QStringLiteral("Label1"), fonts::font(QStringLiteral("Arial"), 9), 0, 0, 5535, 375);
     label1_->hide();

@@ -1,5 +1,6 @@
 #include "control_desk.h"
 
+#include "foundation/cell_tips.h"
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,9 +20,7 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScreen>
-#include <QStyleOptionViewItem>
 #include <QTimer>
-#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -147,38 +145,6 @@ private:
     static bool left(const QWidget* w)
     {
         return w->isVisible() && !(w->windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized | Qt::WindowMaximized));
-    }
-};
-
-// The desk's tree. A node whose text the desk's width cuts short shows its
-// whole text as a tooltip.
-class DeskTreeWidget : public QTreeWidget {
-public:
-    using QTreeWidget::QTreeWidget;
-
-    // Whether the row of the item shows less than its whole text: what the
-    // row would need (picture, text and margins) against what it has.
-    bool textCut(QTreeWidgetItem* it) const
-    {
-        const QModelIndex index = indexFromItem(it);
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.rect = visualRect(index);
-        return itemDelegateForIndex(index)->sizeHint(option, index).width() > option.rect.width();
-    }
-
-protected:
-    bool viewportEvent(QEvent* e) override
-    {
-        if (e->type() != QEvent::ToolTip)
-            return QTreeWidget::viewportEvent(e);
-        auto* help = static_cast<QHelpEvent*>(e);
-        QTreeWidgetItem* it = itemAt(help->pos());
-        if (it && textCut(it))
-            QToolTip::showText(help->globalPos(), it->text(0), viewport(), visualItemRect(it));
-        else
-            QToolTip::hideText();
-        return true;
     }
 };
 
@@ -413,7 +379,9 @@ ControlDesk::ControlDesk(const QString& name, const QString& title, QWidget* par
     title_->setCursor(Qt::PointingHandCursor);
     title_->installEventFilter(this);
 
-    tree_widget_ = new DeskTreeWidget(this);
+    tree_widget_ = new QTreeWidget(this);
+    // A node whose text the desk's width cuts short shows it whole as its tooltip.
+    keepCellTips(tree_widget_);
     tree_widget_->setObjectName(QStringLiteral("OrgTree"));
     tree_widget_->setHeaderHidden(true);
     tree_widget_->setColumnCount(1);

@@ -142,7 +142,6 @@ PokalaneWindow::PokalaneWindow(QWidget* parent) : KWindow(QStringLiteral("frmPok
     grid_ = new FlexGrid(this, QStringLiteral("MSFlexGrid1"));
     grid_->move(twipsToPx(kGridLeft), twipsToPx(kGridTop));
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid_->setTipsForCutCells(true);
     measure_ = label(this, QStringLiteral("Label1"), QStringLiteral("Label1"), 0, 0, 1000);
     measure_->hide();
 

@@ -52,6 +52,7 @@
 #include <QToolTip>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -61,6 +62,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QUrl>
 #include <iostream>
 
@@ -182,6 +184,97 @@ bool scrolledContent(QWidget* c, QWidget* w)
     return false;
 }
 
+// The whole text of a cell: what a list grid holds, else what the view shows.
+QString wholeText(QAbstractItemView* v, const QModelIndex& i)
+{
+    if (auto* g = qobject_cast<FlexGrid*>(v))
+        return g->TextMatrix(i.row() + 1, i.column());
+    return i.data(Qt::DisplayRole).toString();
+}
+
+// Whether a cell is drawn shorter than its text: it shows another text than
+// its whole (a name shortened), or a line of its text in the cell's font is
+// wider than the room its rectangle leaves the text (the margins at either
+// side and a picture before it).
+bool drawnShorter(QAbstractItemView* v, const QModelIndex& i, const QRect& cell)
+{
+    const QString shown = i.data(Qt::DisplayRole).toString();
+    if (shown != wholeText(v, i))
+        return true;
+    QFont font = v->font();
+    if (auto* g = qobject_cast<FlexGrid*>(v))
+        font = g->CellFont(i.row() + 1, i.column());
+    else if (const QVariant f = i.data(Qt::FontRole); f.isValid())
+        font = qvariant_cast<QFont>(f);
+    const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+    int room = cell.width() - 2 * margin;
+    if (!i.data(Qt::DecorationRole).isNull())
+        room -= v->iconSize().isValid() ? v->iconSize().width() + 2 * margin
+                                        : v->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, v) + 2 * margin;
+    const QFontMetrics fm(font);
+    for (const QString& line : shown.split(QLatin1Char('\n')))
+        if (fm.horizontalAdvance(line) > room)
+            return true;
+    return false;
+}
+
+// The cells of a grid or list in view (the header cells of a list grid
+// among them) drawn shorter than their text whose tooltip is not their whole
+// text, as the resting mouse shows it.
+QStringList cutCellFaults(QAbstractItemView* v, const QString& form)
+{
+    QStringList faults;
+    QAbstractItemModel* model = v->model();
+    const QRect view = v->viewport()->rect();
+    if (!model || view.isEmpty())
+        return faults;
+    const auto expect = [&](QWidget* at, const QRect& cell, const QString& whole, const QString& where) {
+        const QString tip = tooltipAt(at, cell.center());
+        if (tip != whole)
+            faults << QStringLiteral("%1 (%2): shortened \"%3\" (%4) answers the tooltip \"%5\"")
+                          .arg(form, v->objectName(), whole, where, tip);
+    };
+    // The rows in view: of a table each row, of a tree each row shown.
+    QVector<QModelIndex> rows;
+    for (QModelIndex i = v->indexAt(QPoint(view.left() + 1, view.top() + 1)); i.isValid();) {
+        if (v->visualRect(i).top() >= view.bottom())
+            break;
+        rows << i.siblingAtColumn(0);
+        if (auto* tree = qobject_cast<QTreeView*>(v))
+            i = tree->indexBelow(i);
+        else
+            i = i.siblingAtRow(i.row() + 1);
+    }
+    for (const QModelIndex& first : rows)
+        for (int c = 0; c < model->columnCount(first.parent()); ++c) {
+            const QModelIndex i = first.siblingAtColumn(c);
+            const QRect cell = v->visualRect(i);
+            // Cells shown whole across (a list scrolled sideways shows the
+            // rest of a cell when scrolled to it).
+            if (cell.width() <= 0 || cell.left() < view.left() || cell.right() > view.right() ||
+                !drawnShorter(v, i, cell))
+                continue;
+            expect(v->viewport(), cell, wholeText(v, i), QStringLiteral("row %1, column %2").arg(i.row() + 1).arg(c));
+        }
+    if (auto* g = qobject_cast<FlexGrid*>(v)) {
+        QHeaderView* h = g->horizontalHeader();
+        for (int c = 0; c < g->Cols(); ++c) {
+            const QString text = g->TextMatrix(0, c);
+            const QRect cell(h->sectionViewportPosition(c), 0, h->sectionSize(c), h->height());
+            if (g->isColumnHidden(c) || cell.left() < 0 || cell.right() > h->viewport()->width() ||
+                text.trimmed().isEmpty())
+                continue;
+            // The header's text stands 4 pixels in from either edge.
+            int need = 0;
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                need = qMax(need, QFontMetrics(g->CellFont(0, c)).horizontalAdvance(line));
+            if (need + 8 > cell.width())
+                expect(h->viewport(), cell, text, QStringLiteral("header, column %1").arg(c));
+        }
+    }
+    return faults;
+}
+
 // What a user would find cut or covered in a window given `room` (its own
 // rectangle): a control reaching past the window's edge (a label by its
 // text), a scroll bar another control lies on, a name or text shortened to
@@ -228,29 +321,8 @@ QStringList geometryFaults(QWidget* w, const QString& form)
     for (QWidget* c : shown) {
         if (auto* l = qobject_cast<QLabel*>(c); l && l->text().contains(QChar(0x2026)) && l->toolTip().isEmpty())
             faults << QStringLiteral("%1 (%2): shortened \"%3\" without a tooltip").arg(form, l->objectName(), l->text());
-        auto* g = qobject_cast<FlexGrid*>(c);
-        if (!g)
-            continue;
-        for (int r = qMax(1, g->TopRow()); r <= g->dataRows() && r < g->TopRow() + 40; ++r) {
-            int col = -1;
-            for (int k = 0; k < g->Cols() && col < 0; ++k)
-                if (g->cellTextCut(r, k))
-                    col = k;
-            if (col < 0)
-                continue;
-            const QRect cell = g->visualRect(g->model()->index(r - 1, col));
-            if (!g->viewport()->rect().contains(cell.center()))
-                break;
-            QHelpEvent e(QEvent::ToolTip, cell.center(), g->viewport()->mapToGlobal(cell.center()));
-            QApplication::sendEvent(g->viewport(), &e);
-            const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
-            QToolTip::hideText();
-            if (tip != g->TextMatrix(r, col))
-                faults << QStringLiteral("%1 (%2): shortened \"%3\" (row %4, column %5) answers the tooltip \"%6\"")
-                              .arg(form, g->objectName(), g->TextMatrix(r, col))
-                              .arg(r).arg(col).arg(tip);
-            break;  // one cut cell tells whether the list answers
-        }
+        if (auto* v = qobject_cast<QAbstractItemView*>(c))
+            faults << cutCellFaults(v, form);
     }
     return faults;
 }
@@ -730,6 +802,32 @@ TEST_F(WindowTour, EveryWindowLiesInsideTheAreaItIsGiven)
             WindowRegistry::closeAll();
             settle();
         }
+    }
+}
+
+// Fault: the play order's pairings ("Hohenstein-Schröder E. / Pet…") and the
+// knock-out sheet's referee list ("Fischer-Dürrenmatt …") cut ordinary long
+// names with no tooltip, as the rule was kept window by window. With names of
+// 32 characters, on a screen of 1024 x 768, in both languages: in every
+// window the tour opens, every cell of a grid or list drawn shorter than its
+// text has its whole text as its tooltip.
+TEST_F(WindowTour, EveryShortenedTextShowsWholeAsItsTooltip)
+{
+    manual::DemoEvent event;
+    QString error;
+    ASSERT_TRUE(manual::buildDemoEvent(&event, &error, 32)) << error.toStdString();
+    ASSERT_EQ(scalar(QStringLiteral("select count(*) from Spieler where length(m_nname || ' ' || m_vname) <> 32")).toInt(), 0);
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        useLanguage(language);
+        // Each step window for every round and sheet: the referee lists
+        // stand beside the sheets of the rounds with referees.
+        QStringList faults = tour(QStringLiteral("tips_1024_%1").arg(language == 1 ? "de" : "en"), language == 2,
+                                  true, QRect(0, 0, 1024, 768));
+        faults.removeIf([](const QString& f) { return !f.contains(QStringLiteral("shortened")); });
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        WindowRegistry::closeAll();
+        settle();
     }
 }
 

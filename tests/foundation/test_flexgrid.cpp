@@ -14,8 +14,18 @@
 #include <limits>
 
 using namespace kordavin;
+using kordavin::test::tooltipAt;
 
 namespace {
+
+// Twips that give a column at least `px` pixels.
+int twipsFor(int px)
+{
+    int twips = pxToTwips(px);
+    while (twipsToPx(twips) < px)
+        twips += 15;
+    return twips;
+}
 
 QStringList rowOf(const FlexGrid& g, int r)
 {
@@ -353,3 +363,95 @@ TEST(FlexGrid, NameCellsShowTheNameRuleAndMoveWithTheirRows)
     EXPECT_FALSE(g.cellName(1, 1));
 }
 
+
+// Every grid, without a word from its window: a data cell drawn shorter than
+// its text, and a header cell narrower than its text, show their whole text
+// as the tooltip while the mouse rests on them; a cell shown whole shows
+// none.
+TEST(FlexGrid, ACellDrawnShorterThanItsTextShowsItWholeAsItsTooltip)
+{
+    QWidget host;
+    auto* g = new FlexGrid(&host);
+    g->setGridFont(QFont(QStringLiteral("Arial"), 9));
+    g->setCols(2);
+    g->setHeader({"Nr", "Spielerinnen und Spieler"});
+    const QString whole = QString::fromUtf8("Hohenstein-Schröder Elisabeth");
+    g->AddRow({"1", "Roth Jan"});
+    g->AddRow({"2", whole});
+    const QFontMetrics fm(g->CellFont(1, 1));
+    g->setColWidth(0, 600);
+    g->setColWidth(1, twipsFor(fm.horizontalAdvance(QStringLiteral("Roth Jan")) + 4 * kCellPaddingPx));
+    g->setGeometry(0, 0, 400, 200);
+    host.resize(420, 220);
+    host.show();
+    QApplication::processEvents();
+    const auto tipOf = [&](int row, int col) {
+        return tooltipAt(g->viewport(), g->visualRect(g->model()->index(row - 1, col)).center());
+    };
+    EXPECT_EQ(tipOf(1, 1), QString());
+    EXPECT_FALSE(g->cellTextCut(1, 1));
+    EXPECT_EQ(tipOf(2, 1), whole);
+    EXPECT_TRUE(g->cellTextCut(2, 1));
+    EXPECT_EQ(tipOf(2, 0), QString());
+    QHeaderView* h = g->horizontalHeader();
+    const auto headerTip = [&](int col) {
+        return tooltipAt(h->viewport(), QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2,
+                                               h->height() / 2));
+    };
+    EXPECT_EQ(headerTip(0), QString());
+    EXPECT_EQ(headerTip(1), QStringLiteral("Spielerinnen und Spieler"));
+}
+
+// A cell holding a pairing shows it by the rule of the sheets: whole; else
+// the surnames with the first names' initials; else, where the grid lets
+// names take a smaller type, the largest size down to the smallest given at
+// which that fits; only then cut. A grid that does not let them keeps its
+// type and cuts.
+TEST(FlexGrid, APairingShowsByTheNameRuleInASmallerTypeBeforeItIsCut)
+{
+    const QVector<ShownName> pairing = {{QString(), QString::fromUtf8("Hohenstein-Schröder"), "Elisabeth", QString()},
+                                        {QString(), QString::fromUtf8("Engelhardt-Riedesel"), "Margarete", QString()}};
+    const QString whole = QString::fromUtf8("Hohenstein-Schröder Elisabeth / Engelhardt-Riedesel Margarete");
+    const QString shortened = QString::fromUtf8("Hohenstein-Schröder E. / Engelhardt-Riedesel M.");
+    const QFont type(QStringLiteral("Arial"), 9);
+    const QFontMetrics fm(type);
+    // A width of the cell's text room: each name in an even share.
+    const auto twoShares = [&](const QString& a, const QString& b) {
+        return 2 * std::max(fm.horizontalAdvance(a), fm.horizontalAdvance(b)) + fm.horizontalAdvance(" / ");
+    };
+    const int shortWidth =
+        twoShares(QString::fromUtf8("Hohenstein-Schröder E."), QString::fromUtf8("Engelhardt-Riedesel M."));
+    struct Case {
+        const char* what;
+        int room;           // pixels for the text
+        double smallest;    // the grid's smallest name type; 0: none
+        bool whole, shortened, smaller, cut;
+    };
+    const Case cases[] = {
+        {"room for the whole", fm.horizontalAdvance(whole) + 1, 7.5, true, false, false, false},
+        {"room for the surnames and initials", shortWidth + 1, 7.5, false, true, false, false},
+        {"a little less: a smaller type", shortWidth * 9 / 10, 7.5, false, true, true, false},
+        {"far less: the smallest type, cut", shortWidth / 3, 7.5, false, false, true, true},
+        {"a little less without a smaller type: cut", shortWidth * 9 / 10, 0, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlexGrid g;
+        g.setGridFont(type);
+        g.setSmallestNameType(c.smallest);
+        g.setCols(2);
+        g.AddRow({"1", whole});
+        g.setCellNames(1, 1, pairing, QStringLiteral(" / "));
+        g.setColWidth(1, twipsFor(c.room + kCellPaddingPx));
+        const QString shown = g.shownText(1, 1);
+        const double points = g.CellFont(1, 1).pointSizeF();
+        EXPECT_EQ(g.TextMatrix(1, 1), whole) << "the cell keeps the whole";
+        EXPECT_EQ(shown == whole, c.whole) << shown.toStdString();
+        EXPECT_EQ(shown == shortened, c.shortened) << shown.toStdString();
+        // Cut: the first names gone, or the text cut with "…".
+        EXPECT_EQ(shown != whole && shown != shortened, c.cut) << shown.toStdString();
+        EXPECT_EQ(points < type.pointSizeF(), c.smaller) << points;
+        EXPECT_GE(points, c.smallest > 0 ? c.smallest : type.pointSizeF());
+        EXPECT_EQ(g.cellTextCut(1, 1), !c.whole);
+    }
+}

@@ -256,7 +256,7 @@ TEST_F(Order, PairingTextNamesRealPlayersOnly)
     g.vorname2 = QStringLiteral("Jörg");
     // The bye reads as the bye text, not as its slot's names.
     g.nachname1.clear();
-    EXPECT_EQ(pairingText(g), QStringLiteral("Freilos / Müller J."));
+    EXPECT_EQ(pairingText(g), QStringLiteral("Freilos / Müller Jörg"));
 }
 
 TEST_F(Order, WaitingGamesComeInBlocksPerRoundByGameThenSheet)

@@ -1,5 +1,6 @@
 #include "po_fixture.h"
 
+#include "foundation/fitcolumns.h"
 #include "foundation/flexgrid.h"
 #include "foundation/mod_language.h"
 #include "foundation/progress.h"
@@ -130,7 +131,7 @@ TEST_F(Windows, RowsOfThreeRoundsAndTheirWaitingGames)
     // A game reached through a bye is red.
     const int bye = rowOf(w->grid1(), 4, QString::number(game(1, 1, 2)));
     EXPECT_EQ(w->grid1()->CellForeColor(bye, 3), QColor(255, 0, 0));
-    EXPECT_EQ(w->grid1()->TextMatrix(1, 3), QStringLiteral("Becker A. / Schäfer B."));
+    EXPECT_EQ(w->grid1()->TextMatrix(1, 3), QStringLiteral("Becker Anna / Schäfer Bernd"));
 
     // Ticking round 2 stores it and offers its games; unticking takes them away.
     w->rows()[1].check->setChecked(true);
@@ -380,10 +381,11 @@ TEST_P(Pictures, OfThePlayOrderWindows)
     EXPECT_FALSE(grabToPng(pairs, QStringLiteral("frmKOSpieler_") + suffix).isEmpty());
 }
 
-// A round ticked on makes the waiting games scroll, and their list wider:
-// the buttons move right of it and the queued games right of them, so that a
-// click on the first column of the queued games reaches that list, never
-// "zuordnen". With the longest names of the test data in the pairings.
+// A round ticked on makes the waiting games scroll: their scroll bar takes
+// its room from the pairings, the buttons stay right of the list and the
+// queued games right of them, so that a click on the first column of the
+// queued games reaches that list, never "zuordnen". With the longest names of
+// the test data in the pairings.
 TEST_P(Pictures, TheTransferButtonsCoverNoListWhenTheWaitingGamesScroll)
 {
     const QString suffix = useLanguage();
@@ -403,11 +405,11 @@ TEST_P(Pictures, TheTransferButtonsCoverNoListWhenTheWaitingGamesScroll)
     ASSERT_EQ(w->rows().size(), 2);
     activate(w);
     flush();
-    const int narrow = w->grid1()->width();
+    ASSERT_NE(w->grid1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     click(w->rows()[1].check);
     flush();
     ASSERT_TRUE(w->rows()[1].check->isChecked());
-    ASSERT_GT(w->grid1()->width(), narrow);  // the list scrolls now
+    ASSERT_EQ(w->grid1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);  // the list scrolls now
     EXPECT_FALSE(grabToPng(w, QStringLiteral("frmKOGames_scrolling_") + suffix).isEmpty());
 
     for (QWidget* b : std::initializer_list<QWidget*>{w->zuordnen(), w->freigeben()})
@@ -443,7 +445,7 @@ TEST_P(Pictures, AByeWaitsAsTheByeText)
     frmKOGames* w = games();
     activate(w);
     flush();
-    const QString shown = QStringLiteral("Krüger H. / ") + state().texts.TxtBye;
+    const QString shown = QStringLiteral("Krüger Hans / ") + state().texts.TxtBye;
     ASSERT_EQ(state().texts.TxtBye, suffix == QLatin1String("de") ? QStringLiteral("Freilos") : QStringLiteral("Bye"));
     FlexGrid* g1 = w->grid1();
     const int row = rowOf(g1, 4, QString::number(id));
@@ -461,6 +463,81 @@ TEST_P(Pictures, AByeWaitsAsTheByeText)
     EXPECT_EQ(g2->TextMatrix(1, 5), QString::number(id));
     EXPECT_EQ(g2->TextMatrix(1, 4), shown);
     EXPECT_EQ(gameValue(id, QStringLiteral("gameseq")).toInt(), 1);
+}
+
+// Fault: the window kept its designed width on every screen, the pairings'
+// column 180 pixels wide, and cut long names ("Hohenstein-Schröder E. /
+// Pet…") with no tooltip. The pairings take the width the window has, again
+// whenever it changes: whole where there is room; else by the name rule
+// (surnames with the first names' initials in the grid's type; then a smaller
+// type down to the readable minimum; only then cut), a shortened pairing
+// showing whole as its tooltip; the queued games stay inside the window.
+TEST_P(Pictures, ThePairingsTakeTheWidthTheWindowHas)
+{
+    const QString suffix = useLanguage();
+    addRound(1, QStringLiteral("KO"), QStringLiteral("KOSchema0"), 0, true, QStringLiteral("00:20:00"),
+             QStringLiteral("Vorrunde"));
+    const qint32 id = game(1, 0, 9);
+    players(id, 1, 2);
+    sql("update T_KOSchema set Nachname1 = 'Hohenstein-Schröder', Vorname1 = 'Elisabeth', "
+        "Nachname2 = 'Engelhardt-Riedesel', Vorname2 = 'Margarete' where id = ?",
+        {id});
+    addMachine(1);
+    frmKOGames* w = games();
+    activate(w);
+    FlexGrid* g = w->grid1();
+    const int row = rowOf(g, 4, QString::number(id));
+    ASSERT_GT(row, 0);
+    const QString whole = QStringLiteral("Hohenstein-Schröder Elisabeth / Engelhardt-Riedesel Margarete");
+    ASSERT_EQ(g->TextMatrix(row, 3), whole);
+    const double type = g->font().pointSizeF();
+    // The window laid out at a width; what the pairing shows, the type it
+    // takes and its tooltip.
+    struct Shown {
+        QString text, tip;
+        double points = 0;
+    };
+    const auto at = [&](int width) {
+        w->resize(width, w->height());
+        flush();
+        EXPECT_LE(w->grid2()->geometry().right(), w->width()) << width << ": the queued games are cut off";
+        EXPECT_LE(g->geometry().right(), w->zuordnen()->x()) << width;
+        const QRect cell = g->visualRect(g->model()->index(row - 1, 3));
+        return Shown{g->shownText(row, 3), tooltipAt(g->viewport(), cell.center()), g->CellFont(row, 3).pointSizeF()};
+    };
+    // Wide: whole, in the grid's type, no tooltip.
+    Shown s = at(1800);
+    EXPECT_EQ(s.text, whole);
+    EXPECT_EQ(s.points, type);
+    EXPECT_EQ(s.tip, QString());
+    EXPECT_FALSE(grabToPng(w, QStringLiteral("frmKOGames_wide_") + suffix).isEmpty());
+    // A little narrower than the whole needs: the surnames with initials, in
+    // the grid's type, the whole as the tooltip. (The queued games end 360
+    // twips before the window's right edge where the pairings are short of
+    // room.)
+    const int slack = w->width() - twipsToPx(360) - (w->grid2()->x() + w->grid2()->width());
+    ASSERT_GT(slack, 0);
+    // (Two names too long for an even share each take one.)
+    const QFontMetrics fm(g->font());
+    const int shortened = 2 * std::max(fm.horizontalAdvance(QStringLiteral("Hohenstein-Schröder E.")),
+                                       fm.horizontalAdvance(QStringLiteral("Engelhardt-Riedesel M."))) +
+                          fm.horizontalAdvance(QStringLiteral(" / ")) + kCellPaddingPx + 2;
+    s = at(w->width() - slack - g->ColWidthPx(3) + shortened);
+    EXPECT_EQ(s.text, QStringLiteral("Hohenstein-Schröder E. / Engelhardt-Riedesel M."));
+    EXPECT_EQ(s.points, type);
+    EXPECT_EQ(s.tip, whole);
+    // Narrow (a small screen beside the desk): a smaller type, never below
+    // the readable minimum; the whole as the tooltip.
+    s = at(760);
+    EXPECT_LT(s.points, type);
+    EXPECT_GE(s.points, readablePointsAt(g->logicalDpiY()));
+    EXPECT_NE(s.text, whole);
+    EXPECT_EQ(s.tip, whole);
+    EXPECT_FALSE(grabToPng(w, QStringLiteral("frmKOGames_narrow_") + suffix).isEmpty());
+    // Wide again: whole again.
+    s = at(1800);
+    EXPECT_EQ(s.text, whole);
+    EXPECT_EQ(s.tip, QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Pictures, ::testing::Values(1, 2));

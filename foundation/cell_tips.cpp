@@ -1,0 +1,48 @@
+#include "cell_tips.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QToolTip>
+
+namespace kordavin {
+
+QString CellTipsDelegate::wholeText(const QModelIndex& index) const
+{
+    return index.data(Qt::DisplayRole).toString();
+}
+
+bool CellTipsDelegate::textCut(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return false;
+    const QString whole = wholeText(index);
+    if (whole.trimmed().isEmpty())
+        return false;
+    if (index.data(Qt::DisplayRole).toString() != whole)
+        return true;
+    return sizeHint(option, index).width() > option.rect.width();
+}
+
+bool CellTipsDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index)
+{
+    if (!event || !view || event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    if (textCut(option, index)) {
+        QToolTip::showText(event->globalPos(), wholeText(index), view->viewport(), option.rect);
+        return true;
+    }
+    // A tooltip the model gives a cell of its own still shows.
+    if (index.isValid() && index.data(Qt::ToolTipRole).isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::hideText();
+    return true;
+}
+
+void keepCellTips(QAbstractItemView* view)
+{
+    if (view && !qobject_cast<CellTipsDelegate*>(view->itemDelegate()))
+        view->setItemDelegate(new CellTipsDelegate(view));
+}
+
+}  // namespace kordavin
