@@ -12,10 +12,14 @@
 #include "registration/list_support.h"
 #include "setup/control_desk.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <climits>
@@ -60,35 +64,39 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
     setWindowTitle(QStringLiteral("Eingabe Gruppenergebnisse"));
     stepLook(this, 13000, 10000);
     group_ = DeskGroup::fromDesk();
+    // Everything the window shows stands on one page, which scrolls where
+    // the window is too low for it; the result fields keep the focus.
+    scroll_ = groupsScrollArea(this, &page_, false);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     hover_ = new HoverBold(this);
-    hover_->addResetArea(this);
+    hover_->addResetArea(page_);
     digits_ = qBound(1, state().ResultDigits, 3);
     const int boxWidth = 110 * digits_ + 145;
 
-    header_ = flowHeader(this, QStringLiteral("ml_label(0)"), 480, 360, 11000);
-    cmdSave_ = keyButton(this, QStringLiteral("cmd_save"), QStringLiteral("but_save"), QStringLiteral("speichern <Enter>"),
+    header_ = flowHeader(page_, QStringLiteral("ml_label(0)"), 480, 360, 11000);
+    cmdSave_ = keyButton(page_, QStringLiteral("cmd_save"), QStringLiteral("but_save"), QStringLiteral("speichern <Enter>"),
                          480 + kNameWidth + 2 * boxWidth + kNameWidth + 200, kRowTop, kKeyButtonWidth);
-    cmdEnde_ = keyButton(this, QStringLiteral("cmd_ende"), QStringLiteral("but_cancel"), QStringLiteral("beenden <Esc>"),
+    cmdEnde_ = keyButton(page_, QStringLiteral("cmd_ende"), QStringLiteral("but_cancel"), QStringLiteral("beenden <Esc>"),
                          480 + kNameWidth + 2 * boxWidth + kNameWidth + 200, 1560, kKeyButtonWidth);
-    heading_ = registration::label(this, QStringLiteral("ml_label(1)"), QStringLiteral("Tabelle"), 1800, 1920, 3000, 375);
+    heading_ = registration::label(page_, QStringLiteral("ml_label(1)"), QStringLiteral("Tabelle"), 1800, 1920, 3000, 375);
     heading_->setAlignment(Qt::AlignCenter);
     QFont hf = heading_->font();
     hf.setUnderline(true);
     hf.setBold(true);
     hf.setPointSizeF(11);
     heading_->setFont(hf);
-    grid_ = new FlexGrid(this);
+    grid_ = new FlexGrid(page_);
     grid_->setGeometry(twipsRect(480, 2400, 3495, 2535));
     ListPalette::apply(grid_);
-    cmdUpd_ = keyButton(this, QStringLiteral("cmd_upd"), QStringLiteral("but_tabelle"),
+    cmdUpd_ = keyButton(page_, QStringLiteral("cmd_upd"), QStringLiteral("but_tabelle"),
                         QStringLiteral("Platzierung Ändern "), 6120, 2400, kKeyButtonWidth);
-    labeldv_ = registration::label(this, QStringLiteral("labeldv"), QStringLiteral("* direkter Vergleich"), 480, 5400, 3000);
-    labeles_ = registration::label(this, QStringLiteral("labeles"), QStringLiteral("** Entscheidung erforderlich"), 480,
+    labeldv_ = registration::label(page_, QStringLiteral("labeldv"), QStringLiteral("* direkter Vergleich"), 480, 5400, 3000);
+    labeles_ = registration::label(page_, QStringLiteral("labeles"), QStringLiteral("** Entscheidung erforderlich"), 480,
                                    5760, 3000);
-    measure_ = measuringLabel(this);
+    measure_ = measuringLabel(page_);
     nameFont_ = font();
 
-    frame7_ = new QGroupBox(QStringLiteral("Änderung Platzierung"), this);
+    frame7_ = new QGroupBox(QStringLiteral("Änderung Platzierung"), page_);
     frame7_->setObjectName(QStringLiteral("Frame7"));
     frame7_->setGeometry(twipsRect(5280, 3000, kFrameWidth, 1995));
     frame7_->setAutoFillBackground(true);
@@ -138,12 +146,12 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
     for (int i = 0; i < matches_.size(); ++i) {
         const Match& m = matches_[i];
         EntryRow r;
-        r.sname1 = nameField(this, QStringLiteral("sname1(%1)").arg(i + 1), m.nachname1, m.vorname1);
+        r.sname1 = nameField(page_, QStringLiteral("sname1(%1)").arg(i + 1), m.nachname1, m.vorname1);
         // Typing into a box replaces its entry, whether it was clicked or
         // reached by Tab.
-        r.games1 = new ResultBox(this);
-        r.games2 = new ResultBox(this);
-        r.sname2 = nameField(this, QStringLiteral("sname2(%1)").arg(i + 1), m.nachname2, m.vorname2);
+        r.games1 = new ResultBox(page_);
+        r.games2 = new ResultBox(page_);
+        r.sname2 = nameField(page_, QStringLiteral("sname2(%1)").arg(i + 1), m.nachname2, m.vorname2);
         int n = 1;
         for (QLineEdit* box : {r.games1, r.games2}) {
             box->setObjectName(QStringLiteral("games%1(%2)").arg(n++).arg(i + 1));
@@ -185,6 +193,12 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
     connect(save2_, &QPushButton::clicked, this, &frmRREingabe::SavePlacing);
     connect(cancel2_, &QPushButton::clicked, this, &frmRREingabe::CancelPlacing);
     keys_ = new KeyPreview(this, [this](int code, QKeyEvent*) { return keys(code); });
+    // The field that gets the keys comes into view, however it gets them:
+    // by Tab, by a click, or from the window after a refused save.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && page_->isAncestorOf(now))
+            scroll_->ensureWidgetVisible(now);
+    });
     // Beside the desk it takes its place anew when the main window's area
     // changes, and lays itself out there.
     followDeskArea(this);
@@ -206,6 +220,26 @@ void frmRREingabe::resizeEvent(QResizeEvent* e)
 
 void frmRREingabe::layOut()
 {
+    // On the window's whole width, where everything fits its height; else
+    // the page scrolls and is laid out again on the width beside the scroll
+    // bar (narrower, it only grows taller), with the margin under it.
+    scroll_->setGeometry(rect());
+    const QSize view = scroll_->size();
+    int width = view.width();
+    layOutRows(width);
+    int bottom = layOutTable(width, view.height());
+    if (bottom <= view.height()) {
+        page_->resize(view);
+        return;
+    }
+    width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_->verticalScrollBar());
+    layOutRows(width);
+    bottom = layOutTable(width, view.height());
+    page_->resize(width, qMax(bottom + twipsToPx(kBottomMargin), view.height()));
+}
+
+void frmRREingabe::layOutRows(int width)
+{
     const int boxWidth = twipsToPx(110 * digits_ + 145);
     const int left0 = twipsToPx(kLeftMargin);
     const int columns = twoColumns_ ? 2 : 1;
@@ -221,7 +255,7 @@ void frmRREingabe::layOut()
         need = qMax(need, designed.horizontalAdvance(f->text()) + f->width() - f->textWidth());
     const auto nameWidth = [&](bool buttonsBeside) {
         const int beside = buttonsBeside ? twipsToPx(200) + cmdSave_->width() : 0;
-        const int room = (width() - left0 - twipsToPx(kRightMargin) - beside - (columns - 1) * columnGap) / columns;
+        const int room = (width - left0 - twipsToPx(kRightMargin) - beside - (columns - 1) * columnGap) / columns;
         return qMax(kLeastNamePx, qMin(need, (room - 2 * boxWidth) / 2));
     };
     // Two columns put the buttons above the rows, under the heading; so does
@@ -289,10 +323,9 @@ void frmRREingabe::layOut()
         cmdSave_->move(rowRight + twipsToPx(200), twipsToPx(kRowTop));
         cmdEnde_->move(cmdSave_->x(), twipsToPx(1560));
     }
-    layOutTable();
 }
 
-void frmRREingabe::layOutTable()
+int frmRREingabe::layOutTable(int width, int height)
 {
     // Right of the standings stand, 200 twips from the table, the placing
     // button with the legends shown under it and, while it is open, the
@@ -302,7 +335,7 @@ void frmRREingabe::layOutTable()
     // window's width. The name column is as wide as its widest name (never
     // less than designed), as far as that room allows.
     const int gap = twipsToPx(200);
-    const int right = width() - twipsToPx(kRightMargin);
+    const int right = width - twipsToPx(kRightMargin);
     bool under = false;
     if (grid_->Cols() > 1) {
         const int frame = 2 * grid_->frameWidth();
@@ -328,21 +361,33 @@ void frmRREingabe::layOutTable()
         legend->resize(legend->sizeHint().width(), legend->height());
     labeldv_->move(cmdUpd_->x(), cmdUpd_->y() + cmdUpd_->height() + gap);
     labeles_->move(cmdUpd_->x(), labeldv_->isHidden() ? labeldv_->y() : labeldv_->y() + labeldv_->height());
+    // The bottom of what the page shows, the placing change aside.
+    int bottom = 0;
+    QVector<QWidget*> parts{header_, cmdSave_, cmdEnde_, heading_, grid_, cmdUpd_, labeldv_, labeles_};
+    for (const EntryRow& r : rows_)
+        parts << r.sname1;
+    for (const QWidget* part : parts)
+        if (!part->isHidden())
+            bottom = qMax(bottom, part->geometry().bottom() + 1);
     // The placing change where the placing button is: as designed, wider
-    // where the player's name needs it and the room allows. Where the window
-    // is too low for it there, it stands above the table, over the entry
-    // rows, which are locked while it is open.
+    // where the player's name needs it and the room allows. Where the page
+    // (the window, or what the page shows where that is taller) is too low
+    // for it there, it stands above the table, over the entry rows, which
+    // are locked while it is open.
     const int inset = label3_->x();
     const int need = QFontMetrics(label3_->font()).horizontalAdvance(label3_->text()) + label3_->width() -
                      label3_->textWidth() + 2 * inset;
     const int frameWidth = qMax(twipsToPx(kFrameWidth), qMin(need, right - cmdUpd_->x()));
     frame7_->resize(frameWidth, frame7_->height());
     label3_->resize(frameWidth - 2 * inset, label3_->height());
-    const int lowest = height() - twipsToPx(kBottomMargin) - frame7_->height();
+    const int lowest = qMax(bottom + twipsToPx(kBottomMargin), height) - twipsToPx(kBottomMargin) - frame7_->height();
     int top = cmdUpd_->y();
     if (top > lowest)
         top = qMax(0, qMin(lowest, grid_->y() - gap - frame7_->height()));
     frame7_->move(qMax(0, qMin(cmdUpd_->x(), right - frameWidth)), top);
+    if (!frame7_->isHidden())
+        bottom = qMax(bottom, frame7_->geometry().bottom() + 1);
+    return bottom;
 }
 
 void frmRREingabe::EnableListButtons(bool on)
@@ -357,6 +402,9 @@ void frmRREingabe::EnableListButtons(bool on)
 
 bool frmRREingabe::keys(int code)
 {
+    // A key typed into a field the user scrolled out of view brings it back.
+    if (QWidget* f = QApplication::focusWidget(); f && page_->isAncestorOf(f))
+        scroll_->ensureWidgetVisible(f);
     if (code != 13 && code != 27)
         return false;
     if (frame7_->isVisible()) {
@@ -486,13 +534,13 @@ void frmRREingabe::FillTableGrid()
         if (const ShownName* n = grid_->cellName(r, 1))
             least = qMax(least, QFontMetrics(grid_->CellFont(r, 1)).horizontalAdvance(narrowestForm(*n)));
     tableLeastTwips_ = pxToTwips(least + kCellPaddingPx);
-    layOutTable();
-    if (!points)
-        return;
-    heading_->show();
-    grid_->show();
-    cmdUpd_->show();
-    if (reselect > 0)
+    if (points) {
+        heading_->show();
+        grid_->show();
+        cmdUpd_->show();
+    }
+    layOut();
+    if (points && reselect > 0)
         ReselectRow(grid_, reselect, topRow);
 }
 
@@ -512,11 +560,13 @@ void frmRREingabe::OpenPlacingChange()
         label3_->setText(reselectName_);
     frame7_->show();
     frame7_->raise();
-    layOutTable();
-    platz_->selectAll();
-    EnableListButtons(false);
+    layOut();
+    scroll_->ensureWidgetVisible(frame7_, 0, twipsToPx(kBottomMargin));
+    // The keys go to the frame before the rows are locked: the focus never
+    // passes through the rows on its way (which would scroll to them).
     platz_->setFocus();
     platz_->selectAll();
+    EnableListButtons(false);
 }
 
 void frmRREingabe::SavePlacing()
@@ -540,7 +590,7 @@ void frmRREingabe::SavePlacing()
 void frmRREingabe::CancelPlacing()
 {
     frame7_->hide();
-    layOutTable();
+    layOut();
     EnableListButtons(true);
     grid_->setFocus();
 }

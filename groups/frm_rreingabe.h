@@ -5,7 +5,9 @@
 // room they need up to what there is, and where that is too little they
 // give way by the name rule (whole; surname with the first names'
 // initials; a smaller type down to the readable minimum; only then cut),
-// a shortened name showing whole as its tooltip.
+// a shortened name showing whole as its tooltip. Where what it shows is
+// taller than the window, it scrolls, and the field that has the keys is
+// kept in view.
 #pragma once
 
 #include "foundation/flexgrid.h"
@@ -21,6 +23,7 @@ class QResizeEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace kordavin {
 class KeyPreview;
@@ -51,6 +54,7 @@ public:
     QLabel* legendDirect() const { return labeldv_; }
     QLabel* legendDecision() const { return labeles_; }
     QLabel* tableHeading() const { return heading_; }
+    QScrollArea* scrollArea() const { return scroll_; }
 
     void SaveResults();        // cmd_save, Enter
     void CloseWindow();        // cmd_ende, Esc: asks when typed results are not saved
@@ -73,11 +77,15 @@ private:
         QLineEdit* games2 = nullptr;
         knockout::BoxField* sname2 = nullptr;
     };
-    // Lays the window out on its width: the entry rows with their names,
-    // the buttons, the heading and the standings with what stands right of
-    // them.
+    // Lays the window out on the area it has: the entry rows with their
+    // names, the buttons, the heading and the standings with what stands
+    // beside or under them, on the window's width; where that is taller than
+    // the window, it scrolls and is laid out again beside the scroll bar.
     void layOut();
-    void layOutTable();
+    void layOutRows(int width);
+    // The standings with what stands beside or under them on a page `width`
+    // wide of which `height` is in view; the bottom of what the page shows.
+    int layOutTable(int width, int height);
     void EnableListButtons(bool on);
     bool keys(int code);
 
@@ -93,6 +101,8 @@ private:
     QString reselectName_;
     qint64 tabid_ = 0;
 
+    QScrollArea* scroll_ = nullptr;
+    QWidget* page_ = nullptr;  // in scroll_: holds everything the window shows
     QLabel* header_ = nullptr;
     QPushButton* cmdSave_ = nullptr;
     QPushButton* cmdEnde_ = nullptr;

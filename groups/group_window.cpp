@@ -155,18 +155,19 @@ private:
 
 }  // namespace
 
-QScrollArea* groupsScrollArea(QWidget* window, QWidget** page)
+QScrollArea* groupsScrollArea(QWidget* window, QWidget** page, bool takeFocus)
 {
     auto* scroll = new QScrollArea(window);
     scroll->setObjectName(QStringLiteral("groups"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(false);
-    scroll->setFocusPolicy(Qt::StrongFocus);
+    scroll->setFocusPolicy(takeFocus ? Qt::StrongFocus : Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);
     *page = new QWidget;
     (*page)->setObjectName(QStringLiteral("page"));
     scroll->setWidget(*page);
-    window->setFocusProxy(scroll);
+    if (takeFocus)
+        window->setFocusProxy(scroll);
     return scroll;
 }
 

@@ -45,8 +45,10 @@ void followDeskArea(QWidget* stepWindow);
 
 // The scroll area a window's groups stand in, filling the window: it
 // scrolls only where no layout fits, by wheel and keys (it takes the focus
-// for the window). `page` is the widget in it that holds the groups.
-QScrollArea* groupsScrollArea(QWidget* window, QWidget** page);
+// for the window). `page` is the widget in it that holds the groups. A
+// window whose fields take the focus passes `takeFocus` false: the keys the
+// fields leave (the page keys) reach the area from them.
+QScrollArea* groupsScrollArea(QWidget* window, QWidget** page, bool takeFocus = true);
 
 // The wheel over `over` (a grid that shows all its rows) scrolls `area`, in
 // which it stands.

@@ -18,6 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace kordavin;
 using namespace kordavin::groups;
@@ -653,6 +657,183 @@ TEST_F(GroupWindows, ResultEntryKeepsNamesInASmallWindow)
         }
     }
     state().LanguageIndex = 1;
+}
+
+namespace {
+
+// What a person sees of `part` in `window`: its rectangle in the window's
+// coordinates as far as the window and every widget it stands in show it.
+QRect seenOf(QWidget* window, QWidget* part)
+{
+    QRect seen(part->mapTo(window, QPoint()), part->size());
+    for (QWidget* p = part->parentWidget(); p && p != window; p = p->parentWidget())
+        seen &= QRect(p->mapTo(window, QPoint()), p->size());
+    return seen & window->rect();
+}
+
+bool wholeInView(QWidget* window, QWidget* part)
+{
+    return part->isVisibleTo(window) && seenOf(window, part).size() == part->size();
+}
+
+// One notch of the mouse wheel with the mouse resting in the middle of
+// `over`, as the window system gives it: to the window, which hands it to
+// whatever lies on top there, and from there up to what takes it.
+void turnWheel(QWidget* over, bool down)
+{
+    QWidget* top = over->window();
+    const QPointF at = over->mapTo(top, over->rect().center());
+    ASSERT_TRUE(top->windowHandle());
+    QWheelEvent wheel(at, top->mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(top->windowHandle(), &wheel);
+    flush();
+}
+
+// The window's own scroll bar where it shows one (not one of a grid in it).
+QScrollBar* windowBar(QWidget* window)
+{
+    for (QScrollBar* bar : window->findChildren<QScrollBar*>())
+        if (bar->isVisibleTo(window) && !qobject_cast<FlexGrid*>(bar->parentWidget()->parentWidget()))
+            return bar;
+    return nullptr;
+}
+
+}  // namespace
+
+// Fault: in an entry of 520 x 496 (a main window of 760 x 560 under openbox)
+// with the 15 rows of a group of six, the standings began at y 504, under
+// the window's bottom, and nothing brought them into view; in a lower entry
+// the last rows were out of reach as well. What does not fit the window's
+// height scrolls: the wheel and the page keys bring every part into view,
+// tabbing and typing through the result fields keeps the focused field in
+// view, and the placing change opens in view. Where everything fits, no
+// scroll bar shows.
+TEST_F(GroupWindows, ResultEntryReachesItsStandingsInALowWindow)
+{
+    drawnRound({6, 6, 6, 6});
+    playGroup(1);
+    sql("update T_Tabelle set kzdv = '**' WHERE Gruppe = 1 AND Platz IN (5, 6)");
+    desk(1, "Ergebniseingabe Gruppe 1 - Herbstcup / Vorrunde 2");
+    const struct {
+        QSize size;
+        bool fits;
+    } cases[] = {{{520, 496}, false}, {{520, 360}, false}, {{1126, 661}, true}, {{1680, 973}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.size.width() << " x " << c.size.height());
+        auto* w = openWindow<frmRREingabe>("frmRREingabe");
+        ASSERT_TRUE(w);
+        w->resize(c.size);
+        activate(w);
+        flush();
+        ASSERT_EQ(w->MatchCount(), 15);
+        FlexGrid* g = w->grid();
+        ASSERT_FALSE(g->isHidden());
+        ASSERT_FALSE(w->legendDecision()->isHidden());
+        EXPECT_EQ(windowBar(w) == nullptr, c.fits);
+        QVector<QWidget*> parts{w->saveButton(), w->closeButton(), w->tableHeading(), g, w->placingButton(),
+                                w->legendDecision()};
+        QVector<QWidget*> boxes;
+        for (int i = 1; i <= w->MatchCount(); ++i) {
+            parts << w->sname1(i) << w->games1(i) << w->games2(i) << w->sname2(i);
+            boxes << w->games1(i) << w->games2(i);
+        }
+
+        // Tab and Shift+Tab through every result field, typing into each.
+        ASSERT_EQ(focused(), boxes.first());
+        for (int i = 0; i < boxes.size(); ++i) {
+            ASSERT_EQ(focused(), boxes[i]);
+            EXPECT_TRUE(wholeInView(w, boxes[i])) << boxes[i]->objectName().toStdString() << " out of view";
+            typeKeys(i % 2 == 0 ? "3" : "1");
+            if (i + 1 < boxes.size())
+                hitKey(Qt::Key_Tab);
+        }
+        for (int i = boxes.size() - 1; i > 0; --i) {
+            hitKey(Qt::Key_Tab, Qt::ShiftModifier);
+            ASSERT_EQ(focused(), boxes[i - 1]);
+            EXPECT_TRUE(wholeInView(w, boxes[i - 1])) << boxes[i - 1]->objectName().toStdString() << " out of view";
+        }
+        hitKey(Qt::Key_Return);
+        ASSERT_FALSE(w->hasUnsavedResults());
+        EXPECT_EQ(count("T_RRSchema", "Gruppe = 1 AND games1 = 3 AND games2 = 1"), 15);
+
+        // The wheel brings every part into view on its way down, the page
+        // keys (the focus in a result field) back up and down again.
+        QSet<QWidget*> seen;
+        const auto look = [&] {
+            for (QWidget* p : parts)
+                if (wholeInView(w, p))
+                    seen.insert(p);
+        };
+        look();
+        for (int turn = 0; turn < 40 && seen.size() < parts.size(); ++turn) {
+            turnWheel(w, true);
+            look();
+        }
+        for (QWidget* p : parts)
+            EXPECT_TRUE(seen.contains(p)) << p->objectName().toStdString() << " never in view";
+        // A digit typed into the field the wheel moved out of view brings
+        // it back.
+        ASSERT_EQ(focused(), boxes.first());
+        if (!c.fits) {
+            EXPECT_FALSE(wholeInView(w, boxes.first()));
+            typeKeys("3");
+            EXPECT_TRUE(wholeInView(w, boxes.first())) << "typed into a field out of view";
+            EXPECT_EQ(w->games1(1)->text(), "3");
+        }
+        const auto reach = [&](QWidget* goal, int key) {
+            for (int k = 0; k < 10 && !wholeInView(w, goal); ++k)
+                hitKey(key);
+            EXPECT_TRUE(wholeInView(w, goal)) << goal->objectName().toStdString() << " not reached by the keys";
+        };
+        reach(w->saveButton(), Qt::Key_PageUp);
+        reach(g, Qt::Key_PageDown);
+        // The wheel over the standings, which show all their rows, moves
+        // the window.
+        if (QScrollBar* bar = windowBar(w)) {
+            const int before = bar->value();
+            turnWheel(g->viewport(), false);
+            EXPECT_LT(bar->value(), before) << "the wheel over the standings does nothing";
+            reach(g, Qt::Key_PageDown);
+        }
+
+        // The placing change of a standings row, opened by a double click on
+        // it, stands in view; Esc closes it and leaves the standings in view.
+        ASSERT_TRUE(wholeInView(w, g));
+        const QRect row = g->visualRect(g->model()->index(1, 1));
+        doubleClick(g->viewport(), row.center());
+        flush();
+        ASSERT_FALSE(w->placingFrame()->isHidden());
+        EXPECT_TRUE(wholeInView(w, w->placingFrame())) << "the placing change out of view";
+        EXPECT_TRUE(wholeInView(w, g)) << "the placing change pushed the standings out of view";
+        EXPECT_EQ(focused(), w->platz());
+        hitKey(Qt::Key_Escape);
+        flush();
+        EXPECT_TRUE(w->placingFrame()->isHidden());
+        // The standings have the keys again, in view.
+        EXPECT_EQ(focused(), g);
+        EXPECT_TRUE(wholeInView(w, g));
+        EXPECT_EQ(windowBar(w) == nullptr, c.fits);
+        WindowRegistry::close("frmRREingabe");
+        flush();
+    }
+    // To look at: both languages, low beside the desk and on a wide screen,
+    // as opened, scrolled to the end, and with the placing change open.
+    for (const QSize& size : {QSize(520, 496), QSize(1366, 700)})
+        for (const QString& view : {QString(), QStringLiteral("_end"), QStringLiteral("_placing")})
+            screenshots<frmRREingabe>(
+                "frmRREingabe", size,
+                [view](frmRREingabe* w) {
+                    flush();
+                    if (QScrollBar* bar = windowBar(w); bar && !view.isEmpty())
+                        bar->setValue(bar->maximum());
+                    if (view == QLatin1String("_placing")) {
+                        w->grid()->setRow(2);
+                        w->OpenPlacingChange();
+                    }
+                },
+                QStringLiteral("_%1x%2%3").arg(size.width()).arg(size.height()).arg(view));
 }
 
 TEST_F(GroupWindows, ResultEntryScreenshots)
