@@ -220,10 +220,10 @@ TEST(Manual, TheReadmeWarnsWhereItNamesTheDataFileThatDeletingBuildDeletesIt)
     QFile readme(QStringLiteral(KORDAVIN_MANUAL_SOURCE "/../README.md"));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(readme.readAll());
-    const qsizetype named = text.indexOf(QStringLiteral("`pokalan_ml.db` next to the executable"));
+    const qsizetype named = text.indexOf(QStringLiteral("`build/app/pokalan_ml.db`"));
     ASSERT_GE(named, 0);
     const QString there = text.mid(named, 700);
-    EXPECT_TRUE(there.contains(QStringLiteral("Deleting `build/`"))) << there.toStdString();
+    EXPECT_TRUE(there.contains(QStringLiteral("Deleting `build/` deletes every tournament"))) << there.toStdString();
     EXPECT_TRUE(there.contains(QStringLiteral("sqlite3 build/app/pokalan_ml.db \".backup"))) << there.toStdString();
 }
 
