@@ -683,20 +683,31 @@ TEST_F(FileHeldByAnotherProgram, TheWaitIsOverBeforeTheMessage)
         return QVariant();
     });
     OtherProgram other(dbPath());
-    ASSERT_TRUE(other.hold());
-    for (const Path& path : paths) {
-        SCOPED_TRACE(path.what);
-        nextAction();
-        shown.clear();
-        EXPECT_FALSE(path.run());
-        EXPECT_EQ(waited(pauses_), kWait);
-        EXPECT_EQ(shown, QStringList{QStringLiteral("|")});
-        // Every path the action then takes fails at once, and is not told
-        // again.
-        for (const Path& then : paths)
-            EXPECT_FALSE(then.run()) << then.what;
-        EXPECT_EQ(waited(pauses_), kWait);
-        EXPECT_EQ(shown.size(), 1);
+    // The wait comes in the statement itself, or, where another program
+    // committed since the program last looked, in the look for its commit.
+    for (const bool committed : {false, true}) {
+        for (const Path& path : paths) {
+            SCOPED_TRACE(std::string(path.what) + (committed ? ", another program committed" : ""));
+            other.release();
+            nextAction();
+            ASSERT_TRUE(countPlayers());
+            if (committed) {
+                ASSERT_TRUE(other.run(QStringLiteral("create table if not exists other_note (x)")));
+                ASSERT_TRUE(other.run(QStringLiteral("insert into other_note values (1)")));
+            }
+            ASSERT_TRUE(other.hold());
+            nextAction();
+            shown.clear();
+            EXPECT_FALSE(path.run());
+            EXPECT_EQ(waited(pauses_), kWait);
+            EXPECT_EQ(shown.join(QLatin1Char(';')).toStdString(), "|");
+            // Every path the action then takes fails at once, and is not
+            // told again.
+            for (const Path& then : paths)
+                EXPECT_FALSE(then.run()) << then.what;
+            EXPECT_EQ(waited(pauses_), kWait);
+            EXPECT_EQ(shown.size(), 1);
+        }
     }
     other.release();
 }

@@ -948,7 +948,7 @@ TEST_F(PlacingsFollowTheGames, NothingIsBroughtInStepUnderAStatementInTheMiddleO
     const GameRow final = readGame(game).value_or(GameRow{});
     const qint32 loser = final.games1 > final.games2 ? final.player2.spielerid : final.player1.spielerid;
     const QString placings = QStringLiteral("select Spielerid || '|' || Platz from T_Tabelle where Pokalanid = ? and "
-                                            "Rundenid = ? ORDER BY id");
+                                            "Rundenid = ? ORDER BY Platz, id");
     const std::string before = lines(placings, {round.pokalanId, round.rundenId});
     OtherProgram other(dbPath());
     std::optional<kdb::Rows> rows;
