@@ -466,12 +466,13 @@ constexpr int kWaitStepMs = 20;
 
 int currentLoopLevel() { return QCoreApplication::instance() ? QThread::currentThread()->loopLevel() : 0; }
 
-// Whether the action under way may end now: it is not in the middle of a
-// wait, and the event loop that runs is the one the action runs in (not that
-// of a message it shows).
+// Whether the action under way may end now: it is neither in the middle of
+// a wait nor showing a message, and the event loop that runs is the one the
+// action runs in (not that of a dialog it opened).
 bool actionMayEnd()
 {
-    return st().action.active && !st().inWait && currentLoopLevel() <= qMax(1, st().action.loopLevel);
+    return st().action.active && !st().inWait && !kordavin::Prompt::isAsking() &&
+           currentLoopLevel() <= qMax(1, st().action.loopLevel);
 }
 
 // Ends the action under way when the program is done with it: when the event
