@@ -1163,17 +1163,16 @@ bool Db::reading(const std::function<void()>& reads)
 
 namespace {
 
-// Whether a statement must look again for other programs' commits
-// (catchUp) and run once more: it only read, or `begins` a transaction,
-// outside every other transaction, and it waited for the file (the steps
-// waited grew from `waitsBefore`). The look before it read the file's header
-// without a lock and found it as it was; but another program's commit may
-// have been under way then and landed while the statement waited: it then
-// met what that program committed before the work the commit left for the
-// commit steps was done.
-bool mustLookAgain(qint64 waitsBefore, bool reads, bool begins = false)
+// Whether a statement that waited for the file must look again for other
+// programs' commits (catchUp) and run once more: it only read, or `begins` a
+// transaction, outside every other transaction. The look before it read the
+// file's header without a lock and found it as it was; but another program's
+// commit may have been under way then and landed while the statement
+// waited: it then met what that program committed before the work the
+// commit left for the commit steps was done.
+bool mustLookAgain(bool reads, bool begins = false)
 {
-    if (!reads || st().waits == waitsBefore || st().catchingUp || st().opening || st().transactionDepth > 0)
+    if (!reads || st().catchingUp || st().opening || st().transactionDepth > 0)
         return false;
     return begins || outsideAnyTransaction(Db::connection());
 }
@@ -1243,11 +1242,13 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
         if (!landed)
             return std::nullopt;
     } else {
+        // A read that waited for the file looks again and runs once more
+        // (mustLookAgain).
         for (;;) {
             const qint64 waitsBefore = st().waits;
             if (!run())
                 return std::nullopt;
-            if (!mustLookAgain(waitsBefore, onlyReads(q)))
+            if (st().waits == waitsBefore || !mustLookAgain(onlyReads(q)))
                 break;
             q.finish();
             if (!catchUp())
@@ -1373,10 +1374,13 @@ bool Db::readRows(const QString& sql, const QVariantList& values, const std::fun
     }
     const RowReader reader(statement);
     int rc = SQLITE_ROW;
+    // A read that waited for the file at its first step looks again and
+    // starts over (mustLookAgain), before any row is handed on.
     for (;;) {
         const qint64 waitsBefore = st().waits;
         rc = sqlite3_step(statement);
-        if ((rc != SQLITE_ROW && rc != SQLITE_DONE) || !mustLookAgain(waitsBefore, onlyReads(statement)))
+        if ((rc != SQLITE_ROW && rc != SQLITE_DONE) || st().waits == waitsBefore ||
+            !mustLookAgain(onlyReads(statement)))
             break;
         sqlite3_reset(statement);
         if (!catchUp())
@@ -1628,13 +1632,13 @@ bool Db::transaction(const std::function<bool()>& work)
     // The write lock is taken at the start, where the wait for another
     // program still applies: a transaction that read first and then met
     // another writer would fail at once. A file open for reading only takes
-    // none.
+    // none. A begin that waited looks again (mustLookAgain).
     for (;;) {
         const qint64 waitsBefore = st().waits;
         if (!run(inner ? QStringLiteral("SAVEPOINT kordavin_action")
                        : st().readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
             return fail(statementFailed(), engineDetail());
-        if (inner || !mustLookAgain(waitsBefore, true, true))
+        if (inner || st().waits == waitsBefore || !mustLookAgain(true, true))
             break;
         // Nothing is done yet: the transaction begins again once what the
         // other program left is done.
