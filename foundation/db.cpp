@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -85,16 +86,29 @@ struct DbState {
     bool opening = false;
     // The action under way (see Db::setBusyTimeout): how long it has waited
     // for the file, whether it told the user that another program holds
-    // the file, and the depth of the event loop it runs in.
+    // the file, and the depth of the event loop it runs in (where the
+    // user's click or key began it, else where it first waited).
     struct Action {
         bool active = false;
         qint64 waitedMs = 0;
         bool toldHeld = false;
         int loopLevel = 0;
+        // The event loop came to a probe of its end, and nothing but such
+        // probes came since (see ActionEnd).
+        bool quiet = false;
     } action;
     // Inside the wait for the file: the statement that waits is not done,
     // and no other may run on the connection meanwhile.
     bool inWait = false;
+    // The steps the connection has waited for the file so far: a statement
+    // during which they grew waited.
+    qint64 waits = 0;
+    // A statement was asked for while one waited for the file: the action
+    // fails, the one that waits included.
+    bool refusedInWait = false;
+    // Failures are held in lastError and not told: the open tells what the
+    // work inside its upgrade met.
+    bool holdFailures = false;
     // A wait is shown (the listener was told, and not yet that it is over).
     bool waitShown = false;
     // What the connection last saw of the other programs' commits (PRAGMA
@@ -106,8 +120,9 @@ struct DbState {
     std::optional<quint32> seenCounter;
     bool catchingUp = false;
     // The failure held in lastError is one of another program holding the
-    // file.
+    // file, or of a full disk.
     bool lastFailureHeld = false;
+    bool lastFailureFull = false;
     // The lock beside the database that keeps a second copy of the program
     // off it; held from the first open until the program ends or turns to
     // another file.
@@ -244,12 +259,24 @@ bool onlyReads(const QSqlQuery& q)
 QString statementFailed();
 
 void beginAction();
+void waitOver();
+
+// Tells the user of a failure. A wait for the file shown until now is over
+// first: the statement that waited is done, and its text must not stand
+// over the message (nor take its clicks).
+void tell(const QString& text)
+{
+    waitOver();
+    kordavin::Prompt::message(nullptr, text, kordavin::PromptIcon::Critical);
+}
 
 // Tells the user of a failure, or, inside a reading, holds the first one to
 // tell when the reading ends. That another program holds the file is told
 // once in an action, however many of its statements it stopped.
 void report(const QString& text, bool held)
 {
+    if (st().holdFailures)
+        return;
     if (held) {
         if (st().action.toldHeld)
             return;
@@ -261,7 +288,7 @@ void report(const QString& text, bool held)
             st().heldMessage = text;
         return;
     }
-    kordavin::Prompt::message(nullptr, text, kordavin::PromptIcon::Critical);
+    tell(text);
 }
 
 }  // namespace
@@ -307,6 +334,14 @@ QString fullText()
                               "versuchen.\n"
                               "The disk is full; nothing was saved. Please make room (for example by deleting files "
                               "you no longer need) and then try again.");
+}
+
+QString upgradeFailedText()
+{
+    return tr("msgboxdbupgrade", "Die Datenbank konnte nicht auf den Stand dieser Version gebracht werden; sie bleibt "
+                                 "unverändert:\n"
+                                 "The database could not be brought up to date for this version; it stays "
+                                 "unchanged:");
 }
 
 QString upgradeFullText()
@@ -429,10 +464,28 @@ void releaseLock()
 // soon after the file is free.
 constexpr int kWaitStepMs = 20;
 
-// Ends the action under way when the program is done with it: when its event
-// loop waits for the user (at the depth of the loop the action ran in, not in
-// that of a message it shows), and when the user clicks or types while no
-// message of the program is open (a new action begins).
+int currentLoopLevel() { return QCoreApplication::instance() ? QThread::currentThread()->loopLevel() : 0; }
+
+// Whether the action under way may end now: it is neither in the middle of
+// a wait nor showing a message, and the event loop that runs is the one the
+// action runs in (not that of a dialog it opened).
+bool actionMayEnd()
+{
+    return st().action.active && !st().inWait && !kordavin::Prompt::isAsking() &&
+           currentLoopLevel() <= qMax(1, st().action.loopLevel);
+}
+
+// Ends the action under way when the program is done with it: when the event
+// loop it runs in has nothing left to do for it and waits for the user, and
+// when the user clicks or types while no message of the program is open,
+// which begins the next action in the loop that runs then.
+//
+// That the loop is about to wait is not enough: a loop may say so between a
+// slot and the call it posted to go on with its work (Qt's glib dispatcher
+// does at every turn), and that call is part of the same action. So each
+// turn of the loop posts a probe behind everything posted so far, and the
+// action ends when a probe comes and nothing else came since the one before
+// it: two turns in a row found nothing to do.
 class ActionEnd : public QObject {
 public:
     explicit ActionEnd(QObject* parent) : QObject(parent) {}
@@ -446,29 +499,57 @@ public:
         watcher = new ActionEnd(app);
         app->installEventFilter(watcher);
         if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
-            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, watcher, [] {
-                if (st().action.active && !st().inWait &&
-                    QThread::currentThread()->loopLevel() <= qMax(1, st().action.loopLevel))
-                    Db::endAction();
+            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, watcher, [w = watcher.data()] {
+                if (!w->probePosted_ && actionMayEnd()) {
+                    w->probePosted_ = true;
+                    QCoreApplication::postEvent(w, new QEvent(probe()), Qt::LowEventPriority);
+                }
             });
     }
 
 protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != probe())
+            return QObject::event(e);
+        probePosted_ = false;
+        if (!actionMayEnd())
+            st().action.quiet = false;
+        else if (std::exchange(st().action.quiet, true))
+            Db::endAction();
+        return true;
+    }
+
     bool eventFilter(QObject*, QEvent* e) override
     {
+        if (e->type() == probe())
+            return false;
+        st().action.quiet = false;
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::KeyPress:
         case QEvent::TouchBegin:
-            if (st().action.active && !st().inWait && !kordavin::Prompt::isAsking())
+            if (!st().inWait && !kordavin::Prompt::isAsking()) {
                 Db::endAction();
+                st().action.active = true;
+                st().action.loopLevel = currentLoopLevel();
+            }
             break;
         default:
             break;
         }
         return false;
     }
+
+private:
+    static QEvent::Type probe()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+
+    bool probePosted_ = false;
 };
 
 void beginAction()
@@ -477,7 +558,7 @@ void beginAction()
     if (a.active)
         return;
     a.active = true;
-    a.loopLevel = QCoreApplication::instance() ? QThread::currentThread()->loopLevel() : 0;
+    a.loopLevel = currentLoopLevel();
     ActionEnd::watch();
 }
 
@@ -522,21 +603,35 @@ int waitForTheFile(void*, int)
     st().inWait = true;
     st().waitShown = true;
     tellWait(a.waitedMs, limit);
-    const int step = int(qMin<qint64>(kWaitStepMs, limit - a.waitedMs));
-    kordavin::wait::Pause(step);
-    a.waitedMs += step;
+    if (!st().refusedInWait) {
+        const int step = int(qMin<qint64>(kWaitStepMs, limit - a.waitedMs));
+        kordavin::wait::Pause(step);
+        a.waitedMs += step;
+        ++st().waits;
+    }
     st().inWait = false;
+    // Something asked the file for more while it waited: the statement
+    // that waits gives up as the file is held, and so the user hears once,
+    // after the wait, that the action failed.
+    if (std::exchange(st().refusedInWait, false)) {
+        a.waitedMs = qMax<qint64>(a.waitedMs, limit);
+        return 0;
+    }
     return 1;
 }
 
 // A statement asked for while a statement waits for the file (by something
-// the wait let run): refused, as the file is held, without a word.
+// the wait let run): it cannot run then (the connection is in the middle of
+// the statement that waits), and nothing may be told inside the wait. It is
+// refused, and the action fails with it: the statement that waits gives up
+// (waitForTheFile), and its failure, that another program holds the file,
+// is told once the wait is over.
 bool refusedWhileWaiting(const QString& sql)
 {
     if (!st().inWait)
         return false;
     qCWarning(lcDatabase).noquote() << "refused while waiting for the file:" << sql;
-    st().lastError = QString();
+    st().refusedInWait = true;
     if (st().readingDepth > 0)
         ++st().readFailures;
     if (st().transactionDepth > 0)
@@ -720,6 +815,7 @@ bool Db::open()
     close();
     // A new start: the file is waited for anew.
     endAction();
+    ActionEnd::watch();
     st().readOnly = false;
     st().opening = true;
     const auto opened = qScopeGuard([] { st().opening = false; });
@@ -800,15 +896,17 @@ bool Db::open()
     pragma.finish();
     // What the upgraded file holds for the commit steps is done in the
     // upgrade's own transaction, which then commits once: a transaction of
-    // the program inside it (a savepoint). A failure there undoes only that
-    // work, is told, and leaves the work for the next transaction, as a
-    // failure of any open's work does.
+    // the program inside it (a savepoint). The upgrade is whole or nothing:
+    // a failure there rolls it back, and the open says so (the failure is
+    // held, not told on its own).
     bool inStepRun = false;
+    bool inStepFailed = false;
     const auto inStep = [&] {
         inStepRun = true;
         reportOpenProgress(OpenStage::BringingInStep, 0, 0);
-        transaction([] { return true; });
-        return true;
+        const QScopedValueRollback hold(st().holdFailures, true);
+        inStepFailed = !transaction([] { return true; });
+        return !inStepFailed;
     };
     const upgrade::Outcome outcome = upgrade::bringUpToDate(db, readOnly, &why, inStep);
     bool upgraded = false;
@@ -822,6 +920,14 @@ bool Db::open()
             close();
             return failOpening(file, int(t), {});
         }
+    }
+    if (inStepFailed && (outcome == upgrade::Outcome::Failed || outcome == upgrade::Outcome::Full)) {
+        qCWarning(lcDatabase).noquote() << "the upgrade of" << file << "was rolled back: the work it left for the"
+                                        << "commit steps failed";
+        close();
+        if (st().lastFailureFull)
+            return fail(upgradeFullText() + QStringLiteral("\n\n") + file, {});
+        return fail(upgradeFailedText() + QLatin1Char(' ') + file, st().lastError);
     }
     switch (outcome) {
     case upgrade::Outcome::UpToDate:
@@ -865,12 +971,7 @@ bool Db::open()
         // What failed is in the log, in the database's own words.
         qCWarning(lcDatabase).noquote() << "the upgrade of" << file << "failed:" << why;
         close();
-        return fail(tr("msgboxdbupgrade", "Die Datenbank konnte nicht auf den Stand dieser Version gebracht werden; "
-                                          "sie bleibt unverändert:\n"
-                                          "The database could not be brought up to date for this version; it stays "
-                                          "unchanged:") +
-                        QLatin1Char(' ') + file,
-                    {});
+        return fail(upgradeFailedText() + QLatin1Char(' ') + file, {});
     }
     // A damaged file opens fine; the first read tells.
     if (!readsFine(db, QStringLiteral("select count(*) from a_system"), &trouble, &why)) {
@@ -1002,6 +1103,7 @@ bool Db::fail(const QString& what, const QString& detail, bool read)
     st().lastError = detail.isEmpty() ? what : what + QStringLiteral("\n\n") + detail;
     // Another program holds the file: told once in an action.
     st().lastFailureHeld = what.startsWith(busyText());
+    st().lastFailureFull = what.startsWith(fullText());
     // Inside a reading whatever fails leaves what the window shows in part.
     if (read || st().readingDepth > 0)
         ++st().readFailures;
@@ -1055,9 +1157,27 @@ bool Db::reading(const std::function<void()>& reads)
         throw;
     }
     if (--st().readingDepth == 0 && !st().heldMessage.isEmpty())
-        kordavin::Prompt::message(nullptr, std::exchange(st().heldMessage, QString()), kordavin::PromptIcon::Critical);
+        tell(std::exchange(st().heldMessage, QString()));
     return st().readFailures == before;
 }
+
+namespace {
+
+// Whether a statement that waited for the file must look again for other
+// programs' commits (catchUp) and run once more: it only read, or `begins` a
+// transaction, outside every other transaction. The look before it read the
+// file's header without a lock and found it as it was; but another program's
+// commit may have been under way then and landed while the statement
+// waited: it then met what that program committed before the work the
+// commit left for the commit steps was done.
+bool mustLookAgain(bool reads, bool begins = false)
+{
+    if (!reads || st().catchingUp || st().opening || st().transactionDepth > 0)
+        return false;
+    return begins || outsideAnyTransaction(Db::connection());
+}
+
+}  // namespace
 
 bool Db::readingHasFailed() { return st().readingDepth > 0 && st().readFailures != st().readFailuresBefore; }
 
@@ -1121,8 +1241,19 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
         st().lastInsertId = insertId;
         if (!landed)
             return std::nullopt;
-    } else if (!run()) {
-        return std::nullopt;
+    } else {
+        // A read that waited for the file looks again and runs once more
+        // (mustLookAgain).
+        for (;;) {
+            const qint64 waitsBefore = st().waits;
+            if (!run())
+                return std::nullopt;
+            if (st().waits == waitsBefore || !mustLookAgain(onlyReads(q)))
+                break;
+            q.finish();
+            if (!catchUp())
+                return std::nullopt;
+        }
     }
     return Rows(std::move(q));
 }
@@ -1243,7 +1374,19 @@ bool Db::readRows(const QString& sql, const QVariantList& values, const std::fun
     }
     const RowReader reader(statement);
     int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+    // A read that waited for the file at its first step looks again and
+    // starts over (mustLookAgain), before any row is handed on.
+    for (;;) {
+        const qint64 waitsBefore = st().waits;
+        rc = sqlite3_step(statement);
+        if ((rc != SQLITE_ROW && rc != SQLITE_DONE) || st().waits == waitsBefore ||
+            !mustLookAgain(onlyReads(statement)))
+            break;
+        sqlite3_reset(statement);
+        if (!catchUp())
+            return false;
+    }
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(statement))
         row(reader);
     return rc == SQLITE_DONE || failed();
 }
@@ -1489,10 +1632,20 @@ bool Db::transaction(const std::function<bool()>& work)
     // The write lock is taken at the start, where the wait for another
     // program still applies: a transaction that read first and then met
     // another writer would fail at once. A file open for reading only takes
-    // none.
-    if (!run(inner ? QStringLiteral("SAVEPOINT kordavin_action")
-                   : st().readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
-        return fail(statementFailed(), engineDetail());
+    // none. A begin that waited looks again (mustLookAgain).
+    for (;;) {
+        const qint64 waitsBefore = st().waits;
+        if (!run(inner ? QStringLiteral("SAVEPOINT kordavin_action")
+                       : st().readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
+            return fail(statementFailed(), engineDetail());
+        if (inner || st().waits == waitsBefore || !mustLookAgain(true, true))
+            break;
+        // Nothing is done yet: the transaction begins again once what the
+        // other program left is done.
+        run(QStringLiteral("ROLLBACK"));
+        if (!catchUp())
+            return false;
+    }
     st().transactionDepth = 1;
     st().transactionFailed = false;
     st().failureToTell = false;

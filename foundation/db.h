@@ -155,12 +155,16 @@ public:
     static bool isReadOnly();
     // How long one action of the user waits in all for another program that
     // holds the file (milliseconds). An action is what runs from the user's
-    // click or key until the program waits for the next one: its statements
-    // share the wait, so that it waits once, however many statements it
-    // runs; once the wait is used up, every further statement of the action
-    // fails at once, and the user is told once that another program holds
-    // the file. The wait goes in short steps (the pause seam), so the action
-    // goes on as soon as the file is free.
+    // click or key until the program waits for the next one, the calls it
+    // posted to go on with its work included: its statements share the
+    // wait, so that it waits once, however many statements it runs; once the
+    // wait is used up, every further statement of the action fails at once,
+    // and the user is told once that another program holds the file. The
+    // wait goes in short steps (the pause seam), so the action goes on as
+    // soon as the file is free; whatever is told of a failure is told once
+    // the wait is over and no longer shown. Nothing may ask the file while a
+    // statement waits: a statement asked for then (by something the wait let
+    // run) is refused, and the action fails with it, once said.
     static void setBusyTimeout(int ms);
     // Told while an action waits for the file: `waited` of `limit`
     // milliseconds; once more with `waited` -1 when the wait is over. Without
@@ -171,9 +175,11 @@ public:
     static void setWaitListener(WaitListener listener);
     // The action under way is over: the next statement may wait again, and
     // the next failure because another program holds the file is told. The
-    // program calls it when its event loop waits for the user and when the
-    // user clicks or types while no message of the program is open; a test
-    // that acts by calling functions calls it between actions.
+    // program calls it when the event loop the action runs in has nothing
+    // left to do for it (twice in a row, so that a call the action posted
+    // still belongs to it) and when the user clicks or types while no
+    // message of the program is open; a test that acts by calling functions
+    // calls it between actions.
     static void endAction();
     // The temporary file a new database is built in before it is renamed
     // into place.
@@ -280,7 +286,9 @@ private:
     // committed to the file since the last look (PRAGMA data_version), the
     // work it left for the commit steps is done, in a file open for reading
     // only in fresh temporary copies. False when that failed (told as any
-    // failure).
+    // failure). A read, or the begin of a transaction, that then waited for
+    // the file looks again and runs once more: a commit under way at the
+    // look may have landed while it waited.
     static bool catchUp();
     // catchUp() before a statement: outside a reading before each one,
     // inside a reading before its first only.

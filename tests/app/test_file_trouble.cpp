@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 #include <algorithm>
 #include <numeric>
 #include <QTreeWidget>
@@ -314,6 +315,18 @@ protected:
         ASSERT_EQ(prompts_->count(), 1) << told.join(QStringLiteral("\n--\n")).toStdString();
         EXPECT_TRUE(prompts_->lastText().contains(text)) << prompts_->lastText().toStdString();
     }
+    // The event loop turns until it has nothing left to do (and so waits for
+    // the user).
+    static void comeToRest()
+    {
+        for (int turn = 0; turn < 10; ++turn) {
+            QEventLoop loop;
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
+                             &QEventLoop::quit);
+            loop.exec();
+        }
+    }
+    static bool countPlayers() { return Db::query(QStringLiteral("select count(*) from T_Spieler")).has_value(); }
 };
 
 // Fault: every statement waited the whole busy time-out on its own, with
@@ -587,12 +600,7 @@ TEST_F(FileHeldByAnotherProgram, EachClickIsAnActionOfItsOwn)
     openTable();
     EXPECT_EQ(prompts_->count(), 1);
     // The event loop comes to rest: the action is over.
-    {
-        QEventLoop loop;
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
-                         &QEventLoop::quit);
-        loop.exec();
-    }
+    comeToRest();
     openTable();
     EXPECT_EQ(prompts_->count(), 2);
     // A click begins the next one.
@@ -600,6 +608,142 @@ TEST_F(FileHeldByAnotherProgram, EachClickIsAnActionOfItsOwn)
     openTable();
     EXPECT_EQ(prompts_->count(), 3);
     other.release();
+}
+
+// Fault: the event loop says that it is about to wait also between a slot
+// and the call the slot posted to go on with its work, and the action ended
+// there: the work continued in the posted call waited the whole time again
+// and told its failure a second time. The calls an action posts belong to
+// it; the action is over once the loop has nothing left to do for it.
+TEST_F(FileHeldByAnotherProgram, WorkContinuedInAPostedCallIsTheSameAction)
+{
+    OtherProgram other(dbPath());
+    ASSERT_TRUE(other.hold());
+    nextAction();
+    QEventLoop loop;
+    int failed = 0;
+    QTimer::singleShot(0, &loop, [&] {
+        failed += !countPlayers();
+        QTimer::singleShot(0, &loop, [&] {
+            failed += !countPlayers();
+            QMetaObject::invokeMethod(
+                &loop,
+                [&] {
+                    failed += !Db::transaction([] { return true; });
+                    loop.quit();
+                },
+                Qt::QueuedConnection);
+        });
+    });
+    loop.exec();
+    EXPECT_EQ(failed, 3);
+    EXPECT_EQ(waited(pauses_), kWait);
+    expectToldOnceThatItIsHeld();
+    // Nothing left to do: the next statement is a new action's.
+    comeToRest();
+    pauses_.clear();
+    prompts_->clear();
+    EXPECT_FALSE(countPlayers());
+    EXPECT_EQ(waited(pauses_), kWait);
+    expectToldOnceThatItIsHeld();
+    other.release();
+}
+
+// Fault: a statement outside any reading or transaction (the knock-out
+// sheet's refresh, say) told its failure while its wait was still shown:
+// the waiting text stood above the message, across its buttons, took their
+// clicks and still said that the program waits. Whichever path tells a
+// failure after a wait, the wait is over and nothing of it on the screen
+// when the message comes; and whatever else the action runs, it is told
+// once.
+TEST_F(FileHeldByAnotherProgram, TheWaitIsOverBeforeTheMessage)
+{
+    struct Path {
+        const char* what;
+        std::function<bool()> run;
+    };
+    const Path paths[] = {
+        {"a statement", &countPlayers},
+        {"a statement that hands on its rows",
+         [] {
+             return Db::readRows(QStringLiteral("select Spielerid from T_Spieler ORDER BY Spielerid"), {},
+                                 [](const kdb::RowReader&) {});
+         }},
+        {"a reading", [] { return Db::reading([] { countPlayers(); }); }},
+        {"a transaction",
+         [] { return Db::transaction([] { return Db::exec(QStringLiteral("update a_system set sy_lgidx = sy_lgidx")); }); }},
+    };
+    // What was on the screen of the wait whenever a message was asked for.
+    QStringList shown;
+    Prompt::setHandler([&](const PromptRequest& r) {
+        const QCursor* cursor = QApplication::overrideCursor();
+        shown << QStringLiteral("%1|%2").arg(kdb::waitNotice() ? QStringLiteral("waiting text") : QString(),
+                                            cursor ? QStringLiteral("cursor") : QString());
+        EXPECT_TRUE(r.text.contains(QStringLiteral("von einem anderen Programm benutzt"))) << r.text.toStdString();
+        return QVariant();
+    });
+    OtherProgram other(dbPath());
+    // The wait comes in the statement itself, or, where another program
+    // committed since the program last looked, in the look for its commit.
+    for (const bool committed : {false, true}) {
+        for (const Path& path : paths) {
+            SCOPED_TRACE(std::string(path.what) + (committed ? ", another program committed" : ""));
+            other.release();
+            nextAction();
+            ASSERT_TRUE(countPlayers());
+            if (committed) {
+                ASSERT_TRUE(other.run(QStringLiteral("create table if not exists other_note (x)")));
+                ASSERT_TRUE(other.run(QStringLiteral("insert into other_note values (1)")));
+            }
+            ASSERT_TRUE(other.hold());
+            nextAction();
+            shown.clear();
+            EXPECT_FALSE(path.run());
+            EXPECT_EQ(waited(pauses_), kWait);
+            EXPECT_EQ(shown.join(QLatin1Char(';')).toStdString(), "|");
+            // Every path the action then takes fails at once, and is not
+            // told again.
+            for (const Path& then : paths)
+                EXPECT_FALSE(then.run()) << then.what;
+            EXPECT_EQ(waited(pauses_), kWait);
+            EXPECT_EQ(shown.size(), 1);
+        }
+    }
+    other.release();
+}
+
+// Fault: a statement asked for while another waited for the file (by a
+// repaint that the wait let run) was refused without a word, even outside
+// a reading or transaction, and once the file was free the action went on
+// as if it had had all it asked for. Nothing is told inside the wait; the
+// action fails, and says so once, when the wait is over.
+TEST_F(FileHeldByAnotherProgram, AStatementAskedForDuringAWaitFailsTheActionOnce)
+{
+    OtherProgram other(dbPath());
+    ASSERT_TRUE(other.hold());
+    nextAction();
+    QVariant asked;
+    int toldInside = -1;
+    wait::setPauseHandler([&](int ms) {
+        pauses_.append(ms);
+        if (toldInside >= 0)
+            return;
+        // Asked for by something the wait let run; then the other program
+        // lets go of the file.
+        asked = Db::scalar(QStringLiteral("select count(*) from T_Spieler"), {}, -1);
+        toldInside = prompts_->count();
+        other.release();
+    });
+    EXPECT_EQ(Db::scalar(QStringLiteral("select count(*) from T_Spieler"), {}, -1), -1);
+    EXPECT_EQ(asked, QVariant(-1));
+    EXPECT_EQ(toldInside, 0);
+    expectToldOnceThatItIsHeld();
+    EXPECT_EQ(kdb::waitNotice(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The file free, the next action has what it asks for.
+    nextAction();
+    EXPECT_GT(Db::scalar(QStringLiteral("select count(*) from T_Spieler"), {}, -1).toInt(), 0);
+    EXPECT_EQ(prompts_->count(), 0);
 }
 
 // Fault: the start-up window opened the file and the main window's load

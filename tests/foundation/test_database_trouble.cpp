@@ -10,10 +10,12 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace kordavin;
@@ -340,6 +342,64 @@ TEST_F(DatabaseTrouble, ACheckThatCannotReadTheFileIsNotTakenForDamage)
     ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
     EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), kdb::kSchemaVersion);
+}
+
+// Fault: the upgrade of an older file does the work the file holds for the
+// commit steps in its own transaction, but a failure there undid only that
+// work: a full disk that met it left the upgrade to commit, and the message
+// said that nothing was saved. The upgrade is whole or nothing: the file
+// stays byte for byte as it was, the one message says that it could not be
+// brought up to date (on a full disk, that the disk is full), and once the
+// work can be done the file opens brought up to date.
+TEST_F(DatabaseTrouble, AnUpgradeWhoseDueWorkFailsCommitsNothing)
+{
+    // The pages of the file brought up to date: room for the upgrade.
+    ASSERT_TRUE(replaceDatabaseFile(oldProgramFile()));
+    ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+    const int upgradedPages = scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    ASSERT_GT(upgradedPages, 0);
+    struct Case {
+        const char* what;
+        std::function<bool()> work;  // the work of a commit step
+        bool fullDisk;               // room for the upgrade and little more
+        QStringList told;            // what the message says, in German or English
+    };
+    const Case cases[] = {
+        {"a full disk",
+         [] { return Db::exec(QStringLiteral("update Spieler set m_passnr = zeroblob(8000000)")); }, true,
+         {QStringLiteral("Platz schaffen"), QStringLiteral("make room")}},
+        {"a step that gives up", [] { return false; }, false,
+         {QStringLiteral("nicht auf den Stand dieser Version gebracht"),
+          QStringLiteral("could not be brought up to date")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(replaceDatabaseFile(oldProgramFile()));
+        const QByteArray before = fileHash(dbPath());
+        prompts_->clear();
+        {
+            std::optional<FullDisk> full;
+            if (c.fullDisk)
+                full.emplace(dbPath(), upgradedPages + 16);
+            const int step = Db::addCommitStep(c.work, [] { return QStringLiteral("Der Schritt gab auf."); });
+            const auto removed = qScopeGuard([step] { Db::removeCommitStep(step); });
+            EXPECT_FALSE(Module1::OpenDatabase());
+        }
+        ASSERT_EQ(prompts_->count(), 1);
+        const QString shown = prompts_->lastText();
+        EXPECT_TRUE(shown.contains(c.told[0]) || shown.contains(c.told[1])) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(dbPath())) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("nichts gespeichert")) || shown.contains(QStringLiteral("nothing was saved")))
+            << shown.toStdString();
+        EXPECT_EQ(fileHash(dbPath()), before);
+        EXPECT_EQ(valueIn(dbPath(), QStringLiteral("PRAGMA user_version")).toInt(), 0);
+
+        prompts_->clear();
+        ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+        EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), kdb::kSchemaVersion);
+        EXPECT_EQ(count(QStringLiteral("Spieler")), 3);
+    }
 }
 
 // A disk too full to create the database: said plainly, and no half-made file

@@ -29,6 +29,7 @@
 #include <QFile>
 
 #include <memory>
+#include <optional>
 
 namespace kordavin::test {
 namespace {
@@ -809,6 +810,8 @@ TEST_F(PlacingsFollowTheGames, AnotherProgramsChangeWhileOpenReachesEveryWindow)
         }
         const QByteArray file = fileHash(dbPath());
         prompts_->clear();
+        // The first to read after the change is a reading (a window's).
+        EXPECT_EQ(kdb::readWhole(firstOfTakeOver), second);
         EXPECT_EQ(firstOfTakeOver(), second);
         const std::string table = finalTable(round.pokalanId, round.rundenId);
         EXPECT_EQ(table.substr(0, table.find('\n')),
@@ -831,6 +834,145 @@ TEST_F(PlacingsFollowTheGames, AnotherProgramsChangeWhileOpenReachesEveryWindow)
         }
         QFile::remove(dbPath());
     }
+}
+
+// Fault: the look for other programs' commits reads the file's change
+// counter without a lock. Another program whose COMMIT had met the
+// program's read lock kept the file, its commit under way; the look found
+// the file as it was, and the commit landed while the next read waited for
+// the file: the take-over list showed the final's earlier winner first, the
+// round still due, and no later statement of a reading looked again. A
+// read, or the begin of a transaction, that waited for the file looks again
+// before anything goes on.
+TEST_F(PlacingsFollowTheGames, ACommitUnderWayWhileTheProgramLooksIsSeen)
+{
+    const playround::PlayRoundResult round = play(kRounds[0]);
+    ASSERT_TRUE(round.ok);
+    const GameRef game = lastFinal(round.pokalanId, round.rundenId);
+    const auto firstOfTakeOver = [&] {
+        const QVector<registration::StandingRow> rows =
+            registration::standings(round.pokalanId, round.rundenId, QStringLiteral("Platz"));
+        return rows.isEmpty() ? 0 : rows.first().Spielerid;
+    };
+    // Another program (that waits for no lock) swaps the final; its COMMIT
+    // meets the read lock of a statement of the program in the middle of
+    // its rows, and it keeps the file. The commit lands at the first step
+    // in which the program waits for the file.
+    OtherProgram other(dbPath(), 0);
+    bool underWay = false;
+    wait::setPauseHandler([&](int ms) {
+        pauses_.append(ms);
+        if (std::exchange(underWay, false)) {
+            EXPECT_TRUE(other.run(QStringLiteral("COMMIT")));
+        }
+    });
+    const auto swapTheFinal = [&] {
+        auto reading = kdb::Db::query(QStringLiteral("select Spielerid from T_Spieler ORDER BY Spielerid"));
+        ASSERT_TRUE(reading && reading->next());
+        ASSERT_TRUE(other.run(QStringLiteral("BEGIN IMMEDIATE")));
+        ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Games1 = Games2, Games2 = Games1 where "
+                                             "Pokalanid = ? and Rundenid = ? and Gruppe = ? and Spielid = ?"),
+                              {round.pokalanId, round.rundenId, game.sheet.gruppe, game.spielid}));
+        ASSERT_FALSE(other.run(QStringLiteral("COMMIT")));
+        underWay = true;
+    };
+    struct Case {
+        const char* what;
+        std::function<qint32()> firstAfterTheSwap;
+    };
+    const Case cases[] = {
+        {"a statement",
+         [&] {
+             swapTheFinal();
+             return firstOfTakeOver();
+         }},
+        {"a reading's later statement",
+         [&] {
+             qint32 first = 0;
+             EXPECT_TRUE(kdb::Db::reading([&] {
+                 kdb::Db::scalar(QStringLiteral("select count(*) from T_Spieler"));
+                 swapTheFinal();
+                 first = firstOfTakeOver();
+             }));
+             return first;
+         }},
+        {"a statement that hands on its rows",
+         [&] {
+             swapTheFinal();
+             qint32 first = 0;
+             EXPECT_TRUE(kdb::Db::readRows(QStringLiteral("select Spielerid from T_Tabelle where Pokalanid = ? and "
+                                                          "Rundenid = ? ORDER BY Platz, id LIMIT 1"),
+                                           {round.pokalanId, round.rundenId},
+                                           [&](const kdb::RowReader& r) { first = qint32(r.integer(0)); }));
+             return first;
+         }},
+        {"a transaction",
+         [&] {
+             swapTheFinal();
+             qint32 first = 0;
+             EXPECT_TRUE(kdb::Db::transaction([&] {
+                 first = firstOfTakeOver();
+                 return true;
+             }));
+             return first;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GameRow final = readGame(game).value_or(GameRow{});
+        const qint32 loser = final.games1 > final.games2 ? final.player2.spielerid : final.player1.spielerid;
+        ASSERT_GT(loser, 0);
+        ASSERT_EQ(firstOfTakeOver(), final.games1 > final.games2 ? final.player1.spielerid : final.player2.spielerid);
+        kdb::Db::endAction();
+        pauses_.clear();
+        prompts_->clear();
+        EXPECT_EQ(c.firstAfterTheSwap(), loser);
+        EXPECT_FALSE(underWay);
+        EXPECT_FALSE(pauses_.isEmpty());
+        EXPECT_EQ(count("a_placingsdue"), 0);
+        EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+    }
+}
+
+// A statement in the middle of its rows reads the file as one picture: the
+// work another program left is not done under it (it would write what the
+// statement reads), but by the first statement once none is. Here a reading
+// reads the placings after another program turned the final round (a later
+// statement of a reading does not look), and every row it hands on is
+// followed by a statement of its own outside the reading.
+TEST_F(PlacingsFollowTheGames, NothingIsBroughtInStepUnderAStatementInTheMiddleOfItsRows)
+{
+    const playround::PlayRoundResult round = play(kRounds[0]);
+    ASSERT_TRUE(round.ok);
+    const GameRef game = lastFinal(round.pokalanId, round.rundenId);
+    const GameRow final = readGame(game).value_or(GameRow{});
+    const qint32 loser = final.games1 > final.games2 ? final.player2.spielerid : final.player1.spielerid;
+    const QString placings = QStringLiteral("select Spielerid || '|' || Platz from T_Tabelle where Pokalanid = ? and "
+                                            "Rundenid = ? ORDER BY Platz, id");
+    const std::string before = lines(placings, {round.pokalanId, round.rundenId});
+    OtherProgram other(dbPath());
+    std::optional<kdb::Rows> rows;
+    ASSERT_TRUE(kdb::Db::reading([&] {
+        kdb::Db::scalar(QStringLiteral("select count(*) from T_Spieler"));
+        ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Games1 = Games2, Games2 = Games1 where "
+                                             "Pokalanid = ? and Rundenid = ? and Gruppe = ? and Spielid = ?"),
+                              {round.pokalanId, round.rundenId, game.sheet.gruppe, game.spielid}));
+        rows = kdb::Db::query(placings, {round.pokalanId, round.rundenId});
+    }));
+    ASSERT_TRUE(rows);
+    QStringList listed;
+    while (rows->next()) {
+        listed << rows->value(0).toString();
+        EXPECT_TRUE(kdb::Db::scalar(QStringLiteral("select count(*) from T_Spieler")).isValid());
+    }
+    rows.reset();
+    EXPECT_EQ(listed.join(QLatin1Char('\n')).toStdString(), before);
+    // Once no statement is in the middle of its rows, the next brings the
+    // round in step.
+    EXPECT_EQ(registration::standings(round.pokalanId, round.rundenId, QStringLiteral("Platz")).value(0).Spielerid,
+              loser);
+    EXPECT_EQ(count("a_placingsdue"), 0);
+    EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
 }
 
 class DatabaseFile : public PlacingsFollowTheGames {};

@@ -382,12 +382,13 @@ void hitKey(int key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(w, Qt::Key(key), modifiers);
 }
 
-OtherProgram::OtherProgram(const QString& file)
+OtherProgram::OtherProgram(const QString& file, int busyTimeoutMs)
 {
     static int made = 0;
     name_ = QStringLiteral("other-program-%1").arg(++made);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db.setDatabaseName(file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     db.open();
 }
 

@@ -117,10 +117,11 @@ private:
 };
 
 // Another program on the database file (a stock sqlite3, say): a connection
-// of its own, while it lives.
+// of its own, while it lives, that waits for a lock at most `busyTimeoutMs`
+// (0: a statement that meets one fails at once, as sqlite3 does).
 class OtherProgram {
 public:
-    explicit OtherProgram(const QString& file);
+    explicit OtherProgram(const QString& file, int busyTimeoutMs = 5000);
     ~OtherProgram();
     // Runs a statement to its end; false when it failed.
     bool run(const QString& sql, const QVariantList& values = {});
