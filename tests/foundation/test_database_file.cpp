@@ -23,6 +23,7 @@
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <QSqlDriver>
 
 using namespace kordavin;
@@ -343,6 +344,42 @@ struct LockFromStatement {
     }
 };
 
+// Watches, while it lives, the next connection to `file` that opens (the
+// program's, as it opens the file) with `lock`.
+class WatchTheNextConnection {
+public:
+    WatchTheNextConnection(const QString& file, LockFromStatement* lock)
+    {
+        path() = QFile::encodeName(file);
+        watching() = lock;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&WatchTheNextConnection::opened));
+    }
+    ~WatchTheNextConnection()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&WatchTheNextConnection::opened));
+        watching() = nullptr;
+    }
+
+private:
+    static QByteArray& path()
+    {
+        static QByteArray p;
+        return p;
+    }
+    static LockFromStatement*& watching()
+    {
+        static LockFromStatement* l = nullptr;
+        return l;
+    }
+    static int opened(sqlite3* db, const char**, const struct sqlite3_api_routines*)
+    {
+        const char* name = sqlite3_db_filename(db, "main");
+        if (watching() && name && path() == QByteArray(name))
+            sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &LockFromStatement::onStatement, std::exchange(watching(), nullptr));
+        return SQLITE_OK;
+    }
+};
+
 // A knock-out round of four (tournament 1, round 1) whose placings the file
 // keeps: A beat B and C beat D in the semi-finals, A beat C in the final.
 // Then the program closes the file, and another program turns the final
@@ -450,6 +487,72 @@ TEST_F(DatabaseFile, AReadOnlyFilesCopiesAreReplacedWholeOrKept)
             break;  // past the look's last statement: every one was tried
         at = lock.tookAt + 1;
         ASSERT_LT(tries, 999) << "the look never ended";
+    }
+}
+
+// Fault: a read-only file that another program took while it opened was
+// called "not a database of this program" (or one of an older version that
+// cannot be read): the reads of its layout that met the lock were taken for
+// a file without tables. The open reads through the same functions as every
+// later look: it says once that another program holds the file and leaves
+// it, or it opens with its copies whole. Tried with the lock met at every
+// statement of the open at which the other program can take the file.
+TEST_F(DatabaseFile, AReadOnlyFileOpensWithItsCopiesWholeOrSaysAnotherProgramHoldsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(playARoundOfFourAndTurnTheFinal(dbPath()));
+    OtherProgram other(dbPath());
+    ASSERT_TRUE(other.run(QStringLiteral("select count(*) from a_system")));
+    sqlite3* locker = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dbPath()).constData(), &locker), SQLITE_OK);
+    const auto closeLocker = qScopeGuard([&] { sqlite3_close(locker); });
+    QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    Db::setBusyTimeout(0);
+    ASSERT_TRUE(Module1::OpenDatabase());
+    const std::string copies = temporaryObjects();
+    ASSERT_NE(copies, "");
+
+    for (int at = 1, tries = 0; tries < 1000; ++tries) {
+        SCOPED_TRACE(at);
+        Db::close();
+        // More work due: the open makes the copies for it.
+        const QString name = QStringLiteral("A%1").arg(at);
+        ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Nachname1 = ? where Spielid = 3"), {name}));
+        prompts_->clear();
+        LockFromStatement lock{locker, at};
+        bool opened = false;
+        {
+            WatchTheNextConnection watch(dbPath(), &lock);
+            opened = Module1::OpenDatabase();
+        }
+        if (opened)
+            sqlite3_trace_v2(kdb::handleOf(Db::connection()), 0, nullptr, nullptr);
+        if (lock.tookAt != 0)
+            sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (opened) {
+            ASSERT_TRUE(Db::isReadOnly());
+            EXPECT_EQ(temporaryObjects(), copies);
+            // The read-only note; where a read of the settings after the
+            // open met the lock, that another program holds the file, once.
+            ASSERT_GE(prompts_->count(), 1);
+            ASSERT_LE(prompts_->count(), 2);
+            EXPECT_TRUE(prompts_->log().first().text.contains(QString::fromUtf8("schreibgeschützt")))
+                << prompts_->log().first().text.toStdString();
+            if (prompts_->count() == 2) {
+                EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("von einem anderen Programm benutzt")))
+                    << prompts_->lastText().toStdString();
+            }
+            Db::endAction();
+            EXPECT_EQ(placingsOf(), turned(name));
+        } else {
+            // Told once, in the program's words: the file is held.
+            ASSERT_EQ(prompts_->count(), 1);
+            EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("von einem anderen Programm benutzt")))
+                << prompts_->lastText().toStdString();
+        }
+        if (lock.tookAt == 0)
+            break;  // past the open's last statement: every one was tried
+        at = lock.tookAt + 1;
+        ASSERT_LT(tries, 999) << "the open never ended";
     }
 }
 
