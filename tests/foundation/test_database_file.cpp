@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -342,7 +341,40 @@ struct LockFromStatement {
             l->tookAt = l->seen;
         return 0;
     }
+    void release()
+    {
+        if (tookAt != 0)
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 };
+
+// Runs `look` with another program taking the file from one statement of
+// it on (`lock`, which `look` watches and releases), then from the
+// statement after the one it took the file at, and so on: every statement
+// at which it can take the file is tried, one after another.
+void atEveryStatementThatCanMeetTheLock(sqlite3* locker, const std::function<void(LockFromStatement& lock)>& look)
+{
+    for (int at = 1, tries = 0;; ++tries) {
+        ASSERT_LT(tries, 1000) << "the look never ended";
+        SCOPED_TRACE(at);
+        LockFromStatement lock{locker, at};
+        look(lock);
+        lock.release();
+        if (::testing::Test::HasFatalFailure() || lock.tookAt == 0)
+            return;  // past the look's last statement: every one was tried
+        at = lock.tookAt + 1;
+    }
+}
+
+// Told once, in the program's words (never the database's English): the
+// file is held by another program.
+void expectToldOnceThatTheFileIsHeld(const PromptScript& prompts)
+{
+    ASSERT_EQ(prompts.count(), 1);
+    EXPECT_TRUE(prompts.lastText().contains(QStringLiteral("von einem anderen Programm benutzt")))
+        << prompts.lastText().toStdString();
+    EXPECT_FALSE(prompts.lastText().contains(QStringLiteral("locked"))) << prompts.lastText().toStdString();
+}
 
 // Watches, while it lives, the next connection to `file` that opens (the
 // program's, as it opens the file) with `lock`.
@@ -405,6 +437,27 @@ void playARoundOfFourAndTurnTheFinal(const QString& file)
     ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Games1 = Games2, Games2 = Games1 where Spielid = 3")));
 }
 
+// Another program that goes on writing `file`, one that takes it meanwhile,
+// both opened while the file could be written; then the file made
+// read-only, the program's wait for another program set to none.
+struct AnotherProgramOnAReadOnlyFile {
+    explicit AnotherProgramOnAReadOnlyFile(const QString& file) : writer(file)
+    {
+        writer.run(QStringLiteral("select count(*) from a_system"));
+        sqlite3_open(QFile::encodeName(file).constData(), &locker);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        Db::setBusyTimeout(0);
+    }
+    ~AnotherProgramOnAReadOnlyFile() { sqlite3_close(locker); }
+    // Commits a change of the round of four: A named `name` in the final.
+    bool renameInTheFinal(const QString& name)
+    {
+        return writer.run(QStringLiteral("update T_KOSchema set Nachname1 = ? where Spielid = 3"), {name});
+    }
+    OtherProgram writer;
+    sqlite3* locker = nullptr;
+};
+
 // The placings of the round of four once the final is turned, with A named
 // `a` in it.
 std::string turned(const QString& a)
@@ -427,15 +480,7 @@ std::string turned(const QString& a)
 TEST_F(DatabaseFile, AReadOnlyFilesCopiesAreReplacedWholeOrKept)
 {
     ASSERT_NO_FATAL_FAILURE(playARoundOfFourAndTurnTheFinal(dbPath()));
-    // Another program that goes on writing the file, and one that takes it
-    // meanwhile; both opened while the file could be written.
-    OtherProgram other(dbPath());
-    ASSERT_TRUE(other.run(QStringLiteral("select count(*) from a_system")));
-    sqlite3* locker = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(dbPath()).constData(), &locker), SQLITE_OK);
-    const auto closeLocker = qScopeGuard([&] { sqlite3_close(locker); });
-    QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    Db::setBusyTimeout(0);
+    AnotherProgramOnAReadOnlyFile other(dbPath());
     ASSERT_TRUE(Module1::OpenDatabase());
     ASSERT_TRUE(Db::isReadOnly());
     ASSERT_EQ(placingsOf(), turned(QStringLiteral("A")));
@@ -445,22 +490,20 @@ TEST_F(DatabaseFile, AReadOnlyFilesCopiesAreReplacedWholeOrKept)
     ASSERT_TRUE(ours);
 
     std::string before = turned(QStringLiteral("A"));
-    for (int at = 1, tries = 0; tries < 1000; ++tries) {
-        SCOPED_TRACE(at);
+    atEveryStatementThatCanMeetTheLock(other.locker, [&](LockFromStatement& lock) {
         // Another program commits a change of the round, then takes the
-        // file just as the program's look reaches its `at`-th statement.
-        const QString name = QStringLiteral("A%1").arg(at);
-        ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Nachname1 = ? where Spielid = 3"), {name}));
+        // file as soon as it can once the program's look has begun its
+        // `at`-th statement.
+        const QString name = QStringLiteral("A%1").arg(lock.at);
+        ASSERT_TRUE(other.renameInTheFinal(name));
         const std::string after = turned(name);
         Db::endAction();
         prompts_->clear();
-        LockFromStatement lock{locker, at};
         sqlite3_trace_v2(ours, SQLITE_TRACE_STMT, &LockFromStatement::onStatement, &lock);
         std::string shown;
         const bool read = Db::reading([&] { shown = placingsOf(); });
         sqlite3_trace_v2(ours, 0, nullptr, nullptr);
-        if (lock.tookAt != 0)
-            sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+        lock.release();
 
         // The copies as before or as after, never a mixture; nothing more.
         EXPECT_EQ(temporaryObjects(), copies);
@@ -471,11 +514,7 @@ TEST_F(DatabaseFile, AReadOnlyFilesCopiesAreReplacedWholeOrKept)
             EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
         } else {
             EXPECT_TRUE(held == before || held == after) << held;
-            // Told once, in the program's words.
-            ASSERT_EQ(prompts_->count(), 1);
-            EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("von einem anderen Programm benutzt")))
-                << prompts_->lastText().toStdString();
-            EXPECT_FALSE(prompts_->lastText().contains(QStringLiteral("locked"))) << prompts_->lastText().toStdString();
+            expectToldOnceThatTheFileIsHeld(*prompts_);
         }
         // The next look tries again.
         Db::endAction();
@@ -483,11 +522,7 @@ TEST_F(DatabaseFile, AReadOnlyFilesCopiesAreReplacedWholeOrKept)
         EXPECT_EQ(placingsOf(), after);
         EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
         before = after;
-        if (lock.tookAt == 0)
-            break;  // past the look's last statement: every one was tried
-        at = lock.tookAt + 1;
-        ASSERT_LT(tries, 999) << "the look never ended";
-    }
+    });
 }
 
 // Fault: a read-only file that another program took while it opened was
@@ -500,25 +535,17 @@ TEST_F(DatabaseFile, AReadOnlyFilesCopiesAreReplacedWholeOrKept)
 TEST_F(DatabaseFile, AReadOnlyFileOpensWithItsCopiesWholeOrSaysAnotherProgramHoldsIt)
 {
     ASSERT_NO_FATAL_FAILURE(playARoundOfFourAndTurnTheFinal(dbPath()));
-    OtherProgram other(dbPath());
-    ASSERT_TRUE(other.run(QStringLiteral("select count(*) from a_system")));
-    sqlite3* locker = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(dbPath()).constData(), &locker), SQLITE_OK);
-    const auto closeLocker = qScopeGuard([&] { sqlite3_close(locker); });
-    QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    Db::setBusyTimeout(0);
+    AnotherProgramOnAReadOnlyFile other(dbPath());
     ASSERT_TRUE(Module1::OpenDatabase());
     const std::string copies = temporaryObjects();
     ASSERT_NE(copies, "");
 
-    for (int at = 1, tries = 0; tries < 1000; ++tries) {
-        SCOPED_TRACE(at);
+    atEveryStatementThatCanMeetTheLock(other.locker, [&](LockFromStatement& lock) {
         Db::close();
         // More work due: the open makes the copies for it.
-        const QString name = QStringLiteral("A%1").arg(at);
-        ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Nachname1 = ? where Spielid = 3"), {name}));
+        const QString name = QStringLiteral("A%1").arg(lock.at);
+        ASSERT_TRUE(other.renameInTheFinal(name));
         prompts_->clear();
-        LockFromStatement lock{locker, at};
         bool opened = false;
         {
             WatchTheNextConnection watch(dbPath(), &lock);
@@ -526,34 +553,26 @@ TEST_F(DatabaseFile, AReadOnlyFileOpensWithItsCopiesWholeOrSaysAnotherProgramHol
         }
         if (opened)
             sqlite3_trace_v2(kdb::handleOf(Db::connection()), 0, nullptr, nullptr);
-        if (lock.tookAt != 0)
-            sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (opened) {
-            ASSERT_TRUE(Db::isReadOnly());
-            EXPECT_EQ(temporaryObjects(), copies);
-            // The read-only note; where a read of the settings after the
-            // open met the lock, that another program holds the file, once.
-            ASSERT_GE(prompts_->count(), 1);
-            ASSERT_LE(prompts_->count(), 2);
-            EXPECT_TRUE(prompts_->log().first().text.contains(QString::fromUtf8("schreibgeschützt")))
-                << prompts_->log().first().text.toStdString();
-            if (prompts_->count() == 2) {
-                EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("von einem anderen Programm benutzt")))
-                    << prompts_->lastText().toStdString();
-            }
-            Db::endAction();
-            EXPECT_EQ(placingsOf(), turned(name));
-        } else {
-            // Told once, in the program's words: the file is held.
-            ASSERT_EQ(prompts_->count(), 1);
+        lock.release();
+        if (!opened) {
+            expectToldOnceThatTheFileIsHeld(*prompts_);
+            return;
+        }
+        ASSERT_TRUE(Db::isReadOnly());
+        EXPECT_EQ(temporaryObjects(), copies);
+        // The read-only note; where a read of the settings after the open
+        // met the lock, that another program holds the file, once.
+        ASSERT_GE(prompts_->count(), 1);
+        ASSERT_LE(prompts_->count(), 2);
+        EXPECT_TRUE(prompts_->log().first().text.contains(QString::fromUtf8("schreibgeschützt")))
+            << prompts_->log().first().text.toStdString();
+        if (prompts_->count() == 2) {
             EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("von einem anderen Programm benutzt")))
                 << prompts_->lastText().toStdString();
         }
-        if (lock.tookAt == 0)
-            break;  // past the open's last statement: every one was tried
-        at = lock.tookAt + 1;
-        ASSERT_LT(tries, 999) << "the open never ended";
-    }
+        Db::endAction();
+        EXPECT_EQ(placingsOf(), turned(name));
+    });
 }
 
 // A read-only file's copies hold the rounds whose work is due, brought in
@@ -565,8 +584,8 @@ TEST_F(DatabaseFile, AReadOnlyFileOpensWithItsCopiesWholeOrSaysAnotherProgramHol
 TEST_F(DatabaseFile, AReadOnlyFilesCopiesHoldTheDueRoundsAndTheFileTheRest)
 {
     ASSERT_NO_FATAL_FAILURE(playARoundOfFourAndTurnTheFinal(dbPath()));
-    OtherProgram other(dbPath());
-    QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    AnotherProgramOnAReadOnlyFile program(dbPath());
+    OtherProgram& other = program.writer;
     ASSERT_TRUE(Module1::OpenDatabase());
     ASSERT_TRUE(Db::isReadOnly());
     ASSERT_EQ(placingsOf(), turned(QStringLiteral("A")));
@@ -586,7 +605,7 @@ TEST_F(DatabaseFile, AReadOnlyFilesCopiesHoldTheDueRoundsAndTheFileTheRest)
     ASSERT_TRUE(other.run(QStringLiteral("delete from T_Tabelle where Pokalanid = 1 and Spielerid = 4")));
     ASSERT_TRUE(other.run(QStringLiteral("insert into T_Tabelle (Pokalanid, Rundenid, Platz, Spielerid, Nachname) "
                                          "values (2, 1, 1, 7, 'G')")));
-    ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Nachname1 = 'Neu' where Spielid = 3")));
+    ASSERT_TRUE(program.renameInTheFinal(QStringLiteral("Neu")));
     EXPECT_EQ(placingsOf(), turned(QStringLiteral("Neu")));
     EXPECT_EQ(otherTournament(), "1|G");
     EXPECT_EQ(scalar(QStringLiteral("select count(*) - count(distinct id) from T_Tabelle")).toInt(), 0);
