@@ -123,8 +123,9 @@ QString waitingText(int language);
 // A table that a commit step reads and writes in parts only (the rows of a
 // round, say): the columns that tell a part, and a statement over the
 // step's records of due work that gives the parts its work may read or
-// write, one column per key column (a part more does no harm). A table
-// whose new rows take ids counts them on (AUTOINCREMENT).
+// write, one column per key column (a part more does no harm). Where the
+// step adds rows to such a table, their ids count on (AUTOINCREMENT): the
+// copy then gives ids that the file's table never gave.
 struct TableParts {
     QString table;
     QStringList key;
