@@ -1,7 +1,8 @@
 // Opening the database: every start checks the file against the shipped
 // layout and rows (and writes nothing when it is up to date); a file of the
 // first layout is brought up to date once. Each on an empty database and on
-// one holding 1,000 played tournaments.
+// one holding 1,000 played tournaments; the first read after another
+// program's change also on one of 10,000.
 #include "bench_support.h"
 
 #include "foundation/db.h"
@@ -198,18 +199,20 @@ void BM_ReadNothingChanged(benchmark::State& state)
 }
 BENCHMARK(BM_ReadNothingChanged)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The first read after another program turned a final round: the round's
-// placings are brought in step before it reads (writable file), or the
-// temporary copies made anew (read-only file, range 2 and 3).
+// The first read after another program turned a final round (a change of
+// one round): the round's placings are brought in step before it reads
+// (writable file), or the temporary copies brought up to date (read-only
+// file). Range 0: read-only; range 1: the played tournaments (1, 1,000 or
+// 10,000, each of three rounds with their placings).
 void BM_ReadAfterAnotherProgramsChange(benchmark::State& state)
 {
+    const bool readOnly = state.range(0) != 0;
+    const int tournaments = int(state.range(1));
     auto dir = bench::openFreshDatabase();
     const QString file = kdb::Db::databaseFile();
     kdb::Db::close();
-    // One tournament, or 1,000.
-    fillHistory(file, state.range(0) % 2 ? 1000 : 1);
+    fillHistory(file, tournaments);
     keepHistoryPlacings(file);
-    const bool readOnly = state.range(0) >= 2;
     if (readOnly)
         QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     Module1::OpenDatabase();
@@ -223,14 +226,17 @@ void BM_ReadAfterAnotherProgramsChange(benchmark::State& state)
                                                                     "= 1 AND Platz = 1")));
         }
     }
-    state.SetLabel(QStringLiteral("%1, %2")
-                       .arg(readOnly ? QStringLiteral("read-only") : QStringLiteral("writable"),
-                            state.range(0) % 2 ? QStringLiteral("1000 tournaments") : QStringLiteral("1 tournament"))
+    state.SetLabel(QStringLiteral("%1, %2 tournaments")
+                       .arg(readOnly ? QStringLiteral("read-only") : QStringLiteral("writable"))
+                       .arg(tournaments)
                        .toStdString());
     kdb::Db::close();
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
-BENCHMARK(BM_ReadAfterAnotherProgramsChange)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAfterAnotherProgramsChange)
+    ->ArgNames({"readonly", "tournaments"})
+    ->ArgsProduct({{0, 1}, {1, 1000, 10000}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

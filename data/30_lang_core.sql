@@ -80,5 +80,7 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdb
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbdamaged', 0, 2, 'The database is damaged; it stays unchanged. Please close the program and replace the file with your latest backup copy.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbrecovery', 0, 1, 'Ein Schreibvorgang in die Datenbank wurde unterbrochen. Um ihn abzuschließen, braucht das Programm Schreibrecht auf die Datei und ihren Ordner; bis dahin bleibt sie unverändert.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbrecovery', 0, 2, 'A write to the database was interrupted. To complete it the program needs write access to the file and its folder; until then the file stays unchanged.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbcopies', 0, 1, 'Was ein anderes Programm in der Datenbank geändert hat, konnte nicht gelesen werden; es wird angezeigt, sobald es gelesen werden kann.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbcopies', 0, 2, 'What another program changed in the database could not be read; it is shown as soon as it can be read.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbdetail', 0, 1, 'Technische Angabe: Fehler %1 der Datenbank');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxdbdetail', 0, 2, 'Technical detail: database error %1');

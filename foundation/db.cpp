@@ -170,6 +170,14 @@ QStringList inStepTables()
     return out;
 }
 
+QVector<TableParts> partedTables()
+{
+    QVector<TableParts> out;
+    for (const DbState::CommitStep& step : st().commitSteps)
+        out += step.tables.parted;
+    return out;
+}
+
 QString waitingText(int language)
 {
     const QString german = QStringLiteral("Ein anderes Programm benutzt die Datenbank gerade; Kordavin wartet, bis "
@@ -211,12 +219,9 @@ bool registerFunctions(QSqlDatabase& db)
 // What kind of trouble the last failed call on a connection met.
 enum class Trouble { Other, Busy, Damaged, Recovery, ReadOnly, Full };
 
-Trouble troubleOf(const QSqlDatabase& db)
+// The kind of trouble SQLite's (extended) code of a failure tells.
+Trouble troubleOfCode(int code)
 {
-    sqlite3* h = handleOf(db);
-    if (!h)
-        return Trouble::Other;
-    const int code = sqlite3_extended_errcode(h);
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -234,6 +239,12 @@ Trouble troubleOf(const QSqlDatabase& db)
     default:
         return Trouble::Other;
     }
+}
+
+Trouble troubleOf(const QSqlDatabase& db)
+{
+    sqlite3* h = handleOf(db);
+    return h ? troubleOfCode(sqlite3_extended_errcode(h)) : Trouble::Other;
 }
 
 QString describeValues(const QVariantList& values)
@@ -368,6 +379,14 @@ QString notOpenText()
     return tr("msgboxdbnotopen", "Die Datenbank ist nicht geöffnet.\nThe database is not open.");
 }
 
+QString newerText()
+{
+    return tr("msgboxdbnewer", "Die Datei stammt von einer neueren Version des Programms. Sie bleibt unverändert; "
+                               "bitte verwenden Sie die neuere Version.\n"
+                               "The file was made by a newer version of the program. It stays unchanged; please use "
+                               "the newer version.");
+}
+
 // A new file has no texts to read yet: both languages.
 QString createFullText()
 {
@@ -382,9 +401,11 @@ QString createFullText()
 // else what a check of the whole file (only reading) finds. A check that
 // could not run to its end (the file held, a failed read) finds no damage;
 // what it met, and what damage it found in the engine's words, go to the log.
-Trouble diagnose(QSqlDatabase& db)
+Trouble diagnose(QSqlDatabase& db, int noted = SQLITE_OK)
 {
-    const Trouble t = troubleOf(db);
+    // The code noted where the failure was met, before statements that
+    // took back what failed answered for the connection.
+    const Trouble t = noted != SQLITE_OK ? troubleOfCode(noted) : troubleOf(db);
     if (t != Trouble::Other)
         return t;
     const check::FileCheck c = check::wholeFile(handleOf(db));
@@ -402,14 +423,17 @@ Trouble diagnose(QSqlDatabase& db)
 }
 
 // Whether the file holds work for the commit steps: rounds or points
-// schemes whose derived rows another program's changes left due. A file
-// without the records (an older one open for reading only that could not be
-// read as brought up to date) holds none.
-bool workDue(QSqlDatabase& db)
+// schemes whose derived rows another program's changes left due. Nothing
+// when that could not be read (`why`: the database's words): a read that
+// failed never passes for one that found nothing due.
+std::optional<bool> workDue(QSqlDatabase& db, QString* why = nullptr)
 {
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("select not (") + nothingDueCondition() + QLatin1Char(')')) && q.next() &&
-           q.value(0).toBool();
+    if (q.exec(QStringLiteral("select not (") + nothingDueCondition() + QLatin1Char(')')) && q.next())
+        return q.value(0).toBool();
+    if (why)
+        *why = q.lastError().text();
+    return std::nullopt;
 }
 
 // What PRAGMA data_version says of the file (-1 when it cannot be read): it
@@ -759,6 +783,92 @@ bool writable(const QFileInfo& fi)
     return fi.isWritable() && (fi.permissions() & QFileDevice::WriteOwner);
 }
 
+// What making a read-only file's copies anew came to (remakeCopies).
+struct CopiesMade {
+    upgrade::Outcome layout = upgrade::Outcome::Failed;  // what the file's layout asks for
+    bool ok = false;        // the copies stand for the file as it is now
+    bool told = false;      // the failure is told already (a commit step's, by its transaction)
+    int code = SQLITE_OK;   // SQLite's code of the statement that failed
+    QString why;            // the database's words, for the log
+};
+
+// Makes the temporary copies through which a file open for reading only is
+// read anew, for the file as it is now, in one savepoint, at the open and
+// at every later look after another program's commit: the copies made
+// before go; what an older layout lacks is made up (the upgrade's copies);
+// where work is due for the commit steps, the tables they read and write
+// are copied (of the tables they work on in parts, the parts the due work
+// touches: the rows the other program wrote itself are read from the file)
+// and the steps do the work in them. So the cost follows what the other
+// program left due, not the file's history. Where anything fails, the
+// savepoint is rolled back: the copies as they were stay, whole.
+CopiesMade remakeCopies(QSqlDatabase& db)
+{
+    CopiesMade made;
+    const QVector<TableParts> parted = partedTables();
+    QStringList whole = inStepTables();
+    for (const TableParts& p : parted)
+        whole.removeAll(p.table);
+    const auto failed = [&](const QSqlQuery& q) {
+        made.code = sqlite3_extended_errcode(handleOf(db));
+        made.why = q.lastError().text();
+        return false;
+    };
+    QSqlQuery savepoint(db);
+    if (!savepoint.exec(QStringLiteral("SAVEPOINT kordavin_copies"))) {
+        failed(savepoint);
+        return made;
+    }
+    QString* why = &made.why;
+    const bool ok = [&] {
+        if (!upgrade::dropCopies(db, why))
+            return false;
+        made.layout = upgrade::bringUpToDate(db, true, why);
+        if (made.layout != upgrade::Outcome::UpToDate && made.layout != upgrade::Outcome::ReadOnlyOlder)
+            return false;
+        // An older layout's copies hold work for the steps (the upgrade's);
+        // a current file holds what another program left due.
+        if (made.layout == upgrade::Outcome::UpToDate) {
+            const std::optional<bool> due = workDue(db, why);
+            if (!due) {
+                made.code = sqlite3_extended_errcode(handleOf(db));
+                return false;
+            }
+            if (!*due)
+                return true;
+        }
+        if (st().opening)
+            Db::reportOpenProgress(OpenStage::BringingInStep, 0, 0);
+        if (!upgrade::shadowTables(db, whole, why, parted))
+            return false;
+        if (!Db::transaction([] { return true; })) {
+            made.told = true;
+            return false;
+        }
+        return upgrade::showParts(db, parted, why);
+    }();
+    if (made.code == SQLITE_OK)
+        made.code = upgrade::lastFailureCode();
+    QSqlQuery end(db);
+    if (ok && end.exec(QStringLiteral("RELEASE kordavin_copies"))) {
+        made.ok = true;
+        return made;
+    }
+    if (ok)
+        failed(end);
+    // A failure that ended the whole transaction took the savepoint with it
+    // and has undone the same.
+    end.exec(QStringLiteral("ROLLBACK TO kordavin_copies"));
+    end.exec(QStringLiteral("RELEASE kordavin_copies"));
+    qCWarning(lcDatabase).noquote() << "the temporary copies could not be made anew; they stay as they were:"
+                                    << made.why;
+    return made;
+}
+
+// What the user is told where the copies could not be made (the failure
+// logged, a damaged file marked so): `detail` receives what goes under it.
+QString copiesFailure(const CopiesMade& made, QString* detail);
+
 }  // namespace
 
 bool Db::createDatabase(const QString& path, QString* error)
@@ -894,6 +1004,10 @@ bool Db::open()
     // opening); it takes memory only as pages are read.
     pragma.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     pragma.finish();
+    // From the end of the open on, a commit of another program is looked for
+    // before the next read (catchUp): the version before the open's work
+    // reads the file, so that a commit meanwhile is looked at again.
+    const qint64 version = dataVersionOf(db);
     // What the upgraded file holds for the commit steps is done in the
     // upgrade's own transaction, which then commits once: a transaction of
     // the program inside it (a savepoint). The upgrade is whole or nothing:
@@ -908,13 +1022,29 @@ bool Db::open()
         inStepFailed = !transaction([] { return true; });
         return !inStepFailed;
     };
-    const upgrade::Outcome outcome = upgrade::bringUpToDate(db, readOnly, &why, inStep);
+    // A file open for reading only is read through temporary copies: what
+    // an older layout lacks made up, and the work the file holds for the
+    // commit steps done in them; every later look for another program's
+    // commit makes them anew the same way (remakeCopies).
+    upgrade::Outcome outcome = upgrade::Outcome::UpToDate;
+    std::optional<CopiesMade> copies;
+    if (readOnly) {
+        copies = remakeCopies(db);
+        outcome = copies->layout;
+        why = copies->why;
+        // An older layout cannot be read without what its copies make up.
+        if (!copies->ok && outcome == upgrade::Outcome::ReadOnlyOlder)
+            outcome = upgrade::Outcome::Incomplete;
+    } else {
+        outcome = upgrade::bringUpToDate(db, readOnly, &why, inStep);
+    }
     bool upgraded = false;
     // A file that cannot be brought up to date or does not look like one of
     // ours may just be damaged, or held by another program: say which.
     if (outcome == upgrade::Outcome::Foreign || outcome == upgrade::Outcome::Incomplete ||
         outcome == upgrade::Outcome::Failed || outcome == upgrade::Outcome::Damaged) {
-        const Trouble t = outcome == upgrade::Outcome::Damaged ? Trouble::Damaged : diagnose(db);
+        const Trouble t = outcome == upgrade::Outcome::Damaged ? Trouble::Damaged
+                                                                : diagnose(db, copies ? copies->code : SQLITE_OK);
         if (t != Trouble::Other) {
             qCWarning(lcDatabase).noquote() << "the upgrade of" << file << "failed:" << why;
             close();
@@ -948,11 +1078,7 @@ bool Db::open()
                                                         "unchanged."));
     case upgrade::Outcome::Newer:
         close();
-        return fail(openFailed(), tr("msgboxdbnewer",
-                                   "Die Datei stammt von einer neueren Version des Programms. Sie bleibt unverändert; "
-                                   "bitte verwenden Sie die neuere Version.\n"
-                                   "The file was made by a newer version of the program. It stays unchanged; please "
-                                   "use the newer version."));
+        return fail(openFailed(), newerText());
     case upgrade::Outcome::Incomplete:
         close();
         // What it lacks is in the log: the names of tables and columns
@@ -984,19 +1110,15 @@ bool Db::open()
     // the file (its triggers recorded what is due) are done before the file
     // is handed on; a failure is told and left for the next transaction. An
     // upgraded file did it in the upgrade's transaction (inStep). A file open
-    // for reading only does it in temporary tables, so that the windows show
+    // for reading only did it in its copies (above), so that the windows show
     // what the games give while the file stays as it is; from then on nothing
     // at all is written.
-    if (!inStepRun && (upgraded || workDue(db))) {
+    if (!readOnly && !inStepRun && (upgraded || workDue(db).value_or(true))) {
         reportOpenProgress(OpenStage::BringingInStep, 0, 0);
-        if (readOnly && !upgrade::shadowTables(db, inStepTables(), &why))
-            qCWarning(lcDatabase).noquote() << "reading" << file << "with placings as stored:" << why;
-        else
-            transaction([] { return true; });
+        transaction([] { return true; });
     }
-    // From here on a commit of another program is looked for before the
-    // next read (catchUp).
-    st().seenVersion = dataVersionOf(db);
+    // Copies that could not be made are made at the next look.
+    st().seenVersion = !copies || copies->ok ? version : -1;
     if (readOnly) {
         qCInfo(lcDatabase) << "opened" << file << "for reading only";
         QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 1"));
@@ -1015,6 +1137,14 @@ bool Db::open()
                                                          "saved:") +
                                       QLatin1Char(' ') + file,
                                   kordavin::PromptIcon::Warning);
+        // The work another program left could not be done in the copies:
+        // the file opens, the failure is told once, and the next look tries
+        // again.
+        if (!copies->ok && !copies->told) {
+            QString detail;
+            const QString what = copiesFailure(*copies, &detail);
+            fail(what, detail);
+        }
     }
     return true;
 }
@@ -1055,6 +1185,16 @@ QString statementFailed()
     return tr("msgboxdberror", "Der Datenbankbefehl ist fehlgeschlagen; es wurde nichts geändert.");
 }
 
+// The database's code of a failure, in the user's language, for whoever
+// helps him; nothing for none.
+QString detailOf(int code)
+{
+    if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE)
+        return {};
+    return tr("msgboxdbdetail", "Technische Angabe: Fehler %1 der Datenbank\nTechnical detail: database error %1")
+        .arg(code);
+}
+
 // What the user is told under the message of a failed statement: where the
 // message names the trouble (another program, damage, a full disk, a file
 // that cannot be written), nothing more; else the database's code of the
@@ -1066,11 +1206,28 @@ QString engineDetail()
     if (t != Trouble::Other || st().damaged || st().readOnly)
         return {};
     sqlite3* h = handleOf(Db::connection());
-    const int code = h ? sqlite3_extended_errcode(h) : SQLITE_OK;
-    if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE)
-        return {};
-    return tr("msgboxdbdetail", "Technische Angabe: Fehler %1 der Datenbank\nTechnical detail: database error %1")
-        .arg(code);
+    return detailOf(h ? sqlite3_extended_errcode(h) : SQLITE_OK);
+}
+
+QString copiesFailure(const CopiesMade& made, QString* detail)
+{
+    qCWarning(lcDatabase).noquote() << "the temporary copies of the read-only file were not made anew:" << made.why;
+    switch (troubleOfCode(made.code)) {
+    case Trouble::Busy: return busyText();
+    case Trouble::Full: return fullText();
+    case Trouble::Damaged:
+        // Whatever else the file holds, it is read as it is from now on.
+        st().damaged = true;
+        return damagedText();
+    default: break;
+    }
+    if (made.layout == upgrade::Outcome::Newer)
+        return newerText();
+    *detail = detailOf(made.code);
+    return tr("msgboxdbcopies", "Was ein anderes Programm in der Datenbank geändert hat, konnte nicht gelesen werden; "
+                                "es wird angezeigt, sobald es gelesen werden kann.\n"
+                                "What another program changed in the database could not be read; it is shown as "
+                                "soon as it can be read.");
 }
 
 }  // namespace
@@ -1485,18 +1642,32 @@ bool Db::catchUp()
     }
     // (The connection's own commits change the counter too; they leave
     // the data version as it is.)
-    st().seenCounter = counter;
-    if (version == st().seenVersion)
+    if (version == st().seenVersion) {
+        st().seenCounter = counter;
         return true;
-    st().seenVersion = version;
+    }
     st().catchingUp = true;
     const auto done = qScopeGuard([] { st().catchingUp = false; });
-    if (st().readOnly)
-        return refreshCopies();
-    if (!workDue(db))
-        return true;
-    qCInfo(lcDatabase) << "another program left work for the commit steps; doing it now";
-    return transaction([] { return true; });
+    const auto caughtUp = [&] {
+        if (st().readOnly)
+            return refreshCopies();
+        QString why;
+        const std::optional<bool> due = workDue(db, &why);
+        if (!due)
+            return failStatement(QStringLiteral("select not (") + nothingDueCondition() + QLatin1Char(')'), {}, why,
+                                 true);
+        if (!*due)
+            return true;
+        qCInfo(lcDatabase) << "another program left work for the commit steps; doing it now";
+        return transaction([] { return true; });
+    };
+    // The look counts as done only once what it found is done: where that
+    // failed (told as any failure), the next look tries again.
+    if (!caughtUp())
+        return false;
+    st().seenVersion = version;
+    st().seenCounter = counter;
+    return true;
 }
 
 bool Db::refreshCopies()
@@ -1508,40 +1679,16 @@ bool Db::refreshCopies()
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA query_only = 0"));
     const auto readOnlyAgain = qScopeGuard([&] { pragma.exec(QStringLiteral("PRAGMA query_only = 1")); });
-    // The copies made at open (or the last time) go, with their indexes and
-    // triggers, and the file is read as the open reads it: what an older
-    // layout lacks made up, and the steps' work done, in copies made anew
-    // from what the file holds now.
-    QStringList copies;
-    {
-        QSqlQuery q(db);
-        // (SQLite's own tables, the counter of the copies' ids, stay.)
-        if (q.exec(QStringLiteral("select name from sqlite_temp_master WHERE type = 'table' AND name NOT LIKE "
-                                  "'sqlite\\_%' ESCAPE '\\' ORDER BY name")))
-            while (q.next())
-                copies << q.value(0).toString();
-    }
-    for (const QString& t : copies) {
-        QSqlQuery drop(db);
-        if (!drop.exec(QStringLiteral("DROP TABLE temp.\"%1\"").arg(QString(t).replace(QLatin1Char('"'), QStringLiteral("\"\""))))) {
-            qCWarning(lcDatabase).noquote() << "the copy of" << t << "could not be dropped:" << drop.lastError().text();
-            return true;
-        }
-    }
-    QString why;
-    const upgrade::Outcome outcome = upgrade::bringUpToDate(db, true, &why);
-    if (outcome != upgrade::Outcome::UpToDate && outcome != upgrade::Outcome::ReadOnlyOlder) {
-        qCWarning(lcDatabase).noquote() << "reading the file as it is:" << why;
+    const CopiesMade made = remakeCopies(db);
+    if (made.ok) {
+        qCInfo(lcDatabase) << "another program changed the file; the temporary copies follow it";
         return true;
     }
-    if (outcome != upgrade::Outcome::ReadOnlyOlder && !workDue(db))
-        return true;
-    if (!upgrade::shadowTables(db, inStepTables(), &why)) {
-        qCWarning(lcDatabase).noquote() << "reading with placings as stored:" << why;
-        return true;
-    }
-    qCInfo(lcDatabase) << "another program changed the file; its work is done in temporary copies";
-    return transaction([] { return true; });
+    if (made.told)
+        return false;
+    QString detail;
+    const QString what = copiesFailure(made, &detail);
+    return fail(what, detail, true);
 }
 
 void Db::removeCommitStep(int number)

@@ -45,7 +45,7 @@ QStringList dueTables();
 QString nothingDueCondition();
 // The tables the commit steps write, their records of due work included: a
 // file open for reading only does the steps' work in temporary copies of
-// them.
+// them (of those in partedTables(), of the parts the due work touches only).
 QStringList inStepTables();
 
 // Yes/No columns store -1 (true) and 0 (false): the files keep their flags
@@ -120,12 +120,32 @@ enum class OpenStage { Waiting, Upgrading, BringingInStep };
 // file's own texts cannot be read while another program holds it.
 QString waitingText(int language);
 
+// A table that a commit step reads and writes in parts only (the rows of a
+// round, say): the columns that tell a part, and a statement over the
+// step's records of due work that gives the parts its work may read or
+// write, one column per key column (a part more does no harm). Where the
+// step adds rows to such a table, their ids count on (AUTOINCREMENT): the
+// copy then gives ids that the file's table never gave.
+struct TableParts {
+    QString table;
+    QStringList key;
+    QString parts;
+};
+
 // The tables of a commit step: those in which the file's triggers record the
-// work due for it, and those it writes besides.
+// work due for it, and those it writes besides. Of these, a file open for
+// reading only copies the parts of the tables in `parted` that the due work
+// touches, and reads every other part from the file; the others it copies
+// whole.
 struct StepTables {
     QStringList due;
     QStringList writes;
+    QVector<TableParts> parted;
 };
+
+// The tables the commit steps read and write in parts only, as their owners
+// registered them (StepTables::parted).
+QVector<TableParts> partedTables();
 
 class Db {
 public:
@@ -285,14 +305,18 @@ private:
     // Before a read or write outside a transaction: when another program
     // committed to the file since the last look (PRAGMA data_version), the
     // work it left for the commit steps is done, in a file open for reading
-    // only in fresh temporary copies. False when that failed (told as any
-    // failure). A read, or the begin of a transaction, that then waited for
-    // the file looks again and runs once more: a commit under way at the
-    // look may have landed while it waited.
+    // only in temporary copies brought up to date. False when that failed
+    // (told as any failure); the next look then tries again. A read, or the
+    // begin of a transaction, that then waited for the file looks again and
+    // runs once more: a commit under way at the look may have landed while
+    // it waited.
     static bool catchUp();
     // catchUp() before a statement: outside a reading before each one,
     // inside a reading before its first only.
     static bool catchUpBeforeStatement();
+    // A file open for reading only: its temporary copies made anew for the
+    // file as it is now, or, where that fails, kept as they were (the failure
+    // told, as one of reading). False when it failed.
     static bool refreshCopies();
     // A step that gave up: its text (or the general one) held to tell.
     static bool failCommitStep(const std::function<QString()>& failure);

@@ -25,13 +25,18 @@ namespace kdb::upgrade {
 
 namespace {
 
-// Whether the last statement that failed here met a full disk (or a file at
-// its size limit): the caller then says so in plain words.
-bool& lastFailureFull()
+// SQLite's code of the last statement that failed here (SQLITE_OK while none
+// did): the caller says in plain words what it met (a full disk, a file
+// another program holds, a damaged page).
+int& lastFailure()
 {
-    static bool full = false;
-    return full;
+    static int code = SQLITE_OK;
+    return code;
 }
+
+// Whether the last statement that failed here met a full disk (or a file at
+// its size limit).
+bool lastFailureFull() { return (lastFailure() & 0xff) == SQLITE_FULL; }
 
 // Notes why the last statement on the connection failed, by SQLite's own
 // code of the connection: Qt's error of a commit carries none. Called before
@@ -39,7 +44,35 @@ bool& lastFailureFull()
 void noteFailure(const QSqlDatabase& db)
 {
     sqlite3* handle = handleOf(db);
-    lastFailureFull() = handle && (sqlite3_extended_errcode(handle) & 0xff) == SQLITE_FULL;
+    lastFailure() = handle ? sqlite3_extended_errcode(handle) : SQLITE_ERROR;
+    if (lastFailure() == SQLITE_OK)
+        lastFailure() = SQLITE_ERROR;
+}
+
+// After a read: false when it failed, at its start or at a row half-way (a
+// file another program holds, a damaged page), noted, logged and with the
+// database's reason in `error`. A read that failed never passes for one that
+// found nothing.
+bool readWell(QSqlDatabase& db, const QSqlQuery& q, bool ran, QString* error)
+{
+    if (ran && !q.lastError().isValid())
+        return true;
+    noteFailure(db);
+    qCWarning(lcDatabase).noquote() << "reading the file failed:" << q.lastQuery() << "|" << q.lastError().text();
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
+// Whether a read with one bound value finds a row; nothing when it failed.
+std::optional<bool> found(QSqlDatabase& db, const QString& sql, const QVariant& value, QString* error)
+{
+    QSqlQuery q(db);
+    const bool ran = q.prepare(sql) && (q.addBindValue(value), q.exec());
+    const bool row = ran && q.next();
+    if (!readWell(db, q, ran, error))
+        return std::nullopt;
+    return row;
 }
 
 // The tables whose rows only ship with the program and are only read: the
@@ -82,17 +115,17 @@ QString readFile(const QString& path)
     return QString::fromUtf8(f.readAll());
 }
 
-// The columns of a table; its name is bound as a value, whatever the file
-// calls its tables.
-QVector<Column> columnsOf(QSqlDatabase& db, const QString& table)
+// The columns of a table of the file (not of a temporary table of the same
+// name); its name is bound as a value, whatever the file calls its tables.
+// Nothing when they could not be read.
+std::optional<QVector<Column>> columnsOf(QSqlDatabase& db, const QString& table, QString* error)
 {
     QVector<Column> out;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select name, type, \"notnull\", dflt_value, pk from pragma_table_info(?) ORDER BY cid"));
-    q.addBindValue(table);
-    if (!q.exec())
-        return out;
-    while (q.next()) {
+    const bool ran = q.prepare(QStringLiteral("select name, type, \"notnull\", dflt_value, pk from "
+                                              "pragma_table_info(?, 'main') ORDER BY cid")) &&
+                     (q.addBindValue(table), q.exec());
+    while (ran && q.next()) {
         Column c;
         c.name = q.value(0).toString();
         c.type = q.value(1).toString();
@@ -101,16 +134,21 @@ QVector<Column> columnsOf(QSqlDatabase& db, const QString& table)
         c.primaryKey = q.value(4).toInt() != 0;
         out << c;
     }
+    if (!readWell(db, q, ran, error))
+        return std::nullopt;
     return out;
 }
 
-Layout readLayout(QSqlDatabase& db)
+// The tables, columns, indexes and triggers of the file; nothing when they
+// could not be read (another program holds the file, say), which is never
+// taken for a file that lacks them.
+std::optional<Layout> readLayout(QSqlDatabase& db, QString* error)
 {
     Layout l;
     QSqlQuery q(db);
-    q.exec(QStringLiteral("select type, name, tbl_name, sql from sqlite_master "
-                          "WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND sql IS NOT NULL ORDER BY rowid"));
-    while (q.next()) {
+    const bool ran = q.exec(QStringLiteral("select type, name, tbl_name, sql from sqlite_master WHERE name NOT LIKE "
+                                           "'sqlite\\_%' ESCAPE '\\' AND sql IS NOT NULL ORDER BY rowid"));
+    while (ran && q.next()) {
         const QString type = q.value(0).toString();
         if (type == QLatin1String("table"))
             l.tableSql.insert(q.value(1).toString(), q.value(3).toString());
@@ -119,8 +157,14 @@ Layout readLayout(QSqlDatabase& db)
         else if (type == QLatin1String("trigger"))
             l.triggers.insert(q.value(1).toString(), {q.value(2).toString(), q.value(3).toString()});
     }
-    for (auto it = l.tableSql.cbegin(); it != l.tableSql.cend(); ++it)
-        l.columns.insert(it.key(), columnsOf(db, it.key()));
+    if (!readWell(db, q, ran, error))
+        return std::nullopt;
+    for (auto it = l.tableSql.cbegin(); it != l.tableSql.cend(); ++it) {
+        std::optional<QVector<Column>> columns = columnsOf(db, it.key(), error);
+        if (!columns)
+            return std::nullopt;
+        l.columns.insert(it.key(), std::move(*columns));
+    }
     return l;
 }
 
@@ -138,7 +182,7 @@ const Layout& shippedLayout()
                     QSqlQuery q(ref);
                     q.exec(stmt);
                 }
-                l = readLayout(ref);
+                l = readLayout(ref, nullptr).value_or(Layout{});
                 ref.close();
             }
         }
@@ -246,6 +290,11 @@ std::optional<QString> columnDefinition(const Column& c, QString* error)
 }
 
 const QString kWorkCopySuffix = QStringLiteral("_kordavin_new");
+// A table a file open for reading only copies in parts: the keys of the
+// parts copied, and the copy's rows once a view reads it in the table's
+// place (see shadowTables and showParts).
+const QString kPartsSuffix = QStringLiteral("_kordavin_parts");
+const QString kPartRowsSuffix = QStringLiteral("_kordavin_rows");
 
 // Rebuilds `table` with its shipped definition, keeping every row and the
 // table's AUTOINCREMENT counter. Its indexes go with the old table; the
@@ -270,13 +319,21 @@ bool rebuildTable(QSqlDatabase& db, const QString& table, const QVector<Column>&
                 common << *column;
             }
     const QString cols = common.join(QStringLiteral(", "));
-    QSqlQuery seq(db);
     qint64 counter = -1;
-    seq.prepare(QStringLiteral("select seq from sqlite_sequence WHERE name = ?"));
-    seq.addBindValue(table);
-    if (seq.exec() && seq.next())
-        counter = seq.value(0).toLongLong();
-    seq.finish();
+    const std::optional<bool> sequenced =
+        found(db, QStringLiteral("select 1 from sqlite_master WHERE type = 'table' AND name = ?"),
+              QStringLiteral("sqlite_sequence"), error);
+    if (!sequenced)
+        return false;
+    if (*sequenced) {
+        QSqlQuery seq(db);
+        const bool ran = seq.prepare(QStringLiteral("select seq from sqlite_sequence WHERE name = ?")) &&
+                         (seq.addBindValue(table), seq.exec());
+        if (ran && seq.next())
+            counter = seq.value(0).toLongLong();
+        if (!readWell(db, seq, ran, error))
+            return false;
+    }
     if (!run(db, QStringLiteral("DROP TABLE IF EXISTS ") + *temp, error) || !run(db, create, error) ||
         !run(db,
              QStringLiteral("INSERT INTO ") + *temp + QStringLiteral(" (") + cols + QStringLiteral(") SELECT ") + cols +
@@ -318,8 +375,9 @@ bool isShippedName(const QString& name)
     const Layout& ref = shippedLayout();
     if (ref.tableSql.contains(name) || ref.indexes.contains(name) || ref.triggers.contains(name))
         return true;
-    if (name.endsWith(kWorkCopySuffix) && ref.tableSql.contains(name.chopped(kWorkCopySuffix.size())))
-        return true;
+    for (const QString& suffix : {kWorkCopySuffix, kPartsSuffix, kPartRowsSuffix})
+        if (name.endsWith(suffix) && ref.tableSql.contains(name.chopped(suffix.size())))
+            return true;
     for (const QVector<Column>& cols : ref.columns)
         for (const Column& c : cols)
             if (c.name == name)
@@ -411,19 +469,85 @@ void setCheckBesideUpTo(qint64 bytes) { checkBesideUpTo() = bytes; }
 
 namespace {
 
+// The shipped names of `names` as quoted identifiers, joined by ", "; nothing
+// when one is not a shipped name.
+std::optional<QString> identifiers(const QStringList& names, QString* error, const QString& prefix = {})
+{
+    QStringList out;
+    for (const QString& n : names) {
+        const auto quoted = identifier(n, error);
+        if (!quoted)
+            return std::nullopt;
+        out << prefix + *quoted;
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+// "x.k = p.k AND ..." over the key columns: a row of the file's table (x)
+// that is one of a part (p).
+std::optional<QString> keysMatch(const QStringList& key, QString* error)
+{
+    QStringList match;
+    for (const QString& k : key) {
+        const auto column = identifier(k, error);
+        if (!column)
+            return std::nullopt;
+        match << QStringLiteral("x.%1 = p.%1").arg(*column);
+    }
+    return match.join(QStringLiteral(" AND "));
+}
+
+// A copy of a table whose ids count on (AUTOINCREMENT) gives a new row an
+// id that the file's table has never given: none of its rows, also those not
+// copied, shares it.
+bool countOnFromTheFile(QSqlDatabase& db, const QString& t, const QString& table, QString* error)
+{
+    static const QRegularExpression autoincrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    if (!shippedLayout().tableSql.value(t).contains(autoincrement))
+        return true;
+    const std::optional<bool> sequenced =
+        found(db, QStringLiteral("select 1 from main.sqlite_master WHERE type = 'table' AND name = ?"),
+              QStringLiteral("sqlite_sequence"), error);
+    if (!sequenced)
+        return false;
+    QVariantList values{t};
+    QString counted = QStringLiteral("0");
+    if (*sequenced) {
+        counted = QStringLiteral("coalesce((select max(seq) from main.sqlite_sequence WHERE name = ?), 0)");
+        values << t;
+    }
+    return run(db, QStringLiteral("DELETE FROM temp.sqlite_sequence WHERE name = ?"), error, {t}) &&
+           run(db,
+               QStringLiteral("INSERT INTO temp.sqlite_sequence (name, seq) SELECT ?, max(coalesce((select max(rowid) "
+                              "FROM main.") +
+                   table + QStringLiteral("), 0), coalesce((select max(rowid) FROM temp.") + table +
+                   QStringLiteral("), 0), ") + counted + QLatin1Char(')'),
+               error, values);
+}
+
 // The temporary tables of shadowTables with their indexes and triggers.
-bool makeShadows(QSqlDatabase& db, const QStringList& tables, QString* error)
+bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<TableParts>& parted, QString* error)
 {
     const Layout& ref = shippedLayout();
-    const auto present = [&db](const QString& sql, const QString& name) {
-        QSqlQuery q(db);
-        q.prepare(sql);
-        q.addBindValue(name);
-        return q.exec() && q.next();
-    };
+    // The tables copied whole first: the parts of the others may be told by
+    // what they hold (the records of due work).
+    QVector<std::pair<QString, const TableParts*>> copies;
+    for (const QString& t : tables)
+        copies.append({t, nullptr});
+    for (const TableParts& p : parted)
+        if (!tables.contains(p.table))
+            copies.append({p.table, &p});
     QStringList made;
-    for (const QString& t : tables) {
-        if (present(QStringLiteral("select 1 from sqlite_temp_master WHERE type = 'table' AND name = ?"), t))
+    for (const auto& [t, parts] : copies) {
+        // A table made up already (one an older layout lacks columns of) or
+        // copied already stays as it is.
+        const std::optional<bool> copied =
+            found(db, QStringLiteral("select 1 from sqlite_temp_master WHERE type IN ('table', 'view') AND name = ?"),
+                  t, error);
+        if (!copied)
+            return false;
+        if (*copied)
             continue;
         const auto table = identifier(t, error);
         if (!table || !ref.tableSql.contains(t))
@@ -435,31 +559,51 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, QString* error)
         if (!run(db, create, error))
             return false;
         made << t;
-        if (!present(QStringLiteral("select 1 from main.sqlite_master WHERE type = 'table' AND name = ?"), t))
+        const std::optional<bool> inFile =
+            found(db, QStringLiteral("select 1 from main.sqlite_master WHERE type = 'table' AND name = ?"), t, error);
+        if (!inFile)
+            return false;
+        if (!*inFile)
             continue;
         // The rows the file holds, in the columns it has.
-        QStringList common;
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("select name from pragma_table_info(?, 'main') ORDER BY cid"));
-        q.addBindValue(t);
-        if (!q.exec()) {
-            if (error)
-                *error = q.lastError().text();
+        const std::optional<QVector<Column>> have = columnsOf(db, t, error);
+        if (!have)
             return false;
+        QStringList common;
+        for (const Column& c : *have)
+            if (containsColumn(ref.columns.value(t), c.name))
+                common << c.name;
+        const auto cols = identifiers(common, error);
+        const auto fromCols = identifiers(common, error, QStringLiteral("x."));
+        if (!cols || !fromCols)
+            return false;
+        QString from = QStringLiteral(" FROM main.") + *table + QStringLiteral(" x");
+        if (parts) {
+            // Only the rows of the parts the work may read or write: the
+            // keys of the parts first, kept beside the copy, whose rows stand
+            // for the file's of those parts from then on.
+            const auto keys = identifiers(parts->key, error);
+            const auto partsTable = identifier(t + kPartsSuffix, error);
+            const auto match = keysMatch(parts->key, error);
+            if (!keys || !partsTable || !match)
+                return false;
+            if (!run(db,
+                     QStringLiteral("CREATE TEMP TABLE ") + *partsTable + QStringLiteral(" (") + *keys +
+                         QStringLiteral(", PRIMARY KEY (") + *keys + QStringLiteral(")) WITHOUT ROWID"),
+                     error) ||
+                !run(db,
+                     QStringLiteral("INSERT OR IGNORE INTO temp.") + *partsTable + QStringLiteral(" (") + *keys +
+                         QStringLiteral(") SELECT * FROM (") + parts->parts + QStringLiteral(")"),
+                     error))
+                return false;
+            from = QStringLiteral(" FROM temp.") + *partsTable + QStringLiteral(" p JOIN main.") + *table +
+                   QStringLiteral(" x ON ") + *match;
         }
-        while (q.next())
-            if (containsColumn(ref.columns.value(t), q.value(0).toString())) {
-                const auto column = identifier(q.value(0).toString(), error);
-                if (!column)
-                    return false;
-                common << *column;
-            }
-        q.finish();
-        const QString cols = common.join(QStringLiteral(", "));
         if (!run(db,
-                 QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" (") + cols + QStringLiteral(") SELECT ") +
-                     cols + QStringLiteral(" FROM main.") + *table + QStringLiteral(" ORDER BY rowid"),
-                 error))
+                 QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" (") + *cols + QStringLiteral(") SELECT ") +
+                     *fromCols + from + QStringLiteral(" ORDER BY x.rowid"),
+                 error) ||
+            !countOnFromTheFile(db, t, *table, error))
             return false;
     }
     // Their indexes and triggers, once every table is there that a trigger
@@ -485,26 +629,99 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, QString* error)
            createFor(ref.triggers, createTrigger, QStringLiteral("CREATE TEMP TRIGGER "));
 }
 
+// Runs `work` in a savepoint of its own: where it fails, whatever it made
+// goes again, whole. A failure that ended the whole transaction took the
+// savepoint with it and has undone the same.
+bool wholeOrNothing(QSqlDatabase& db, const QString& savepoint, QString* error, const std::function<bool()>& work)
+{
+    if (!run(db, QStringLiteral("SAVEPOINT ") + savepoint, error))
+        return false;
+    if (work() && run(db, QStringLiteral("RELEASE ") + savepoint, error))
+        return true;
+    QSqlQuery undo(db);
+    undo.exec(QStringLiteral("ROLLBACK TO ") + savepoint);
+    undo.exec(QStringLiteral("RELEASE ") + savepoint);
+    return false;
+}
+
 }  // namespace
 
-bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error)
+bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error, const QVector<TableParts>& parted)
 {
     // Whole or nothing: where a copy fails (a damaged page of the file's
     // table, say), every temporary table, index and trigger made so far goes
     // again, so that none of them (an empty table above all) hides the
     // file's own for the rest of the session.
-    if (!run(db, QStringLiteral("SAVEPOINT kordavin_shadow"), error))
-        return false;
-    if (makeShadows(db, tables, error) && run(db, QStringLiteral("RELEASE kordavin_shadow"), error))
-        return true;
-    // A failure that ended the whole transaction took the savepoint with it
-    // and has undone the same.
-    QSqlQuery undo(db);
-    undo.exec(QStringLiteral("ROLLBACK TO kordavin_shadow"));
-    undo.exec(QStringLiteral("RELEASE kordavin_shadow"));
-    return false;
+    return wholeOrNothing(db, QStringLiteral("kordavin_shadow"), error,
+                          [&] { return makeShadows(db, tables, parted, error); });
 }
 
+bool showParts(QSqlDatabase& db, const QVector<TableParts>& parted, QString* error)
+{
+    const Layout& ref = shippedLayout();
+    return wholeOrNothing(db, QStringLiteral("kordavin_parts"), error, [&] {
+        for (const TableParts& p : parted) {
+            // Only a table copied in parts (not one made up whole, nor one
+            // not copied at all).
+            const std::optional<bool> inParts =
+                found(db, QStringLiteral("select 1 from sqlite_temp_master WHERE type = 'table' AND name = ?"),
+                      p.table + kPartsSuffix, error);
+            if (!inParts)
+                return false;
+            if (!*inParts)
+                continue;
+            QStringList columns;
+            for (const Column& c : ref.columns.value(p.table))
+                columns << c.name;
+            const auto table = identifier(p.table, error);
+            const auto rows = identifier(p.table + kPartRowsSuffix, error);
+            const auto partsTable = identifier(p.table + kPartsSuffix, error);
+            const auto fromFile = identifiers(columns, error, QStringLiteral("x."));
+            const auto fromCopy = identifiers(columns, error);
+            const auto match = keysMatch(p.key, error);
+            if (!table || !rows || !partsTable || !fromFile || !fromCopy || !match)
+                return false;
+            // The file's rows of the other parts and the copy's of its own,
+            // under the table's name: what is read in its place.
+            if (!run(db, QStringLiteral("ALTER TABLE temp.") + *table + QStringLiteral(" RENAME TO ") + *rows, error) ||
+                !run(db,
+                     QStringLiteral("CREATE TEMP VIEW ") + *table + QStringLiteral(" AS SELECT ") + *fromFile +
+                         QStringLiteral(" FROM main.") + *table + QStringLiteral(" x WHERE NOT EXISTS (select 1 FROM temp.") +
+                         *partsTable + QStringLiteral(" p WHERE ") + *match +
+                         QStringLiteral(") UNION ALL SELECT ") + *fromCopy + QStringLiteral(" FROM temp.") + *rows,
+                     error))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool dropCopies(QSqlDatabase& db, QString* error)
+{
+    // Every view first (it reads tables), then every table with its indexes
+    // and triggers; SQLite's own (the counter of the copies' ids) stay. The
+    // names are the connection's own temporary ones, never read from the
+    // file.
+    QStringList drops;
+    {
+        QSqlQuery q(db);
+        const bool ran = q.exec(QStringLiteral(
+            "select type, name from sqlite_temp_master WHERE type IN ('view', 'table') AND name NOT LIKE 'sqlite\\_%' "
+            "ESCAPE '\\' ORDER BY type = 'table', name"));
+        while (ran && q.next())
+            drops << (q.value(0).toString() == QLatin1String("view") ? QStringLiteral("DROP VIEW temp.\"")
+                                                                    : QStringLiteral("DROP TABLE temp.\"")) +
+                         q.value(1).toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        if (!readWell(db, q, ran, error))
+            return false;
+    }
+    for (const QString& drop : std::as_const(drops))
+        if (!run(db, drop, error))
+            return false;
+    return true;
+}
+
+int lastFailureCode() { return lastFailure(); }
 
 QStringList shippedFiles()
 {
@@ -536,7 +753,7 @@ QByteArray shippedChecksum()
 
 bool fillNewDatabase(QSqlDatabase& db, QString* error)
 {
-    lastFailureFull() = false;
+    lastFailure() = SQLITE_OK;
     for (const QString& file : shippedFiles())
         if (!runFile(db, file, {}, error))
             return false;
@@ -545,16 +762,25 @@ bool fillNewDatabase(QSqlDatabase& db, QString* error)
 
 Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* engineText, const std::function<bool()>& inStep)
 {
-    lastFailureFull() = false;
+    lastFailure() = SQLITE_OK;
     const Layout& ref = shippedLayout();
-    const Layout have = readLayout(db);
+    // What the file holds, as far as it can be read: a read that failed
+    // (another program holds the file, say) is a failure, never a table,
+    // column or version the file lacks.
+    const std::optional<Layout> read = readLayout(db, engineText);
+    if (!read)
+        return Outcome::Failed;
+    const Layout& have = *read;
     if (!have.tableSql.contains(QStringLiteral("a_system")))
         return Outcome::Foreign;
     int version = 0;
     {
         QSqlQuery q(db);
-        if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+        const bool ran = q.exec(QStringLiteral("PRAGMA user_version"));
+        if (ran && q.next())
             version = q.value(0).toInt();
+        if (!readWell(db, q, ran, engineText))
+            return Outcome::Failed;
     }
     if (version > kSchemaVersion)
         return Outcome::Newer;
@@ -562,8 +788,11 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* engineText, cons
     QString checksum;
     if (have.tableSql.contains(QStringLiteral("a_shipped"))) {
         QSqlQuery q(db);
-        if (q.exec(QStringLiteral("select value from a_shipped WHERE name = 'checksum'")) && q.next())
+        const bool ran = q.exec(QStringLiteral("select value from a_shipped WHERE name = 'checksum' ORDER BY rowid"));
+        while (ran && q.next())
             checksum = q.value(0).toString();
+        if (!readWell(db, q, ran, engineText))
+            return Outcome::Failed;
     }
     QStringList missingTables, rebuild;
     QVector<QPair<QString, Column>> missingColumns;
@@ -710,8 +939,11 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* engineText, cons
                 continue;
             }
             QSqlQuery q(db);
-            if (q.exec(QStringLiteral("select 1 from ") + *table + QStringLiteral(" LIMIT 1")) && q.next())
+            const bool ran = q.exec(QStringLiteral("select 1 from ") + *table + QStringLiteral(" LIMIT 1"));
+            if (ran && q.next())
                 keep.insert(t);
+            if (!readWell(db, q, ran, engineText))
+                return false;
         }
         stepDone();
         for (int i = 1; i < files.size(); ++i) {
@@ -754,7 +986,7 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* engineText, cons
         rollBack();
         if (engineText)
             *engineText = answer.engineText;
-        lastFailureFull() = false;
+        lastFailure() = SQLITE_OK;
         return Outcome::Failed;
     }
     // A failed COMMIT is noted by SQLite's code of the connection (run), as

@@ -9,10 +9,13 @@
 // scheme). The user's rows are never touched.
 #pragma once
 
+#include "db.h"
+
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -45,10 +48,17 @@ enum class Outcome {
 // disk. The statement that failed goes to the log (kordavin.db); the error
 // they hand back holds the database's reason, never a statement.
 bool lastFailureWasFull();
+// SQLite's (extended) code of the last statement that failed in the
+// functions here, SQLITE_OK when none did since bringUpToDate began: what
+// the caller tells the user (another program holds the file, a damaged
+// page, a full disk).
+int lastFailureCode();
 
 // Compares the open file with the shipped layout and rows and, unless
 // `readOnly`, brings it up to date, committing only when a check of the
-// whole file (check::wholeFile) found it sound. An older file open for
+// whole file (check::wholeFile) found it sound. A read of the file that
+// failed (another program holds it, say) is a failure (Outcome::Failed),
+// never taken for a table or column the file lacks. An older file open for
 // reading only is read as the upgrade would leave it: its tables that lack
 // columns, and the tables it lacks, are made up in temporary tables, and
 // what the upgrade does to their rows is done there. The steps of the
@@ -75,7 +85,24 @@ void setCheckBesideUpTo(qint64 bytes);
 // has), which the connection then reads and writes in place of the file's.
 // So work whose results are kept in the file (the placings brought in step
 // with the games) can be done for what the windows show while the file stays
-// byte for byte as it was.
-bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error);
+// byte for byte as it was. Each table of `parted` that is not a temporary
+// table yet is copied so too, but with the rows of its parts only (the parts
+// its statement gives, read once the tables copied whole are there), and
+// ids that its new rows take are ones the file's table never gave. All of
+// them or none: where one fails, none is left.
+bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error,
+                  const QVector<TableParts>& parted = {});
+
+// After the work in the copies that shadowTables made of tables in parts:
+// each such copy is read from then on through a temporary view of the
+// table's name, which gives the file's rows of every other part and the
+// copy's rows of its own parts. All of them or none.
+bool showParts(QSqlDatabase& db, const QVector<TableParts>& parted, QString* error);
+
+// Drops every temporary table and view of the connection (the copies, with
+// their indexes and triggers), so that the file's own tables are read again.
+// Inside the caller's savepoint, which takes it back whole where the copies
+// made anew fail.
+bool dropCopies(QSqlDatabase& db, QString* error);
 
 }  // namespace kdb::upgrade

@@ -753,7 +753,15 @@ void registerPlacingsStep()
             {QStringLiteral("a_placingsdue"), QStringLiteral("a_schemedue"), QStringLiteral("a_schemerowsdue")},
             // The placings, and through their triggers the counts of changes
             // the rankings are kept by.
-            {QStringLiteral("T_Tabelle"), QStringLiteral("a_rankingstand")}});
+            {QStringLiteral("T_Tabelle"), QStringLiteral("a_rankingstand")},
+            // The placings are read and written round by round: those of the
+            // due rounds and of the rounds that keep placings by a due
+            // scheme.
+            {{QStringLiteral("T_Tabelle"),
+              {QStringLiteral("Pokalanid"), QStringLiteral("Rundenid")},
+              QStringLiteral("SELECT Pokalanid, Rundenid FROM a_placingsdue UNION SELECT Pokalanid, Rundenid FROM "
+                             "Pokalanrunden WHERE placingskept <> 0 AND rlschemaid IN (SELECT spshid FROM a_schemedue "
+                             "UNION SELECT spshid FROM a_schemerowsdue)")}}});
         return true;
     }();
     Q_UNUSED(registered);

@@ -18,9 +18,11 @@
 #include <functional>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <string>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <QSqlDriver>
 
 using namespace kordavin;
@@ -281,6 +283,351 @@ TEST_F(DatabaseFile, AReadOnlyFileWhosePlacingsCannotBeCopiedShowsItsOwn)
     EXPECT_EQ(count(QStringLiteral("temp.sqlite_master")), 0);
     EXPECT_EQ(scalar(QStringLiteral("select Nachname from T_Tabelle WHERE id = 1")).toString().left(10),
               QStringLiteral("Spieler 1x"));
+}
+
+namespace {
+
+// The placings of tournament 1, one line per row: place, player, name,
+// points. Through the program (a reading, which first looks for another
+// program's commit) or straight from the connection as it stands.
+std::string placingsOf(bool asTheConnectionHoldsThem = false)
+{
+    const QString sql = QStringLiteral("select Platz, Spielerid, Nachname, rlpoints from T_Tabelle WHERE Pokalanid = 1 "
+                                       "ORDER BY Platz, Spielerid, id");
+    QStringList rows;
+    if (asTheConnectionHoldsThem) {
+        QSqlQuery q(Db::connection());
+        if (!q.exec(sql))
+            return "not read";
+        while (q.next())
+            rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                       q.value(2).toString(), q.value(3).toString());
+        return rows.join(QLatin1Char(';')).toStdString();
+    }
+    const bool read = Db::readRows(sql, {}, [&](const kdb::RowReader& r) {
+        rows << QStringLiteral("%1|%2|%3|%4").arg(r.text(0), r.text(1), r.text(2), r.text(3));
+    });
+    return read ? rows.join(QLatin1Char(';')).toStdString() : "not read";
+}
+
+// The connection's temporary tables, views, indexes and triggers (not
+// SQLite's own).
+std::string temporaryObjects()
+{
+    QStringList out;
+    QSqlQuery q(Db::connection());
+    q.exec(QStringLiteral("select type || ' ' || name from sqlite_temp_master WHERE name NOT LIKE 'sqlite\\_%' "
+                          "ESCAPE '\\' ORDER BY type, name"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out.join(QLatin1Char(',')).toStdString();
+}
+
+// Takes the file as a write under way does (BEGIN EXCLUSIVE) on another
+// connection as soon as it can once the connection it watches begins its
+// `at`-th statement (not while that connection reads the file itself): the
+// statement that then reads the file meets the lock. `tookAt`: the
+// statement it took the file at, 0 for none.
+struct LockFromStatement {
+    sqlite3* other = nullptr;
+    int at = 0;
+    int seen = 0;
+    int tookAt = 0;
+    static int onStatement(unsigned, void* self, void*, void*)
+    {
+        auto* l = static_cast<LockFromStatement*>(self);
+        if (++l->seen >= l->at && l->tookAt == 0 &&
+            sqlite3_exec(l->other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK)
+            l->tookAt = l->seen;
+        return 0;
+    }
+    void release()
+    {
+        if (tookAt != 0)
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+};
+
+// Runs `look` with another program taking the file from one statement of
+// it on (`lock`, which `look` watches and releases), then from the
+// statement after the one it took the file at, and so on: every statement
+// at which it can take the file is tried, one after another.
+void atEveryStatementThatCanMeetTheLock(sqlite3* locker, const std::function<void(LockFromStatement& lock)>& look)
+{
+    for (int at = 1, tries = 0;; ++tries) {
+        ASSERT_LT(tries, 1000) << "the look never ended";
+        SCOPED_TRACE(at);
+        LockFromStatement lock{locker, at};
+        look(lock);
+        lock.release();
+        if (::testing::Test::HasFatalFailure() || lock.tookAt == 0)
+            return;  // past the look's last statement: every one was tried
+        at = lock.tookAt + 1;
+    }
+}
+
+// Told once, in the program's words (never the database's English): the
+// file is held by another program.
+void expectToldOnceThatTheFileIsHeld(const PromptScript& prompts)
+{
+    ASSERT_EQ(prompts.count(), 1);
+    EXPECT_TRUE(prompts.lastText().contains(QStringLiteral("von einem anderen Programm benutzt")))
+        << prompts.lastText().toStdString();
+    EXPECT_FALSE(prompts.lastText().contains(QStringLiteral("locked"))) << prompts.lastText().toStdString();
+}
+
+// Watches, while it lives, the next connection to `file` that opens (the
+// program's, as it opens the file) with `lock`.
+class WatchTheNextConnection {
+public:
+    WatchTheNextConnection(const QString& file, LockFromStatement* lock)
+    {
+        path() = QFile::encodeName(file);
+        watching() = lock;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&WatchTheNextConnection::opened));
+    }
+    ~WatchTheNextConnection()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&WatchTheNextConnection::opened));
+        watching() = nullptr;
+    }
+
+private:
+    static QByteArray& path()
+    {
+        static QByteArray p;
+        return p;
+    }
+    static LockFromStatement*& watching()
+    {
+        static LockFromStatement* l = nullptr;
+        return l;
+    }
+    static int opened(sqlite3* db, const char**, const struct sqlite3_api_routines*)
+    {
+        const char* name = sqlite3_db_filename(db, "main");
+        if (watching() && name && path() == QByteArray(name))
+            sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &LockFromStatement::onStatement, std::exchange(watching(), nullptr));
+        return SQLITE_OK;
+    }
+};
+
+// A knock-out round of four (tournament 1, round 1) whose placings the file
+// keeps: A beat B and C beat D in the semi-finals, A beat C in the final.
+// Then the program closes the file, and another program turns the final
+// round, which leaves the round's placings due in the file.
+void playARoundOfFourAndTurnTheFinal(const QString& file)
+{
+    for (const char* s :
+         {"insert into Pokalane (Pokalanid, Pokalanbezeichnung) values (1, 'Pokal')",
+          "insert into RLSchemahdr (shid, shbez) values (1, 'Liga')",
+          "insert into RLSchemapos (spshid, platz, anzsp, punkte) values (1, 1, 0, 100), (1, 2, 0, 50), (1, 3, 0, 25)",
+          "insert into Pokalanrunden (Pokalanid, Rundenid, Rundenbezeichnung, Modus, rlschemaid) values (1, 1, "
+          "'Finale', 'KO', 1)",
+          "insert into T_Spieler (Pokalanid, Rundenid, Spielerid, Nachname) values (1, 1, 1, 'A'), (1, 1, 2, 'B'), "
+          "(1, 1, 3, 'C'), (1, 1, 4, 'D')",
+          "insert into T_KOSchema (Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Nachname1, Spielerid2, Nachname2, "
+          "Games1, Games2, Tabelle_Gewinner, Tabelle_Verlierer) values (1, 1, 1, 1, 1, 'A', 2, 'B', 2, 1, 0, 3), (1, 1, "
+          "1, 2, 3, 'C', 4, 'D', 2, 0, 0, 3), (1, 1, 1, 3, 1, 'A', 3, 'C', 2, 1, 1, 2)",
+          "update Pokalanrunden set placingskept = -1 where Pokalanid = 1"})
+        ASSERT_TRUE(Db::exec(QString::fromLatin1(s))) << s;
+    ASSERT_EQ(placingsOf(), "1|1|A|100;2|3|C|50;3|2|B|25;3|4|D|25");
+    Db::close();
+    OtherProgram other(file);
+    ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Games1 = Games2, Games2 = Games1 where Spielid = 3")));
+}
+
+// Another program that goes on writing `file`, one that takes it meanwhile,
+// both opened while the file could be written; then the file made
+// read-only, the program's wait for another program set to none.
+struct AnotherProgramOnAReadOnlyFile {
+    explicit AnotherProgramOnAReadOnlyFile(const QString& file) : writer(file)
+    {
+        writer.run(QStringLiteral("select count(*) from a_system"));
+        sqlite3_open(QFile::encodeName(file).constData(), &locker);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        Db::setBusyTimeout(0);
+    }
+    ~AnotherProgramOnAReadOnlyFile() { sqlite3_close(locker); }
+    // Commits a change of the round of four: A named `name` in the final.
+    bool renameInTheFinal(const QString& name)
+    {
+        return writer.run(QStringLiteral("update T_KOSchema set Nachname1 = ? where Spielid = 3"), {name});
+    }
+    OtherProgram writer;
+    sqlite3* locker = nullptr;
+};
+
+// The placings of the round of four once the final is turned, with A named
+// `a` in it.
+std::string turned(const QString& a)
+{
+    return QStringLiteral("1|3|C|100;2|1|%1|50;3|2|B|25;3|4|D|25").arg(a).toStdString();
+}
+
+}  // namespace
+
+// Fault: another program committed to a read-only file and then held it
+// again; the reads that met its lock took the file for an older layout or
+// for one without tables, the copies were dropped and made in part (or not
+// at all), and the windows showed placings older than the games, or ones
+// mixed from two states, without a word, until another program committed
+// again. A failed read is a failure: the copies are replaced whole or kept
+// whole, the reading that met the failure fails and tells it once, in the
+// program's words, and the next look makes the copies anew. Tried with the
+// lock met at every statement of the look at which the other program can
+// take the file, one after another.
+TEST_F(DatabaseFile, AReadOnlyFilesCopiesAreReplacedWholeOrKept)
+{
+    ASSERT_NO_FATAL_FAILURE(playARoundOfFourAndTurnTheFinal(dbPath()));
+    AnotherProgramOnAReadOnlyFile other(dbPath());
+    ASSERT_TRUE(Module1::OpenDatabase());
+    ASSERT_TRUE(Db::isReadOnly());
+    ASSERT_EQ(placingsOf(), turned(QStringLiteral("A")));
+    const std::string copies = temporaryObjects();
+    ASSERT_FALSE(copies.empty());
+    sqlite3* ours = kdb::handleOf(Db::connection());
+    ASSERT_TRUE(ours);
+
+    std::string before = turned(QStringLiteral("A"));
+    atEveryStatementThatCanMeetTheLock(other.locker, [&](LockFromStatement& lock) {
+        // Another program commits a change of the round, then takes the
+        // file as soon as it can once the program's look has begun its
+        // `at`-th statement.
+        const QString name = QStringLiteral("A%1").arg(lock.at);
+        ASSERT_TRUE(other.renameInTheFinal(name));
+        const std::string after = turned(name);
+        Db::endAction();
+        prompts_->clear();
+        sqlite3_trace_v2(ours, SQLITE_TRACE_STMT, &LockFromStatement::onStatement, &lock);
+        std::string shown;
+        const bool read = Db::reading([&] { shown = placingsOf(); });
+        sqlite3_trace_v2(ours, 0, nullptr, nullptr);
+        lock.release();
+
+        // The copies as before or as after, never a mixture; nothing more.
+        EXPECT_EQ(temporaryObjects(), copies);
+        const std::string held = placingsOf(true);
+        if (read) {
+            EXPECT_EQ(shown, after);
+            EXPECT_EQ(held, after);
+            EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+        } else {
+            EXPECT_TRUE(held == before || held == after) << held;
+            expectToldOnceThatTheFileIsHeld(*prompts_);
+        }
+        // The next look tries again.
+        Db::endAction();
+        prompts_->clear();
+        EXPECT_EQ(placingsOf(), after);
+        EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+        before = after;
+    });
+}
+
+// Fault: a read-only file that another program took while it opened was
+// called "not a database of this program" (or one of an older version that
+// cannot be read): the reads of its layout that met the lock were taken for
+// a file without tables. The open reads through the same functions as every
+// later look: it says once that another program holds the file and leaves
+// it, or it opens with its copies whole. Tried with the lock met at every
+// statement of the open at which the other program can take the file.
+TEST_F(DatabaseFile, AReadOnlyFileOpensWithItsCopiesWholeOrSaysAnotherProgramHoldsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(playARoundOfFourAndTurnTheFinal(dbPath()));
+    AnotherProgramOnAReadOnlyFile other(dbPath());
+    ASSERT_TRUE(Module1::OpenDatabase());
+    const std::string copies = temporaryObjects();
+    ASSERT_NE(copies, "");
+
+    atEveryStatementThatCanMeetTheLock(other.locker, [&](LockFromStatement& lock) {
+        Db::close();
+        // More work due: the open makes the copies for it.
+        const QString name = QStringLiteral("A%1").arg(lock.at);
+        ASSERT_TRUE(other.renameInTheFinal(name));
+        prompts_->clear();
+        bool opened = false;
+        {
+            WatchTheNextConnection watch(dbPath(), &lock);
+            opened = Module1::OpenDatabase();
+        }
+        if (opened)
+            sqlite3_trace_v2(kdb::handleOf(Db::connection()), 0, nullptr, nullptr);
+        lock.release();
+        if (!opened) {
+            expectToldOnceThatTheFileIsHeld(*prompts_);
+            return;
+        }
+        ASSERT_TRUE(Db::isReadOnly());
+        EXPECT_EQ(temporaryObjects(), copies);
+        // The read-only note; where a read of the settings after the open
+        // met the lock, that another program holds the file, once.
+        ASSERT_GE(prompts_->count(), 1);
+        ASSERT_LE(prompts_->count(), 2);
+        EXPECT_TRUE(prompts_->log().first().text.contains(QString::fromUtf8("schreibgeschützt")))
+            << prompts_->log().first().text.toStdString();
+        if (prompts_->count() == 2) {
+            EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("von einem anderen Programm benutzt")))
+                << prompts_->lastText().toStdString();
+        }
+        Db::endAction();
+        EXPECT_EQ(placingsOf(), turned(name));
+    });
+}
+
+// A read-only file's copies hold the rounds whose work is due, brought in
+// step; every other row is read as the file has it, also one another
+// program wrote itself after the copies were made, and once a program that
+// writes the file has done the due work (no round is due any more), the
+// file's own tables are read again. A row the work adds takes an id the
+// file's table never gave.
+TEST_F(DatabaseFile, AReadOnlyFilesCopiesHoldTheDueRoundsAndTheFileTheRest)
+{
+    ASSERT_NO_FATAL_FAILURE(playARoundOfFourAndTurnTheFinal(dbPath()));
+    AnotherProgramOnAReadOnlyFile program(dbPath());
+    OtherProgram& other = program.writer;
+    ASSERT_TRUE(Module1::OpenDatabase());
+    ASSERT_TRUE(Db::isReadOnly());
+    ASSERT_EQ(placingsOf(), turned(QStringLiteral("A")));
+    ASSERT_NE(temporaryObjects(), "");
+    const auto otherTournament = [this] {
+        return scalar(QStringLiteral("select group_concat(Platz || '|' || Nachname, ';') from (select Platz, Nachname "
+                                     "from T_Tabelle WHERE Pokalanid = 2 ORDER BY id)"))
+            .toString()
+            .toStdString();
+    };
+
+    // Another program writes rows of the due round itself (a second row of
+    // B, D's row gone), then the row of a round that is not due, which takes
+    // the file's highest id, and changes a game of the due round.
+    ASSERT_TRUE(other.run(QStringLiteral("insert into T_Tabelle (Pokalanid, Rundenid, Platz, Spielerid, Nachname) "
+                                         "values (1, 1, 9, 2, 'B')")));
+    ASSERT_TRUE(other.run(QStringLiteral("delete from T_Tabelle where Pokalanid = 1 and Spielerid = 4")));
+    ASSERT_TRUE(other.run(QStringLiteral("insert into T_Tabelle (Pokalanid, Rundenid, Platz, Spielerid, Nachname) "
+                                         "values (2, 1, 1, 7, 'G')")));
+    ASSERT_TRUE(program.renameInTheFinal(QStringLiteral("Neu")));
+    EXPECT_EQ(placingsOf(), turned(QStringLiteral("Neu")));
+    EXPECT_EQ(otherTournament(), "1|G");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) - count(distinct id) from T_Tabelle")).toInt(), 0);
+    {
+        QSqlQuery q(Db::connection());
+        ASSERT_TRUE(q.exec(QStringLiteral("select (select id from T_Tabelle WHERE Pokalanid = 1 AND Spielerid = 4) > "
+                                          "(select max(id) from main.T_Tabelle)")) &&
+                    q.next());
+        EXPECT_TRUE(q.value(0).toBool()) << "D's new row took an id the file's table gave";
+    }
+    // A row of a round that is not due, written after the copies were made.
+    ASSERT_TRUE(other.run(QStringLiteral("update T_Tabelle set Nachname = 'H' where Pokalanid = 2")));
+    EXPECT_EQ(otherTournament(), "1|H");
+    EXPECT_EQ(placingsOf(), turned(QStringLiteral("Neu")));
+
+    // A program that writes the file does the due work: the file's tables
+    // are read, and no copy is left.
+    ASSERT_TRUE(other.run(QStringLiteral("update T_Tabelle set Platz = 5, Nachname = 'file' where Pokalanid = 1")));
+    ASSERT_TRUE(other.run(QStringLiteral("delete from a_placingsdue")));
+    EXPECT_EQ(placingsOf(), "5|1|file|100;5|2|file|25;5|2|file|0;5|3|file|50");
+    EXPECT_EQ(temporaryObjects(), "");
+    EXPECT_EQ(prompts_->count(), 1) << prompts_->lastText().toStdString();  // the read-only note of the open
 }
 
 TEST_F(DatabaseFile, CommitBlockedByAnotherProgramIsReportedOnceAndSavesNothing)
