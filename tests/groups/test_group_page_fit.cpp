@@ -409,8 +409,7 @@ constexpr Paper kPapers[] = {{"A4 German", 1, QPageSize::A4}, {"Letter English",
 QSize printableArea(const QPageSize& size)
 {
     const QPageLayout page(size, QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    const QRectF inside = printableRect(page, 96);
-    return QSize(int(inside.width()), int(inside.height()));
+    return wholePixels(printableRect(page, 96).size());
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include "windows_fixture.h"
 
+#include <QMarginsF>
 #include <QTemporaryDir>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class QImage;
 class QPdfDocument;
@@ -52,6 +54,9 @@ protected:
 
     QTemporaryDir files_;
     QVector<Printout> printed_;
+    // Where set: the margins (mm) the print dialog gives every printout, as
+    // for a printer that prints no nearer to the paper's edges.
+    std::optional<QMarginsF> printerMarginsMm_;
 };
 
 // Lets posted events and deferred deletions run.

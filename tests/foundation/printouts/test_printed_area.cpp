@@ -1,0 +1,135 @@
+// Everything inside the printable area: every printout of an event under way
+// (the knock-out and double knock-out sheets, the results page of a group
+// stage, every list, the game slips), with names of 32 characters, in German
+// on A4 and in English on the Letter paper of a United States locale, printed
+// on a printer that prints no nearer than 10 mm to the paper's edges (the
+// margins the print dialog gives): no page puts ink within 10 mm of the
+// paper's edges.
+#include "every_printout.h"
+
+#include "demo_event.h"
+#include "foundation/mod_language.h"
+#include "rankings/frm_rl_desk.h"
+#include "setup/control_desk.h"
+
+#include <QImage>
+#include <QLocale>
+#include <QPageSize>
+#include <QPdfDocument>
+#include <algorithm>
+
+using namespace kordavin;
+using namespace kordavin::test;
+
+namespace {
+
+struct Paper {
+    int language;  // 1 German, 2 English
+    const char* locale;
+    QPageSize::PageSizeId size;
+    const char* name;
+};
+
+constexpr double kMarginMm = 10;
+constexpr double kMarginPt = kMarginMm * 72 / 25.4;
+constexpr int kPxPerPt = 4;  // 288 dpi
+
+// The ink of a rendered page: the leftmost, topmost, rightmost and lowest
+// pixel that is neither transparent nor white. Null for a blank page.
+QRect inkOf(const QImage& rendered)
+{
+    const QImage img = rendered.convertToFormat(QImage::Format_ARGB32);
+    int l = img.width(), t = img.height(), r = -1, b = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb px = line[x];
+            if (qAlpha(px) < 8 || (qRed(px) == 255 && qGreen(px) == 255 && qBlue(px) == 255))
+                continue;
+            l = std::min(l, x);
+            t = std::min(t, y);
+            r = std::max(r, x);
+            b = std::max(b, y);
+        }
+    }
+    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
+}
+
+}  // namespace
+
+class PrintedPages : public PrintoutsFixture, public ::testing::WithParamInterface<Paper> {
+protected:
+    void TearDown() override
+    {
+        QLocale::setDefault(locale_);
+        PrintoutsFixture::TearDown();
+    }
+
+    QLocale locale_;
+};
+
+// Fault: the knock-out and double knock-out sheets were laid out on the
+// painter's page, which the printer puts at the margins rounded to whole
+// pixels and lets reach past the opposite margins; the lists with a bottom
+// margin of 5 mm printed their rows nearer the paper's edge than the printer
+// prints.
+TEST_P(PrintedPages, EveryPrintoutStandsInsideThePrintableArea)
+{
+    HomeFolder home;
+    QLocale::setDefault(QLocale(QString::fromLatin1(GetParam().locale)));
+    manual::DemoEvent event;
+    ASSERT_NO_FATAL_FAILURE(buildEventThatPrintsEverything(&event));
+    giveTheEventLongNames(event);
+    giveEveryPlayerALongName(32);
+    sql(QStringLiteral("update a_system set sy_lgidx = ?"), {GetParam().language});
+    mod_language::LoadGlobalTexts();
+    printerMarginsMm_ = QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm);
+
+    printEveryStep(kControlDeskName, {}, {});
+    printEveryStep(rankings::kRankingDeskName, {}, {});
+    keepPrintouts(QStringLiteral("area_") + QString::fromLatin1(GetParam().name));
+    ASSERT_GE(printed_.size(), 20);
+
+    const QSizeF paper = QPageSize(GetParam().size).size(QPageSize::Point);
+    QStringList faults;
+    bool sheet = false;
+    for (const Printout& p : printed_) {
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(p.file), QPdfDocument::Error::None) << p.name.toStdString();
+        for (int page = 0; page < pdf.pageCount(); ++page) {
+            const QSizeF size = pdf.pagePointSize(page);
+            const QSizeF portrait(std::min(size.width(), size.height()), std::max(size.width(), size.height()));
+            EXPECT_NEAR(portrait.width(), paper.width(), 1) << p.name.toStdString();
+            EXPECT_NEAR(portrait.height(), paper.height(), 1) << p.name.toStdString();
+            sheet = sheet || size.width() > size.height();
+            const QRect ink = inkOf(pdf.render(page, (size * kPxPerPt).toSize()));
+            if (ink.isNull())
+                continue;
+            // Ink in a render pixel that stands whole within a margin: how
+            // far into it, in points.
+            const double margin = kMarginPt * kPxPerPt;
+            const double right = (size.width() - kMarginPt) * kPxPerPt, bottom = (size.height() - kMarginPt) * kPxPerPt;
+            const struct {
+                const char* edge;
+                double into;
+            } edges[] = {{"left", margin - (ink.left() + 1)},
+                         {"top", margin - (ink.top() + 1)},
+                         {"right", ink.right() - right},
+                         {"bottom", ink.bottom() - bottom}};
+            for (const auto& e : edges)
+                if (e.into >= 0)
+                    faults << QStringLiteral("%1, page %2: ink %3 pt into the %4 margin")
+                                  .arg(p.name)
+                                  .arg(page + 1)
+                                  .arg((e.into + 1) / kPxPerPt, 0, 'f', 2)
+                                  .arg(QLatin1String(e.edge));
+        }
+    }
+    EXPECT_TRUE(sheet) << "no sheet printed";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, PrintedPages,
+                         ::testing::Values(Paper{1, "de_DE", QPageSize::A4, "GermanA4"},
+                                           Paper{2, "en_US", QPageSize::Letter, "EnglishLetter"}),
+                         [](const ::testing::TestParamInfo<Paper>& i) { return std::string(i.param.name); });
