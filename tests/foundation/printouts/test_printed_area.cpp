@@ -23,56 +23,20 @@ using namespace kordavin::test;
 
 namespace {
 
-struct Paper {
-    int language;  // 1 German, 2 English
-    const char* locale;
-    QPageSize::PageSizeId size;
-    const char* name;
-};
-
 constexpr double kMarginMm = 10;
 constexpr double kMarginPt = kMarginMm * 72 / 25.4;
 constexpr int kPxPerPt = 4;  // 288 dpi
 
-// The ink of a rendered page: the leftmost, topmost, rightmost and lowest
-// pixel that is neither transparent nor white. Null for a blank page.
-QRect inkOf(const QImage& rendered)
-{
-    const QImage img = rendered.convertToFormat(QImage::Format_ARGB32);
-    int l = img.width(), t = img.height(), r = -1, b = -1;
-    for (int y = 0; y < img.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb px = line[x];
-            if (qAlpha(px) < 8 || (qRed(px) == 255 && qGreen(px) == 255 && qBlue(px) == 255))
-                continue;
-            l = std::min(l, x);
-            t = std::min(t, y);
-            r = std::max(r, x);
-            b = std::max(b, y);
-        }
-    }
-    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
-}
-
 }  // namespace
 
-class PrintedPages : public PrintoutsFixture, public ::testing::WithParamInterface<Paper> {
-protected:
-    void TearDown() override
-    {
-        QLocale::setDefault(locale_);
-        PrintoutsFixture::TearDown();
-    }
+class PrintedPages : public PaperPrintoutsFixture {};
 
-    QLocale locale_;
-};
-
-// Fault: the knock-out and double knock-out sheets were laid out on the
-// painter's page, which the printer puts at the margins rounded to whole
-// pixels and lets reach past the opposite margins; the lists with a bottom
-// margin of 5 mm printed their rows nearer the paper's edge than the printer
-// prints.
+// Fault: a list kept to its own margins only, whatever the printer prints:
+// on Letter the result list's footer, above its bottom margin of 5 mm, stood
+// 12 pt within the 10 mm the printer leaves blank. The sheets were laid out
+// on the painter's page, which the printer puts at the margins rounded to
+// whole pixels and lets reach past the opposite ones (on A4 at 96 dpi by 1.3
+// pixels), kept inside only by the pixels they keep free at its edges.
 TEST_P(PrintedPages, EveryPrintoutStandsInsideThePrintableArea)
 {
     HomeFolder home;
@@ -102,7 +66,7 @@ TEST_P(PrintedPages, EveryPrintoutStandsInsideThePrintableArea)
             EXPECT_NEAR(portrait.width(), paper.width(), 1) << p.name.toStdString();
             EXPECT_NEAR(portrait.height(), paper.height(), 1) << p.name.toStdString();
             sheet = sheet || size.width() > size.height();
-            const QRect ink = inkOf(pdf.render(page, (size * kPxPerPt).toSize()));
+            const QRect ink = inkedPixels(pdf.render(page, (size * kPxPerPt).toSize()));
             if (ink.isNull())
                 continue;
             // Ink in a render pixel that stands whole within a margin: how
@@ -129,7 +93,4 @@ TEST_P(PrintedPages, EveryPrintoutStandsInsideThePrintableArea)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Papers, PrintedPages,
-                         ::testing::Values(Paper{1, "de_DE", QPageSize::A4, "GermanA4"},
-                                           Paper{2, "en_US", QPageSize::Letter, "EnglishLetter"}),
-                         [](const ::testing::TestParamInfo<Paper>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Papers, PrintedPages, ::testing::ValuesIn(kPapers), paperName);

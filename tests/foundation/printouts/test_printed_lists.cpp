@@ -24,13 +24,6 @@ using namespace kordavin::test;
 
 namespace {
 
-struct Paper {
-    int language;  // 1 German, 2 English
-    const char* locale;
-    QPageSize::PageSizeId size;
-    const char* name;
-};
-
 // The step windows that print lists (the sheets print their brackets).
 const QStringList kListWindows{QStringLiteral("frmKOTabelle"),   QStringLiteral("frmTVTabelle1"),
                                QStringLiteral("frmTVTabelle"),   QStringLiteral("frmEinwurf"),
@@ -103,16 +96,7 @@ double rightmostInk(const QImage& img, double topPt, double bottomPt)
 
 }  // namespace
 
-class PrintedLists : public PrintoutsFixture, public ::testing::WithParamInterface<Paper> {
-protected:
-    void TearDown() override
-    {
-        QLocale::setDefault(locale_);
-        PrintoutsFixture::TearDown();
-    }
-
-    QLocale locale_;
-};
+class PrintedLists : public PaperPrintoutsFixture {};
 
 TEST_P(PrintedLists, NoNameIsCutMidLetter)
 {
@@ -200,7 +184,4 @@ TEST_P(PrintedLists, NoNameIsCutMidLetter)
     EXPECT_FALSE(wide.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Papers, PrintedLists,
-                         ::testing::Values(Paper{1, "de_DE", QPageSize::A4, "GermanA4"},
-                                           Paper{2, "en_US", QPageSize::Letter, "EnglishLetter"}),
-                         [](const ::testing::TestParamInfo<Paper>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Papers, PrintedLists, ::testing::ValuesIn(kPapers), paperName);
