@@ -76,9 +76,14 @@ inline constexpr Paper kPapers[] = {{1, "de_DE", QPageSize::A4, "GermanA4"},
                                     {2, "en_US", QPageSize::Letter, "EnglishLetter"}};
 inline std::string paperName(const ::testing::TestParamInfo<Paper>& i) { return i.param.name; }
 
-// A test of printouts on a paper: the locale is given back afterwards.
+// A test of printouts on a paper: in its locale, given back afterwards.
 class PaperPrintoutsFixture : public PrintoutsFixture, public ::testing::WithParamInterface<Paper> {
 protected:
+    void SetUp() override
+    {
+        PrintoutsFixture::SetUp();
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam().locale)));
+    }
     void TearDown() override
     {
         QLocale::setDefault(locale_);

@@ -13,7 +13,6 @@
 #include "setup/control_desk.h"
 
 #include <QImage>
-#include <QLocale>
 #include <QPageSize>
 #include <QPdfDocument>
 #include <algorithm>
@@ -40,7 +39,6 @@ class PrintedPages : public PaperPrintoutsFixture {};
 TEST_P(PrintedPages, EveryPrintoutStandsInsideThePrintableArea)
 {
     HomeFolder home;
-    QLocale::setDefault(QLocale(QString::fromLatin1(GetParam().locale)));
     manual::DemoEvent event;
     ASSERT_NO_FATAL_FAILURE(buildEventThatPrintsEverything(&event));
     giveTheEventLongNames(event);

@@ -14,7 +14,6 @@
 #include "setup/control_desk.h"
 
 #include <QImage>
-#include <QLocale>
 #include <QPageSize>
 #include <QPdfDocument>
 #include <algorithm>
@@ -101,7 +100,6 @@ class PrintedLists : public PaperPrintoutsFixture {};
 TEST_P(PrintedLists, NoNameIsCutMidLetter)
 {
     HomeFolder home;
-    QLocale::setDefault(QLocale(QString::fromLatin1(GetParam().locale)));
     manual::DemoEvent event;
     ASSERT_NO_FATAL_FAILURE(buildEventThatPrintsEverything(&event));
     const LongEventNames events = giveTheEventLongNames(event);
