@@ -7,6 +7,7 @@
 #include "bench_support.h"
 
 #include "foundation/db.h"
+#include "foundation/printwindow.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
@@ -160,7 +161,7 @@ void BM_Dko64PrintWinnersSheet(benchmark::State& st)
         printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
         printer.setResolution(print->logicalDpiY());
         QPainter p(&printer);
-        print->paintPage(p, printer.pageLayout().paintRectPixels(printer.resolution()).size());
+        print->paintPage(p, enterPrintableArea(p, printer));
         p.end();
     }
     WindowRegistry::closeAll();

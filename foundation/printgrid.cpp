@@ -7,6 +7,7 @@
 #include "mod_language.h"
 #include "printjob.h"
 #include "printtitle.h"
+#include "printwindow.h"
 #include "seams.h"
 
 #include <QPageLayout>
@@ -131,9 +132,14 @@ GridPrintRange GridPrintRange::onPage(const QPrinter& printer, double leftMm, do
     const QRect page = printer.pageLayout().fullRectPixels(dpi);
     GridPrintRange range;
     range.page = QRect(0, 0, page.width(), page.height());
-    range.printArea = QRect(QPoint(mmToDevice(leftMm, dpi), mmToDevice(topMm, dpi)),
-                            QPoint(page.width() - mmToDevice(rightMm, dpi) - 1,
-                                   page.height() - mmToDevice(bottomMm, dpi) - 1));
+    // On the whole page the painter's pixels are the paper's.
+    range.printable = printableRect(printer.pageLayout(), dpi);
+    const QRectF& p = range.printable;
+    range.printArea =
+        QRect(QPoint(std::max(mmToDevice(leftMm, dpi), int(std::ceil(p.left()))),
+                     std::max(mmToDevice(topMm, dpi), int(std::ceil(p.top())))),
+              QPoint(std::min(page.width() - mmToDevice(rightMm, dpi), int(std::floor(p.right()))) - 1,
+                     std::min(page.height() - mmToDevice(bottomMm, dpi), int(std::floor(p.bottom()))) - 1));
     return range;
 }
 
@@ -252,10 +258,11 @@ bool PrintGrid(FlexGrid* grid, double leftMm, double topMm, double rightMm, doub
 
                const QFont titleFont = fonts::font(QStringLiteral("Palatino Linotype"), 14, true, true);
                // The title's room: from 10 mm below the page's top to just above the
-               // grid, between the side margins.
-               const QRectF titleRoom(QPointF(mmToDevice(leftMm, dpi), mmToDevice(10, dpi)),
-                                      QPointF(range.page.width() - mmToDevice(rightMm, dpi),
-                                              mmToDevice(std::max(topMm - 2, 17.0), dpi)));
+               // grid, between the side margins, within what the printer prints.
+               const QRectF titleRoom = QRectF(QPointF(mmToDevice(leftMm, dpi), mmToDevice(10, dpi)),
+                                               QPointF(range.page.width() - mmToDevice(rightMm, dpi),
+                                                       mmToDevice(std::max(topMm - 2, 17.0), dpi))) &
+                                        range.printable;
                // 5: page by page, the title first.
                for (;;) {
                    if (!title.isEmpty()) {

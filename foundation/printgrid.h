@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -19,10 +20,13 @@ class FlexGrid;
 
 // The share of a page the grid is printed into, in printer pixels.
 struct GridPrintRange {
-    QRect printArea;  // within the margins
-    QRect page;       // the whole page
+    QRect printArea;    // within the margins and the printable area
+    QRect page;         // the whole page
+    QRectF printable;   // what the printer prints: the page within its own margins
     // The whole page of a printer that paints on it all (full page), and
-    // the area within these margins, in the printer's pixels.
+    // the area within these margins, measured from the paper's edges, in
+    // the printer's pixels; where the printer prints no nearer to an edge
+    // than a margin, the area keeps within what it prints.
     static GridPrintRange onPage(const QPrinter& printer, double leftMm, double topMm, double rightMm,
                                  double bottomMm);
 };

@@ -34,6 +34,15 @@ QRectF printableRect(const QPageLayout& layout, int resolution)
     return inside.translated(-device.topLeft()) & QRectF(QPointF(0, 0), QSizeF(device.size()));
 }
 
+QSize wholePixels(const QSizeF& size) { return QSize(int(size.width()), int(size.height())); }
+
+QSize enterPrintableArea(QPainter& painter, const QPrinter& printer)
+{
+    const QRectF inside = printableRect(printer.pageLayout(), printer.resolution());
+    painter.translate(inside.topLeft());
+    return wholePixels(inside.size());
+}
+
 void renderWindow(QWidget* window, QPainter& painter, const QRegion& region, bool withBackground)
 {
     // Rendered straight onto a printer, a widget is painted into a pixmap

@@ -31,8 +31,20 @@ void prepareWindowPrinter(QPrinter& printer, const QWidget* window);
 // printer puts the painter's origin at the margins rounded to whole pixels
 // (10 mm at 96 dpi: 37 pixels, 0.6 pt short of the margin) and lets it reach
 // as far past the opposite margin: what is painted right to the painter's
-// edges stands in the margins. Within the painter's page.
+// edges stands in the margins. Within the painter's page. On a full page
+// (the painter's origin at the paper's corner) it is the part of the paper
+// the printer prints on, in the paper's pixels.
 QRectF printableRect(const QPageLayout& layout, int resolution);
+
+// The room a page laid out in whole pixels has in an area of `size`: its
+// width and height in whole pixels, within it.
+QSize wholePixels(const QSizeF& size);
+
+// Sets a painter begun on `printer` onto the printable area of its page
+// (printableRect at the printer's resolution): moves the painter's origin to
+// the area's top left corner. Returns the area in whole pixels, the room a
+// page is laid out on.
+QSize enterPrintableArea(QPainter& painter, const QPrinter& printer);
 
 // Paints `region` (window pixels) of the window with its children at the
 // painter's transform, each pixel at its place in the window, also where the

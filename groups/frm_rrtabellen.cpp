@@ -38,9 +38,6 @@ namespace kordavin::groups {
 
 namespace {
 
-// A printable area in whole pixels, within it.
-QSize wholePixels(const QSizeF& size) { return QSize(int(size.width()), int(size.height())); }
-
 int pick(int digits, int one, int two, int three) { return digits == 3 ? three : digits == 2 ? two : one; }
 
 // The margin of the sheet the print copy prints on.
@@ -507,9 +504,7 @@ bool frmRRTabellen_print::PrintPage()
     job.marginsMm = QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm);
     job.layoutOf = this;
     const PrintOutcome printed = printJob(this, job, [this](QPainter& painter, QPrinter& printer) {
-        const QRectF inside = printableRect(printer.pageLayout(), printer.resolution());
-        painter.translate(inside.topLeft());
-        paintPage(painter, wholePixels(inside.size()));
+        paintPage(painter, enterPrintableArea(painter, printer));
         return true;
     });
     if (printed != PrintOutcome::Printed)

@@ -10,6 +10,7 @@
 #include "foundation/printgrid.h"
 #include "foundation/printjob.h"
 #include "foundation/printtitle.h"
+#include "foundation/printwindow.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
@@ -1047,6 +1048,7 @@ void BracketWindow::printSlip(const GameEntry& entry)
     job.documentName = printoutName(
         {QStringLiteral("Spielzettel"), roundPrintParts(sheet_.pokalanId, sheet_.rundenId).value(0), named});
     printJob(this, job, [&slip](QPainter& p, QPrinter& printer) {
+        const QSize area = enterPrintableArea(p, printer);
         const double perTwip = printer.resolution() / 1440.0;
         const int x = int(500 * perTwip);
         QFont f = fonts::font(QStringLiteral("MS Sans Serif"), 12, true);
@@ -1057,7 +1059,7 @@ void BracketWindow::printSlip(const GameEntry& entry)
         // Each line whole on the slip: a long one gets smaller, never runs off.
         auto print = [&](const QString& text) {
             y += line;
-            drawTitle(p, QRectF(x, y - p.fontMetrics().ascent(), printer.width() - 2 * x, line), text, p.font());
+            drawTitle(p, QRectF(x, y - p.fontMetrics().ascent(), area.width() - 2 * x, line), text, p.font());
         };
         print(slip.header);
         y += line;

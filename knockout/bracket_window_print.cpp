@@ -430,7 +430,7 @@ bool PrintVersionWindow::printOnLandscapePage(const QString& documentName)
     job.marginsMm = QMarginsF(10, 10, 10, 10);
     job.layoutOf = this;
     return printJob(this, job, [this](QPainter& p, QPrinter& printer) {
-               paintPage(p, printer.pageLayout().paintRectPixels(printer.resolution()).size());
+               paintPage(p, enterPrintableArea(p, printer));
                return true;
            }) == PrintOutcome::Printed;
 }

@@ -44,12 +44,13 @@ using namespace knockout;
 // ---------------------------------------------------------------- the paper
 
 // The printable part of a landscape page of the size with the margins of a
-// sheet's print, in pixels at the resolution the print takes (the window's).
+// sheet's print, in whole pixels at the resolution the print takes (the
+// window's): the room the print lays the sheet out on.
 QSize printableArea(QPageSize::PageSizeId size)
 {
     const QPageLayout page(QPageSize(size), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                            QPageLayout::Millimeter);
-    return page.paintRectPixels(96).size();
+    return wholePixels(printableRect(page, 96).size());
 }
 
 // A print version's page of the size, recorded.

@@ -409,8 +409,7 @@ constexpr Paper kPapers[] = {{"A4 German", 1, QPageSize::A4}, {"Letter English",
 QSize printableArea(const QPageSize& size)
 {
     const QPageLayout page(size, QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    const QRectF inside = printableRect(page, 96);
-    return QSize(int(inside.width()), int(inside.height()));
+    return wholePixels(printableRect(page, 96).size());
 }
 
 }  // namespace
@@ -671,18 +670,9 @@ TEST_F(PrintedGroupPage, EverythingStandsInsideThePrintableArea)
             // leftmost, topmost, rightmost and lowest with ink.
             const double margin = kMarginPt * kScale;
             const double right = (sheet.width() - kMarginPt) * kScale, bottom = (sheet.height() - kMarginPt) * kScale;
-            int l = shown.width(), t = shown.height(), r = -1, b = -1;
-            for (int y = 0; y < shown.height(); ++y)
-                for (int x = 0; x < shown.width(); ++x) {
-                    const QRgb px = shown.pixel(x, y);
-                    if (qAlpha(px) < 8 || (qRed(px) == 255 && qGreen(px) == 255 && qBlue(px) == 255))
-                        continue;
-                    l = std::min(l, x);
-                    t = std::min(t, y);
-                    r = std::max(r, x);
-                    b = std::max(b, y);
-                }
-            ASSERT_GE(r, 0) << "nothing printed";
+            const QRect inked = inkedPixels(shown);
+            ASSERT_FALSE(inked.isNull()) << "nothing printed";
+            const int l = inked.left(), t = inked.top(), r = inked.right(), b = inked.bottom();
             EXPECT_GT(l + 1, margin) << "ink " << kMarginPt - double(l) / kScale << " pt into the left margin";
             EXPECT_GT(t + 1, margin) << "ink " << kMarginPt - double(t) / kScale << " pt into the top margin";
             EXPECT_LT(r, right) << "ink " << (r + 1.0 - right) / kScale << " pt into the right margin";

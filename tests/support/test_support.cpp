@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLocale>
 #include <QMetaType>
 #include <QSqlError>
@@ -263,6 +264,25 @@ QString grabToPng(QWidget* w, const QString& name)
     const QString path = dir.filePath(name + QStringLiteral(".png"));
     w->grab().save(path);
     return path;
+}
+
+QRect inkedPixels(const QImage& rendered)
+{
+    const QImage img = rendered.convertToFormat(QImage::Format_ARGB32);
+    int l = img.width(), t = img.height(), r = -1, b = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb px = line[x];
+            if (qAlpha(px) < 8 || (qRed(px) == 255 && qGreen(px) == 255 && qBlue(px) == 255))
+                continue;
+            l = std::min(l, x);
+            t = std::min(t, y);
+            r = std::max(r, x);
+            b = std::max(b, y);
+        }
+    }
+    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
 }
 
 void activate(QWidget* window)

@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QPoint>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -164,6 +165,11 @@ QString untranslatedPart(const QString& shown, const QSet<QString>& germanOnly);
 
 // Saves a window's picture to <build>/screenshots/<name>.png and returns the path.
 QString grabToPng(class QWidget* w, const QString& name);
+
+// The ink of a rendered page (a PDF page as a picture): the rectangle from
+// the leftmost, topmost, rightmost and lowest pixel that is neither
+// transparent nor white. Null for a blank page.
+QRect inkedPixels(const class QImage& rendered);
 
 // Real input, as a person gives it: the window made the active one, a left
 // click (or double click) of the mouse through the window at the place of the

@@ -62,6 +62,8 @@ void PrintoutsFixture::SetUp()
         case PromptRequest::Kind::Print:
             r.printer->setOutputFormat(QPrinter::PdfFormat);
             r.printer->setOutputFileName(files_.filePath(QStringLiteral("%1.pdf").arg(printed_.size())));
+            if (printerMarginsMm_)
+                r.printer->setPageMargins(*printerMarginsMm_, QPageLayout::Millimeter);
             printed_.append({r.title, r.printer->outputFileName()});
             return true;
         case PromptRequest::Kind::Popup: return -1;

@@ -4,12 +4,17 @@
 
 #include "windows_fixture.h"
 
+#include <QLocale>
+#include <QMarginsF>
+#include <QPageSize>
 #include <QTemporaryDir>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
+#include <string>
 
 class QImage;
 class QPdfDocument;
@@ -52,6 +57,40 @@ protected:
 
     QTemporaryDir files_;
     QVector<Printout> printed_;
+    // Where set: the margins (mm) the print dialog gives every printout, as
+    // for a printer that prints no nearer to the paper's edges.
+    std::optional<QMarginsF> printerMarginsMm_;
+};
+
+// A paper the printouts print on, in the language and the locale that
+// choose it (a United States locale: Letter).
+struct Paper {
+    int language;  // 1 German, 2 English
+    const char* locale;
+    QPageSize::PageSizeId size;
+    const char* name;
+};
+// German on A4 and English on the Letter paper of a United States locale,
+// and the names of the tests on them.
+inline constexpr Paper kPapers[] = {{1, "de_DE", QPageSize::A4, "GermanA4"},
+                                    {2, "en_US", QPageSize::Letter, "EnglishLetter"}};
+inline std::string paperName(const ::testing::TestParamInfo<Paper>& i) { return i.param.name; }
+
+// A test of printouts on a paper: in its locale, given back afterwards.
+class PaperPrintoutsFixture : public PrintoutsFixture, public ::testing::WithParamInterface<Paper> {
+protected:
+    void SetUp() override
+    {
+        PrintoutsFixture::SetUp();
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam().locale)));
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(locale_);
+        PrintoutsFixture::TearDown();
+    }
+
+    QLocale locale_;
 };
 
 // Lets posted events and deferred deletions run.

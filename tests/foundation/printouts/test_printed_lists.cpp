@@ -14,7 +14,6 @@
 #include "setup/control_desk.h"
 
 #include <QImage>
-#include <QLocale>
 #include <QPageSize>
 #include <QPdfDocument>
 #include <algorithm>
@@ -23,13 +22,6 @@ using namespace kordavin;
 using namespace kordavin::test;
 
 namespace {
-
-struct Paper {
-    int language;  // 1 German, 2 English
-    const char* locale;
-    QPageSize::PageSizeId size;
-    const char* name;
-};
 
 // The step windows that print lists (the sheets print their brackets).
 const QStringList kListWindows{QStringLiteral("frmKOTabelle"),   QStringLiteral("frmTVTabelle1"),
@@ -103,21 +95,11 @@ double rightmostInk(const QImage& img, double topPt, double bottomPt)
 
 }  // namespace
 
-class PrintedLists : public PrintoutsFixture, public ::testing::WithParamInterface<Paper> {
-protected:
-    void TearDown() override
-    {
-        QLocale::setDefault(locale_);
-        PrintoutsFixture::TearDown();
-    }
-
-    QLocale locale_;
-};
+class PrintedLists : public PaperPrintoutsFixture {};
 
 TEST_P(PrintedLists, NoNameIsCutMidLetter)
 {
     HomeFolder home;
-    QLocale::setDefault(QLocale(QString::fromLatin1(GetParam().locale)));
     manual::DemoEvent event;
     ASSERT_NO_FATAL_FAILURE(buildEventThatPrintsEverything(&event));
     const LongEventNames events = giveTheEventLongNames(event);
@@ -200,7 +182,4 @@ TEST_P(PrintedLists, NoNameIsCutMidLetter)
     EXPECT_FALSE(wide.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Papers, PrintedLists,
-                         ::testing::Values(Paper{1, "de_DE", QPageSize::A4, "GermanA4"},
-                                           Paper{2, "en_US", QPageSize::Letter, "EnglishLetter"}),
-                         [](const ::testing::TestParamInfo<Paper>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Papers, PrintedLists, ::testing::ValuesIn(kPapers), paperName);
