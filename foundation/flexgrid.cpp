@@ -505,7 +505,8 @@ private:
         const auto it = pages_.find(number);
         if (it != pages_.end() || grid_->viewport()->paintingActive() || kdb::Db::waiting())
             return heldPage(r);
-        const_cast<FlexGridModel*>(this)->readPages({number});
+        if (!const_cast<FlexGridModel*>(this)->readPages({number}))
+            return nullptr;
         const auto read = pages_.find(number);
         return read == pages_.end() ? nullptr : read->second.get();
     }
@@ -514,7 +515,9 @@ private:
     // it ends). The pages read are held, the page looked at longest ago
     // going when too many are, and the view hears of their rows. After a
     // failed read the pages left are not tried: none of them is held.
-    void readPages(const std::vector<int>& numbers)
+    // False when the list went meanwhile (the message that told a failure
+    // let the program go on).
+    bool readPages(const std::vector<int>& numbers)
     {
         const QPointer<FlexGridModel> self(this);
         const FlexGridSource* source = source_.get();
@@ -537,13 +540,13 @@ private:
                 read.push_back(number);
             }
         });
-        // The message that told a failure may have let the list go meanwhile.
         if (!self || source_.get() != source)
-            return;
+            return false;
         for (const int number : read)
             if (pages_.find(number) != pages_.end())
                 emit dataChanged(index(number * kPageRows, 0),
                                  index(qMin(sourceRows_, (number + 1) * kPageRows) - 1, qMax(0, cols_ - 1)));
+        return true;
     }
 
     // Page `number` as the source gives it; null when a read failed.
