@@ -809,6 +809,10 @@ public:
 
     QString wholeText(const QModelIndex& index) const override
     {
+        // A list read in pages has the rows the view was given, and a
+        // tooltip reads nothing of the file.
+        if (grid_->model_->paged())
+            return CellTipsDelegate::wholeText(index);
         return grid_->model_->text(index.row(), index.column());
     }
 

@@ -820,10 +820,13 @@ TEST_F(FileHeldByAnotherProgram, AListThatPagesReadsNothingWhilePainting)
     InView shown = inView();
     EXPECT_GT(shown.rows, 10);
     EXPECT_EQ(shown.empty, shown.rows);
-    // Painted again, the list asks nothing, neither in the paint nor after
-    // it: the user was told, and the next try comes with the next scroll.
+    // Painted again, or with the mouse resting on a row, the list asks
+    // nothing, neither in the paint nor after it: the user was told, and the
+    // next try comes with the next scroll.
     const qint64 statements = Db::statementCount();
     paintNow();
+    const QRect row = g->visualRect(m->index(g->rowAt(0) + 1, 2));
+    EXPECT_EQ(test::tooltipAt(w, g->viewport()->mapTo(w, row.center())), QString());
     settle();
     EXPECT_EQ(Db::statementCount(), statements);
     EXPECT_EQ(prompts_->count(), 1);
