@@ -429,8 +429,9 @@ void measurePokalaneStatements(benchmark::State& st, int tournaments)
 }
 
 // The tournament administration's list scrolled from its top to its end in
-// 100 jumps of the scroll bar, each painted: the time of the whole walk, and
-// in the counters the longest single jump (`max_step_ms`).
+// 100 jumps of the scroll bar, each until its rows show (read and painted):
+// the time of the whole walk, and in the counters the longest single jump
+// (`max_step_ms`).
 void measurePokalaneScroll(benchmark::State& st, int tournaments)
 {
     const Current& c = useDatabase(tournaments);
@@ -451,11 +452,18 @@ void measurePokalaneScroll(benchmark::State& st, int tournaments)
             QElapsedTimer step;
             step.start();
             bar->setValue(int(qint64(bar->maximum()) * i / kJumps));
-            w->grid()->viewport()->repaint();
+            // What the jump leaves to do: the rows in view read, the view
+            // painted.
             QApplication::processEvents();
+            w->grid()->viewport()->repaint();
             longest = qMax(longest, step.nsecsElapsed());
         }
         st.PauseTiming();
+        const QAbstractItemModel* m = w->grid()->model();
+        if (m->data(m->index(w->grid()->TopRow() - 1, 2)).toString().isEmpty()) {
+            st.SkipWithError("the rows in view were not read");
+            break;
+        }
         st.counters["max_step_ms"] = double(longest) / 1e6;
         closeWindow(name);
         st.ResumeTiming();

@@ -1563,6 +1563,7 @@ int Db::rowsAffected() { return st().rowsAffected; }
 QVariant Db::lastInsertId() { return st().lastInsertId; }
 QString Db::lastError() { return st().lastError; }
 qint64 Db::statementCount() { return st().statements; }
+bool Db::waiting() { return st().inWait; }
 bool Db::inTransaction() { return st().transactionDepth > 0; }
 
 int Db::addCommitStep(const std::function<bool()>& step, const std::function<QString()>& failure,

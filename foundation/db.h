@@ -288,6 +288,10 @@ public:
     // scalar), also those refused before they ran; used to show that a
     // piece of work costs no query, or touches the file not at all.
     static qint64 statementCount();
+    // A statement is waiting for another program that holds the file. The
+    // wait lets paints and queued calls run (to show that it waits); what
+    // runs then asks no statement, which the connection could not run.
+    static bool waiting();
 
 private:
     friend class Rows;

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyleFactory>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
@@ -59,7 +60,13 @@ struct Look {
 // of single cells; the header cells. Rows are 0-based here.
 class FlexGridModel : public QAbstractTableModel {
 public:
-    explicit FlexGridModel(FlexGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
+    explicit FlexGridModel(FlexGrid* grid) : QAbstractTableModel(grid), grid_(grid)
+    {
+        // Rows of a source that come into view are read before the view
+        // paints them (see fetch).
+        connect(grid->verticalScrollBar(), &QAbstractSlider::valueChanged, this, &FlexGridModel::rangeChanged);
+        grid->viewport()->installEventFilter(this);
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
@@ -75,13 +82,15 @@ public:
             return {};
         switch (role) {
         case Qt::DisplayRole:
+            if (source_)
+                return heldText(r, c);
             return grid_->names_.isEmpty() ? text(r, c) : grid_->shownText(r + 1, c);
         case Qt::TextAlignmentRole: {
             const Look* l = cellLook(r, c);
             return int(l && (l->flags & Look::Align) ? l->align : align_[c]);
         }
         case Qt::FontRole: {
-            const Look* l = lookWith(r, c, Look::BoldSet);
+            const Look* l = lookWith(r, c, Look::BoldSet, false);
             if (!l)
                 return {};
             return QVariant::fromValue((l->flags & Look::Bold) ? grid_->boldCellFont_ : grid_->plainCellFont_);
@@ -89,7 +98,7 @@ public:
         case Qt::BackgroundRole:
         case Qt::ForegroundRole: {
             const bool back = role == Qt::BackgroundRole;
-            const Look* l = lookWith(r, c, back ? Look::Back : Look::Fore);
+            const Look* l = lookWith(r, c, back ? Look::Back : Look::Fore, false);
             if (!l)
                 return {};
             return QVariant::fromValue(QBrush(back ? l->back : l->fore));
@@ -130,8 +139,10 @@ public:
 
     QString text(int r, int c) const
     {
-        if (source_)
-            return page(r).rows.cell(r % kPageRows, c);
+        if (source_) {
+            const Page* p = page(r);
+            return p ? p->rows.cell(r % kPageRows, c) : QString();
+        }
         const qsizetype base = qsizetype(r) * cols_;
         const quint32 start = c == 0 ? 0 : ends_[base + c - 1];
         return text_[r].mid(start, ends_[base + c] - start);
@@ -233,6 +244,16 @@ public:
     }
 
     // ---- a source read in pages
+    //
+    // The view is given the rows of the pages held, and nothing else: a
+    // paint never reads the file. The pages of the rows in view that are not
+    // held are read in a call of their own (fetch), queued when the list
+    // scrolls, is resized or gets its source, before the view next paints,
+    // and when the view met a row it was not given; the view then hears of
+    // the rows read. A page whose read failed is not held (the user was told
+    // once, when the read ended) and is not asked for again until the list
+    // is scrolled, resized or clicked: a repaint alone (a message closed
+    // over the list) does not try again.
 
     void setSource(std::unique_ptr<FlexGridSource> source)
     {
@@ -245,10 +266,13 @@ public:
         rowLook_.squeeze();
         cells_.clear();
         pages_.clear();
+        failed_.clear();
         source_ = std::move(source);
         sourceRows_ = source_ ? qMax(0, source_->rowCount()) : 0;
         shown_ = rows();
         endResetModel();
+        if (source_)
+            postFetch();
     }
 
     int heldRows() const
@@ -375,16 +399,25 @@ public:
     Look& cellLookFor(int r, int c) { return cells_[key(r, c)]; }
     // The look that decides `flag` for a cell: its own when it has that
     // part, else its row's when that has it; null when neither has.
-    const Look* lookWith(int r, int c, quint8 flag) const
+    // `read`: a row of a source not held is read now (as for text()); else
+    // it has no look of its own (as the view is given it).
+    const Look* lookWith(int r, int c, quint8 flag, bool read = true) const
     {
         const Look* l = cellLook(r, c);
         if (l && (l->flags & flag))
             return l;
-        const Look& row = rowLook(r);
+        const Look& row = rowLook(r, read);
         return row.flags & flag ? &row : nullptr;
     }
     Look& rowLook(int r) { return rowLook_[r]; }
-    const Look& rowLook(int r) const { return source_ ? page(r).looks[size_t(r % kPageRows)] : rowLook_[r]; }
+    const Look& rowLook(int r, bool read = true) const
+    {
+        if (!source_)
+            return rowLook_[r];
+        static const Look none;
+        const Page* p = read ? page(r) : heldPage(r);
+        return p ? p->looks[size_t(r % kPageRows)] : none;
+    }
 
     // Takes `flag` from the cells of row r (the row's own look replaces it).
     void dropCellFlag(int r, quint8 flag)
@@ -438,35 +471,162 @@ private:
         quint64 used = 0;
     };
 
-    // The page that holds row r, read when it is not held; the page looked
-    // at longest ago goes when too many are held.
-    const Page& page(int r) const
+    // The page that holds row r when it is held (it counts as looked at);
+    // else null, and the pages in view are read after the paint unless the
+    // last read of this one failed.
+    const Page* heldPage(int r) const
     {
         const int number = r / kPageRows;
-        auto it = pages_.find(number);
-        if (it == pages_.end()) {
-            if (pages_.size() >= kKeptPages)
-                pages_.erase(std::min_element(pages_.begin(), pages_.end(), [](const auto& a, const auto& b) {
-                    return a.second->used < b.second->used;
-                }));
-            auto p = std::make_unique<Page>();
-            const int first = number * kPageRows;
-            const int count = qMin(kPageRows, sourceRows_ - first);
-            std::vector<FlexGridRowLook> looks;
-            source_->read(first, count, p->rows, looks);
-            p->looks.resize(size_t(count));
-            for (size_t i = 0; i < size_t(count) && i < looks.size(); ++i) {
-                Look& l = p->looks[i];
-                l.flags = quint8(Look::BoldSet | (looks[i].bold ? Look::Bold : 0));
-                if (looks[i].back.isValid()) {
-                    l.back = looks[i].back;
-                    l.flags |= Look::Back;
-                }
-            }
-            it = pages_.emplace(number, std::move(p)).first;
+        const auto it = pages_.find(number);
+        if (it != pages_.end()) {
+            it->second->used = ++pageClock_;
+            return it->second.get();
         }
-        it->second->used = ++pageClock_;
-        return *it->second;
+        if (!failed_.contains(number))
+            const_cast<FlexGridModel*>(this)->postFetch();
+        return nullptr;
+    }
+
+    // The text of a cell as the view is given it: empty when its page is
+    // not held.
+    QString heldText(int r, int c) const
+    {
+        const Page* p = heldPage(r);
+        return p ? p->rows.cell(r % kPageRows, c) : QString();
+    }
+
+    // The page that holds row r, read now when it is not held: for those who
+    // ask the grid for a row (a window about to work with it), in what they
+    // do. Not while the grid paints, nor while a statement waits for the
+    // file: then as heldPage. Null when it could not be read.
+    const Page* page(int r) const
+    {
+        const int number = r / kPageRows;
+        const auto it = pages_.find(number);
+        if (it != pages_.end() || grid_->viewport()->paintingActive() || kdb::Db::waiting())
+            return heldPage(r);
+        if (!const_cast<FlexGridModel*>(this)->readPages({number}))
+            return nullptr;
+        const auto read = pages_.find(number);
+        return read == pages_.end() ? nullptr : read->second.get();
+    }
+
+    // Reads the pages `numbers` as one reading (a failure is told once, when
+    // it ends). The pages read are held, the page looked at longest ago
+    // going when too many are, and the view hears of their rows. After a
+    // failed read the pages left are not tried: none of them is held.
+    // False when the list went meanwhile (the message that told a failure
+    // let the program go on).
+    bool readPages(const std::vector<int>& numbers)
+    {
+        const QPointer<FlexGridModel> self(this);
+        const FlexGridSource* source = source_.get();
+        std::vector<int> read;
+        kdb::Db::reading([&] {
+            for (const int number : numbers) {
+                std::unique_ptr<Page> p = readPage(number);
+                if (!p) {
+                    for (auto it = numbers.begin() + qsizetype(read.size()); it != numbers.end(); ++it)
+                        failed_.insert(*it);
+                    break;
+                }
+                if (pages_.size() >= kKeptPages)
+                    pages_.erase(std::min_element(pages_.begin(), pages_.end(), [](const auto& a, const auto& b) {
+                        return a.second->used < b.second->used;
+                    }));
+                p->used = ++pageClock_;
+                failed_.remove(number);
+                pages_.emplace(number, std::move(p));
+                read.push_back(number);
+            }
+        });
+        if (!self || source_.get() != source)
+            return false;
+        for (const int number : read)
+            if (pages_.find(number) != pages_.end())
+                emit dataChanged(index(number * kPageRows, 0),
+                                 index(qMin(sourceRows_, (number + 1) * kPageRows) - 1, qMax(0, cols_ - 1)));
+        return true;
+    }
+
+    // Page `number` as the source gives it; null when a read failed.
+    std::unique_ptr<Page> readPage(int number) const
+    {
+        auto p = std::make_unique<Page>();
+        const int first = number * kPageRows;
+        const int count = qMin(kPageRows, sourceRows_ - first);
+        std::vector<FlexGridRowLook> looks;
+        bool whole = false;
+        if (!kdb::Db::reading([&] { whole = source_->read(first, count, p->rows, looks); }) || !whole)
+            return nullptr;
+        p->looks.resize(size_t(count));
+        for (size_t i = 0; i < size_t(count) && i < looks.size(); ++i) {
+            Look& l = p->looks[i];
+            l.flags = quint8(Look::BoldSet | (looks[i].bold ? Look::Bold : 0));
+            if (looks[i].back.isValid()) {
+                l.back = looks[i].back;
+                l.flags |= Look::Back;
+            }
+        }
+        return p;
+    }
+
+    // Reads the pages of the rows in view that are not held and did not fail.
+    void fetch()
+    {
+        fetchPosted_ = false;
+        if (!source_)
+            return;
+        // Inside a wait no statement runs: the read waits until it is over.
+        if (kdb::Db::waiting()) {
+            postFetch();
+            return;
+        }
+        const int height = grid_->viewport()->height();
+        if (height <= 0 || sourceRows_ <= 0)
+            return;
+        const int first = qMax(0, grid_->rowAt(0));
+        int last = grid_->rowAt(height - 1);
+        if (last < 0)
+            last = sourceRows_ - 1;
+        std::vector<int> numbers;
+        for (int number = first / kPageRows; number <= last / kPageRows; ++number)
+            if (pages_.find(number) == pages_.end() && !failed_.contains(number))
+                numbers.push_back(number);
+        if (!numbers.empty())
+            readPages(numbers);
+    }
+
+    void postFetch()
+    {
+        if (fetchPosted_)
+            return;
+        fetchPosted_ = true;
+        QMetaObject::invokeMethod(this, &FlexGridModel::fetch, Qt::QueuedConnection);
+    }
+
+    // Other rows come into view, or the user acts on the list: the pages in
+    // view are read, also those whose last read failed.
+    void rangeChanged()
+    {
+        if (!source_)
+            return;
+        failed_.clear();
+        postFetch();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Resize:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            rangeChanged();
+            break;
+        default:
+            break;
+        }
+        return QAbstractTableModel::eventFilter(watched, e);
     }
 
     FlexGrid* grid_;
@@ -474,6 +634,8 @@ private:
     int sourceRows_ = 0;
     mutable std::unordered_map<int, std::unique_ptr<Page>> pages_;
     mutable quint64 pageClock_ = 0;
+    QSet<int> failed_;  // pages whose last read failed
+    bool fetchPosted_ = false;
     int cols_ = 0;
     int shown_ = 0;              // rows the view knows of
     QVector<QString> text_;      // per row: its cells' texts, one after the other
@@ -647,6 +809,10 @@ public:
 
     QString wholeText(const QModelIndex& index) const override
     {
+        // A list read in pages has the rows the view was given, and a
+        // tooltip reads nothing of the file.
+        if (grid_->model_->paged())
+            return CellTipsDelegate::wholeText(index);
         return grid_->model_->text(index.row(), index.column());
     }
 

@@ -10,7 +10,7 @@
 // Rows added one by one reach the view together (before it next lays out,
 // paints or is asked about rows), so a fill costs the view one insertion.
 // A list too long to hold (FlexGridSource) is read a page at a time as its
-// rows come into view.
+// rows come into view, never while the grid paints.
 #pragma once
 
 #include <QColor>
@@ -136,7 +136,12 @@ struct FlexGridRowLook {
 
 // A list too long to hold in full: the grid knows only how many rows it has
 // and reads them a page at a time as they come into view; it keeps the pages
-// last looked at and reads others again when they are needed.
+// last looked at and reads others again when they are needed. The view shows
+// only pages held: those it comes to are read after the paint (before it when
+// the list scrolls), inside a reading of their own, and then shown. A page
+// whose read failed is not kept; it is read again when the list is next
+// scrolled, resized or clicked. TextMatrix and the cells' looks read a page
+// not held at once (not while the grid paints).
 class FlexGridSource {
 public:
     virtual ~FlexGridSource() = default;
@@ -144,8 +149,9 @@ public:
     virtual int rowCount() const = 0;
     // Writes the data rows first .. first + count - 1 (counted from 0) into
     // `rows`, one row of the block each and in order, and gives each row its
-    // look in `looks`.
-    virtual void read(int first, int count, FlexGridRows& rows, std::vector<FlexGridRowLook>& looks) = 0;
+    // look in `looks`. False when a read failed (the user is told as for
+    // every read): the grid keeps nothing of it.
+    virtual bool read(int first, int count, FlexGridRows& rows, std::vector<FlexGridRowLook>& looks) = 0;
 };
 
 class FlexGrid : public QTableView {

@@ -108,14 +108,16 @@ public:
     {
     }
     int rowCount() const override { return int(keys_.size()); }
-    void read(int first, int count, FlexGridRows& rows, std::vector<FlexGridRowLook>& looks) override
+    bool read(int first, int count, FlexGridRows& rows, std::vector<FlexGridRowLook>& looks) override
     {
-        setup::writePokalaneListRows(keys_.data() + first, count, rows);
+        if (!setup::writePokalaneListRows(keys_.data() + first, count, rows))
+            return false;
         looks.resize(size_t(count));
         for (int i = 0; i < count; ++i) {
             const bool tournament = keys_[size_t(first + i)].isTournament();
             looks[size_t(i)] = {tournament, tournament ? kTournamentBack : roundBack_};
         }
+        return true;
     }
 
 private:

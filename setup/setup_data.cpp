@@ -290,7 +290,7 @@ std::vector<ListKey> pokalaneListKeys()
     return keys;
 }
 
-void writePokalaneListRows(const ListKey* keys, int count, FlexGridRows& into)
+bool writePokalaneListRows(const ListKey* keys, int count, FlexGridRows& into)
 {
     QVariantList tournamentIds, roundIds;
     for (int i = 0; i < count; ++i) {
@@ -305,16 +305,17 @@ void writePokalaneListRows(const ListKey* keys, int count, FlexGridRows& into)
     const auto readKeyed = [&read](const QString& columns, const char* table, const char* key, const QVariantList& ids,
                                    void (*cells)(FlexGridRows&, const kdb::RowReader&), QHash<qint32, int>& rowOf) {
         if (ids.isEmpty())
-            return;
-        Db::readRows(QStringLiteral("select %1 from %2 WHERE %3 IN (%4) ORDER BY %3")
-                         .arg(columns, QLatin1String(table), QLatin1String(key), placeholders(ids.size())),
-                     ids, [&](const kdb::RowReader& r) {
-                         cells(read, r);
-                         rowOf.insert(qint32(r.integer(0)), read.endRow());
-                     });
+            return true;
+        return Db::readRows(QStringLiteral("select %1 from %2 WHERE %3 IN (%4) ORDER BY %3")
+                                .arg(columns, QLatin1String(table), QLatin1String(key), placeholders(ids.size())),
+                            ids, [&](const kdb::RowReader& r) {
+                                cells(read, r);
+                                rowOf.insert(qint32(r.integer(0)), read.endRow());
+                            });
     };
-    readKeyed(kTournamentColumns, "Pokalane", "Pokalanid", tournamentIds, tournamentCells, tournamentRow);
-    readKeyed(kRoundColumns, "Pokalanrunden", "id", roundIds, roundCells, roundRow);
+    if (!readKeyed(kTournamentColumns, "Pokalane", "Pokalanid", tournamentIds, tournamentCells, tournamentRow) ||
+        !readKeyed(kRoundColumns, "Pokalanrunden", "id", roundIds, roundCells, roundRow))
+        return false;
     for (int i = 0; i < count; ++i) {
         const QHash<qint32, int>& rows = keys[i].isTournament() ? tournamentRow : roundRow;
         const auto it = rows.constFind(keys[i].isTournament() ? keys[i].Pokalanid : keys[i].roundId);
@@ -323,6 +324,7 @@ void writePokalaneListRows(const ListKey* keys, int count, FlexGridRows& into)
         else
             into.endRow();  // gone meanwhile: an empty row
     }
+    return true;
 }
 
 int pokalaneListRowOf(const std::vector<ListKey>& keys, const QString& name)

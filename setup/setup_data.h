@@ -90,8 +90,8 @@ struct ListKey {
 std::vector<ListKey> pokalaneListKeys();
 // Writes the rows of `count` keys from `keys`, in order, each of
 // kListColumns cells (row `row` of `into` per key); a row whose record is
-// gone meanwhile stays empty.
-void writePokalaneListRows(const ListKey* keys, int count, FlexGridRows& into);
+// gone meanwhile stays empty. False when a read failed (the user was told).
+bool writePokalaneListRows(const ListKey* keys, int count, FlexGridRows& into);
 // The row (from 1) of the last tournament of the list named exactly `name`;
 // 0 when there is none.
 int pokalaneListRowOf(const std::vector<ListKey>& keys, const QString& name);

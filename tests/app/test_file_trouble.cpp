@@ -19,6 +19,8 @@
 #include "rankings/rankings_data.h"
 #include "setup/desk_tree.h"
 #include "registration/machines.h"
+#include "setup/frm_pokalane.h"
+#include "setup/setup_data.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
@@ -743,6 +746,126 @@ TEST_F(FileHeldByAnotherProgram, AStatementAskedForDuringAWaitFailsTheActionOnce
     // The file free, the next action has what it asks for.
     nextAction();
     EXPECT_GT(Db::scalar(QStringLiteral("select count(*) from T_Spieler"), {}, -1).toInt(), 0);
+}
+
+// Fault: the administration list read its pages while it painted. With the
+// file held, scrolling to its end said from inside the paint that another
+// program holds the file, kept the rows in view empty and showed them empty
+// still once the file was free; a paint inside another statement's wait was
+// refused without a word. A list that pages its rows asks nothing of the file
+// while it paints, says once that the file is held, keeps no page it could
+// not read and reads it again once the file is free.
+TEST_F(FileHeldByAnotherProgram, AListThatPagesReadsNothingWhilePainting)
+{
+    // 200 tournaments more, with a round each: the list of a few seasons,
+    // some pages long.
+    sql(QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < 200) "
+                       "insert into Pokalane(Pokalanbezeichnung, aktiv) select 'Monatspokal ' || i, -1 from k "
+                       "ORDER BY i"));
+    sql(QStringLiteral("insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Modus) select Pokalanid, "
+                       "1, 'Finale', 'KO' from Pokalane where Pokalanbezeichnung like 'Monatspokal %' "
+                       "ORDER BY Pokalanid"));
+    const QVector<QStringList> expected = setup::pokalaneListRows();
+    ASSERT_EQ(expected.size(), 410);
+    mainWindowAt(QSize(1024, 700));
+    auto* w = qobject_cast<PokalaneWindow*>(WindowRegistry::show(QStringLiteral("frmPokalane")));
+    ASSERT_TRUE(w);
+    settle();
+    FlexGrid* g = w->grid();
+    ASSERT_EQ(g->dataRows(), expected.size());
+    QScrollBar* bar = g->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const QAbstractItemModel* m = g->model();
+    // The rows in view, and how many of them show their cells as the list
+    // holds them and how many show nothing (what the view is given, which
+    // reads nothing).
+    struct InView {
+        int rows = 0, whole = 0, empty = 0;
+    };
+    const auto inView = [&] {
+        InView v;
+        const int first = g->rowAt(0);
+        int last = g->rowAt(g->viewport()->height() - 1);
+        if (last < 0)
+            last = g->dataRows() - 1;
+        for (int r = first; r >= 0 && r <= last; ++r) {
+            QStringList cells;
+            for (int c = 0; c < g->Cols(); ++c)
+                cells << m->data(m->index(r, c)).toString();
+            ++v.rows;
+            v.whole += cells == expected[r];
+            v.empty += cells.join(QString()).isEmpty();
+        }
+        return v;
+    };
+    // A paint of the list: no statement, nothing told.
+    const auto paintNow = [&] {
+        const qint64 statements = Db::statementCount();
+        const int told = prompts_->count();
+        g->viewport()->repaint();
+        EXPECT_EQ(Db::statementCount(), statements);
+        EXPECT_EQ(prompts_->count(), told);
+    };
+    const LogCapture log;
+
+    OtherProgram other(dbPath());
+    ASSERT_TRUE(other.hold());
+    nextAction();
+    QTest::keyClick(bar, Qt::Key_End);
+    paintNow();
+    settle();
+    expectToldOnceThatItIsHeld();
+    EXPECT_GT(waited(pauses_), 0);
+    EXPECT_LE(waited(pauses_), kWait);
+    InView shown = inView();
+    EXPECT_GT(shown.rows, 10);
+    EXPECT_EQ(shown.empty, shown.rows);
+    // Painted again, or with the mouse resting on a row, the list asks
+    // nothing, neither in the paint nor after it: the user was told, and the
+    // next try comes with the next scroll.
+    const qint64 statements = Db::statementCount();
+    paintNow();
+    const QRect row = g->visualRect(m->index(g->rowAt(0) + 1, 2));
+    EXPECT_EQ(test::tooltipAt(w, g->viewport()->mapTo(w, row.center())), QString());
+    settle();
+    EXPECT_EQ(Db::statementCount(), statements);
+    EXPECT_EQ(prompts_->count(), 1);
+
+    // Rows of another page come into view, and another statement waits for
+    // the file meanwhile: the wait lets paints and queued work run, as its
+    // notice is put on the screen.
+    nextAction();
+    const auto pagesUp = [&] {
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(bar, Qt::Key_PageUp);
+    };
+    pagesUp();
+    wait::setPauseHandler([&](int ms) {
+        pauses_.append(ms);
+        paintNow();
+        QApplication::processEvents();
+    });
+    EXPECT_FALSE(Db::scalar(QStringLiteral("select count(*) from Pokalane")).isValid());
+    wait::setPauseHandler([this](int ms) { pauses_.append(ms); });
+    settle();
+    expectToldOnceThatItIsHeld();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("refused")).join(QLatin1Char('\n')).toStdString(), "");
+    shown = inView();
+    EXPECT_EQ(shown.empty, shown.rows);
+
+    // The file free again, the rows come as the list is scrolled.
+    other.release();
+    nextAction();
+    QTest::keyClick(bar, Qt::Key_End);
+    settle();
+    shown = inView();
+    EXPECT_EQ(shown.whole, shown.rows);
+    EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+    pagesUp();
+    settle();
+    shown = inView();
+    EXPECT_EQ(shown.whole, shown.rows);
+    paintNow();
     EXPECT_EQ(prompts_->count(), 0);
 }
 
