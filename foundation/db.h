@@ -4,6 +4,11 @@
 // into SQL text. A failed open or statement is reported through the prompt
 // seam and leaves the data as it was: a group of statements that belongs to
 // one user action runs inside Db::transaction and is rolled back whole.
+//
+// Db is the one face of the connection; its code is in db.cpp (the
+// connection and its statements) and, one rule to a file, in
+// db_transaction.cpp, db_wait.cpp, db_catchup.cpp, db_copies.cpp and
+// db_messages.cpp (see db_internal.h).
 #pragma once
 
 #include <QSqlDatabase>
