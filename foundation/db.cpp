@@ -628,7 +628,7 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
             const qint64 waitsBefore = st().waits;
             if (!run())
                 return std::nullopt;
-            if (st().waits == waitsBefore || !mustLookAgain(onlyReads(q)))
+            if (!mustLookAgain(waitsBefore, onlyReads(q)))
                 break;
             q.finish();
             if (!catchUp())
@@ -759,8 +759,7 @@ bool Db::readRows(const QString& sql, const QVariantList& values, const std::fun
     for (;;) {
         const qint64 waitsBefore = st().waits;
         rc = sqlite3_step(statement);
-        if ((rc != SQLITE_ROW && rc != SQLITE_DONE) || st().waits == waitsBefore ||
-            !mustLookAgain(onlyReads(statement)))
+        if ((rc != SQLITE_ROW && rc != SQLITE_DONE) || !mustLookAgain(waitsBefore, onlyReads(statement)))
             break;
         sqlite3_reset(statement);
         if (!catchUp())

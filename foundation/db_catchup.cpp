@@ -30,16 +30,17 @@ qint64 dataVersionOf(QSqlDatabase& db)
     return -1;
 }
 
-// Whether a statement that waited for the file must look again for other
-// programs' commits (catchUp) and run once more: it only read, or `begins` a
-// transaction, outside every other transaction. The look before it read the
+// Whether a statement that ran from the connection's `waitsBefore` waits on
+// must look again for other programs' commits (catchUp) and run once more:
+// it waited for the file, and it only read, or `begins` a transaction,
+// outside every other transaction. The look before it read the
 // file's header without a lock and found it as it was; but another program's
 // commit may have been under way then and landed while the statement
 // waited: it then met what that program committed before the work the
 // commit left for the commit steps was done.
-bool mustLookAgain(bool reads, bool begins)
+bool mustLookAgain(qint64 waitsBefore, bool reads, bool begins)
 {
-    if (!reads || st().catchingUp || st().opening || st().transactionDepth > 0)
+    if (st().waits == waitsBefore || !reads || st().catchingUp || st().opening || st().transactionDepth > 0)
         return false;
     return begins || outsideAnyTransaction(Db::connection());
 }

@@ -11,7 +11,6 @@
 #include "db_upgrade.h"
 
 #include <QScopeGuard>
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace kdb {
@@ -37,18 +36,8 @@ CopiesMade remakeCopies(QSqlDatabase& db)
     QStringList whole = inStepTables();
     for (const TableParts& p : parted)
         whole.removeAll(p.table);
-    const auto failed = [&](const QSqlQuery& q) {
-        made.code = sqlite3_extended_errcode(handleOf(db));
-        made.why = q.lastError().text();
-        return false;
-    };
-    QSqlQuery savepoint(db);
-    if (!savepoint.exec(QStringLiteral("SAVEPOINT kordavin_copies"))) {
-        failed(savepoint);
-        return made;
-    }
     QString* why = &made.why;
-    const bool ok = [&] {
+    made.ok = upgrade::wholeOrNothing(db, QStringLiteral("kordavin_copies"), why, [&] {
         if (!upgrade::dropCopies(db, why))
             return false;
         made.layout = upgrade::bringUpToDate(db, true, why);
@@ -74,30 +63,20 @@ CopiesMade remakeCopies(QSqlDatabase& db)
             return false;
         }
         return upgrade::showParts(db, parted, why);
-    }();
+    });
+    if (made.ok)
+        return made;
     if (made.code == SQLITE_OK)
         made.code = upgrade::lastFailureCode();
-    QSqlQuery end(db);
-    if (ok && end.exec(QStringLiteral("RELEASE kordavin_copies"))) {
-        made.ok = true;
-        return made;
-    }
-    if (ok)
-        failed(end);
-    // A failure that ended the whole transaction took the savepoint with it
-    // and has undone the same.
-    end.exec(QStringLiteral("ROLLBACK TO kordavin_copies"));
-    end.exec(QStringLiteral("RELEASE kordavin_copies"));
     qCWarning(lcDatabase).noquote() << "the temporary copies could not be made anew; they stay as they were:"
                                     << made.why;
     return made;
 }
 
-// What the user is told where the copies could not be made (the failure
-// logged, a damaged file marked so): `detail` receives what goes under it.
+// What the user is told where the copies could not be made (a damaged file
+// marked so): `detail` receives what goes under it.
 QString copiesFailure(const CopiesMade& made, QString* detail)
 {
-    qCWarning(lcDatabase).noquote() << "the temporary copies of the read-only file were not made anew:" << made.why;
     switch (troubleOfCode(made.code)) {
     case Trouble::Busy: return busyText();
     case Trouble::Full: return fullText();

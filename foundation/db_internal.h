@@ -149,7 +149,7 @@ bool refusedWhileWaiting(const QString& sql);
 
 // db_catchup.cpp
 qint64 dataVersionOf(QSqlDatabase& db);
-bool mustLookAgain(bool reads, bool begins = false);
+bool mustLookAgain(qint64 waitsBefore, bool reads, bool begins = false);
 
 // db_copies.cpp
 // What making a read-only file's copies anew came to (remakeCopies).

@@ -174,7 +174,7 @@ bool Db::transaction(const std::function<bool()>& work)
         if (!run(inner ? QStringLiteral("SAVEPOINT kordavin_action")
                        : st().readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
             return fail(statementFailed(), engineDetail());
-        if (inner || st().waits == waitsBefore || !mustLookAgain(true, true))
+        if (inner || !mustLookAgain(waitsBefore, true, true))
             break;
         // Nothing is done yet: the transaction begins again once what the
         // other program left is done.

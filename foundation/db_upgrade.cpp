@@ -629,22 +629,21 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<Tabl
            createFor(ref.triggers, createTrigger, QStringLiteral("CREATE TEMP TRIGGER "));
 }
 
-// Runs `work` in a savepoint of its own: where it fails, whatever it made
-// goes again, whole. A failure that ended the whole transaction took the
-// savepoint with it and has undone the same.
+}  // namespace
+
 bool wholeOrNothing(QSqlDatabase& db, const QString& savepoint, QString* error, const std::function<bool()>& work)
 {
     if (!run(db, QStringLiteral("SAVEPOINT ") + savepoint, error))
         return false;
     if (work() && run(db, QStringLiteral("RELEASE ") + savepoint, error))
         return true;
+    // A failure that ended the whole transaction took the savepoint with it
+    // and has undone the same.
     QSqlQuery undo(db);
     undo.exec(QStringLiteral("ROLLBACK TO ") + savepoint);
     undo.exec(QStringLiteral("RELEASE ") + savepoint);
     return false;
 }
-
-}  // namespace
 
 bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error, const QVector<TableParts>& parted)
 {

@@ -105,4 +105,9 @@ bool showParts(QSqlDatabase& db, const QVector<TableParts>& parted, QString* err
 // made anew fail.
 bool dropCopies(QSqlDatabase& db, QString* error);
 
+// Runs `work` in a savepoint of its own: where it fails, or the savepoint
+// cannot be released, whatever it made goes again, whole. The statement that
+// failed here is noted (lastFailureCode) and its reason is in `error`.
+bool wholeOrNothing(QSqlDatabase& db, const QString& savepoint, QString* error, const std::function<bool()>& work);
+
 }  // namespace kdb::upgrade

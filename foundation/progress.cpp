@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -123,12 +122,7 @@ void ProgressNotice::show(qint64 value, qint64 start, qint64 total)
     }
     box_->setProgress(progressPercent(value, start, total), true);
     if (!window_->isVisible()) {
-        QRect area;
-        // Over the window the user works in, as a message stands.
-        if (QWidget* w = Prompt::workingWindow())
-            area = w->frameGeometry();
-        else if (QScreen* s = QGuiApplication::primaryScreen())
-            area = s->availableGeometry();
+        const QRect area = Prompt::workingArea();
         window_->adjustSize();
         QRect r(QPoint(0, 0), window_->size());
         r.moveCenter(area.center());

@@ -202,6 +202,15 @@ QWidget* Prompt::workingWindow()
     return shown;
 }
 
+QRect Prompt::workingArea()
+{
+    if (QWidget* w = workingWindow())
+        return w->frameGeometry();
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        return s->availableGeometry();
+    return {};
+}
+
 namespace {
 
 // The prompts open now.

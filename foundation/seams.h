@@ -80,6 +80,10 @@ public:
     // stands above: the program's active window, else its modal one, else
     // the topmost of its windows that are shown. Null when none is shown.
     static QWidget* workingWindow();
+    // Where a notice of the program stands over the window the user works
+    // in, as a message does: that window's frame, else the primary screen's
+    // available area (empty without either).
+    static QRect workingArea();
 };
 
 // The message box with up to three own button captions. An empty button2

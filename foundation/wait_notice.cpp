@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QScreen>
 #include <QWindow>
 
 namespace kdb {
@@ -49,12 +48,7 @@ void showWaitNotice(qint64 waited, qint64 /*limit*/)
             label->setAutoFillBackground(true);
         }
         label->setText(waitingText(kordavin::state().LanguageIndex));
-        QRect area;
-        // Over the window the user works in, as a message stands.
-        if (QWidget* w = kordavin::Prompt::workingWindow())
-            area = w->frameGeometry();
-        else if (QScreen* s = QGuiApplication::primaryScreen())
-            area = s->availableGeometry();
+        const QRect area = kordavin::Prompt::workingArea();
         // The text whole on one line, or in lines on a narrow window.
         label->ensurePolished();
         label->setWordWrap(false);
