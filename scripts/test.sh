@@ -5,13 +5,13 @@
 # person's desktop: with openbox on a screen of 1600 x 1000, with icewm and
 # its taskbar on a screen of 1366 x 768, with mutter (GNOME's window
 # manager) on a screen of 1366 x 768, and with fluxbox and its toolbar on a
-# screen of 1920 x 1080; the four desktops side by side, each on its own
-# display. Then builds the tests again with AddressSanitizer and
+# screen of 1920 x 1080. Then builds the tests again with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-sanitize/, no benchmarks) and runs them
 # there the same way. The sanitizer build runs beside the first build's
-# tests, which leave the processor idle much of the time. Prints the time of
-# each phase. Exits non-zero when anything fails to build or any test fails in
-# either build.
+# headless tests, on the processor time they leave. Prints the time of each
+# phase.
+# Exits non-zero when anything fails to build or any test fails in either
+# build.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -72,8 +72,6 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
 fi
 
 # ---- the X servers of the window tests, each stopped whatever happens
-# One desktop runs in a subshell of its own (run_desktop), with its own
-# folder (xdir), display and window manager.
 xdir=""
 xvfb_pid=""
 wm_pid=""
@@ -83,8 +81,21 @@ display=""
 stop_x() {
   [ -n "$wm_pid" ] && { kill -- "-$wm_pid" 2>/dev/null || kill "$wm_pid" 2>/dev/null; } || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  # A window manager can hang in its own ending (fluxbox, in its signal
+  # handler, once the X server is gone): what is left after five seconds is
+  # killed.
+  local guard=""
+  if [ -n "$wm_pid$xvfb_pid" ]; then
+    (
+      sleep 5
+      [ -n "$wm_pid" ] && kill -KILL -- "-$wm_pid" 2>/dev/null
+      [ -n "$xvfb_pid" ] && kill -KILL "$xvfb_pid" 2>/dev/null
+    ) &
+    guard=$!
+  fi
   [ -n "$wm_pid" ] && wait "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
+  [ -n "$guard" ] && { kill "$guard" 2>/dev/null; wait "$guard" 2>/dev/null; } || true
   # Whatever of the window manager's group outlived the X server.
   [ -n "$wm_pid" ] && kill -KILL -- "-$wm_pid" 2>/dev/null || true
   wm_pid=""
@@ -183,8 +194,9 @@ start_x() {
   echo "== window tests on X display $display ($1) with $2"
 }
 
-# run_desktop BUILD_DIR TIMEOUT SIZE WM (in a subshell of its own): the X
-# window tests one after the other on a display of their own with WM.
+# run_desktop BUILD_DIR TIMEOUT SIZE WM (in a subshell of its own, which
+# stops its X server and window manager however it ends): the X window tests
+# one after the other on a display of their own with WM.
 run_desktop() {
   xdir="$work/x-$(basename "$1")-$4"
   mkdir -p "$xdir"
@@ -205,21 +217,12 @@ run_desktop() {
   return "$ok"
 }
 
-# window_tests BUILD_DIR TIMEOUT: the window tests under the four window
-# managers at the same time, each on its own display (focus and activation are
-# a display's own), their reports one after the other.
+# window_tests BUILD_DIR TIMEOUT: the window tests on each desktop in turn.
 window_tests() {
-  local ok=0 pids=() desktop wm i
-  local desktops=("1600x1000 openbox" "1366x768 icewm" "1366x768 mutter" "1920x1080 fluxbox")
-  for desktop in "${desktops[@]}"; do
-    wm="${desktop#* }"
+  local ok=0 desktop
+  for desktop in "1600x1000 openbox" "1366x768 icewm" "1366x768 mutter" "1920x1080 fluxbox"; do
     # shellcheck disable=SC2086
-    (run_desktop "$1" "$2" $desktop) >"$work/$(basename "$1")-$wm.out" 2>&1 &
-    pids+=($!)
-  done
-  for i in "${!desktops[@]}"; do
-    wait "${pids[$i]}" || ok=1
-    cat "$work/$(basename "$1")-${desktops[$i]#* }.out"
+    (run_desktop "$1" "$2" $desktop) || ok=1
   done
   return "$ok"
 }
@@ -239,18 +242,30 @@ status=0
 phase "set-up" "$here/scripts/setup.sh"
 phase "build (build/)" "$here/scripts/build.sh" || { summary; exit 1; }
 
-# The sanitizer build, beside the first build's tests: in a process group of
-# its own (so that it can be ended as a whole), its report kept until it ends.
+# The window tests first, alone: they wait on the window manager and the X
+# server, and a busy processor makes some window managers late.
+phase "window tests (build/)" window_tests "$here/build" 600 || status=1
+
+# The sanitizer build, beside the first build's headless tests, which leave
+# the processor idle part of the time: in a process group of its own (so that
+# it can be ended as a whole), at the lowest priority while they run, so that
+# they get the processor whenever they need it; its report is kept until it
+# ends.
 echo "== phase sanitizer build (build-sanitize/), beside the tests of build/"
 bg_start="$(date +%s)"
 set -m
-sanitizer_build >"$work/sanitizer-build.log" 2>&1 &
+(
+  renice -n 19 -p "$BASHPID" >/dev/null
+  sanitizer_build
+) >"$work/sanitizer-build.log" 2>&1 &
 bg_pid=$!
 set +m
 
 phase "tests (build/)" headless_tests "$here/build" 600 || status=1
-phase "window tests (build/)" window_tests "$here/build" 600 || status=1
 
+# The tests are done: the rest of the build at the usual priority (only a
+# superuser may raise it again; anyone else's build goes on as it is).
+renice -n 0 -g "$bg_pid" >/dev/null 2>&1 || true
 bg_rc=0
 wait "$bg_pid" || bg_rc=$?
 bg_pid=""
