@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "foundation/db.h"
+#include "foundation/frame/frame.h"
 #include "foundation/frame/frmsplash.h"
 
 #include <QApplication>
@@ -10,8 +11,11 @@ namespace kordavin {
 int runProgram()
 {
     // The program ends once its last window is closed, whichever window that
-    // is: no way out leaves it running without a window, holding its file.
-    QApplication::setQuitOnLastWindowClosed(true);
+    // is, and through its own end: no way out leaves it running without a
+    // window, holding its file.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject ending;
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &ending, [] { frame::quitProgram(); });
     // The start-up window opens the database and leads on to the main window.
     // A failure to open (another copy of the program on the same file, say)
     // is told while it shows, above it, and the program ends once that has
