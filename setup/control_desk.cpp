@@ -212,7 +212,9 @@ QRect deskPlacementRect()
         if (d->isVisible())
             left = qMax(left, outerOf(d)->geometry().right() + 1);
     const int width = qMax(area.width() - left - twipsToPx(kGapTwips), 200);
-    return QRect(area.left() + left, area.top(), width, twipsToPx(desk.height()));
+    // As high as the desk, never higher than the area.
+    const int height = qMin(twipsToPx(desk.height()), qMax(area.height(), twipsToPx(1500)));
+    return QRect(area.left() + left, area.top(), width, height);
 }
 
 void applyDeskPlacement(QWidget* w, bool frameless)
@@ -423,29 +425,35 @@ QString ControlDesk::nodeCaption(const desk::DeskNode& n) const { return desk::d
 
 void ControlDesk::refreshDesk() { DeskRebuild(); }
 
+void ControlDesk::placeDesk()
+{
+    // Width 3500 twips, screen height - 1610, no higher than the window
+    // area, at its top left.
+    const QRect area = windowArea();
+    int h = pxToTwips(screenHeightPx()) - kDeskHeightReserveTwips;
+    if (WindowRegistry::host())
+        h = qMin(h, pxToTwips(area.height()));
+    // At the left edge, or beside the other desk where that one stands.
+    QRect place(area.left(), area.top(), twipsToPx(kDeskWidthTwips), twipsToPx(qMax(h, 1500)));
+    QVector<QRect> others;
+    for (ControlDesk* d : openDesks())
+        if (d != this && d->isVisible())
+            others << outerOf(d)->geometry();
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect& o : others)
+            if (o.intersects(place)) {
+                place.moveLeft(o.right() + 1);
+                moved = true;
+            }
+    }
+    outerOf(this)->setGeometry(place);
+}
+
 void ControlDesk::BuildTree()
 {
-    // Width 3500 twips, screen height - 1610, at the top left of the window area.
     new PlaceOnShow(this, [this](QWidget* x) {
-        const QRect area = windowArea();
-        int h = pxToTwips(screenHeightPx()) - kDeskHeightReserveTwips;
-        if (WindowRegistry::host())
-            h = qMin(h, pxToTwips(area.height()));
-        // At the left edge, or beside the other desk where that one stands.
-        QRect place(area.left(), area.top(), twipsToPx(kDeskWidthTwips), twipsToPx(qMax(h, 1500)));
-        QVector<QRect> others;
-        for (ControlDesk* d : openDesks())
-            if (d != this && d->isVisible())
-                others << outerOf(d)->geometry();
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (const QRect& o : others)
-                if (o.intersects(place)) {
-                    place.moveLeft(o.right() + 1);
-                    moved = true;
-                }
-        }
-        outerOf(x)->setGeometry(place);
+        placeDesk();
         // A fixed frame with a close button only.
         setFrameFlags(x, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint);
@@ -617,6 +625,18 @@ void ControlDesk::closeEvent(QCloseEvent* e)
     });
 }
 
+void ControlDesk::showEvent(QShowEvent* e)
+{
+    KWindow::showEvent(e);
+    // Placed once shown, it keeps to its place when the main window's area
+    // changes size: no higher than the area, which then has nothing to
+    // scroll for it.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->parentWidget() && !area_) {
+        area_ = sub->parentWidget();
+        area_->installEventFilter(this);
+    }
+}
+
 void ControlDesk::resizeEvent(QResizeEvent* e)
 {
     KWindow::resizeEvent(e);
@@ -626,6 +646,10 @@ void ControlDesk::resizeEvent(QResizeEvent* e)
 
 bool ControlDesk::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == area_ && e->type() == QEvent::Resize && isVisible()) {
+        placeDesk();
+        return false;
+    }
     if (e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
         if (watched == tree_widget_->viewport()) {

@@ -80,11 +80,15 @@ protected:
     virtual void refreshDesk();
 
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void dispatch(QTreeWidgetItem* hit, Qt::MouseButton button);
+    // Its place in the window area: at the left, as high as the screen and
+    // the area allow.
+    void placeDesk();
 
     desk::DeskTree tree_;
     QHash<QString, bool> userBranches_;
@@ -92,6 +96,7 @@ private:
     QTreeWidget* tree_widget_ = nullptr;
     QLabel* picture_ = nullptr;
     QLineEdit* title_ = nullptr;
+    QPointer<QWidget> area_;  // the window area it stands in, once shown
 };
 
 // Re-creates the desk so that its tree shows the current state. The new desk
