@@ -28,6 +28,8 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
 #include <QPointer>
 #include <QScrollBar>
 #include <QScopeGuard>
@@ -906,4 +908,141 @@ TEST_F(DatabaseFile, AReadOnlyFileOpensOnceWithOneMessage)
         delete main;
         settle();
     }
+}
+
+namespace {
+
+// Everything a window shows, part by part: its kind and name, whether it
+// shows, where, and its text; a list's cells.
+QStringList windowPicture(const QWidget* w)
+{
+    QStringList out;
+    for (const QWidget* part : w->findChildren<QWidget*>()) {
+        QString line = QString::fromLatin1(part->metaObject()->className()) + QLatin1Char(' ') + part->objectName();
+        if (!part->isVisibleTo(w)) {
+            out << line + QStringLiteral(" hidden");
+            continue;
+        }
+        line += QStringLiteral(" %1,%2 %3x%4").arg(part->x()).arg(part->y()).arg(part->width()).arg(part->height());
+        if (const QVariant text = part->property("text"); text.isValid())
+            line += QStringLiteral(" \"") + text.toString() + QLatin1Char('"');
+        if (const auto* g = qobject_cast<const FlexGrid*>(part))
+            for (int r = 0; r <= g->dataRows(); ++r)
+                for (int c = 0; c < g->Cols(); ++c)
+                    line += QLatin1Char('|') + g->TextMatrix(r, c);
+        out << line;
+    }
+    return out;
+}
+
+// Where two pictures of a window differ (null where they are the same).
+QRect changedPixels(const QImage& before, const QImage& after)
+{
+    if (before.size() != after.size())
+        return QRect(QPoint(), after.size());
+    QRect changed;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    return changed;
+}
+
+// The first line where two pictures differ.
+std::string firstDifference(const QStringList& before, const QStringList& after)
+{
+    for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i)
+        if (before.value(i) != after.value(i))
+            return (before.value(i) + QStringLiteral("\n  became\n") + after.value(i)).toStdString();
+    return {};
+}
+
+}  // namespace
+
+// Fault: "Refresh" or "Freilose weiter" on a bracket sheet while another
+// program held the file emptied the sheet once the wait gave up: no names,
+// no results, no boxes, empty side lists, a heading without its tournament,
+// and no game could be opened until a second refresh with the file free.
+// A refresh that cannot read the sheet whole leaves every part of it as it
+// was, and its games open as before once the file is free.
+TEST_F(FileHeldByAnotherProgram, AFailedRefreshKeepsWhatTheSheetShowed)
+{
+    struct Sheet {
+        const char* window;
+        qint32 pokalanId;
+        qint32 rundenId;
+        qint32 gruppe;
+    };
+    const qint32 koSheet = scalar(QStringLiteral("select min(Gruppe) from T_KOSchema where Pokalanid = ? and "
+                                                 "Rundenid = ?"),
+                                  {event_.cup, event_.koRound})
+                               .toInt();
+    const Sheet sheets[] = {
+        {"frmKORaster16", event_.cup, event_.koRound, koSheet},
+        {"frmDKORaster16_fs", event_.cup, event_.dkoRound, 1},
+        {"frmDKORaster321_fs", event_.openCup, event_.dko32Round, 21},
+        {"frmDKORaster641_fs", event_.openCup, event_.dko64Round, 61},
+    };
+    OtherProgram other(dbPath());
+    for (const Sheet& s : sheets)
+        for (const char* button : {"but_refresh", "but_freilose"}) {
+            const QString name = QString::fromLatin1(s.window);
+            SCOPED_TRACE(name.toStdString() + " " + button);
+            state().desk.CurrentPokalanId = QString::number(s.pokalanId);
+            state().desk.CurrentRundenId = QString::number(s.rundenId);
+            state().desk.CurrentGruppe = QString::number(s.gruppe);
+            state().desk.DeskCaption = QStringLiteral("%1 / %2").arg(s.pokalanId).arg(s.rundenId);
+            other.release();
+            nextAction();
+            auto* sheet = qobject_cast<knockout::BracketWindow*>(WindowRegistry::show(name));
+            ASSERT_TRUE(sheet);
+            settle();
+            activate(sheet);
+            // The sheet has the keys, as after any click on it.
+            test::click(sheet, QPoint(2, sheet->height() - 2));
+            settle();
+            const QStringList before = windowPicture(sheet);
+            // The button clicked shows the mouse over it afterwards.
+            QPushButton* clicked = sheet->mainButton(QString::fromLatin1(button));
+            const auto picture = [&] {
+                QImage image = sheet->grab().toImage();
+                QPainter(&image).fillRect(clicked->geometry(), Qt::black);
+                return image;
+            };
+            const QImage shown = picture();
+
+            ASSERT_TRUE(other.hold());
+            nextAction();
+            test::click(clicked);
+            settle();
+            expectToldOnceThatItIsHeld();
+            EXPECT_LE(waited(pauses_), kWait);
+            EXPECT_EQ(firstDifference(before, windowPicture(sheet)), "");
+            const QRect changed = changedPixels(shown, picture());
+            EXPECT_TRUE(changed.isNull()) << changed.x() << "," << changed.y() << " " << changed.width() << "x"
+                                          << changed.height();
+            if (HasFailure())
+                test::grabToPng(sheet, QStringLiteral("failed_refresh_%1_%2").arg(name, QString::fromLatin1(button)));
+
+            // The file free again, a game of the sheet opens from its box.
+            other.release();
+            nextAction();
+            knockout::GameBoxWidget* game = nullptr;
+            for (int i = 0; i < sheet->boxCount() && !game; ++i) {
+                knockout::GameBoxWidget* b = sheet->box(i);
+                if (b->isVisible() && b->bothNamesShown() && !b->data().locked && b->playerId(1) > 0 &&
+                    b->playerId(2) > 0)
+                    game = b;
+            }
+            ASSERT_TRUE(game);
+            test::clickAt(game->name(1), test::mouseTimeNow() + 1000);
+            settle();
+            EXPECT_TRUE(sheet->dialog()->isVisible());
+            ASSERT_TRUE(sheet->dialogGame());
+            EXPECT_EQ(sheet->dialogGame()->spielid, game->game());
+            EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+            sheet->CancelGame();
+            WindowRegistry::closeAll();
+            settle();
+        }
 }
