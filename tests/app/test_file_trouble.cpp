@@ -10,6 +10,7 @@
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
 #include "foundation/frame/frmsplash.h"
+#include "foundation/frame/frmsystem.h"
 #include "foundation/seams.h"
 #include "foundation/wait_notice.h"
 #include "knockout/bracket_window.h"
@@ -20,6 +21,8 @@
 #include "setup/desk_tree.h"
 #include "registration/machines.h"
 #include "setup/frm_pokalane.h"
+#include "rankings/frm_ranglisten.h"
+#include "setup/control_desk.h"
 #include "setup/setup_data.h"
 
 #include <QAbstractEventDispatcher>
@@ -30,6 +33,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QPointer>
 #include <QScrollBar>
 #include <QScopeGuard>
@@ -37,6 +41,9 @@
 #include <algorithm>
 #include <numeric>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QAction>
+#include <QFile>
 
 using namespace kordavin;
 using namespace kordavin::test;
@@ -930,8 +937,15 @@ QStringList windowPicture(const QWidget* w)
             for (int r = 0; r <= g->dataRows(); ++r)
                 for (int c = 0; c < g->Cols(); ++c)
                     line += QLatin1Char('|') + g->TextMatrix(r, c);
+        if (const auto* t = qobject_cast<const QTreeWidget*>(part))
+            for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(t)); *it; ++it)
+                line += QStringLiteral("|%1%2").arg((*it)->isExpanded() ? QStringLiteral("-") : QStringLiteral("+"),
+                                                     (*it)->text(0));
         out << line;
     }
+    for (const QAction* a : w->findChildren<QAction*>())
+        if (!a->text().isEmpty())
+            out << QStringLiteral("QAction ") + a->text();
     return out;
 }
 
@@ -1045,4 +1059,161 @@ TEST_F(FileHeldByAnotherProgram, AFailedRefreshKeepsWhatTheSheetShowed)
             WindowRegistry::closeAll();
             settle();
         }
+}
+
+// Fault: a reload whose read failed showed what it read in part: the
+// Control Desk's and the rankings desk's refresh closed the desk and opened
+// none (another program held the file); the ranking lists stood empty after
+// a delete that could not be stored; a language chosen on a read-only file
+// brought a main window up in none of the two languages. Each keeps what it
+// showed, whole, when its read fails, and once the file is free it works
+// as before.
+TEST_F(FileHeldByAnotherProgram, AFailedReloadKeepsWhatTheWindowShowed)
+{
+    const auto writable = qScopeGuard([this] { QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner); });
+    OtherProgram other(dbPath());
+    DemoMDI* m = nullptr;
+    // The node of the tree of a desk whose text is `text`.
+    const auto node = [](QWidget* desk, const QString& text) -> QTreeWidgetItem* {
+        auto* d = qobject_cast<ControlDesk*>(desk);
+        if (!d)
+            return nullptr;
+        d->orgTree()->expandAll();
+        const QList<QTreeWidgetItem*> found = d->orgTree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    const auto clickNode = [](QWidget* desk, QTreeWidgetItem* item) {
+        QTreeWidget* tree = qobject_cast<ControlDesk*>(desk)->orgTree();
+        tree->scrollToItem(item);
+        test::click(tree->viewport(), tree->visualItemRect(item).center());
+    };
+    struct Reload {
+        const char* what;
+        bool readOnly;
+        std::function<QWidget*()> open;         // the window that reloads
+        std::function<void(QWidget*)> reload;   // by the user's click
+        std::function<bool(QWidget*)> works;    // once the file is free
+    };
+    const QString round = QStringLiteral("Hauptrunde");
+    const Reload reloads[] = {
+        {"the Control Desk's refresh", false,
+         [&] {
+             m->item(QStringLiteral("controldesk"))->trigger();
+             return WindowRegistry::find(kControlDeskName);
+         },
+         [](QWidget* desk) { test::click(desk->findChild<QLabel*>(QStringLiteral("Picture1"))); },
+         [&](QWidget* desk) {
+             QTreeWidgetItem* roundNode = node(desk, round);
+             if (!roundNode || roundNode->childCount() == 0)
+                 return false;
+             clickNode(desk, roundNode->child(0));
+             return qobject_cast<ControlDesk*>(desk)->shownWindow() != desk::kPlaceholderWindow &&
+                    findStepWindow(qobject_cast<ControlDesk*>(desk)->shownWindow()) != nullptr;
+         }},
+        {"the rankings desk's refresh", false,
+         [&] {
+             m->item(QStringLiteral("rlanzeige"))->trigger();
+             return WindowRegistry::find(rankings::kRankingDeskName);
+         },
+         [](QWidget* desk) { test::click(desk->findChild<QLabel*>(QStringLiteral("Picture1"))); },
+         [&](QWidget* desk) {
+             QTreeWidgetItem* list = node(desk, QStringLiteral("Stadtrangliste 2025"));
+             if (!list)
+                 return false;
+             clickNode(desk, list);
+             return WindowRegistry::isOpen(rankings::kSingleRankingWindow);
+         }},
+        {"the ranking lists after a delete", false,
+         [&] {
+             m->item(QStringLiteral("rlerstellung"))->trigger();
+             auto* w = qobject_cast<rankings::RankingListsWindow*>(WindowRegistry::find(QStringLiteral("frmRanglisten")));
+             if (w)
+                 test::click(w->grid()->viewport(), w->grid()->visualRect(w->grid()->model()->index(0, 2)).center());
+             return w;
+         },
+         [](QWidget* w) { test::click(qobject_cast<rankings::RankingListsWindow*>(w)->button(QStringLiteral("cmd_del"))); },
+         [](QWidget* w) {
+             auto* lists = qobject_cast<rankings::RankingListsWindow*>(w);
+             test::click(lists->button(QStringLiteral("cmd_upd")));
+             return lists->sheet1()->isVisible() && lists->nameField()->text() == QStringLiteral("Stadtrangliste 2025");
+         }},
+        {"the settings' language preview", false,
+         [&] {
+             m->item(QStringLiteral("system"))->trigger();
+             return WindowRegistry::find(QStringLiteral("frmSystem"));
+         },
+         [](QWidget* w) { test::click(qobject_cast<frmSystem*>(w)->languageoption(1)); },
+         [&](QWidget* w) {
+             auto* settings = qobject_cast<frmSystem*>(w);
+             test::click(settings->languageoption(1));
+             const bool english = state().LanguageIndex == 2 &&
+                                  w->findChild<QPushButton*>(QStringLiteral("but_cancel"))->text().startsWith(
+                                      QStringLiteral("Cancel"));
+             // Given up while the file is held: the program's language
+             // comes back all the same.
+             if (!other.hold())
+                 return false;
+             nextAction();
+             test::click(w->findChild<QPushButton*>(QStringLiteral("but_cancel")));
+             other.release();
+             return english && state().LanguageIndex == 1;
+         }},
+        {"the language switch on a read-only file", true,
+         [] { return WindowRegistry::find(QStringLiteral("frmLanguage")); },
+         [](QWidget* start) { test::click(start->findChild<QLabel*>(QStringLiteral("Image2"))); },
+         [](QWidget*) {
+             test::click(WindowRegistry::find(QStringLiteral("frmLanguage"))->findChild<QLabel*>(QStringLiteral("Image2")));
+             return frame::mainWindow() && frame::mainWindow()->item(QStringLiteral("controldesk")) &&
+                    state().LanguageIndex == 2;
+         }},
+    };
+    for (const Reload& r : reloads) {
+        SCOPED_TRACE(r.what);
+        other.release();
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+        if (!Db::isOpen()) {
+            ASSERT_TRUE(Module1::OpenDatabase());
+        }
+        useLanguage(1);
+        state().SessionLanguage = 0;
+        Db::close();
+        QFile::setPermissions(dbPath(), r.readOnly ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
+                                                   : QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(Module1::OpenDatabase());
+        ASSERT_EQ(Db::isReadOnly(), r.readOnly);
+        m = mainWindowAt(QSize(1024, 768));
+        settle();
+        QPointer<QWidget> w = r.open();
+        ASSERT_TRUE(w);
+        settle();
+        const QStringList before = windowPicture(m);
+        const QPointer<DemoMDI> main = m;
+
+        ASSERT_TRUE(other.hold());
+        nextAction();
+        r.reload(w);
+        settle();
+        QStringList told;
+        for (const PromptRequest& p : prompts_->log())
+            if (p.kind == PromptRequest::Kind::Message)
+                told << p.text;
+        ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral("\n--\n")).toStdString();
+        EXPECT_TRUE(told.first().contains(QStringLiteral("von einem anderen Programm benutzt"))) << told.first().toStdString();
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(frame::mainWindow(), main.data());
+        EXPECT_EQ(state().LanguageIndex, 1);
+        EXPECT_EQ(firstDifference(before, windowPicture(m)), "");
+
+        other.release();
+        nextAction();
+        EXPECT_TRUE(r.works(w));
+        settle();
+        if (DemoMDI* now = frame::mainWindow()) {
+            now->unload();
+            settle();
+            delete now;
+            settle();
+        }
+    }
 }
