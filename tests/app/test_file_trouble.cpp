@@ -1217,3 +1217,57 @@ TEST_F(FileHeldByAnotherProgram, AFailedReloadKeepsWhatTheWindowShowed)
         }
     }
 }
+
+// Fault: with the file held, a ranking list that was to be rebuilt as its
+// window opened showed the rebuild's progress after the wait had given up,
+// before the message that another program holds the file. A notice never
+// shows after its action gave up, and is gone when the message comes.
+TEST_F(FileHeldByAnotherProgram, NoNoticeShowsAfterItsActionGaveUp)
+{
+    OtherProgram other(dbPath());
+    // The notice's shows, by how long the action had waited then.
+    class Shows : public QObject {
+    public:
+        std::function<int()> waitedNow;
+        QVector<int> waitedAt;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show && watched->objectName() == QLatin1String("progressNotice"))
+                waitedAt << waitedNow();
+            return false;
+        }
+    } shows;
+    shows.waitedNow = [this] { return waited(pauses_); };
+    QVector<bool> noticeAtMessage;
+    prompts_->setAnswering(false);
+    Prompt::setHandler([&](const PromptRequest&) {
+        noticeAtMessage << (ProgressNotice::shown() != nullptr);
+        return QVariant();
+    });
+    // Held by a write that keeps every reader off, or by one that lets them
+    // read (the rebuild then waits to store the list).
+    for (const char* begin : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
+        SCOPED_TRACE(begin);
+        sql(QStringLiteral("update R_Ranglistenhdr set rlstandeinzel = NULL, rlstandteam = NULL"));
+        state().desk.CurrentPokalanId = QString::number(event_.rankingList);
+        ASSERT_TRUE(other.run(QString::fromLatin1(begin)));
+        nextAction();
+        shows.waitedAt.clear();
+        noticeAtMessage.clear();
+        qApp->installEventFilter(&shows);
+        EXPECT_EQ(WindowRegistry::show(rankings::kSingleRankingWindow), nullptr);
+        settle();
+        qApp->removeEventFilter(&shows);
+        ASSERT_TRUE(other.run(QStringLiteral("ROLLBACK")));
+        EXPECT_EQ(waited(pauses_), kWait);
+        // Where the list could be read, its rebuild's progress showed while
+        // it waited to store it; never once the wait had given up.
+        EXPECT_EQ(shows.waitedAt.isEmpty(), std::string(begin) == "BEGIN EXCLUSIVE");
+        for (const int at : std::as_const(shows.waitedAt))
+            EXPECT_LT(at, kWait);
+        EXPECT_EQ(noticeAtMessage, QVector<bool>{false});
+        EXPECT_EQ(ProgressNotice::shown(), nullptr);
+    }
+}
