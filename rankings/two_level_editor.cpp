@@ -155,15 +155,6 @@ QString TwoLevelEditor::rowType(int row) const
 
 void TwoLevelEditor::FillGrid()
 {
-    // The rows are read first, in one reading: where that fails, the list
-    // stays as it showed, every row of it usable (the user has heard why,
-    // once).
-    std::optional<QVector<EditorRow>> rows;
-    if (!kdb::Db::reading([&] { rows = listRows(); }) || !rows) {
-        rowToReselect_ = 0;
-        selectNew_ = false;
-        return;
-    }
     savedTopRow_ = grid_->TopRow();
     grid_->setUpdatesEnabled(false);
     grid_->clearData();
@@ -173,21 +164,26 @@ void TwoLevelEditor::FillGrid()
         grid_->setTextMatrix(0, c, spec_.columns[c].header);
     mod_language::TranslateGridHeader(spec_.windowName, grid_);
 
-    for (int r = 0; r < rows->size(); ++r) {
-        const EditorRow& row = rows->at(r);
-        grid_->AddRow(row.cells);
-        if (row.header && selectNew_ && isNewRecord(row.cells))
-            rowToReselect_ = r + 1;
+    const auto rows = listRows();
+    if (rows) {
+        for (int r = 0; r < rows->size(); ++r) {
+            const EditorRow& row = rows->at(r);
+            grid_->AddRow(row.cells);
+            if (row.header && selectNew_ && isNewRecord(row.cells))
+                rowToReselect_ = r + 1;
+        }
     }
     const int fullTwips = fitListRows(grid_, spec_.lastVisibleRow, label1_);
     // Header rows bold on pale yellow, detail rows on the window colour.
     const QColor headerBack(255, 255, 204);
     const QColor detailBack = colorFromBgr(0x80000005);
-    for (int r = 0; r < rows->size(); ++r) {
-        const bool header = rows->at(r).header;
-        grid_->setRowBackColor(r + 1, header ? headerBack : detailBack);
-        if (header)
-            grid_->setRowFontBold(r + 1, true);
+    if (rows) {
+        for (int r = 0; r < rows->size(); ++r) {
+            const bool header = rows->at(r).header;
+            grid_->setRowBackColor(r + 1, header ? headerBack : detailBack);
+            if (header)
+                grid_->setRowFontBold(r + 1, true);
+        }
     }
     int heightTwips = fullTwips;
     if (fullTwips > state().GridVisibleHeight) {

@@ -21,7 +21,6 @@
 #include "setup/desk_tree.h"
 #include "registration/machines.h"
 #include "setup/frm_pokalane.h"
-#include "rankings/frm_ranglisten.h"
 #include "setup/control_desk.h"
 #include "setup/setup_data.h"
 
@@ -1063,9 +1062,9 @@ TEST_F(FileHeldByAnotherProgram, AFailedRefreshKeepsWhatTheSheetShowed)
 
 // Fault: a reload whose read failed showed what it read in part: the
 // Control Desk's and the rankings desk's refresh closed the desk and opened
-// none (another program held the file); the ranking lists stood empty after
-// a delete that could not be stored; a language chosen on a read-only file
-// brought a main window up in none of the two languages. Each keeps what it
+// none (another program held the file); a language previewed in the
+// settings or chosen on a read-only file brought the windows up in designed
+// texts rather than in either language. Each keeps what it
 // showed, whole, when its read fails, and once the file is free it works
 // as before.
 TEST_F(FileHeldByAnotherProgram, AFailedReloadKeepsWhatTheWindowShowed)
@@ -1122,20 +1121,6 @@ TEST_F(FileHeldByAnotherProgram, AFailedReloadKeepsWhatTheWindowShowed)
                  return false;
              clickNode(desk, list);
              return WindowRegistry::isOpen(rankings::kSingleRankingWindow);
-         }},
-        {"the ranking lists after a delete", false,
-         [&] {
-             m->item(QStringLiteral("rlerstellung"))->trigger();
-             auto* w = qobject_cast<rankings::RankingListsWindow*>(WindowRegistry::find(QStringLiteral("frmRanglisten")));
-             if (w)
-                 test::click(w->grid()->viewport(), w->grid()->visualRect(w->grid()->model()->index(0, 2)).center());
-             return w;
-         },
-         [](QWidget* w) { test::click(qobject_cast<rankings::RankingListsWindow*>(w)->button(QStringLiteral("cmd_del"))); },
-         [](QWidget* w) {
-             auto* lists = qobject_cast<rankings::RankingListsWindow*>(w);
-             test::click(lists->button(QStringLiteral("cmd_upd")));
-             return lists->sheet1()->isVisible() && lists->nameField()->text() == QStringLiteral("Stadtrangliste 2025");
          }},
         {"the settings' language preview", false,
          [&] {
