@@ -509,7 +509,8 @@ QPageSize PrinterSeam::defaultPageSize()
 }
 
 std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& documentName,
-                                              QPageLayout::Orientation orientation)
+                                              QPageLayout::Orientation orientation,
+                                              const std::optional<QMarginsF>& marginsMm)
 {
     auto printer = testPrinter() ? testPrinter()() : std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(safeFileName(documentName));
@@ -518,6 +519,8 @@ std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& doc
     auto startPage = [&] {
         printer->setPageSize(defaultPageSize());
         printer->setPageOrientation(orientation);
+        if (marginsMm)
+            printer->setPageMargins(*marginsMm, QPageLayout::Millimeter);
     };
     if (testPrinter()) {
         startPage();
