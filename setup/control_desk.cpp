@@ -1,6 +1,7 @@
 #include "control_desk.h"
 
 #include "foundation/cell_tips.h"
+#include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
@@ -32,6 +34,14 @@ constexpr int kDeskWidthTwips = 3500;
 constexpr int kDeskHeightReserveTwips = 1610;
 constexpr int kGapTwips = 100;
 constexpr int kTreeTopTwips = 700;
+
+// The tree a rebuild read before the old desk went, for the new desk to
+// show (ControlDesk::rebuild).
+std::optional<desk::DeskTree>& treeReadAhead()
+{
+    static std::optional<desk::DeskTree> tree;
+    return tree;
+}
 
 QPointer<ControlDesk>& currentDesk()
 {
@@ -459,7 +469,10 @@ void ControlDesk::BuildTree()
                              Qt::WindowCloseButtonHint);
     });
 
-    tree_ = loadTree();
+    if (treeReadAhead())
+        tree_ = *std::exchange(treeReadAhead(), std::nullopt);
+    else
+        tree_ = loadTree();
 
     const QScopedValueRollback<bool> building(settingBranches_, true);
     tree_widget_->clear();
@@ -671,24 +684,39 @@ bool ControlDesk::eventFilter(QObject* watched, QEvent* e)
 
 // ---------------------------------------------------------------- rebuild
 
+ControlDesk* ControlDesk::rebuild(const QString& name)
+{
+    // The tree is read while the old desk still stands: where the read
+    // fails, the desk stays as it showed, and nothing closes.
+    if (auto* old = qobject_cast<ControlDesk*>(WindowRegistry::find(name))) {
+        desk::DeskTree tree;
+        if (!kdb::Db::reading([&] { tree = old->loadTree(); }))
+            return nullptr;
+        // Closing the desk closes its step window shown with it. Windows are
+        // deleted only once control is back in the event loop, so a caller
+        // that is being closed here finishes its handler safely. A step
+        // window that holds typed input may keep the desk as it is.
+        if (!WindowRegistry::close(name))
+            return nullptr;
+        treeReadAhead() = std::move(tree);
+    }
+    // The new desk shows the tree read.
+    const auto handed = qScopeGuard([] { treeReadAhead().reset(); });
+    return qobject_cast<ControlDesk*>(WindowRegistry::show(name));
+}
+
 void DeskRebuild()
 {
     // What the user had open in the tree, kept for the new desk.
     QHash<QString, bool> branches;
     if (ControlDesk* old = ControlDesk::instance())
         branches = old->userBranches();
-    // 1. Close the desk: its step window shown goes with it. Windows are
-    // deleted only once control is back in the event loop, so a caller that
-    // is being closed here finishes its handler safely. A step window that
-    // holds typed input may keep the desk as it is.
-    if (!WindowRegistry::close(kControlDeskName))
-        return;
-    // 2. A new desk builds its tree as it loads.
-    QWidget* w = WindowRegistry::show(kControlDeskName);
+    // 1., 2. The desk closes and a new one shows the tree read anew; where
+    // that cannot be read, the desk stays as it is.
+    ControlDesk* w = ControlDesk::rebuild(kControlDeskName);
     if (!w)
         return;
-    if (auto* desk = qobject_cast<ControlDesk*>(w))
-        desk->restoreView(branches, state().desk.CurrentPokalanId.toInt(), state().desk.CurrentRundenId.toInt());
+    w->restoreView(branches, state().desk.CurrentPokalanId.toInt(), state().desk.CurrentRundenId.toInt());
     w->setWindowTitle(QStringLiteral("Control Desk"));
     // 3. Its window-bar entry, labelled "Control Desk".
     WindowRegistry::WindowBarRemove(w);

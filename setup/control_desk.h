@@ -66,6 +66,14 @@ public:
     const QHash<QString, bool>& userBranches() const { return userBranches_; }
     void restoreView(const QHash<QString, bool>& branches, qint32 pokalanId, qint32 rundenId);
 
+    // Re-creates the open desk of that name (or opens it where none is
+    // open) with its tree read anew. The tree is read first, in one reading,
+    // while the open desk still stands: where that read fails, the desk
+    // stays as it showed, whole and usable (the user has heard why, once),
+    // and null is returned; so it is where the desk's step window keeps the
+    // desk for its typed input.
+    static ControlDesk* rebuild(const QString& name);
+
 protected:
     // Another desk on the same machinery (the rankings desk): its own window
     // name and title. It is not the Control Desk that instance() names, and
