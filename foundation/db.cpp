@@ -268,6 +268,12 @@ void Db::close()
     st().damaged = false;
 }
 
+void Db::closeAndUnlock()
+{
+    close();
+    releaseLock();
+}
+
 QString Db::creationFile(const QString& path) { return path + QStringLiteral(".new"); }
 bool Db::isReadOnly() { return st().readOnly; }
 void Db::setOpenProgress(OpenProgress progress) { st().openProgress = std::move(progress); }

@@ -214,6 +214,9 @@ public:
     // drops when the program ends in whatever way).
     static QString lockFile(const QString& databasePath);
     static void close();
+    // Closes the database and gives up the lock beside it: the end of the
+    // program, after which another copy may open the file at once.
+    static void closeAndUnlock();
     static bool isOpen();
     static QSqlDatabase connection();
 
