@@ -119,6 +119,14 @@ public:
         }
         return true;
     }
+    // The name column is searched by the database; the others page by page.
+    bool find(int col, const QString& typed, int from, int& row) override
+    {
+        if (col != 2)
+            return false;
+        row = setup::pokalaneListFind(keys_, typed, from);
+        return true;
+    }
 
 private:
     const QColor kTournamentBack = kordavin::colorFromBgr(0xCCFFFF);
