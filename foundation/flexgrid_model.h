@@ -36,7 +36,8 @@ inline Qt::Alignment withVertical(Qt::Alignment a)
 class FlexGridModel : public QAbstractTableModel {
 public:
     using Look = FlexGridLook;
-    explicit FlexGridModel(FlexGrid* grid) : QAbstractTableModel(grid), grid_(grid), pages_(new FlexGridPages(grid, this))
+    explicit FlexGridModel(FlexGrid* grid)
+        : QAbstractTableModel(grid), grid_(grid), pages_(new FlexGridPages(grid, this))
     {
         // Rows of a source that come into view are read before the view
         // paints them (FlexGridPages).

@@ -52,8 +52,8 @@ protected:
 TEST_F(FlexGrid, TypingFindsARowNotYetRead)
 {
     sql(QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < 406) "
-                       "insert into Pokalane(Pokalanbezeichnung, aktiv) select 'Monatspokal ' || substr('00' || i, -3), "
-                       "-1 from k ORDER BY i"));
+                       "insert into Pokalane(Pokalanbezeichnung, aktiv) "
+                       "select 'Monatspokal ' || substr('00' || i, -3), -1 from k ORDER BY i"));
     sql(QStringLiteral("insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Modus) select Pokalanid, 1, "
                        "'Finale', 'KO' from Pokalane ORDER BY Pokalanid"));
     // Names whose place in the list is not their place by letter code.
