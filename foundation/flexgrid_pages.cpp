@@ -168,6 +168,19 @@ int FlexGridPages::find(int col, const QString& typed, int from, bool& failed)
     if (s_.rows <= 0 || typed.isEmpty() || !paged())
         return -1;
     from = qBound(0, from, s_.rows - 1);
+    // The rows held from `from` on, in order (going round once), answer
+    // without a read as far as they reach: typing on mostly stays there.
+    for (int step = 0; step < s_.rows; ++step) {
+        const int r = (from + step) % s_.rows;
+        const auto it = s_.pages.find(r / kPageRows);
+        if (it == s_.pages.end())
+            break;
+        const Page& p = *it->second;
+        if (r % kPageRows < p.rows.rows() && FlexGrid::beginsAsTyped(p.rows.cell(r % kPageRows, col), typed))
+            return r;
+        if (step == s_.rows - 1)
+            return -1;  // every row held, none begins so
+    }
     const QPointer<FlexGridPages> self(this);
     const std::shared_ptr<FlexGridSource> source = s_.source;
     int found = -1, heldNow = -1;

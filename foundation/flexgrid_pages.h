@@ -91,7 +91,8 @@ public:
 
     // Type-to-find: the first row from `from` on, then from the first row
     // up to `from` (counted from 0), whose text in column `col` begins with
-    // `typed` (FlexGrid::beginsAsTyped). One reading finds it: the source's
+    // `typed` (FlexGrid::beginsAsTyped). The rows held from `from` on answer
+    // first, without a read; past them one reading finds it: the source's
     // own search where it has one for the column, else the pages from `from`
     // on, those not held read one after the other until one holds a match;
     // the found row's page is held afterwards. -1 when no row matches, also

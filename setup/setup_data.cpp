@@ -368,21 +368,26 @@ int pokalaneListFind(const std::vector<ListKey>& keys, const QString& typed, int
     if (keys.empty() || typed.isEmpty())
         return -1;
     // The tournaments whose name begins as typed. LIKE (by the name index)
-    // finds every name whose first letters are plain ASCII, as LIKE compares
-    // them without case; the names with other letters there (or no text)
-    // are looked at here. Each candidate is then compared as the list does.
-    QSet<qint32> tournaments;
+    // finds every name whose first letters are plain ASCII, comparing them
+    // without case as the list does where what was typed is plain ASCII too;
+    // the names with other letters, or that are no text, are compared here.
+    std::vector<qint32> tournaments;
+    const bool ascii = std::all_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const auto take = [&](const kdb::RowReader& r, bool exact) {
+        if (exact || FlexGrid::beginsAsTyped(r.text(1), typed))
+            tournaments.push_back(qint32(r.integer(0)));
+    };
     Db::readRows(QStringLiteral("select Pokalanid, Pokalanbezeichnung from Pokalane "
-                                "WHERE Pokalanbezeichnung LIKE ?1 ESCAPE '\\' "
-                                "UNION ALL select Pokalanid, Pokalanbezeichnung from Pokalane "
-                                "WHERE NOT (Pokalanbezeichnung LIKE ?1 ESCAPE '\\') AND "
-                                "(typeof(Pokalanbezeichnung) <> 'text' OR "
-                                "substr(Pokalanbezeichnung, 1, ?2) GLOB '*[^ -~]*')"),
-                 {likeEscaped(typed.toCaseFolded()) + QLatin1Char('%'), typed.size()},
-                 [&](const kdb::RowReader& r) {
-                     if (FlexGrid::beginsAsTyped(r.text(1), typed))
-                         tournaments.insert(qint32(r.integer(0)));
-                 });
+                                "WHERE Pokalanbezeichnung LIKE ? ESCAPE '\\' "
+                                "ORDER BY Pokalanbezeichnung COLLATE NOCASE, Pokalanid"),
+                 {likeEscaped(typed.toCaseFolded()) + QLatin1Char('%')},
+                 [&](const kdb::RowReader& r) { take(r, ascii); });
+    Db::readRows(QStringLiteral("select Pokalanid, Pokalanbezeichnung from Pokalane WHERE "
+                                "typeof(Pokalanbezeichnung) <> 'text' OR "
+                                "length(CAST(Pokalanbezeichnung AS BLOB)) <> length(Pokalanbezeichnung) "
+                                "ORDER BY Pokalanid"),
+                 {}, [&](const kdb::RowReader& r) { take(r, false); });
+    std::sort(tournaments.begin(), tournaments.end());
     // A round's cell begins with " - ": typed so far, every round matches;
     // typed beyond, those whose number and name go on as typed.
     const QString roundStart = QStringLiteral(" - ");
@@ -398,7 +403,8 @@ int pokalaneListFind(const std::vector<ListKey>& keys, const QString& typed, int
                              someRounds.insert(qint32(r.integer(0)));
                      });
     const auto matches = [&](const ListKey& k) {
-        return k.isTournament() ? tournaments.contains(k.Pokalanid) : everyRound || someRounds.contains(k.roundId);
+        return k.isTournament() ? std::binary_search(tournaments.cbegin(), tournaments.cend(), k.Pokalanid)
+                                : everyRound || someRounds.contains(k.roundId);
     };
     const int n = int(keys.size());
     from = qBound(0, from, n - 1);

@@ -150,7 +150,7 @@ TEST_F(FlexGrid, TypingFindsARowNotYetRead)
         for (const QChar c : keys) {
             const qint64 statements = kdb::Db::statementCount();
             type(QString(c));
-            EXPECT_LE(kdb::Db::statementCount() - statements, 3) << QString(c).toStdString();
+            EXPECT_LE(kdb::Db::statementCount() - statements, 4) << QString(c).toStdString();
         }
         test::settle();
         EXPECT_EQ(g->Row(), t.expected) << g->TextMatrix(g->Row(), 2).toStdString();
