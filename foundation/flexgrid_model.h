@@ -37,7 +37,7 @@ class FlexGridModel : public QAbstractTableModel {
 public:
     using Look = FlexGridLook;
     explicit FlexGridModel(FlexGrid* grid)
-        : QAbstractTableModel(grid), grid_(grid), pages_(new FlexGridPages(grid, this))
+        : QAbstractTableModel(grid), grid_(grid), pages_(std::make_shared<FlexGridPages>(grid, this))
     {
         // Rows of a source that come into view are read before the view
         // paints them (FlexGridPages).
@@ -113,7 +113,7 @@ public:
     int rows() const { return pages_->paged() ? pages_->rows() : int(text_.size()); }
     int cols() const { return cols_; }
     bool paged() const { return pages_->paged(); }
-    FlexGridPages* pages() const { return pages_; }
+    FlexGridPages* pages() const { return pages_.get(); }
 
     QString text(int r, int c) const
     {
@@ -461,7 +461,7 @@ private:
     }
 
     FlexGrid* grid_;
-    FlexGridPages* pages_;  // the rows of a source, when the grid shows one
+    std::shared_ptr<FlexGridPages> pages_;  // the rows of a source, when the grid shows one
     int cols_ = 0;
     int shown_ = 0;              // rows the view knows of
     QVector<QString> text_;      // per row: its cells' texts, one after the other

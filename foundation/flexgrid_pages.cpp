@@ -12,7 +12,7 @@
 
 namespace kordavin {
 
-FlexGridPages::FlexGridPages(FlexGrid* grid, QAbstractItemModel* model) : QObject(model), grid_(grid), model_(model) {}
+FlexGridPages::FlexGridPages(FlexGrid* grid, QAbstractItemModel* model) : grid_(grid), model_(model) {}
 
 void FlexGridPages::setSource(std::unique_ptr<FlexGridSource> source)
 {
@@ -91,14 +91,11 @@ void FlexGridPages::hold(int number, std::shared_ptr<Page> page)
     s_.pages.insert_or_assign(number, std::move(page));
 }
 
-bool FlexGridPages::stillShowing(const QPointer<FlexGridPages>& self, const FlexGridSource* source) const
-{
-    return self && s_.source.get() == source;
-}
+bool FlexGridPages::stillShowing(const FlexGridSource* source) const { return model_ && s_.source.get() == source; }
 
 bool FlexGridPages::readPages(const std::vector<int>& numbers)
 {
-    const QPointer<FlexGridPages> self(this);
+    const std::shared_ptr<FlexGridPages> kept = shared_from_this();
     const FlexGridSource* source = s_.source.get();
     std::vector<int> read;
     kdb::Db::reading([&] {
@@ -115,7 +112,7 @@ bool FlexGridPages::readPages(const std::vector<int>& numbers)
     });
     // The failure was told when the reading ended: meanwhile the list may
     // have got another source, or gone.
-    if (!stillShowing(self, source))
+    if (!stillShowing(source))
         return false;
     for (const int number : read)
         tellRead(number);
@@ -181,7 +178,7 @@ int FlexGridPages::find(int col, const QString& typed, int from, bool& failed)
         if (step == s_.rows - 1)
             return -1;  // every row held, none begins so
     }
-    const QPointer<FlexGridPages> self(this);
+    const std::shared_ptr<FlexGridPages> kept = shared_from_this();
     const std::shared_ptr<FlexGridSource> source = s_.source;
     int found = -1, heldNow = -1;
     const bool read = kdb::Db::reading([&] {
@@ -230,7 +227,7 @@ int FlexGridPages::find(int col, const QString& typed, int from, bool& failed)
             }
         }
     });
-    if (!stillShowing(self, source.get()))
+    if (!stillShowing(source.get()))
         return -1;
     if (!read) {
         failed = true;

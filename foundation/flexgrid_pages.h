@@ -28,7 +28,9 @@ struct FlexGridLook {
     quint8 flags = 0;
 };
 
-// The pages of the grid's source. The view is given the rows of the pages
+// The pages of the grid's source, owned by the grid's model and kept while
+// they read, as the message that tells a failure may let the list go. The
+// view is given the rows of the pages
 // held, and nothing else: a paint never reads the file. The pages of the rows
 // in view that are not held are read in a call of their own (fetch), queued
 // when the list scrolls, is resized or gets its source, before the view next
@@ -37,7 +39,7 @@ struct FlexGridLook {
 // once, when the read ended) and is not asked for again until the list is
 // scrolled, resized or clicked: a repaint alone (a message closed over the
 // list) does not try again.
-class FlexGridPages : public QObject {
+class FlexGridPages : public QObject, public std::enable_shared_from_this<FlexGridPages> {
 public:
     // The rows of a source are read kPageRows at a time; the kKeptPages
     // pages last looked at stay.
@@ -116,8 +118,9 @@ private:
     // The view hears of the rows of page `number`, when it is held.
     void tellRead(int number);
     // Whether the grid is still there and shows `source`, after something
-    // that may have let the program go on.
-    bool stillShowing(const QPointer<FlexGridPages>& self, const FlexGridSource* source) const;
+    // that may have let the program go on (the pages themselves are kept
+    // while they read).
+    bool stillShowing(const FlexGridSource* source) const;
     // The first row of `page` from `first` to `last` whose text in `col`
     // begins as typed; -1 none.
     static int matchIn(const Page& page, int number, int first, int last, int col, const QString& typed);
@@ -126,7 +129,7 @@ private:
     void postFetch();
 
     FlexGrid* grid_;
-    QAbstractItemModel* model_;
+    QPointer<QAbstractItemModel> model_;
     State s_;
     mutable quint64 clock_ = 0;
     bool fetchPosted_ = false;
