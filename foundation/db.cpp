@@ -547,11 +547,8 @@ bool Db::open()
         // The work another program left could not be done in the copies:
         // the file opens, the failure is told once, and the next look tries
         // again.
-        if (!copies->ok && !copies->told) {
-            QString detail;
-            const QString what = copiesFailure(*copies, &detail);
-            fail(what, detail);
-        }
+        if (!copies->ok && !copies->told)
+            failCopies(*copies, false);
     }
     return true;
 }
@@ -562,7 +559,7 @@ bool Rows::next()
         return true;
     if (!failed_ && q_.lastError().isValid()) {
         failed_ = true;
-        Db::failStatement(q_.lastQuery(), q_.boundValues(), q_.lastError().text(), true);
+        failStatement(q_.lastQuery(), q_.boundValues(), q_.lastError().text(), true);
     }
     return false;
 }

@@ -42,16 +42,10 @@ sqlite3* handleOf(const QSqlDatabase& db);
 // without.
 constexpr int kSchemaVersion = 3;
 
-// The tables in which the file's triggers record derived rows that are due
-// for the commit steps, as their owners registered them (Db::addCommitStep);
-// the steps empty them.
-QStringList dueTables();
-// An SQL condition that holds when none of them records anything.
+// An SQL condition that holds when none of the tables in which the file's
+// triggers record derived rows due for the commit steps (as their owners
+// registered them, Db::addCommitStep) records anything.
 QString nothingDueCondition();
-// The tables the commit steps write, their records of due work included: a
-// file open for reading only does the steps' work in temporary copies of
-// them (of those in partedTables(), of the parts the due work touches only).
-QStringList inStepTables();
 
 // Yes/No columns store -1 (true) and 0 (false): the files keep their flags
 // so, and an ascending sort lists the true rows first.
@@ -147,10 +141,6 @@ struct StepTables {
     QStringList writes;
     QVector<TableParts> parted;
 };
-
-// The tables the commit steps read and write in parts only, as their owners
-// registered them (StepTables::parted).
-QVector<TableParts> partedTables();
 
 class Db {
 public:
@@ -297,38 +287,6 @@ public:
     // wait lets paints and queued calls run (to show that it waits); what
     // runs then asks no statement, which the connection could not run.
     static bool waiting();
-
-private:
-    friend class Rows;
-    // `read`: the failure was one of reading (what a reading() scope
-    // counts); a failed write is not.
-    static bool fail(const QString& what, const QString& detail, bool read = false);
-    // A statement that failed: logged with its values, then fail().
-    static bool failStatement(const QString& sql, const QVariantList& values, const QString& why, bool read);
-    static bool failOpening(const QString& file, int trouble, const QString& detail);
-    // The commit steps of a transaction whose work succeeded, pass after
-    // pass until a pass writes nothing. False when a step failed or the
-    // steps did not come to rest; the failure is then held for the
-    // transaction to tell.
-    static bool runCommitSteps();
-    // Before a read or write outside a transaction: when another program
-    // committed to the file since the last look (PRAGMA data_version), the
-    // work it left for the commit steps is done, in a file open for reading
-    // only in temporary copies brought up to date. False when that failed
-    // (told as any failure); the next look then tries again. A read, or the
-    // begin of a transaction, that then waited for the file looks again and
-    // runs once more: a commit under way at the look may have landed while
-    // it waited.
-    static bool catchUp();
-    // catchUp() before a statement: outside a reading before each one,
-    // inside a reading before its first only.
-    static bool catchUpBeforeStatement();
-    // A file open for reading only: its temporary copies made anew for the
-    // file as it is now, or, where that fails, kept as they were (the failure
-    // told, as one of reading). False when it failed.
-    static bool refreshCopies();
-    // A step that gave up: its text (or the general one) held to tell.
-    static bool failCommitStep(const std::function<QString()>& failure);
 };
 
 // Runs "<head>(?, ...), (?, ...), ...<tail>" over the tuples of `width`

@@ -47,7 +47,7 @@ bool mustLookAgain(qint64 waitsBefore, bool reads, bool begins)
 
 }  // namespace detail
 
-bool Db::catchUpBeforeStatement()
+bool detail::catchUpBeforeStatement()
 {
     if (st().readingDepth > 0) {
         if (st().readingCaughtUp)
@@ -79,11 +79,11 @@ std::optional<quint32> changeCounterOf(sqlite3* handle)
 
 }  // namespace
 
-bool Db::catchUp()
+bool detail::catchUp()
 {
     if (st().catchingUp || st().opening || st().transactionDepth > 0 || st().inWait)
         return true;
-    QSqlDatabase db = connection();
+    QSqlDatabase db = Db::connection();
     sqlite3* handle = handleOf(db);
     if (!handle || !db.isOpen() || sqlite3_get_autocommit(handle) == 0)
         return true;  // inside a transaction of the connection's own (the upgrade's)
@@ -133,7 +133,7 @@ bool Db::catchUp()
         if (!*due)
             return true;
         qCInfo(lcDatabase) << "another program left work for the commit steps; doing it now";
-        return transaction([] { return true; });
+        return Db::transaction([] { return true; });
     };
     // The look counts as done only once what it found is done: where that
     // failed (told as any failure), the next look tries again.

@@ -1,15 +1,21 @@
-// The temporary copies of a file open for reading only.
+// The temporary copies of a file open for reading only, and the statements
+// that make them.
 //
 // Such a file is never written: what an older layout lacks, and the work
 // the file holds for the commit steps, are made up in temporary copies of
 // the tables the steps read and write, through which the windows read it.
 // They are made at the open and made anew, whole or not at all, at every
 // look that finds another program's commit (db_catchup.cpp); where that
-// fails, the copies as they were stay, and the failure is told.
+// fails, the copies as they were stay, and the failure is told. A table the
+// steps work on in parts is copied only for the parts the due work touches
+// and read through a view that gives the file's rows of every other part.
+// The statements are built from the shipped layout as the upgrade reads it
+// (db_upgrade.cpp), which also makes up an older layout's tables here.
 #include "db_internal.h"
 
 #include "db_upgrade.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
 
@@ -17,7 +23,261 @@ namespace kdb {
 
 using namespace detail;
 
+namespace {
+
+using upgrade::Column;
+using upgrade::columnsOf;
+using upgrade::containsColumn;
+using upgrade::found;
+using upgrade::identifier;
+using upgrade::identifiers;
+using upgrade::Layout;
+using upgrade::readWell;
+using upgrade::run;
+using upgrade::shippedLayout;
+using upgrade::wholeOrNothing;
+
+// A table a file open for reading only copies in parts: the keys of the
+// parts copied, and the copy's rows once a view reads it in the table's
+// place (see shadowTables and showParts).
+const QString kPartsSuffix = QStringLiteral("_kordavin_parts");
+const QString kPartRowsSuffix = QStringLiteral("_kordavin_rows");
+
+// The quoted name of a table the copies keep beside a shipped table `t`:
+// its name with one of the suffixes above.
+std::optional<QString> copyName(const QString& t, const QString& suffix, QString* error)
+{
+    const std::optional<QString> table = identifier(t, error);
+    if (!table)
+        return std::nullopt;
+    return table->chopped(1) + suffix + QLatin1Char('"');
+}
+
+// "x.k = p.k AND ..." over the key columns: a row of the file's table (x)
+// that is one of a part (p).
+std::optional<QString> keysMatch(const QStringList& key, QString* error)
+{
+    QStringList match;
+    for (const QString& k : key) {
+        const auto column = identifier(k, error);
+        if (!column)
+            return std::nullopt;
+        match << QStringLiteral("x.%1 = p.%1").arg(*column);
+    }
+    return match.join(QStringLiteral(" AND "));
+}
+
+// A copy of a table whose ids count on (AUTOINCREMENT) gives a new row an
+// id that the file's table has never given: none of its rows, also those not
+// copied, shares it.
+bool countOnFromTheFile(QSqlDatabase& db, const QString& t, const QString& table, QString* error)
+{
+    static const QRegularExpression autoincrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    if (!shippedLayout().tableSql.value(t).contains(autoincrement))
+        return true;
+    const std::optional<bool> sequenced =
+        found(db, QStringLiteral("select 1 from main.sqlite_master WHERE type = 'table' AND name = ?"),
+              QStringLiteral("sqlite_sequence"), error);
+    if (!sequenced)
+        return false;
+    QVariantList values{t};
+    QString counted = QStringLiteral("0");
+    if (*sequenced) {
+        counted = QStringLiteral("coalesce((select max(seq) from main.sqlite_sequence WHERE name = ?), 0)");
+        values << t;
+    }
+    return run(db, QStringLiteral("DELETE FROM temp.sqlite_sequence WHERE name = ?"), error, {t}) &&
+           run(db,
+               QStringLiteral("INSERT INTO temp.sqlite_sequence (name, seq) SELECT ?, max(coalesce((select max(rowid) "
+                              "FROM main.") +
+                   table + QStringLiteral("), 0), coalesce((select max(rowid) FROM temp.") + table +
+                   QStringLiteral("), 0), ") + counted + QLatin1Char(')'),
+               error, values);
+}
+
+// The temporary tables of shadowTables with their indexes and triggers.
+bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<TableParts>& parted, QString* error)
+{
+    const Layout& ref = shippedLayout();
+    // The tables copied whole first: the parts of the others may be told by
+    // what they hold (the records of due work).
+    QVector<std::pair<QString, const TableParts*>> copies;
+    for (const QString& t : tables)
+        copies.append({t, nullptr});
+    for (const TableParts& p : parted)
+        if (!tables.contains(p.table))
+            copies.append({p.table, &p});
+    QStringList made;
+    for (const auto& [t, parts] : copies) {
+        // A table made up already (one an older layout lacks columns of) or
+        // copied already stays as it is.
+        const std::optional<bool> copied =
+            found(db, QStringLiteral("select 1 from sqlite_temp_master WHERE type IN ('table', 'view') AND name = ?"),
+                  t, error);
+        if (!copied)
+            return false;
+        if (*copied)
+            continue;
+        const auto table = identifier(t, error);
+        if (!table || !ref.tableSql.contains(t))
+            return false;
+        static const QRegularExpression createTable(QStringLiteral("^CREATE\\s+TABLE\\s+"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        QString create = ref.tableSql.value(t);
+        create.replace(createTable, QStringLiteral("CREATE TEMP TABLE "));
+        if (!run(db, create, error))
+            return false;
+        made << t;
+        const std::optional<bool> inFile =
+            found(db, QStringLiteral("select 1 from main.sqlite_master WHERE type = 'table' AND name = ?"), t, error);
+        if (!inFile)
+            return false;
+        if (!*inFile)
+            continue;
+        // The rows the file holds, in the columns it has.
+        const std::optional<QVector<Column>> have = columnsOf(db, t, error);
+        if (!have)
+            return false;
+        QStringList common;
+        for (const Column& c : *have)
+            if (containsColumn(ref.columns.value(t), c.name))
+                common << c.name;
+        const auto cols = identifiers(common, error);
+        const auto fromCols = identifiers(common, error, QStringLiteral("x."));
+        if (!cols || !fromCols)
+            return false;
+        QString from = QStringLiteral(" FROM main.") + *table + QStringLiteral(" x");
+        if (parts) {
+            // Only the rows of the parts the work may read or write: the
+            // keys of the parts first, kept beside the copy, whose rows stand
+            // for the file's of those parts from then on.
+            const auto keys = identifiers(parts->key, error);
+            const auto partsTable = copyName(t, kPartsSuffix, error);
+            const auto match = keysMatch(parts->key, error);
+            if (!keys || !partsTable || !match)
+                return false;
+            if (!run(db,
+                     QStringLiteral("CREATE TEMP TABLE ") + *partsTable + QStringLiteral(" (") + *keys +
+                         QStringLiteral(", PRIMARY KEY (") + *keys + QStringLiteral(")) WITHOUT ROWID"),
+                     error) ||
+                !run(db,
+                     QStringLiteral("INSERT OR IGNORE INTO temp.") + *partsTable + QStringLiteral(" (") + *keys +
+                         QStringLiteral(") SELECT * FROM (") + parts->parts + QStringLiteral(")"),
+                     error))
+                return false;
+            from = QStringLiteral(" FROM temp.") + *partsTable + QStringLiteral(" p JOIN main.") + *table +
+                   QStringLiteral(" x ON ") + *match;
+        }
+        if (!run(db,
+                 QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" (") + *cols + QStringLiteral(") SELECT ") +
+                     *fromCols + from + QStringLiteral(" ORDER BY x.rowid"),
+                 error) ||
+            !countOnFromTheFile(db, t, *table, error))
+            return false;
+    }
+    // Their indexes and triggers, once every table is there that a trigger
+    // writes.
+    static const QRegularExpression createIndex(
+        QStringLiteral("^(CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createTrigger(QStringLiteral("^CREATE\\s+TRIGGER\\s+"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    const auto createFor = [&](const QMap<QString, QPair<QString, QString>>& shipped, const QRegularExpression& head,
+                               const QString& temporary) {
+        for (auto it = shipped.cbegin(); it != shipped.cend(); ++it) {
+            if (!made.contains(it.value().first))
+                continue;
+            QString create = it.value().second;
+            create.replace(head, temporary);
+            if (!run(db, create, error))
+                return false;
+        }
+        return true;
+    };
+    return createFor(ref.indexes, createIndex, QStringLiteral("\\1temp.")) &&
+           createFor(ref.triggers, createTrigger, QStringLiteral("CREATE TEMP TRIGGER "));
+}
+
+
+}  // namespace
+
 namespace detail {
+
+bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error, const QVector<TableParts>& parted)
+{
+    // Whole or nothing: where a copy fails (a damaged page of the file's
+    // table, say), every temporary table, index and trigger made so far goes
+    // again, so that none of them (an empty table above all) hides the
+    // file's own for the rest of the session.
+    return wholeOrNothing(db, QStringLiteral("kordavin_shadow"), error,
+                          [&] { return makeShadows(db, tables, parted, error); });
+}
+
+bool showParts(QSqlDatabase& db, const QVector<TableParts>& parted, QString* error)
+{
+    const Layout& ref = shippedLayout();
+    return wholeOrNothing(db, QStringLiteral("kordavin_parts"), error, [&] {
+        for (const TableParts& p : parted) {
+            // Only a table copied in parts (not one made up whole, nor one
+            // not copied at all).
+            const std::optional<bool> inParts =
+                found(db, QStringLiteral("select 1 from sqlite_temp_master WHERE type = 'table' AND name = ?"),
+                      p.table + kPartsSuffix, error);
+            if (!inParts)
+                return false;
+            if (!*inParts)
+                continue;
+            QStringList columns;
+            for (const Column& c : ref.columns.value(p.table))
+                columns << c.name;
+            const auto table = identifier(p.table, error);
+            const auto rows = copyName(p.table, kPartRowsSuffix, error);
+            const auto partsTable = copyName(p.table, kPartsSuffix, error);
+            const auto fromFile = identifiers(columns, error, QStringLiteral("x."));
+            const auto fromCopy = identifiers(columns, error);
+            const auto match = keysMatch(p.key, error);
+            if (!table || !rows || !partsTable || !fromFile || !fromCopy || !match)
+                return false;
+            // The file's rows of the other parts and the copy's of its own,
+            // under the table's name: what is read in its place.
+            if (!run(db, QStringLiteral("ALTER TABLE temp.") + *table + QStringLiteral(" RENAME TO ") + *rows, error) ||
+                !run(db,
+                     QStringLiteral("CREATE TEMP VIEW ") + *table + QStringLiteral(" AS SELECT ") + *fromFile +
+                         QStringLiteral(" FROM main.") + *table + QStringLiteral(" x WHERE NOT EXISTS (select 1 FROM temp.") +
+                         *partsTable + QStringLiteral(" p WHERE ") + *match +
+                         QStringLiteral(") UNION ALL SELECT ") + *fromCopy + QStringLiteral(" FROM temp.") + *rows,
+                     error))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool dropCopies(QSqlDatabase& db, QString* error)
+{
+    // Every view first (it reads tables), then every table with its indexes
+    // and triggers; SQLite's own (the counter of the copies' ids) stay. The
+    // names are the connection's own temporary ones, never read from the
+    // file.
+    QStringList drops;
+    {
+        QSqlQuery q(db);
+        const bool ran = q.exec(QStringLiteral(
+            "select type, name from sqlite_temp_master WHERE type IN ('view', 'table') AND name NOT LIKE 'sqlite\\_%' "
+            "ESCAPE '\\' ORDER BY type = 'table', name"));
+        while (ran && q.next())
+            drops << (q.value(0).toString() == QLatin1String("view") ? QStringLiteral("DROP VIEW temp.\"")
+                                                                    : QStringLiteral("DROP TABLE temp.\"")) +
+                         q.value(1).toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        if (!readWell(db, q, ran, error))
+            return false;
+    }
+    for (const QString& drop : std::as_const(drops))
+        if (!run(db, drop, error))
+            return false;
+    return true;
+}
 
 // Makes the temporary copies through which a file open for reading only is
 // read anew, for the file as it is now, in one savepoint, at the open and
@@ -37,8 +297,8 @@ CopiesMade remakeCopies(QSqlDatabase& db)
     for (const TableParts& p : parted)
         whole.removeAll(p.table);
     QString* why = &made.why;
-    made.ok = upgrade::wholeOrNothing(db, QStringLiteral("kordavin_copies"), why, [&] {
-        if (!upgrade::dropCopies(db, why))
+    made.ok = wholeOrNothing(db, QStringLiteral("kordavin_copies"), why, [&] {
+        if (!dropCopies(db, why))
             return false;
         made.layout = upgrade::bringUpToDate(db, true, why);
         if (made.layout != upgrade::Outcome::UpToDate && made.layout != upgrade::Outcome::ReadOnlyOlder)
@@ -56,13 +316,13 @@ CopiesMade remakeCopies(QSqlDatabase& db)
         }
         if (st().opening)
             Db::reportOpenProgress(OpenStage::BringingInStep, 0, 0);
-        if (!upgrade::shadowTables(db, whole, why, parted))
+        if (!shadowTables(db, whole, why, parted))
             return false;
         if (!Db::transaction([] { return true; })) {
             made.told = true;
             return false;
         }
-        return upgrade::showParts(db, parted, why);
+        return showParts(db, parted, why);
     });
     if (made.ok)
         return made;
@@ -73,17 +333,12 @@ CopiesMade remakeCopies(QSqlDatabase& db)
     return made;
 }
 
-// What the user is told where the copies could not be made (a damaged file
-// marked so): `detail` receives what goes under it.
-QString copiesFailure(const CopiesMade& made, QString* detail)
+QString copiesFailureText(const CopiesMade& made, QString* detail)
 {
     switch (troubleOfCode(made.code)) {
     case Trouble::Busy: return busyText();
     case Trouble::Full: return fullText();
-    case Trouble::Damaged:
-        // Whatever else the file holds, it is read as it is from now on.
-        st().damaged = true;
-        return damagedText();
+    case Trouble::Damaged: return damagedText();
     default: break;
     }
     if (made.layout == upgrade::Outcome::Newer)
@@ -95,14 +350,21 @@ QString copiesFailure(const CopiesMade& made, QString* detail)
                                 "soon as it can be read.");
 }
 
-}  // namespace detail
+bool failCopies(const CopiesMade& made, bool read)
+{
+    if (troubleOfCode(made.code) == Trouble::Damaged)
+        markDamaged();
+    QString detail;
+    const QString what = copiesFailureText(made, &detail);
+    return fail(what, detail, read);
+}
 
-bool Db::refreshCopies()
+bool refreshCopies()
 {
     // A damaged file is read as it is; nothing is made of it.
     if (st().damaged)
         return true;
-    QSqlDatabase db = connection();
+    QSqlDatabase db = Db::connection();
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA query_only = 0"));
     const auto readOnlyAgain = qScopeGuard([&] { pragma.exec(QStringLiteral("PRAGMA query_only = 1")); });
@@ -113,9 +375,9 @@ bool Db::refreshCopies()
     }
     if (made.told)
         return false;
-    QString detail;
-    const QString what = copiesFailure(made, &detail);
-    return fail(what, detail, true);
+    return failCopies(made, true);
 }
+
+}  // namespace detail
 
 }  // namespace kdb

@@ -8,8 +8,12 @@
 //   db_wait.cpp         the wait for another program that holds the file,
 //                       and the end of an action;
 //   db_catchup.cpp      the look for other programs' commits;
-//   db_copies.cpp       the temporary copies of a file open for reading only;
-//   db_messages.cpp     the user's texts, and how a failure is told.
+//   db_copies.cpp       the temporary copies of a file open for reading only
+//                       and the statements that make them;
+//   db_messages.cpp     the user's texts, and how a failure is told;
+//   db_upgrade.cpp      bringing a file up to this program's layout (its
+//                       face is db_upgrade.h), and the layout and
+//                       statements it shares with the copies.
 //
 // What each function does is said where it is defined.
 #pragma once
@@ -17,8 +21,12 @@
 #include "db.h"
 #include "db_upgrade.h"
 
+#include <QMap>
+#include <QPair>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <sqlite3.h>
@@ -133,7 +141,22 @@ inline DbState& st()
 bool outsideAnyTransaction(const QSqlDatabase& db);
 
 // db_transaction.cpp
+// The tables in which the file's triggers record derived rows that are due
+// for the commit steps, as their owners registered them (Db::addCommitStep);
+// the steps empty them.
+QStringList dueTables();
+// The tables the commit steps write, their records of due work included: a
+// file open for reading only does the steps' work in temporary copies of
+// them (of those in partedTables(), of the parts the due work touches only).
+QStringList inStepTables();
+// The tables the commit steps read and write in parts only, as their owners
+// registered them (StepTables::parted).
+QVector<TableParts> partedTables();
 std::optional<bool> workDue(QSqlDatabase& db, QString* why = nullptr);
+// The commit steps of a transaction whose work succeeded, pass after pass
+// until a pass writes nothing. False when a step failed or the steps did
+// not come to rest; the failure is then held for the transaction to tell.
+bool runCommitSteps();
 
 // db_wait.cpp
 void waitOver();
@@ -150,6 +173,18 @@ bool refusedWhileWaiting(const QString& sql);
 // db_catchup.cpp
 qint64 dataVersionOf(QSqlDatabase& db);
 bool mustLookAgain(qint64 waitsBefore, bool reads, bool begins = false);
+// Before a read or write outside a transaction: when another program
+// committed to the file since the last look (PRAGMA data_version), the
+// work it left for the commit steps is done, in a file open for reading
+// only in temporary copies brought up to date. False when that failed
+// (told as any failure); the next look then tries again. A read, or the
+// begin of a transaction, that then waited for the file looks again and
+// runs once more: a commit under way at the look may have landed while
+// it waited.
+bool catchUp();
+// catchUp() before a statement: outside a reading before each one,
+// inside a reading before its first only.
+bool catchUpBeforeStatement();
 
 // db_copies.cpp
 // What making a read-only file's copies anew came to (remakeCopies).
@@ -161,7 +196,39 @@ struct CopiesMade {
     QString why;            // the database's words, for the log
 };
 CopiesMade remakeCopies(QSqlDatabase& db);
-QString copiesFailure(const CopiesMade& made, QString* detail);
+// What the user is told where the copies could not be made: `detail`
+// receives what goes under it.
+QString copiesFailureText(const CopiesMade& made, QString* detail);
+// Tells that the copies could not be made (`read`: as a failure of
+// reading); a file found damaged then is marked so (markDamaged).
+bool failCopies(const CopiesMade& made, bool read);
+// A file open for reading only: its temporary copies made anew for the
+// file as it is now, or, where that fails, kept as they were (the failure
+// told, as one of reading). False when it failed.
+bool refreshCopies();
+// For a file open for reading only: each of the shipped `tables` that is not
+// a temporary table yet becomes one of the same name, with the shipped
+// layout, indexes and triggers and the rows the file holds (the columns it
+// has), which the connection then reads and writes in place of the file's.
+// So work whose results are kept in the file (the placings brought in step
+// with the games) can be done for what the windows show while the file stays
+// byte for byte as it was. Each table of `parted` that is not a temporary
+// table yet is copied so too, but with the rows of its parts only (the parts
+// its statement gives, read once the tables copied whole are there), and
+// ids that its new rows take are ones the file's table never gave. All of
+// them or none: where one fails, none is left.
+bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error,
+                  const QVector<TableParts>& parted = {});
+// After the work in the copies that shadowTables made of tables in parts:
+// each such copy is read from then on through a temporary view of the
+// table's name, which gives the file's rows of every other part and the
+// copy's rows of its own parts. All of them or none.
+bool showParts(QSqlDatabase& db, const QVector<TableParts>& parted, QString* error);
+// Drops every temporary table and view of the connection (the copies, with
+// their indexes and triggers), so that the file's own tables are read again.
+// Inside the caller's savepoint, which takes it back whole where the copies
+// made anew fail.
+bool dropCopies(QSqlDatabase& db, QString* error);
 
 // db_messages.cpp
 // What kind of trouble the last failed call on a connection met.
@@ -183,5 +250,55 @@ QString detailOf(int code);
 QString engineDetail();
 void tell(const QString& text);
 void report(const QString& text, bool held);
+// Tells the user of a failure (see db_messages.cpp); always false. `read`:
+// the failure was one of reading (what a reading counts); a failed write is
+// not.
+bool fail(const QString& what, const QString& detail, bool read = false);
+// A statement that failed: logged with its values, then fail().
+bool failStatement(const QString& sql, const QVariantList& values, const QString& why, bool read);
+bool failOpening(const QString& file, int trouble, const QString& detail);
+// The file is damaged: whatever else it holds, nothing more is written into
+// it, and it is read as it is.
+void markDamaged();
 
 }  // namespace kdb::detail
+
+// db_upgrade.cpp: the layout of a file, and how a statement is built from it
+// and run, shared with the copies (db_copies.cpp).
+namespace kdb::upgrade {
+
+struct Column {
+    QString name;
+    QString type;
+    bool notNull = false;
+    QString defaultValue;  // as declared (SQL text), empty when none
+    bool primaryKey = false;
+};
+
+struct Layout {
+    QMap<QString, QString> tableSql;                  // table -> CREATE TABLE
+    QMap<QString, QVector<Column>> columns;           // table -> columns in order
+    QMap<QString, QPair<QString, QString>> indexes;   // index -> (table, CREATE INDEX)
+    QMap<QString, QPair<QString, QString>> triggers;  // trigger -> (table, CREATE TRIGGER)
+};
+
+// The layout the shipped schema declares.
+const Layout& shippedLayout();
+// The columns of a table of the file (not of a temporary table of the same
+// name); nothing when they could not be read.
+std::optional<QVector<Column>> columnsOf(QSqlDatabase& db, const QString& table, QString* error);
+bool containsColumn(const QVector<Column>& cols, const QString& name);
+// `name` as a quoted identifier, when it is one of the shipped schema's names;
+// nothing (and refused in the log) else. `names` so, joined by ", ", each
+// after `prefix`.
+std::optional<QString> identifier(const QString& name, QString* error);
+std::optional<QString> identifiers(const QStringList& names, QString* error, const QString& prefix = {});
+// Runs one statement with its values; a failure is noted (lastFailureCode)
+// and logged, and its reason is in `error`.
+bool run(QSqlDatabase& db, const QString& sql, QString* error, const QVariantList& values = {});
+// After a read: false when it failed (noted, logged, the reason in `error`).
+bool readWell(QSqlDatabase& db, const QSqlQuery& q, bool ran, QString* error);
+// Whether a read with one bound value finds a row; nothing when it failed.
+std::optional<bool> found(QSqlDatabase& db, const QString& sql, const QVariant& value, QString* error);
+
+}  // namespace kdb::upgrade

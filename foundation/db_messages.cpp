@@ -220,7 +220,7 @@ QString engineDetail()
 
 }  // namespace detail
 
-bool Db::failOpening(const QString& file, int trouble, const QString& detail)
+bool detail::failOpening(const QString& file, int trouble, const QString& detail)
 {
     QString what;
     switch (Trouble(trouble)) {
@@ -243,7 +243,7 @@ bool Db::failOpening(const QString& file, int trouble, const QString& detail)
     return fail(what + QLatin1Char(' ') + file, detail);
 }
 
-bool Db::fail(const QString& what, const QString& detail, bool read)
+bool detail::fail(const QString& what, const QString& detail, bool read)
 {
     st().lastError = detail.isEmpty() ? what : what + QStringLiteral("\n\n") + detail;
     // Another program holds the file: told once in an action.
@@ -254,10 +254,8 @@ bool Db::fail(const QString& what, const QString& detail, bool read)
         ++st().readFailures;
     // Whatever else a damaged file holds, nothing more is written into it:
     // the message says it stays unchanged.
-    if (!st().damaged && troubleOf(connection()) == Trouble::Damaged) {
-        st().damaged = true;
-        QSqlQuery(connection()).exec(QStringLiteral("PRAGMA query_only = 1"));
-    }
+    if (!st().damaged && troubleOf(Db::connection()) == Trouble::Damaged)
+        markDamaged();
     if (st().transactionDepth > 0) {
         // The enclosing transaction reports once when it rolls back.
         st().transactionFailed = true;
@@ -268,11 +266,17 @@ bool Db::fail(const QString& what, const QString& detail, bool read)
     return false;
 }
 
-bool Db::failStatement(const QString& sql, const QVariantList& values, const QString& why, bool read)
+bool detail::failStatement(const QString& sql, const QVariantList& values, const QString& why, bool read)
 {
     qCWarning(lcDatabase).noquote() << "statement failed:" << sql << "| values:" << describeValues(values) << "|"
                                     << why;
     return fail(statementFailed(), engineDetail(), read);
+}
+
+void detail::markDamaged()
+{
+    st().damaged = true;
+    QSqlQuery(Db::connection()).exec(QStringLiteral("PRAGMA query_only = 1"));
 }
 
 QString Db::lastError() { return st().lastError; }

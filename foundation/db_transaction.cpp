@@ -16,7 +16,7 @@ namespace kdb {
 
 using namespace detail;
 
-QStringList dueTables()
+QStringList detail::dueTables()
 {
     QStringList out;
     for (const DbState::CommitStep& step : st().commitSteps)
@@ -34,7 +34,7 @@ QString nothingDueCondition()
     return none.isEmpty() ? QStringLiteral("1") : none.join(QStringLiteral(" and "));
 }
 
-QStringList inStepTables()
+QStringList detail::inStepTables()
 {
     QStringList out;
     for (const DbState::CommitStep& step : st().commitSteps)
@@ -44,7 +44,7 @@ QStringList inStepTables()
     return out;
 }
 
-QVector<TableParts> partedTables()
+QVector<TableParts> detail::partedTables()
 {
     QVector<TableParts> out;
     for (const DbState::CommitStep& step : st().commitSteps)
@@ -85,11 +85,22 @@ void Db::removeCommitStep(int number)
     st().commitSteps.removeIf([&](const DbState::CommitStep& s) { return s.number == number; });
 }
 
+namespace {
+
 // Passes of the commit steps after which a transaction whose steps still
 // write gives up (a step that finds work in every pass would never end).
 constexpr int kMaxCommitPasses = 16;
 
-bool Db::runCommitSteps()
+// A step that gave up: its text (or the general one) held to tell.
+bool failCommitStep(const std::function<QString()>& failure)
+{
+    const QString what = failure ? failure() : QString();
+    return fail(what.isEmpty() ? statementFailed() : what, {});
+}
+
+}  // namespace
+
+bool detail::runCommitSteps()
 {
     sqlite3* handle = handleOf(Db::connection());
     const auto changes = [&] { return handle ? sqlite3_total_changes64(handle) : 0; };
@@ -117,12 +128,6 @@ bool Db::runCommitSteps()
     qCWarning(lcDatabase) << "commit step" << lastWriter->number << "still wrote after" << kMaxCommitPasses
                           << "passes";
     return failCommitStep(lastWriter->failure);
-}
-
-bool Db::failCommitStep(const std::function<QString()>& failure)
-{
-    const QString what = failure ? failure() : QString();
-    return fail(what.isEmpty() ? statementFailed() : what, {});
 }
 
 bool Db::transaction(const std::function<bool()>& work)
