@@ -218,7 +218,9 @@ public:
     // Runs a statement with bound values (positional '?' placeholders).
     // On failure the user is told, and nothing is returned. A statement that
     // writes outside a transaction runs as a transaction of its own, with
-    // the commit steps (addCommitStep).
+    // the commit steps (addCommitStep). One that reads outside a transaction
+    // first brings in what another program left in the file since the last
+    // look, and reads the file as that look found it.
     static std::optional<Rows> query(const QString& sql, const QVariantList& values = {});
     static bool exec(const QString& sql, const QVariantList& values = {});
     // Runs a statement and hands every row to `row` as it is read, without
@@ -235,7 +237,9 @@ public:
     static QVariant lastInsertId();
 
     // Runs `work` as one transaction. `work` returns false (or a statement
-    // inside it fails) and everything it wrote is rolled back.
+    // inside it fails) and everything it wrote is rolled back. What another
+    // program left in the file since the last look is brought in at its
+    // begin, under its lock, before `work` reads anything.
     static bool transaction(const std::function<bool()>& work);
     static bool inTransaction();
     // Adds a step that every transaction takes after its work succeeded and
@@ -264,7 +268,9 @@ public:
     // needed): the caller then shows nothing of it. Every failure inside is
     // told to the user once, when the outermost such reading ends. Before
     // its first statement, work that another program left in the file is
-    // done; a reading that runs none does not touch the file.
+    // done, and once more for a commit that lands while it runs (a later
+    // one at the next look); a reading that runs none does not touch the
+    // file.
     static bool reading(const std::function<void()>& reads);
     // Inside a reading: what it fills cannot be shown whole for a reason the
     // user has been told (work it depends on failed, a write refused by a

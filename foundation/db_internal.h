@@ -72,10 +72,12 @@ struct DbState {
     int readingDepth = 0;
     qint64 readFailuresBefore = 0;  // when the outermost reading began
     QString heldMessage;
-    // The outermost reading under way has looked for work another program
-    // left (before its first statement; a reading without one never touches
-    // the file).
-    bool readingCaughtUp = false;
+    // While above 0, a failure is held in heldMessage too (HoldTelling).
+    int holdingTells = 0;
+    // The commits of other programs the outermost reading under way may
+    // still bring in (ReadPicture): its first look's and one that lands
+    // while it runs.
+    int readingCatchUps = 0;
     int busyTimeoutMs = 5000;
     Db::OpenProgress openProgress;
     Db::WaitListener waitListener;
@@ -97,9 +99,6 @@ struct DbState {
     // Inside the wait for the file: the statement that waits is not done,
     // and no other may run on the connection meanwhile.
     bool inWait = false;
-    // The steps the connection has waited for the file so far: a statement
-    // during which they grew waited.
-    qint64 waits = 0;
     // A statement was asked for while one waited for the file: the action
     // fails, the one that waits included.
     bool refusedInWait = false;
@@ -112,9 +111,10 @@ struct DbState {
     // data_version), with the statement that asks; -1 not yet looked.
     sqlite3_stmt* dataVersion = nullptr;
     qint64 seenVersion = -1;
-    // The file's change counter when the connection last asked: while it
-    // stays, no connection committed, and asking again is not needed.
-    std::optional<quint32> seenCounter;
+    // The BEGIN and COMMIT of a read's picture (ReadPicture).
+    sqlite3_stmt* beginRead = nullptr;
+    sqlite3_stmt* endRead = nullptr;
+    // What another program left is being brought in.
     bool catchingUp = false;
     // The failure held in lastError is one of another program holding the
     // file, or of a full disk.
@@ -170,21 +170,63 @@ void watchActionEnd();
 int waitForTheFile(void*, int);
 bool refusedWhileWaiting(const QString& sql);
 
+// db_messages.cpp (with what follows at the end)
+// While one lives, the first failure to tell is held, and told once the
+// last one ends outside a reading: nothing is told while the connection
+// holds the file (a read's picture, the look of a transaction), which
+// another program would then wait for as long as the message stands.
+class HoldTelling {
+public:
+    HoldTelling();
+    ~HoldTelling();
+    HoldTelling(const HoldTelling&) = delete;
+    HoldTelling& operator=(const HoldTelling&) = delete;
+};
+
 // db_catchup.cpp
 qint64 dataVersionOf(QSqlDatabase& db);
-bool mustLookAgain(qint64 waitsBefore, bool reads, bool begins = false);
-// Before a read or write outside a transaction: when another program
-// committed to the file since the last look (PRAGMA data_version), the
-// work it left for the commit steps is done, in a file open for reading
-// only in temporary copies brought up to date. False when that failed
-// (told as any failure); the next look then tries again. A read, or the
-// begin of a transaction, that then waited for the file looks again and
-// runs once more: a commit under way at the look may have landed while
-// it waited.
-bool catchUp();
-// catchUp() before a statement: outside a reading before each one,
-// inside a reading before its first only.
-bool catchUpBeforeStatement();
+// A read outside every transaction of the connection sees the file in one
+// picture with the look for other programs' commits before it: the look and
+// the read's first step run in one transaction of the connection, which
+// takes the file's read lock at the look (where the read waits for a
+// program that commits, and nowhere else) and holds it to the end, so that
+// no commit lands between them; a statement that goes on handing on its
+// rows keeps reading that picture. Where the connection is inside a
+// transaction, the open, a look or a wait, or a statement is in the middle
+// of its rows, no picture is begun and nothing is looked for.
+class ReadPicture {
+public:
+    ReadPicture() = default;
+    ReadPicture(const ReadPicture&) = delete;
+    ReadPicture& operator=(const ReadPicture&) = delete;
+    ~ReadPicture() { end(); }
+    // Begins the picture and looks: where another program committed since
+    // the last look, what it left is brought in (a read-only file's copies
+    // made anew in the picture; in a writable file, the work left for the
+    // commit steps done in a transaction of its own, and the picture begun
+    // anew), as far as the read may still bring a commit in. False when
+    // that failed (told as a failed read); the next look tries again.
+    bool begin();
+    void end();
+
+private:
+    sqlite3* handle_ = nullptr;
+    std::optional<HoldTelling> hold_;
+};
+// What the look of a transaction just begun found (lookUnderTheLock).
+struct LookUnderLock {
+    // The version of the file the transaction found, to be noted as seen
+    // once it commits; nothing where nothing new was found.
+    std::optional<qint64> version;
+    // Another program left the writable file changed: the commit steps run
+    // before the transaction's work.
+    bool workFirst = false;
+};
+// Inside a transaction the connection has just begun (not a savepoint):
+// the look for other programs' commits under its lock, so that none lands
+// between the look and the action's work; a read-only file's copies are
+// made anew here. Nothing when that failed (told).
+std::optional<LookUnderLock> lookUnderTheLock();
 
 // db_copies.cpp
 // What making a read-only file's copies anew came to (remakeCopies).

@@ -84,12 +84,20 @@ void report(const QString& text, bool held)
         beginAction();
         st().action.toldHeld = true;
     }
-    if (st().readingDepth > 0) {
+    if (st().readingDepth > 0 || st().holdingTells > 0) {
         if (st().heldMessage.isEmpty())
             st().heldMessage = text;
         return;
     }
     tell(text);
+}
+
+HoldTelling::HoldTelling() { ++st().holdingTells; }
+
+HoldTelling::~HoldTelling()
+{
+    if (--st().holdingTells == 0 && st().readingDepth == 0 && !st().heldMessage.isEmpty())
+        tell(std::exchange(st().heldMessage, QString()));
 }
 
 QString tr(const char* key, const char* german)
@@ -281,12 +289,21 @@ void detail::markDamaged()
 
 QString Db::lastError() { return st().lastError; }
 
+namespace {
+
+// The commits of other programs a reading brings in: the one its first look
+// finds, and one that lands while it runs; another is brought in at the
+// next look (ReadPicture).
+constexpr int kCatchUpsInAReading = 2;
+
+}  // namespace
+
 bool Db::reading(const std::function<void()>& reads)
 {
     const qint64 before = st().readFailures;
     if (st().readingDepth == 0) {
         st().readFailuresBefore = before;
-        st().readingCaughtUp = false;
+        st().readingCatchUps = kCatchUpsInAReading;
     }
     ++st().readingDepth;
     try {

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <sqlite3.h>
@@ -628,6 +629,91 @@ TEST_F(DatabaseFile, AReadOnlyFilesCopiesHoldTheDueRoundsAndTheFileTheRest)
     EXPECT_EQ(placingsOf(), "5|1|file|100;5|2|file|25;5|2|file|0;5|3|file|50");
     EXPECT_EQ(temporaryObjects(), "");
     EXPECT_EQ(prompts_->count(), 1) << prompts_->lastText().toStdString();  // the read-only note of the open
+}
+
+// Fault: beside another program that commits many times a second, each
+// for a few milliseconds, the reads of a read-only file took seconds and
+// most ended with the message that another program holds the file: a read
+// that had waited for a commit looked again and made the copies anew, and
+// while it did, the other program's next commit waited for it and then
+// landed in the read that ran once more, which so waited again, in a loop
+// that used up the whole wait. A read and its look see the file in one
+// picture, waiting only where another program commits; a commit that lands
+// while a reading runs is brought in once, by a later statement of it (or
+// else at the next look). Counted through the seams, not timed: the
+// copies made anew, by the log (the pause of a wait really pauses here, as
+// the other program needs the time to commit).
+TEST_F(DatabaseFile, AReadOnlyFileBesideABusyWriterReadsWithoutAWait)
+{
+    ASSERT_NO_FATAL_FAILURE(playARoundOfFourAndTurnTheFinal(dbPath()));
+    // The other program, opened while the file could be written: a
+    // connection of its own that waits for a lock as a program does.
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dbPath()).constData(), &writer), SQLITE_OK);
+    sqlite3_busy_timeout(writer, 60000);
+    ASSERT_EQ(sqlite3_exec(writer, "select count(*) from a_system", nullptr, nullptr, nullptr), SQLITE_OK);
+    QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    ASSERT_TRUE(Module1::OpenDatabase());
+    ASSERT_TRUE(Db::isReadOnly());
+    prompts_->clear();
+    wait::setPauseHandler([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+    LogCapture log;
+    const auto copiesMade = [&log] {
+        return int(log.lines().filter(QStringLiteral("the temporary copies follow it")).size());
+    };
+
+    // It names A in the final "W1", "W2", ... every 10 to 30 ms (the round
+    // due again each time); `committed` is the last name that landed.
+    constexpr int kCommits = 120;
+    std::atomic<int> committed{0};
+    std::thread other([&] {
+        unsigned dice = 71;
+        for (int n = 1; n <= kCommits; ++n) {
+            dice = dice * 1103515245u + 12345u;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10 + int(dice >> 16) % 21));
+            const std::string sql =
+                "update T_KOSchema set Nachname1 = 'W" + std::to_string(n) + "' where Spielid = 3";
+            if (sqlite3_exec(writer, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                break;
+            committed = n;
+        }
+    });
+    // A name `shown` the writer committed between `from` and `to`.
+    const auto committedBetween = [](const std::string& shown, int from, int to) {
+        for (int n = from; n <= to; ++n)
+            if (shown == turned(n == 0 ? QStringLiteral("A") : QStringLiteral("W%1").arg(n)))
+                return true;
+        return false;
+    };
+    int readings = 0;
+    while (committed < kCommits && !::testing::Test::HasFailure()) {
+        Db::endAction();
+        const int copiesBefore = copiesMade();
+        const int from = committed;
+        // A window's reading: a few statements one after the other.
+        std::string shown[4];
+        const bool read = Db::reading([&] {
+            for (std::string& placings : shown)
+                placings = placingsOf();
+        });
+        const int to = committed;
+        ++readings;
+        SCOPED_TRACE(readings);
+        EXPECT_TRUE(read);
+        for (const std::string& placings : shown)
+            EXPECT_TRUE(committedBetween(placings, from, to)) << placings;
+        EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+        // Brought in by its look and once more while it runs, never in a
+        // loop.
+        EXPECT_LE(copiesMade() - copiesBefore, 2);
+    }
+    other.join();
+    sqlite3_close(writer);
+    EXPECT_EQ(committed, kCommits);
+    EXPECT_GT(readings, 1);
+    // The last commit is brought in at the next look.
+    Db::endAction();
+    EXPECT_EQ(placingsOf(), turned(QStringLiteral("W%1").arg(kCommits)));
 }
 
 TEST_F(DatabaseFile, CommitBlockedByAnotherProgramIsReportedOnceAndSavesNothing)
