@@ -42,6 +42,8 @@ using upgrade::wholeOrNothing;
 // place (see shadowTables and showParts).
 const QString kPartsSuffix = QStringLiteral("_kordavin_parts");
 const QString kPartRowsSuffix = QStringLiteral("_kordavin_rows");
+// The one index of such a copy: on the columns that tell a part.
+const QString kPartIndexSuffix = QStringLiteral("_kordavin_key");
 
 // The quoted name of a table the copies keep beside a shipped table `t`:
 // its name with one of the suffixes above.
@@ -96,6 +98,95 @@ bool countOnFromTheFile(QSqlDatabase& db, const QString& t, const QString& table
                error, values);
 }
 
+// A count the statement gives; nothing when it could not be read.
+std::optional<qint64> countOf(QSqlDatabase& db, const QString& sql, QString* error)
+{
+    QSqlQuery q(db);
+    const bool ran = q.exec(sql);
+    const qint64 n = ran && q.next() ? q.value(0).toLongLong() : 0;
+    if (!readWell(db, q, ran, error))
+        return std::nullopt;
+    return n;
+}
+
+// The copy of a table in parts, made (`table`, its quoted name) and still
+// empty: the keys of the parts the work may read or write are kept beside
+// it (the parts table), and the FROM clause is given that reads the file's
+// rows of those parts (as `x`) at the cost of those rows, never more than a
+// plain copy of them: a few parts are looked up by the keys' index of the
+// file, and most of the file is read in its own order, each row checked
+// for its part. Where the parts hold every row, the clause is empty: the
+// table is copied whole, and the parts table goes (the copy stands for the
+// whole table, read without a view). Nothing when a statement failed.
+std::optional<QString> fromTheParts(QSqlDatabase& db, const TableParts& parts, const QString& table, QString* error)
+{
+    const QString& t = parts.table;
+    const auto keys = identifiers(parts.key, error);
+    const auto partsTable = copyName(t, kPartsSuffix, error);
+    const auto match = keysMatch(parts.key, error);
+    if (!keys || !partsTable || !match)
+        return std::nullopt;
+    // The keys in the parts table as the table declares them, so that a
+    // row of the file finds its part by the parts table's own key.
+    static const QRegularExpression plainType(QStringLiteral("^[A-Za-z ]*$"));
+    QStringList declared;
+    for (const QString& k : parts.key)
+        for (const Column& c : shippedLayout().columns.value(t))
+            if (const std::optional<QString> column = identifier(k, error);
+                column && c.name == k && plainType.match(c.type).hasMatch())
+                declared << *column + QLatin1Char(' ') + c.type;
+    if (declared.size() != parts.key.size()) {
+        if (error)
+            *error = QStringLiteral("the parts of ") + t + QStringLiteral(" name a column it lacks");
+        return std::nullopt;
+    }
+    if (!run(db,
+             QStringLiteral("CREATE TEMP TABLE ") + *partsTable + QStringLiteral(" (") +
+                 declared.join(QStringLiteral(", ")) + QStringLiteral(", PRIMARY KEY (") + *keys +
+                 QStringLiteral(")) WITHOUT ROWID"),
+             error) ||
+        !run(db,
+             QStringLiteral("INSERT OR IGNORE INTO temp.") + *partsTable + QStringLiteral(" (") + *keys +
+                 QStringLiteral(") SELECT * FROM (") + parts.parts + QStringLiteral(")"),
+             error))
+        return std::nullopt;
+    // How many of the file's rows the parts hold (read from the keys' index
+    // of the file: as many entries as due rows), and how many it holds in
+    // all (read from the pages of its smallest index).
+    const QString fromFile = QStringLiteral(" main.") + table + QStringLiteral(" x");
+    const std::optional<qint64> due = countOf(
+        db, QStringLiteral("SELECT count(*) FROM temp.") + *partsTable + QStringLiteral(" p CROSS JOIN") + fromFile +
+                QStringLiteral(" ON ") + *match,
+        error);
+    const std::optional<qint64> all = countOf(db, QStringLiteral("SELECT count(*) FROM") + fromFile, error);
+    if (!due || !all)
+        return std::nullopt;
+    if (*due >= *all) {
+        if (!run(db, QStringLiteral("DROP TABLE temp.") + *partsTable, error))
+            return std::nullopt;
+        return QString();
+    }
+    if (*due * 2 >= *all)
+        return QStringLiteral(" FROM") + fromFile + QStringLiteral(" NOT INDEXED WHERE EXISTS (SELECT 1 FROM temp.") +
+               *partsTable + QStringLiteral(" p WHERE ") + *match + QLatin1Char(')');
+    return QStringLiteral(" FROM temp.") + *partsTable + QStringLiteral(" p CROSS JOIN") + fromFile +
+           QStringLiteral(" ON ") + *match;
+}
+
+// The one index of a copy of a table in parts (`table`, its quoted name),
+// on the columns that tell a part: every read of the copy by a part or by
+// the first of its columns finds its rows by it. Made once the rows are in,
+// which costs less than keeping it while they go in.
+bool indexTheParts(QSqlDatabase& db, const TableParts& parts, const QString& table, QString* error)
+{
+    const auto keys = identifiers(parts.key, error);
+    const auto keyIndex = copyName(parts.table, kPartIndexSuffix, error);
+    return keys && keyIndex &&
+           run(db, QStringLiteral("CREATE INDEX temp.") + *keyIndex + QStringLiteral(" ON ") + table +
+                       QStringLiteral(" (") + *keys + QLatin1Char(')'),
+               error);
+}
+
 // The temporary tables of shadowTables with their indexes and triggers.
 bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<TableParts>& parted, QString* error)
 {
@@ -108,7 +199,9 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<Tabl
     for (const TableParts& p : parted)
         if (!tables.contains(p.table))
             copies.append({p.table, &p});
-    QStringList made;
+    // The tables made, and those of them that take the shipped indexes (a
+    // copy in parts has its own).
+    QStringList made, indexed;
     for (const auto& [t, parts] : copies) {
         // A table made up already (one an older layout lacks columns of) or
         // copied already stays as it is.
@@ -129,50 +222,49 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<Tabl
         if (!run(db, create, error))
             return false;
         made << t;
+        if (!parts)
+            indexed << t;
         const std::optional<bool> inFile =
             found(db, QStringLiteral("select 1 from main.sqlite_master WHERE type = 'table' AND name = ?"), t, error);
         if (!inFile)
             return false;
-        if (!*inFile)
+        if (!*inFile) {
+            // Nothing to copy in parts: an empty table stands for it.
+            if (parts)
+                indexed << t;
             continue;
+        }
         // The rows the file holds, in the columns it has.
         const std::optional<QVector<Column>> have = columnsOf(db, t, error);
         if (!have)
             return false;
-        QStringList common;
+        QStringList common, shipped;
         for (const Column& c : *have)
             if (containsColumn(ref.columns.value(t), c.name))
                 common << c.name;
+        for (const Column& c : ref.columns.value(t))
+            shipped << c.name;
         const auto cols = identifiers(common, error);
         const auto fromCols = identifiers(common, error, QStringLiteral("x."));
         if (!cols || !fromCols)
             return false;
-        QString from = QStringLiteral(" FROM main.") + *table + QStringLiteral(" x");
-        if (parts) {
-            // Only the rows of the parts the work may read or write: the
-            // keys of the parts first, kept beside the copy, whose rows stand
-            // for the file's of those parts from then on.
-            const auto keys = identifiers(parts->key, error);
-            const auto partsTable = copyName(t, kPartsSuffix, error);
-            const auto match = keysMatch(parts->key, error);
-            if (!keys || !partsTable || !match)
-                return false;
-            if (!run(db,
-                     QStringLiteral("CREATE TEMP TABLE ") + *partsTable + QStringLiteral(" (") + *keys +
-                         QStringLiteral(", PRIMARY KEY (") + *keys + QStringLiteral(")) WITHOUT ROWID"),
-                     error) ||
-                !run(db,
-                     QStringLiteral("INSERT OR IGNORE INTO temp.") + *partsTable + QStringLiteral(" (") + *keys +
-                         QStringLiteral(") SELECT * FROM (") + parts->parts + QStringLiteral(")"),
-                     error))
-                return false;
-            from = QStringLiteral(" FROM temp.") + *partsTable + QStringLiteral(" p JOIN main.") + *table +
-                   QStringLiteral(" x ON ") + *match;
-        }
-        if (!run(db,
-                 QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" (") + *cols + QStringLiteral(") SELECT ") +
-                     *fromCols + from + QStringLiteral(" ORDER BY x.rowid"),
-                 error) ||
+        // Of a table in parts only the rows of the parts the work may read
+        // or write, whose rows stand for the file's of those parts from then
+        // on (empty: every row). The rows go in as they are read (their ids
+        // are the file's): no sorting of them.
+        const std::optional<QString> from = parts ? fromTheParts(db, *parts, *table, error) : QString();
+        if (!from)
+            return false;
+        QString insert = QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" (") + *cols +
+                         QStringLiteral(") SELECT ") + *fromCols +
+                         (from->isEmpty() ? QStringLiteral(" FROM main.") + *table + QStringLiteral(" x") : *from);
+        // Every row of a table whose columns the file has as shipped, in
+        // their order: in the form SQLite copies its records by as they are,
+        // without taking them apart (about half the cost of a plain copy).
+        if (from->isEmpty() && common == shipped)
+            insert = QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" SELECT * FROM main.") + *table;
+        if (!run(db, insert, error) ||
+            (parts && !indexTheParts(db, *parts, *table, error)) ||
             !countOnFromTheFile(db, t, *table, error))
             return false;
     }
@@ -184,9 +276,9 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<Tabl
     static const QRegularExpression createTrigger(QStringLiteral("^CREATE\\s+TRIGGER\\s+"),
                                                   QRegularExpression::CaseInsensitiveOption);
     const auto createFor = [&](const QMap<QString, QPair<QString, QString>>& shipped, const QRegularExpression& head,
-                               const QString& temporary) {
+                               const QString& temporary, const QStringList& forTables) {
         for (auto it = shipped.cbegin(); it != shipped.cend(); ++it) {
-            if (!made.contains(it.value().first))
+            if (!forTables.contains(it.value().first))
                 continue;
             QString create = it.value().second;
             create.replace(head, temporary);
@@ -195,8 +287,8 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<Tabl
         }
         return true;
     };
-    return createFor(ref.indexes, createIndex, QStringLiteral("\\1temp.")) &&
-           createFor(ref.triggers, createTrigger, QStringLiteral("CREATE TEMP TRIGGER "));
+    return createFor(ref.indexes, createIndex, QStringLiteral("\\1temp."), indexed) &&
+           createFor(ref.triggers, createTrigger, QStringLiteral("CREATE TEMP TRIGGER "), made);
 }
 
 

@@ -413,26 +413,35 @@ private:
     }
 };
 
-// A knock-out round of four (tournament 1, round 1) whose placings the file
-// keeps: A beat B and C beat D in the semi-finals, A beat C in the final.
-// Then the program closes the file, and another program turns the final
-// round, which leaves the round's placings due in the file.
+// Knock-out rounds of four (round 1 of the tournaments 1 to `tournaments`)
+// whose placings the file keeps: A beat B and C beat D in the semi-finals,
+// A beat C in the final.
+void playRoundsOfFour(int tournaments)
+{
+    ASSERT_TRUE(Db::exec(QStringLiteral("insert into RLSchemahdr (shid, shbez) values (1, 'Liga')")));
+    ASSERT_TRUE(Db::exec(QStringLiteral("insert into RLSchemapos (spshid, platz, anzsp, punkte) values (1, 1, 0, 100), "
+                                        "(1, 2, 0, 50), (1, 3, 0, 25)")));
+    for (int t = 1; t <= tournaments; ++t)
+        for (const char* s :
+             {"insert into Pokalane (Pokalanid, Pokalanbezeichnung) values (%1, 'Pokal')",
+              "insert into Pokalanrunden (Pokalanid, Rundenid, Rundenbezeichnung, Modus, rlschemaid) values (%1, 1, "
+              "'Finale', 'KO', 1)",
+              "insert into T_Spieler (Pokalanid, Rundenid, Spielerid, Nachname) values (%1, 1, 1, 'A'), (%1, 1, 2, "
+              "'B'), (%1, 1, 3, 'C'), (%1, 1, 4, 'D')",
+              "insert into T_KOSchema (Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Nachname1, Spielerid2, "
+              "Nachname2, Games1, Games2, Tabelle_Gewinner, Tabelle_Verlierer) values (%1, 1, 1, 1, 1, 'A', 2, 'B', 2, "
+              "1, 0, 3), (%1, 1, 1, 2, 3, 'C', 4, 'D', 2, 0, 0, 3), (%1, 1, 1, 3, 1, 'A', 3, 'C', 2, 1, 1, 2)",
+              "update Pokalanrunden set placingskept = -1 where Pokalanid = %1"})
+            ASSERT_TRUE(Db::exec(QString::fromLatin1(s).arg(t))) << s;
+    ASSERT_EQ(placingsOf(), "1|1|A|100;2|3|C|50;3|2|B|25;3|4|D|25");
+}
+
+// A round of four in tournament 1 (playRoundsOfFour). Then the program
+// closes the file, and another program turns the final round, which leaves
+// the round's placings due in the file.
 void playARoundOfFourAndTurnTheFinal(const QString& file)
 {
-    for (const char* s :
-         {"insert into Pokalane (Pokalanid, Pokalanbezeichnung) values (1, 'Pokal')",
-          "insert into RLSchemahdr (shid, shbez) values (1, 'Liga')",
-          "insert into RLSchemapos (spshid, platz, anzsp, punkte) values (1, 1, 0, 100), (1, 2, 0, 50), (1, 3, 0, 25)",
-          "insert into Pokalanrunden (Pokalanid, Rundenid, Rundenbezeichnung, Modus, rlschemaid) values (1, 1, "
-          "'Finale', 'KO', 1)",
-          "insert into T_Spieler (Pokalanid, Rundenid, Spielerid, Nachname) values (1, 1, 1, 'A'), (1, 1, 2, 'B'), "
-          "(1, 1, 3, 'C'), (1, 1, 4, 'D')",
-          "insert into T_KOSchema (Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Nachname1, Spielerid2, Nachname2, "
-          "Games1, Games2, Tabelle_Gewinner, Tabelle_Verlierer) values (1, 1, 1, 1, 1, 'A', 2, 'B', 2, 1, 0, 3), (1, 1, "
-          "1, 2, 3, 'C', 4, 'D', 2, 0, 0, 3), (1, 1, 1, 3, 1, 'A', 3, 'C', 2, 1, 1, 2)",
-          "update Pokalanrunden set placingskept = -1 where Pokalanid = 1"})
-        ASSERT_TRUE(Db::exec(QString::fromLatin1(s))) << s;
-    ASSERT_EQ(placingsOf(), "1|1|A|100;2|3|C|50;3|2|B|25;3|4|D|25");
+    ASSERT_NO_FATAL_FAILURE(playRoundsOfFour(1));
     Db::close();
     OtherProgram other(file);
     ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Games1 = Games2, Games2 = Games1 where Spielid = 3")));
@@ -629,6 +638,69 @@ TEST_F(DatabaseFile, AReadOnlyFilesCopiesHoldTheDueRoundsAndTheFileTheRest)
     EXPECT_EQ(placingsOf(), "5|1|file|100;5|2|file|25;5|2|file|0;5|3|file|50");
     EXPECT_EQ(temporaryObjects(), "");
     EXPECT_EQ(prompts_->count(), 1) << prompts_->lastText().toStdString();  // the read-only note of the open
+}
+
+// Fault: with every round of a read-only file due (another program changed
+// the points scheme they all use), the copy of the placings read the due
+// rounds' rows by their index and sorted them all, at twice the time and
+// memory of a plain copy of the table. The copies read the due rows as it
+// costs least (a few by the file's index, most in the file's order, each
+// checked for its round, all of them as the table's records are); however
+// many rounds are due, they hold the due rounds' rows and no other, brought
+// in step, and every other round is read as the file has it.
+TEST_F(DatabaseFile, AReadOnlyFilesCopiesShowTheSameHoweverManyRoundsAreDue)
+{
+    constexpr int kTournaments = 10;
+    ASSERT_NO_FATAL_FAILURE(playRoundsOfFour(kTournaments));
+    Db::close();
+    const QString played = dir_->filePath(QStringLiteral("played.db"));
+    ASSERT_TRUE(QFile::copy(dbPath(), played));
+    const auto placingsOfTournament = [](int t) {
+        QStringList rows;
+        Db::readRows(QStringLiteral("select Platz, Spielerid, Nachname, rlpoints from T_Tabelle WHERE Pokalanid = ? "
+                                    "ORDER BY Platz, Spielerid, id"),
+                     {t}, [&](const kdb::RowReader& r) {
+                         rows << QStringLiteral("%1|%2|%3|%4").arg(r.text(0), r.text(1), r.text(2), r.text(3));
+                     });
+        return rows.join(QLatin1Char(';')).toStdString();
+    };
+    // The rows the copy of the placings holds (a copy in parts keeps them
+    // under a name of its own, read through a view of the table's name).
+    const auto rowsCopied = [] {
+        QSqlQuery q(Db::connection());
+        if (!q.exec(QStringLiteral("select name from sqlite_temp_master WHERE type = 'table' AND name IN "
+                                   "('T_Tabelle', 'T_Tabelle_kordavin_rows') ORDER BY name")) ||
+            !q.next())
+            return qint64(-1);
+        const QString copy = q.value(0).toString();
+        q.finish();
+        return q.exec(QStringLiteral("select count(*) from temp.\"%1\"").arg(copy)) && q.next()
+                   ? q.value(0).toLongLong()
+                   : qint64(-1);
+    };
+    for (const int due : {1, 6, kTournaments}) {
+        SCOPED_TRACE(due);
+        Db::close();
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(dbPath());
+        ASSERT_TRUE(QFile::copy(played, dbPath()));
+        {
+            OtherProgram other(dbPath());
+            ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Games1 = Games2, Games2 = Games1 where "
+                                                 "Spielid = 3 and Pokalanid <= ?"),
+                                  {due}));
+        }
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        prompts_->clear();
+        ASSERT_TRUE(Module1::OpenDatabase());
+        ASSERT_TRUE(Db::isReadOnly());
+        for (int t = 1; t <= kTournaments; ++t)
+            EXPECT_EQ(placingsOfTournament(t),
+                      t <= due ? turned(QStringLiteral("A")) : "1|1|A|100;2|3|C|50;3|2|B|25;3|4|D|25")
+                << t;
+        EXPECT_EQ(rowsCopied(), 4 * due);
+        EXPECT_EQ(prompts_->count(), 1) << prompts_->lastText().toStdString();  // the read-only note
+    }
 }
 
 // Fault: beside another program that commits many times a second, each
