@@ -46,11 +46,12 @@ const char* const kHistory[] = {
     "FROM Pokalanrunden, g WHERE Rundenbezeichnung LIKE 'Runde %'",
 };
 
-// Runs the history statements on a connection of its own (the file may
-// still declare the custom collation, which the connection then needs).
-void fillHistory(const QString& file, int tournaments = 1000)
+// Runs `statements` on a connection of its own, in one transaction (the
+// file may still declare the custom collation, which the connection then
+// needs); a failure ends the benchmark.
+void runOnTheFile(const QString& file, const QStringList& statements)
 {
-    const QString name = QStringLiteral("bench-history");
+    const QString name = QStringLiteral("bench-writer");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
@@ -58,16 +59,24 @@ void fillHistory(const QString& file, int tournaments = 1000)
         const QVariant h = db.driver()->handle();
         registerGermanCollation(*static_cast<sqlite3* const*>(h.data()));
         db.transaction();
-        for (const char* s : kHistory) {
+        for (const QString& sql : statements) {
             QSqlQuery q(db);
-            if (!q.exec(QString::fromLatin1(s).replace(QStringLiteral("i < 1000"),
-                                                       QStringLiteral("i < %1").arg(tournaments))))
-                qFatal("history: %s", qPrintable(q.lastError().text()));
+            if (!q.exec(sql))
+                qFatal("%s: %s", qPrintable(sql.left(60)), qPrintable(q.lastError().text()));
         }
         db.commit();
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// The history statements.
+void fillHistory(const QString& file, int tournaments = 1000)
+{
+    QStringList statements;
+    for (const char* s : kHistory)
+        statements << QString::fromLatin1(s).replace(QStringLiteral("i < 1000"), QStringLiteral("i < %1").arg(tournaments));
+    runOnTheFile(file, statements);
 }
 
 void BM_OpenUpToDate(benchmark::State& state)
@@ -139,22 +148,11 @@ BENCHMARK(BM_UpgradeFirstLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)-
 // (32 rows a round), so that a change of a game makes its round due.
 void keepHistoryPlacings(const QString& file)
 {
-    const QString name = QStringLiteral("bench-placings");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.open();
-        db.transaction();
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("INSERT INTO T_Tabelle (Pokalanid, Rundenid, Spielerid, Nachname, Vorname, Platz) "
-                                   "SELECT Pokalanid, Rundenid, Spielerid, Nachname, Vorname, 1 FROM T_Spieler")) ||
-            !q.exec(QStringLiteral("UPDATE Pokalanrunden SET placingskept = -1 WHERE upper(Modus) = 'KO'")) ||
-            !q.exec(QStringLiteral("DELETE FROM a_placingsdue")))
-            qFatal("placings: %s", qPrintable(q.lastError().text()));
-        db.commit();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    runOnTheFile(file, {QStringLiteral("INSERT INTO T_Tabelle (Pokalanid, Rundenid, Spielerid, Nachname, Vorname, "
+                                       "Platz) SELECT Pokalanid, Rundenid, Spielerid, Nachname, Vorname, 1 FROM "
+                                       "T_Spieler"),
+                        QStringLiteral("UPDATE Pokalanrunden SET placingskept = -1 WHERE upper(Modus) = 'KO'"),
+                        QStringLiteral("DELETE FROM a_placingsdue")});
 }
 
 // Another program on the file: a connection of its own.
@@ -247,40 +245,29 @@ BENCHMARK(BM_ReadAfterAnotherProgramsChange)
 // every round due. The file is made read-only and opened.
 void openEveryRoundDue(const QString& file, int tournaments)
 {
-    const QString name = QStringLiteral("bench-every-round");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.open();
-        db.transaction();
-        QSqlQuery q(db);
-        const QString n = QString::number(tournaments);
-        for (const QString& sql :
-             {QStringLiteral("INSERT INTO RLSchemahdr (shbez) VALUES ('Liga')"),
-              QStringLiteral("WITH RECURSIVE p(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM p WHERE i < 32) INSERT INTO "
-                             "RLSchemapos (spshid, platz, anzsp, punkte) SELECT (SELECT max(shid) FROM RLSchemahdr), "
-                             "i, 32, 100 - i FROM p"),
-              QStringLiteral("WITH RECURSIVE t(i) AS (SELECT 1 WHERE %1 > 0 UNION ALL SELECT i + 1 FROM t WHERE i < %1) "
-                             "INSERT INTO Pokalane (Pokalanbezeichnung, aktiv) SELECT 'Pokal ' || i, 0 FROM t")
-                  .arg(n),
-              QStringLiteral("INSERT INTO Pokalanrunden (Pokalanid, Rundenid, Rundenbezeichnung, Modus, gestartet, "
-                             "rlschemaid, placingskept) SELECT Pokalanid, 1, 'Hauptrunde', 'KO', -1, (SELECT "
-                             "max(shid) FROM RLSchemahdr), -1 FROM Pokalane"),
-              QStringLiteral("WITH RECURSIVE p(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM p WHERE i < 32) INSERT INTO "
-                             "T_Tabelle (Pokalanid, Rundenid, Rundenbezeichnung, Platz, Spielerid, Nachname, Vorname, "
-                             "Verein, rlpoints) SELECT Pokalanid, 1, 'Hauptrunde', i, 1 + (Pokalanid * 37 + i * 11) "
-                             "% 10000, 'Spieler' || i, 'Vor' || (i % 7), 'Verein ' || (i % 13), 100 - i FROM "
-                             "Pokalane, p ORDER BY Pokalanid, i"),
-              QStringLiteral("DELETE FROM a_placingsdue"), QStringLiteral("DELETE FROM a_schemedue"),
-              QStringLiteral("DELETE FROM a_schemerowsdue")})
-            if (!q.exec(sql))
-                qFatal("every round due: %s", qPrintable(q.lastError().text()));
-        db.commit();
-        if (!q.exec(QStringLiteral("UPDATE RLSchemapos SET punkte = punkte + 1 WHERE platz = 1")))
-            qFatal("every round due: %s", qPrintable(q.lastError().text()));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    const QString n = QString::number(tournaments);
+    const QStringList played = {
+        QStringLiteral("INSERT INTO RLSchemahdr (shbez) VALUES ('Liga')"),
+        QStringLiteral("WITH RECURSIVE p(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM p WHERE i < 32) INSERT INTO "
+                       "RLSchemapos (spshid, platz, anzsp, punkte) SELECT (SELECT max(shid) FROM RLSchemahdr), i, 32, "
+                       "100 - i FROM p"),
+        QStringLiteral("WITH RECURSIVE t(i) AS (SELECT 1 WHERE %1 > 0 UNION ALL SELECT i + 1 FROM t WHERE i < %1) "
+                       "INSERT INTO Pokalane (Pokalanbezeichnung, aktiv) SELECT 'Pokal ' || i, 0 FROM t")
+            .arg(n),
+        QStringLiteral("INSERT INTO Pokalanrunden (Pokalanid, Rundenid, Rundenbezeichnung, Modus, gestartet, "
+                       "rlschemaid, placingskept) SELECT Pokalanid, 1, 'Hauptrunde', 'KO', -1, (SELECT max(shid) FROM "
+                       "RLSchemahdr), -1 FROM Pokalane"),
+        QStringLiteral("WITH RECURSIVE p(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM p WHERE i < 32) INSERT INTO "
+                       "T_Tabelle (Pokalanid, Rundenid, Rundenbezeichnung, Platz, Spielerid, Nachname, Vorname, "
+                       "Verein, rlpoints) SELECT Pokalanid, 1, 'Hauptrunde', i, 1 + (Pokalanid * 37 + i * 11) % "
+                       "10000, 'Spieler' || i, 'Vor' || (i % 7), 'Verein ' || (i % 13), 100 - i FROM Pokalane, p "
+                       "ORDER BY Pokalanid, i"),
+        QStringLiteral("DELETE FROM a_placingsdue"),
+        QStringLiteral("DELETE FROM a_schemedue"),
+        QStringLiteral("DELETE FROM a_schemerowsdue"),
+    };
+    runOnTheFile(file, played);
+    runOnTheFile(file, {QStringLiteral("UPDATE RLSchemapos SET punkte = punkte + 1 WHERE platz = 1")});
     QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     Module1::OpenDatabase();
 }
