@@ -44,6 +44,9 @@ const QString kPartsSuffix = QStringLiteral("_kordavin_parts");
 const QString kPartRowsSuffix = QStringLiteral("_kordavin_rows");
 // The one index of such a copy: on the columns that tell a part.
 const QString kPartIndexSuffix = QStringLiteral("_kordavin_key");
+// The page cache of the file while the copies are made (PRAGMA cache_size:
+// negative, in KiB), SQLite's own.
+constexpr qint64 kCopiesCacheSize = -2000;
 
 // The quoted name of a table the copies keep beside a shipped table `t`:
 // its name with one of the suffixes above.
@@ -389,6 +392,23 @@ CopiesMade remakeCopies(QSqlDatabase& db)
     for (const TableParts& p : parted)
         whole.removeAll(p.table);
     QString* why = &made.why;
+    // The file's pages that the copies read once are not kept in the
+    // connection's page cache, which holds what the windows read: meanwhile
+    // it holds no more than SQLite's own (another program's commit, which
+    // the copies follow, has emptied it anyway).
+    qint64 cacheSize = 0;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA main.cache_size")) && q.next())
+            cacheSize = q.value(0).toLongLong();
+    }
+    const bool smallerCache = cacheSize < kCopiesCacheSize;
+    if (smallerCache)
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(kCopiesCacheSize));
+    const auto cacheAgain = qScopeGuard([&] {
+        if (smallerCache)
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(cacheSize));
+    });
     made.ok = wholeOrNothing(db, QStringLiteral("kordavin_copies"), why, [&] {
         if (!dropCopies(db, why))
             return false;
