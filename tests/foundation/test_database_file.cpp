@@ -7,12 +7,16 @@
 #include "foundation/module1.h"
 #include "foundation/shared_state.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
@@ -379,18 +383,24 @@ void expectToldOnceThatTheFileIsHeld(const PromptScript& prompts)
 
 // Watches, while it lives, the next connection to `file` that opens (the
 // program's, as it opens the file) with `lock`.
+// (Or with another watcher of its statements: `onStatement` with `watcher`.)
 class WatchTheNextConnection {
 public:
+    using OnStatement = int (*)(unsigned, void*, void*, void*);
     WatchTheNextConnection(const QString& file, LockFromStatement* lock)
+        : WatchTheNextConnection(file, &LockFromStatement::onStatement, lock)
+    {
+    }
+    WatchTheNextConnection(const QString& file, OnStatement onStatement, void* watcher)
     {
         path() = QFile::encodeName(file);
-        watching() = lock;
+        watching() = {onStatement, watcher};
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&WatchTheNextConnection::opened));
     }
     ~WatchTheNextConnection()
     {
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&WatchTheNextConnection::opened));
-        watching() = nullptr;
+        watching() = {};
     }
 
 private:
@@ -399,16 +409,18 @@ private:
         static QByteArray p;
         return p;
     }
-    static LockFromStatement*& watching()
+    static std::pair<OnStatement, void*>& watching()
     {
-        static LockFromStatement* l = nullptr;
-        return l;
+        static std::pair<OnStatement, void*> w;
+        return w;
     }
     static int opened(sqlite3* db, const char**, const struct sqlite3_api_routines*)
     {
         const char* name = sqlite3_db_filename(db, "main");
-        if (watching() && name && path() == QByteArray(name))
-            sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &LockFromStatement::onStatement, std::exchange(watching(), nullptr));
+        if (watching().first && name && path() == QByteArray(name)) {
+            const auto [onStatement, watcher] = std::exchange(watching(), {});
+            sqlite3_trace_v2(db, SQLITE_TRACE_STMT, onStatement, watcher);
+        }
         return SQLITE_OK;
     }
 };
@@ -786,6 +798,61 @@ TEST_F(DatabaseFile, AReadOnlyFileBesideABusyWriterReadsWithoutAWait)
     // The last commit is brought in at the next look.
     Db::endAction();
     EXPECT_EQ(placingsOf(), turned(QStringLiteral("W%1").arg(kCommits)));
+}
+
+// Fault: an action of the program could end while a message box of its own
+// was open, so that what followed the box began an action of its own. A
+// start on a read-only file that another program held waited for it, then
+// showed the note that the file is read-only; the other program took the
+// file again meanwhile, and the settings, read after the note, waited for
+// it the whole wait once more. The start is one action: it waits once in
+// all, and says once that another program holds the file. The boxes are
+// the program's real ones, each closed by a timer once it has stood open
+// for a turn of it.
+TEST_F(DatabaseFile, AStartThatMeetsAHeldFileWaitsOnceAndSaysItOnce)
+{
+    AnotherProgramOnAReadOnlyFile other(dbPath());
+    constexpr int kWait = 100;
+    Db::setBusyTimeout(kWait);
+    Db::close();
+    // The other program holds the file as the start begins, and gives it
+    // back while the start waits (at its third step).
+    ASSERT_EQ(sqlite3_exec(other.locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    bool held = true;
+    wait::setPauseHandler([&](int ms) {
+        pauses_.append(ms);
+        if (held && pauses_.size() == 3)
+            held = sqlite3_exec(other.locker, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK;
+    });
+    // It takes the file again while the first box stands open.
+    QStringList boxes;
+    QPointer<QMessageBox> seen;
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box == seen) {
+            boxes << box->text();
+            box->accept();
+        } else if (box && boxes.isEmpty() && !held) {
+            held = sqlite3_exec(other.locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+        seen = box;
+    });
+    closer.start();
+    prompts_->setAnswering(false);
+    const bool opened = Module1::OpenDatabase();
+    closer.stop();
+    sqlite3_exec(other.locker, "ROLLBACK", nullptr, nullptr, nullptr);
+    EXPECT_TRUE(opened);
+    int waited = 0;
+    for (const int ms : std::as_const(pauses_))
+        waited += ms;
+    EXPECT_EQ(waited, kWait);
+    const std::string said = boxes.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(boxes.size(), 2) << said;
+    EXPECT_TRUE(boxes[0].contains(QString::fromUtf8("schreibgeschützt"))) << said;
+    EXPECT_TRUE(boxes[1].contains(QStringLiteral("von einem anderen Programm benutzt"))) << said;
 }
 
 TEST_F(DatabaseFile, CommitBlockedByAnotherProgramIsReportedOnceAndSavesNothing)
