@@ -154,15 +154,25 @@ std::optional<QString> fromTheParts(QSqlDatabase& db, const TableParts& parts, c
              error))
         return std::nullopt;
     // How many of the file's rows the parts hold (read from the keys' index
-    // of the file: as many entries as due rows), and how many it holds in
-    // all (read from the pages of its smallest index).
+    // of the file: as many entries as due rows), against the span of its
+    // ids (two looks into the table), which no fewer rows than it holds
+    // take; where the due rows are half of that or more, how many rows it
+    // holds (read from the pages of its smallest index).
     const QString fromFile = QStringLiteral(" main.") + table + QStringLiteral(" x");
     const std::optional<qint64> due = countOf(
         db, QStringLiteral("SELECT count(*) FROM temp.") + *partsTable + QStringLiteral(" p CROSS JOIN") + fromFile +
                 QStringLiteral(" ON ") + *match,
         error);
-    const std::optional<qint64> all = countOf(db, QStringLiteral("SELECT count(*) FROM") + fromFile, error);
-    if (!due || !all)
+    const std::optional<qint64> span =
+        countOf(db,
+                QStringLiteral("SELECT coalesce((SELECT max(rowid) FROM main.") + table +
+                    QStringLiteral(") - (SELECT min(rowid) FROM main.") + table + QStringLiteral(") + 1, 0)"),
+                error);
+    if (!due || !span)
+        return std::nullopt;
+    const std::optional<qint64> all =
+        *due * 2 < *span ? span : countOf(db, QStringLiteral("SELECT count(*) FROM") + fromFile, error);
+    if (!all)
         return std::nullopt;
     if (*due >= *all) {
         if (!run(db, QStringLiteral("DROP TABLE temp.") + *partsTable, error))
