@@ -98,7 +98,8 @@ qint64 dataVersionOf(QSqlDatabase& db)
 
 bool ReadPicture::begin()
 {
-    // Nor inside a transaction of the connection's own (the upgrade's).
+    // No picture where the connection may not look, nor inside a
+    // transaction of the connection's own (the upgrade's).
     sqlite3* handle = handleOf(Db::connection());
     if (!mayLook(handle) || sqlite3_get_autocommit(handle) == 0)
         return true;
