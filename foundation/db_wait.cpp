@@ -181,8 +181,10 @@ int waitForTheFile(void*, int tries)
     if (a.waitedMs >= limit)
         return 0;
     st().inWait = true;
-    st().waitShown = true;
-    tellWait(a.waitedMs, limit);
+    if (a.waitedMs >= kShowWaitAfterMs || st().waitShown) {
+        st().waitShown = true;
+        tellWait(a.waitedMs, limit);
+    }
     if (!st().refusedInWait) {
         const int steps = int(std::size(kWaitStepsMs));
         const int step = int(qMin<qint64>(kWaitStepsMs[qBound(0, tries, steps - 1)], limit - a.waitedMs));

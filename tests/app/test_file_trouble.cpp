@@ -362,7 +362,9 @@ TEST_F(FileHeldByAnotherProgram, AnActionWaitsOnceAndOpensNoWindowItCannotFill)
     // What the wait showed while it waited (the pause seam runs inside it).
     QStringList shown;
     QString picture;  // where the wait's picture goes, once per language
+    QList<int> waitedBefore;  // how long the action had waited before each pause
     wait::setPauseHandler([&](int ms) {
+        waitedBefore.append(waited(pauses_));
         pauses_.append(ms);
         QWidget* notice = kdb::waitNotice();
         if (notice && !picture.isEmpty())
@@ -394,6 +396,7 @@ TEST_F(FileHeldByAnotherProgram, AnActionWaitsOnceAndOpensNoWindowItCannotFill)
         ASSERT_TRUE(other.hold());
         nextAction();
         shown.clear();
+        waitedBefore.clear();
         QPointer<QWidget> w = WindowRegistry::show(c.window);
         settle();
         EXPECT_FALSE(w && w->isVisible());
@@ -402,8 +405,15 @@ TEST_F(FileHeldByAnotherProgram, AnActionWaitsOnceAndOpensNoWindowItCannotFill)
                                                    : QStringLiteral("in use by another program"));
         EXPECT_GT(waited(pauses_), 0);
         EXPECT_LE(waited(pauses_), kWait);
-        ASSERT_FALSE(shown.isEmpty());
-        EXPECT_EQ(shown.first(), kdb::waitingText(c.language) + QStringLiteral("|wait"));
+        // Nothing of a wait shorter than a commit of another program takes;
+        // from then on the waiting text and the wait cursor.
+        ASSERT_EQ(shown.size(), waitedBefore.size());
+        ASSERT_GE(waitedBefore.last(), kdb::kShowWaitAfterMs);
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(shown[i], waitedBefore[i] < kdb::kShowWaitAfterMs
+                                    ? QStringLiteral("|")
+                                    : kdb::waitingText(c.language) + QStringLiteral("|wait"))
+                << "after " << waitedBefore[i] << " ms";
         // Once the action is over, nothing of the wait stays on the screen.
         EXPECT_EQ(kdb::waitNotice(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
