@@ -2,10 +2,13 @@
 // layout and rows (and writes nothing when it is up to date); a file of the
 // first layout is brought up to date once. Each on an empty database and on
 // one holding 1,000 played tournaments; the first read after another
-// program's change also on one of 10,000.
+// program's change also on one of 10,000, as are the copies of a read-only
+// file whose every round another program left due, beside the plain copy
+// of the same rows.
 #include "bench_support.h"
 
 #include "foundation/db.h"
+#include "foundation/db_internal.h"
 #include "foundation/german_collation.h"
 #include "foundation/module1.h"
 
@@ -43,11 +46,12 @@ const char* const kHistory[] = {
     "FROM Pokalanrunden, g WHERE Rundenbezeichnung LIKE 'Runde %'",
 };
 
-// Runs the history statements on a connection of its own (the file may
-// still declare the custom collation, which the connection then needs).
-void fillHistory(const QString& file, int tournaments = 1000)
+// Runs `statements` on a connection of its own, in one transaction (the
+// file may still declare the custom collation, which the connection then
+// needs); a failure ends the benchmark.
+void runOnTheFile(const QString& file, const QStringList& statements)
 {
-    const QString name = QStringLiteral("bench-history");
+    const QString name = QStringLiteral("bench-writer");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
@@ -55,16 +59,24 @@ void fillHistory(const QString& file, int tournaments = 1000)
         const QVariant h = db.driver()->handle();
         registerGermanCollation(*static_cast<sqlite3* const*>(h.data()));
         db.transaction();
-        for (const char* s : kHistory) {
+        for (const QString& sql : statements) {
             QSqlQuery q(db);
-            if (!q.exec(QString::fromLatin1(s).replace(QStringLiteral("i < 1000"),
-                                                       QStringLiteral("i < %1").arg(tournaments))))
-                qFatal("history: %s", qPrintable(q.lastError().text()));
+            if (!q.exec(sql))
+                qFatal("%s: %s", qPrintable(sql.left(60)), qPrintable(q.lastError().text()));
         }
         db.commit();
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// The history statements.
+void fillHistory(const QString& file, int tournaments = 1000)
+{
+    QStringList statements;
+    for (const char* s : kHistory)
+        statements << QString::fromLatin1(s).replace(QStringLiteral("i < 1000"), QStringLiteral("i < %1").arg(tournaments));
+    runOnTheFile(file, statements);
 }
 
 void BM_OpenUpToDate(benchmark::State& state)
@@ -136,22 +148,11 @@ BENCHMARK(BM_UpgradeFirstLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)-
 // (32 rows a round), so that a change of a game makes its round due.
 void keepHistoryPlacings(const QString& file)
 {
-    const QString name = QStringLiteral("bench-placings");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.open();
-        db.transaction();
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("INSERT INTO T_Tabelle (Pokalanid, Rundenid, Spielerid, Nachname, Vorname, Platz) "
-                                   "SELECT Pokalanid, Rundenid, Spielerid, Nachname, Vorname, 1 FROM T_Spieler")) ||
-            !q.exec(QStringLiteral("UPDATE Pokalanrunden SET placingskept = -1 WHERE upper(Modus) = 'KO'")) ||
-            !q.exec(QStringLiteral("DELETE FROM a_placingsdue")))
-            qFatal("placings: %s", qPrintable(q.lastError().text()));
-        db.commit();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    runOnTheFile(file, {QStringLiteral("INSERT INTO T_Tabelle (Pokalanid, Rundenid, Spielerid, Nachname, Vorname, "
+                                       "Platz) SELECT Pokalanid, Rundenid, Spielerid, Nachname, Vorname, 1 FROM "
+                                       "T_Spieler"),
+                        QStringLiteral("UPDATE Pokalanrunden SET placingskept = -1 WHERE upper(Modus) = 'KO'"),
+                        QStringLiteral("DELETE FROM a_placingsdue")});
 }
 
 // Another program on the file: a connection of its own.
@@ -237,6 +238,104 @@ BENCHMARK(BM_ReadAfterAnotherProgramsChange)
     ->ArgNames({"readonly", "tournaments"})
     ->ArgsProduct({{0, 1}, {1, 1000, 10000}})
     ->Unit(benchmark::kMillisecond);
+
+// `tournaments` played tournaments of one knock-out round each, whose 32
+// placings the file keeps, placed by one points scheme; then another
+// program raises the points of that scheme's first place, which leaves
+// every round due. The file is made read-only and opened.
+void openEveryRoundDue(const QString& file, int tournaments)
+{
+    const QString n = QString::number(tournaments);
+    const QStringList played = {
+        QStringLiteral("INSERT INTO RLSchemahdr (shbez) VALUES ('Liga')"),
+        QStringLiteral("WITH RECURSIVE p(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM p WHERE i < 32) INSERT INTO "
+                       "RLSchemapos (spshid, platz, anzsp, punkte) SELECT (SELECT max(shid) FROM RLSchemahdr), i, 32, "
+                       "100 - i FROM p"),
+        QStringLiteral("WITH RECURSIVE t(i) AS (SELECT 1 WHERE %1 > 0 UNION ALL SELECT i + 1 FROM t WHERE i < %1) "
+                       "INSERT INTO Pokalane (Pokalanbezeichnung, aktiv) SELECT 'Pokal ' || i, 0 FROM t")
+            .arg(n),
+        QStringLiteral("INSERT INTO Pokalanrunden (Pokalanid, Rundenid, Rundenbezeichnung, Modus, gestartet, "
+                       "rlschemaid, placingskept) SELECT Pokalanid, 1, 'Hauptrunde', 'KO', -1, (SELECT max(shid) FROM "
+                       "RLSchemahdr), -1 FROM Pokalane"),
+        QStringLiteral("WITH RECURSIVE p(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM p WHERE i < 32) INSERT INTO "
+                       "T_Tabelle (Pokalanid, Rundenid, Rundenbezeichnung, Platz, Spielerid, Nachname, Vorname, "
+                       "Verein, rlpoints) SELECT Pokalanid, 1, 'Hauptrunde', i, 1 + (Pokalanid * 37 + i * 11) % "
+                       "10000, 'Spieler' || i, 'Vor' || (i % 7), 'Verein ' || (i % 13), 100 - i FROM Pokalane, p "
+                       "ORDER BY Pokalanid, i"),
+        QStringLiteral("DELETE FROM a_placingsdue"),
+        QStringLiteral("DELETE FROM a_schemedue"),
+        QStringLiteral("DELETE FROM a_schemerowsdue"),
+    };
+    runOnTheFile(file, played);
+    runOnTheFile(file, {QStringLiteral("UPDATE RLSchemapos SET punkte = punkte + 1 WHERE platz = 1")});
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    Module1::OpenDatabase();
+}
+
+// Runs `sql` on the program's connection (where the file's copies are made,
+// as the program makes them, with the connection let write its temporary
+// tables).
+void onTheConnection(const QString& sql)
+{
+    QSqlQuery q(kdb::Db::connection());
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+// The temporary copies of a read-only file, made anew, whose every round
+// another program left due (a row of the points scheme they all use
+// changed): the tables the commit steps read and write, the placings of
+// the due rounds (here all of them) among them, and the view through which
+// the placings are read. Not the steps' work in them. Range: the played
+// tournaments (0, 1,000 or 10,000, one round of 32 placings each).
+void BM_ReadOnlyCopiesEveryRoundDue(benchmark::State& state)
+{
+    auto dir = bench::openFreshDatabase();
+    const QString file = kdb::Db::databaseFile();
+    kdb::Db::close();
+    openEveryRoundDue(file, int(state.range(0)));
+    QSqlDatabase db = kdb::Db::connection();
+    QStringList whole = kdb::detail::inStepTables();
+    const QVector<kdb::TableParts> parted = kdb::detail::partedTables();
+    for (const kdb::TableParts& p : parted)
+        whole.removeAll(p.table);
+    QString why;
+    onTheConnection(QStringLiteral("PRAGMA query_only = 0"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!kdb::detail::dropCopies(db, &why))
+            qFatal("dropping the copies: %s", qPrintable(why));
+        state.ResumeTiming();
+        if (!kdb::detail::shadowTables(db, whole, &why, parted) || !kdb::detail::showParts(db, parted, &why))
+            qFatal("the copies: %s", qPrintable(why));
+    }
+    state.counters["rows"] = double(kdb::Db::scalar(QStringLiteral("select count(*) from T_Tabelle")).toLongLong());
+    state.SetLabel(std::to_string(state.range(0)) + " tournaments, every round due");
+    kdb::Db::close();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+BENCHMARK(BM_ReadOnlyCopiesEveryRoundDue)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The floor of the copies above: every row of the placings copied into a
+// temporary table by the bare statement, on the same connection and file.
+void BM_PlainCopyOfTheGames(benchmark::State& state)
+{
+    auto dir = bench::openFreshDatabase();
+    const QString file = kdb::Db::databaseFile();
+    kdb::Db::close();
+    openEveryRoundDue(file, int(state.range(0)));
+    onTheConnection(QStringLiteral("PRAGMA query_only = 0"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        onTheConnection(QStringLiteral("DROP TABLE IF EXISTS temp.plain_copy"));
+        state.ResumeTiming();
+        onTheConnection(QStringLiteral("CREATE TEMP TABLE plain_copy AS SELECT * FROM main.T_Tabelle"));
+    }
+    state.SetLabel(std::to_string(state.range(0)) + " tournaments");
+    kdb::Db::close();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+BENCHMARK(BM_PlainCopyOfTheGames)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,7 +9,10 @@
 // (`peak_MB`, the rise of the process's resident high-water mark) and what
 // stayed once the window was closed again (`kept_MB`). Beside them:
 // frmRLEinzel_after_frmKOTabelle/<tournaments>, the single ranking opened
-// right after the final table was looked at.
+// right after the final table was looked at; and typing in the tournament
+// administration's list to find a row (frmPokalane_find, with its floor
+// frmPokalane_find_statement and, for comparison, the search page by page in
+// a column the database does not search, frmPokalane_find_pages).
 //
 // The databases are built once per run, only for the sizes the filter asks
 // for. The current work (the rounds the step windows show) is played through
@@ -28,6 +31,8 @@
 #include "setup/control_desk.h"
 #include "setup/frm_pokalane.h"
 #include "foundation/flexgrid.h"
+#include "foundation/seams.h"
+#include "setup/setup_data.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -470,6 +475,93 @@ void measurePokalaneScroll(benchmark::State& st, int tournaments)
     }
 }
 
+// The name of the list's last tournament: typing it from the first row finds
+// a row that no page read when the list opened holds.
+QString lastTournamentName()
+{
+    const std::vector<setup::ListKey> keys = setup::pokalaneListKeys();
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        if (it->isTournament())
+            return Db::scalar(QStringLiteral("select Pokalanbezeichnung from Pokalane where Pokalanid = ?"),
+                              {it->Pokalanid})
+                .toString();
+    return {};
+}
+
+// Typing in the tournament administration's list from its first row: in the
+// name column (`col` 2) the name of the list's last tournament, key by key in
+// quick succession (each key a search of its own, until the row shows); in
+// another column a text no row begins with, so that every page is read. The
+// time of all keys, and in the counters the slowest key (`max_key_ms`).
+void measurePokalaneFind(benchmark::State& st, int tournaments, int col)
+{
+    const Current& c = useDatabase(tournaments);
+    const QString name = QStringLiteral("frmPokalane");
+    const QString typed = col == 2 ? lastTournamentName() : QStringLiteral("x");
+    QDateTime now(QDate(2026, 3, 7), QTime(10, 0));
+    Clock::setNow([&now] { return now; });
+    for (auto _ : st) {
+        st.PauseTiming();
+        select(kWindows[4], c);
+        auto* w = qobject_cast<PokalaneWindow*>(openWindow(name));
+        if (!w || typed.isEmpty()) {
+            st.SkipWithError("the window did not open");
+            break;
+        }
+        FlexGrid* g = w->grid();
+        g->setCurrentIndex(g->model()->index(0, col));
+        now = now.addSecs(10);  // a pause: typing begins anew
+        st.ResumeTiming();
+        qint64 slowest = 0;
+        for (const QChar key : typed) {
+            QElapsedTimer step;
+            step.start();
+            g->keyboardSearch(QString(key));
+            QApplication::processEvents();
+            g->viewport()->repaint();
+            slowest = qMax(slowest, step.nsecsElapsed());
+        }
+        st.PauseTiming();
+        if (col == 2 ? g->TextMatrix(g->Row(), 2) != typed : g->Row() != 1) {
+            st.SkipWithError("typing did not find the row");
+            break;
+        }
+        st.counters["max_key_ms"] = double(slowest) / 1e6;
+        closeWindow(name);
+        st.ResumeTiming();
+    }
+    Clock::setNow({});
+}
+
+// The floor of the search in the name column: its statements for the whole
+// name typed, in SQLite alone, run to their last row.
+void measurePokalaneFindStatement(benchmark::State& st, int tournaments)
+{
+    useDatabase(tournaments);
+    const QString typed = lastTournamentName();
+    const QVariant handle = Db::connection().driver()->handle();
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
+    const char* statements[] = {
+        "select Pokalanid, Pokalanbezeichnung from Pokalane WHERE Pokalanbezeichnung LIKE ?1 ESCAPE '\\' "
+        "ORDER BY Pokalanbezeichnung COLLATE NOCASE, Pokalanid",
+        "select Pokalanid, Pokalanbezeichnung from Pokalane WHERE typeof(Pokalanbezeichnung) <> 'text' OR "
+        "length(CAST(Pokalanbezeichnung AS BLOB)) <> length(Pokalanbezeichnung) ORDER BY Pokalanid"};
+    const QByteArray pattern = (typed.toCaseFolded() + QLatin1Char('%')).toUtf8();
+    for (auto _ : st) {
+        qint64 sum = 0;
+        for (const char* sql : statements) {
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+            if (sqlite3_bind_parameter_count(stmt) > 0)
+                sqlite3_bind_text(stmt, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                sum += sqlite3_column_int64(stmt, 0) + sqlite3_column_bytes(stmt, 1);
+            sqlite3_finalize(stmt);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -513,6 +605,17 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("frmPokalane_statements/" + std::to_string(tournaments)).c_str(),
                                      [tournaments](benchmark::State& st) { measurePokalaneStatements(st, tournaments); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("frmPokalane_find/" + std::to_string(tournaments)).c_str(),
+                                     [tournaments](benchmark::State& st) { measurePokalaneFind(st, tournaments, 2); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("frmPokalane_find_statement/" + std::to_string(tournaments)).c_str(),
+                                     [tournaments](benchmark::State& st) {
+                                         measurePokalaneFindStatement(st, tournaments);
+                                     })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("frmPokalane_find_pages/" + std::to_string(tournaments)).c_str(),
+                                     [tournaments](benchmark::State& st) { measurePokalaneFind(st, tournaments, 4); })
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,6 @@
 #include "doubleko/dko_window.h"
 
+#include "foundation/db.h"
 #include "foundation/flexgrid.h"
 #include "foundation/fonts.h"
 #include "foundation/mod_language.h"
@@ -267,10 +268,28 @@ void DoubleKoWindow::paintEvent(QPaintEvent* e)
     drawLines(p, lines_, scale());
 }
 
+std::function<void()> DoubleKoWindow::readParts()
+{
+    // The heading with the tournament and round, and the coin money of the
+    // round where the sheet keeps it, read with the sheet.
+    const QString heading = sheet_.headerKey.isEmpty() ? QString() : sheetHeader(sheet(), sheet_.headerKey);
+    CoinState coin;
+    coin.placings.ok = true;
+    if (keepsCoinMoney()) {
+        coin = refreshCoinMoney(sheet(), settings(), kind());
+        // Placings the round could not keep leave the coin list unknown.
+        if (!coin.placings.ok)
+            kdb::Db::readingFailed();
+    }
+    return [this, heading, coin] {
+        if (!sheet_.headerKey.isEmpty())
+            header()->setText(heading);
+        coin_ = coin;
+    };
+}
+
 void DoubleKoWindow::afterRefresh()
 {
-    if (!sheet_.headerKey.isEmpty())
-        header()->setText(sheetHeader(sheet(), sheet_.headerKey));
     // A game against a bye shows neither machine, referee nor times.
     for (int i = 0; i < boxCount(); ++i) {
         GameBoxWidget* b = box(i);
@@ -278,13 +297,6 @@ void DoubleKoWindow::afterRefresh()
             for (QWidget* f : {static_cast<QWidget*>(b->machine()), static_cast<QWidget*>(b->refname()),
                                static_cast<QWidget*>(b->runningTime()), static_cast<QWidget*>(b->playedTime())})
                 f->hide();
-    }
-    coin_ = {};
-    coin_.placings.ok = true;
-    if (keepsCoinMoney()) {
-        coin_ = refreshCoinMoney(sheet(), settings(), kind());
-        if (!coin_.placings.ok && !coin_.placings.message.isEmpty())
-            Prompt::message(this, coin_.placings.message);
     }
     finishSideColumn();
 }
@@ -415,7 +427,11 @@ void DoubleKoWindow::SettleCoinMoney(int row)
     const ActionResult r = knockout::markCoinPaid(id);
     if (!r.ok && !r.message.isEmpty())
         Prompt::message(this, r.message);
-    coin_.rows = knockout::coinList(sheet().pokalanId, sheet().rundenId, settings());
+    // The list anew where it could be read whole; else it stays as it was.
+    QVector<knockout::CoinRow> rows;
+    if (!kdb::Db::reading([&] { rows = knockout::coinList(sheet().pokalanId, sheet().rundenId, settings()); }))
+        return;
+    coin_.rows = std::move(rows);
     grid4_->hide();
     cmdPrint_->hide();
     fillCoinList();
@@ -514,7 +530,10 @@ void DoubleKoWindow::ShowLoserSource(qint32 game)
     for (const LoserEntryLabel& l : sheet_.loserLabels)
         if (l.game == game)
             entry = &l;
-    const LoserSource src = loserSource(sheet(), game);
+    // A panel shows only what was read whole.
+    LoserSource src;
+    if (!kdb::Db::reading([&] { src = loserSource(sheet(), game); }))
+        return;
     const bool wide = src.pair[0] || src.pair[1];
     const QColor back = entry ? entry->back : QColor(Qt::white);
     frame2_->setStyleSheet(QStringLiteral("QFrame#Frame2 { background: %1; border: 1px solid #404040; }"
@@ -583,9 +602,11 @@ void DoubleKoWindow::ShowGameInfo(qint32 game)
     GameBoxWidget* b = boxForGame(game);
     if (!frame3_ || !b)
         return;
+    GameInfo info;
+    if (!kdb::Db::reading([&] { info = gameInfo(sheet(), game, Clock::timeText()); }))
+        return;
     infoGame_ = game;
     const knockout::LayoutScale& scaled = scale();
-    const GameInfo info = gameInfo(sheet(), game, Clock::timeText());
     frame3_->setTitle(info.caption);
     for (QLabel* l : info_)
         l->clear();

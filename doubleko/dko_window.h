@@ -67,6 +67,7 @@ protected:
     void buildParts() override;
     void layOutParts() override;
     void afterLayout() override;
+    std::function<void()> readParts() override;
     void adjustView(knockout::SheetView& view) override;
     void afterRefresh() override;
     void dialogOpened() override;

@@ -253,10 +253,10 @@ bool Db::isOpen() { return connection().isOpen(); }
 void Db::close()
 {
     waitOver();
-    if (st().dataVersion)
-        sqlite3_finalize(std::exchange(st().dataVersion, nullptr));
+    for (sqlite3_stmt** kept : {&st().dataVersion, &st().beginRead, &st().endRead})
+        if (*kept)
+            sqlite3_finalize(std::exchange(*kept, nullptr));
     st().seenVersion = -1;
-    st().seenCounter.reset();
     {
         QSqlDatabase db = connection();
         if (db.isValid())
@@ -266,6 +266,12 @@ void Db::close()
         QSqlDatabase::removeDatabase(kConnectionName);
     st().transactionDepth = 0;
     st().damaged = false;
+}
+
+void Db::closeAndUnlock()
+{
+    close();
+    releaseLock();
 }
 
 QString Db::creationFile(const QString& path) { return path + QStringLiteral(".new"); }
@@ -412,7 +418,7 @@ bool Db::open()
     pragma.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     pragma.finish();
     // From the end of the open on, a commit of another program is looked for
-    // before the next read (catchUp): the version before the open's work
+    // at the next read (ReadPicture): the version before the open's work
     // reads the file, so that a commit meanwhile is looked at again.
     const qint64 version = dataVersionOf(db);
     // What the upgraded file holds for the commit steps is done in the
@@ -547,11 +553,8 @@ bool Db::open()
         // The work another program left could not be done in the copies:
         // the file opens, the failure is told once, and the next look tries
         // again.
-        if (!copies->ok && !copies->told) {
-            QString detail;
-            const QString what = copiesFailure(*copies, &detail);
-            fail(what, detail);
-        }
+        if (!copies->ok && !copies->told)
+            failCopies(*copies, false);
     }
     return true;
 }
@@ -562,7 +565,7 @@ bool Rows::next()
         return true;
     if (!failed_ && q_.lastError().isValid()) {
         failed_ = true;
-        Db::failStatement(q_.lastQuery(), q_.boundValues(), q_.lastError().text(), true);
+        failStatement(q_.lastQuery(), q_.boundValues(), q_.lastError().text(), true);
     }
     return false;
 }
@@ -577,7 +580,7 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
     // Counted also when it is refused before it runs: it was asked of the
     // file.
     ++st().statements;
-    if (refusedWhileWaiting(sql) || !catchUpBeforeStatement())
+    if (refusedWhileWaiting(sql))
         return std::nullopt;
     const WaitScope waited;
     QSqlQuery q(db);
@@ -622,18 +625,13 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
         if (!landed)
             return std::nullopt;
     } else {
-        // A read that waited for the file looks again and runs once more
-        // (mustLookAgain).
-        for (;;) {
-            const qint64 waitsBefore = st().waits;
-            if (!run())
-                return std::nullopt;
-            if (!mustLookAgain(waitsBefore, onlyReads(q)))
-                break;
-            q.finish();
-            if (!catchUp())
-                return std::nullopt;
-        }
+        // A read outside every transaction looks for other programs'
+        // commits and runs its first step in one picture of the file.
+        ReadPicture picture;
+        if (onlyReads(q) && !picture.begin())
+            return std::nullopt;
+        if (!run())
+            return std::nullopt;
     }
     return Rows(std::move(q));
 }
@@ -714,7 +712,7 @@ bool Db::readRows(const QString& sql, const QVariantList& values, const std::fun
     if (!handle)
         return fail(statementFailed(), {}, true);
     ++st().statements;  // as in query()
-    if (refusedWhileWaiting(sql) || !catchUpBeforeStatement())
+    if (refusedWhileWaiting(sql))
         return false;
     const WaitScope waited;
     sqlite3_stmt* statement = nullptr;
@@ -754,16 +752,16 @@ bool Db::readRows(const QString& sql, const QVariantList& values, const std::fun
     }
     const RowReader reader(statement);
     int rc = SQLITE_ROW;
-    // A read that waited for the file at its first step looks again and
-    // starts over (mustLookAgain), before any row is handed on.
-    for (;;) {
-        const qint64 waitsBefore = st().waits;
-        rc = sqlite3_step(statement);
-        if ((rc != SQLITE_ROW && rc != SQLITE_DONE) || !mustLookAgain(waitsBefore, onlyReads(statement)))
-            break;
-        sqlite3_reset(statement);
-        if (!catchUp())
+    {
+        // As in query(): the look and the first step in one picture.
+        ReadPicture picture;
+        if (onlyReads(statement) && !picture.begin())
             return false;
+        rc = sqlite3_step(statement);
+        // Its failure said in the words of the step that met it, told once
+        // the picture is over.
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return failed();
     }
     for (; rc == SQLITE_ROW; rc = sqlite3_step(statement))
         row(reader);

@@ -42,16 +42,10 @@ sqlite3* handleOf(const QSqlDatabase& db);
 // without.
 constexpr int kSchemaVersion = 3;
 
-// The tables in which the file's triggers record derived rows that are due
-// for the commit steps, as their owners registered them (Db::addCommitStep);
-// the steps empty them.
-QStringList dueTables();
-// An SQL condition that holds when none of them records anything.
+// An SQL condition that holds when none of the tables in which the file's
+// triggers record derived rows due for the commit steps (as their owners
+// registered them, Db::addCommitStep) records anything.
 QString nothingDueCondition();
-// The tables the commit steps write, their records of due work included: a
-// file open for reading only does the steps' work in temporary copies of
-// them (of those in partedTables(), of the parts the due work touches only).
-QStringList inStepTables();
 
 // Yes/No columns store -1 (true) and 0 (false): the files keep their flags
 // so, and an ascending sort lists the true rows first.
@@ -148,10 +142,6 @@ struct StepTables {
     QVector<TableParts> parted;
 };
 
-// The tables the commit steps read and write in parts only, as their owners
-// registered them (StepTables::parted).
-QVector<TableParts> partedTables();
-
 class Db {
 public:
     // Where the database lives. Defaults to pokalan_ml.db in the folder of
@@ -214,6 +204,9 @@ public:
     // drops when the program ends in whatever way).
     static QString lockFile(const QString& databasePath);
     static void close();
+    // Closes the database and gives up the lock beside it: the end of the
+    // program, after which another copy may open the file at once.
+    static void closeAndUnlock();
     static bool isOpen();
     static QSqlDatabase connection();
 
@@ -228,7 +221,9 @@ public:
     // Runs a statement with bound values (positional '?' placeholders).
     // On failure the user is told, and nothing is returned. A statement that
     // writes outside a transaction runs as a transaction of its own, with
-    // the commit steps (addCommitStep).
+    // the commit steps (addCommitStep). One that reads outside a transaction
+    // first brings in what another program left in the file since the last
+    // look, and reads the file as that look found it.
     static std::optional<Rows> query(const QString& sql, const QVariantList& values = {});
     static bool exec(const QString& sql, const QVariantList& values = {});
     // Runs a statement and hands every row to `row` as it is read, without
@@ -245,7 +240,9 @@ public:
     static QVariant lastInsertId();
 
     // Runs `work` as one transaction. `work` returns false (or a statement
-    // inside it fails) and everything it wrote is rolled back.
+    // inside it fails) and everything it wrote is rolled back. What another
+    // program left in the file since the last look is brought in at its
+    // begin, under its lock, before `work` reads anything.
     static bool transaction(const std::function<bool()>& work);
     static bool inTransaction();
     // Adds a step that every transaction takes after its work succeeded and
@@ -274,7 +271,9 @@ public:
     // needed): the caller then shows nothing of it. Every failure inside is
     // told to the user once, when the outermost such reading ends. Before
     // its first statement, work that another program left in the file is
-    // done; a reading that runs none does not touch the file.
+    // done, and once more for a commit that lands while it runs (a later
+    // one at the next look); a reading that runs none does not touch the
+    // file.
     static bool reading(const std::function<void()>& reads);
     // Inside a reading: what it fills cannot be shown whole for a reason the
     // user has been told (work it depends on failed, a write refused by a
@@ -297,38 +296,6 @@ public:
     // wait lets paints and queued calls run (to show that it waits); what
     // runs then asks no statement, which the connection could not run.
     static bool waiting();
-
-private:
-    friend class Rows;
-    // `read`: the failure was one of reading (what a reading() scope
-    // counts); a failed write is not.
-    static bool fail(const QString& what, const QString& detail, bool read = false);
-    // A statement that failed: logged with its values, then fail().
-    static bool failStatement(const QString& sql, const QVariantList& values, const QString& why, bool read);
-    static bool failOpening(const QString& file, int trouble, const QString& detail);
-    // The commit steps of a transaction whose work succeeded, pass after
-    // pass until a pass writes nothing. False when a step failed or the
-    // steps did not come to rest; the failure is then held for the
-    // transaction to tell.
-    static bool runCommitSteps();
-    // Before a read or write outside a transaction: when another program
-    // committed to the file since the last look (PRAGMA data_version), the
-    // work it left for the commit steps is done, in a file open for reading
-    // only in temporary copies brought up to date. False when that failed
-    // (told as any failure); the next look then tries again. A read, or the
-    // begin of a transaction, that then waited for the file looks again and
-    // runs once more: a commit under way at the look may have landed while
-    // it waited.
-    static bool catchUp();
-    // catchUp() before a statement: outside a reading before each one,
-    // inside a reading before its first only.
-    static bool catchUpBeforeStatement();
-    // A file open for reading only: its temporary copies made anew for the
-    // file as it is now, or, where that fails, kept as they were (the failure
-    // told, as one of reading). False when it failed.
-    static bool refreshCopies();
-    // A step that gave up: its text (or the general one) held to tell.
-    static bool failCommitStep(const std::function<QString()>& failure);
 };
 
 // Runs "<head>(?, ...), (?, ...), ...<tail>" over the tuples of `width`

@@ -1,12 +1,19 @@
 // The look for other programs' commits.
 //
-// Before a statement outside a transaction (inside a reading, before its
-// first), the connection looks whether another program committed to the
-// file since it last looked: the change counter in the file's header first,
-// then PRAGMA data_version. Where one did, the work it left for the commit
-// steps is done before the statement runs (in a file open for reading only,
-// in its copies, made anew). A read, or the begin of a transaction, that
-// waited for the file looks again and runs once more.
+// The connection looks whether another program committed to the file since
+// it last looked (PRAGMA data_version) inside a transaction of its own that
+// has the file's read lock from the look on: a read outside every
+// transaction begins one for the look and its first step (ReadPicture), an
+// action's transaction looks as it begins. So the look is the one place a
+// read waits for another program's commit, no commit lands between the look
+// and what the read or the action sees, and a read sees the file as the
+// look found it, in step. Where another program committed, what it left is
+// brought in before anything is read: in a file open for reading only, the
+// copies are made anew; in a writable file, the work it left for the commit
+// steps is done. A read brings in at most one commit (a reading, two: its
+// first look's and one that lands while it runs); one that lands after is
+// brought in at the next look, so that a program that commits without a
+// pause is never followed in a loop.
 #include "db_internal.h"
 
 #include <QScopeGuard>
@@ -16,6 +23,65 @@
 namespace kdb {
 
 using namespace detail;
+
+namespace {
+
+// Whether the connection may look now: the open, a look or a wait is not
+// under way, and no statement is in the middle of its rows (what is brought
+// in may write and replace what such a statement reads; every action
+// begins where none is, so it looks before its first read).
+bool mayLook(sqlite3* handle)
+{
+    if (!handle || st().catchingUp || st().opening || st().inWait)
+        return false;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s))
+        if (sqlite3_stmt_busy(s))
+            return false;
+    return true;
+}
+
+// What PRAGMA data_version says now, on the connection's own statement.
+// Inside a transaction of the connection that has not read yet, this takes
+// the file's read lock: where another program is committing, the statement
+// waits here for it. Nothing when it failed (told, as a failed read).
+std::optional<qint64> versionNow(sqlite3* handle)
+{
+    const QString pragma = QStringLiteral("PRAGMA data_version");
+    if (!st().dataVersion &&
+        sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &st().dataVersion, nullptr) != SQLITE_OK) {
+        st().dataVersion = nullptr;
+        failStatement(pragma, {}, QString::fromUtf8(sqlite3_errmsg(handle)), true);
+        return std::nullopt;
+    }
+    const WaitScope waited;
+    const int rc = sqlite3_step(st().dataVersion);
+    const qint64 version = rc == SQLITE_ROW ? sqlite3_column_int64(st().dataVersion, 0) : -1;
+    sqlite3_reset(st().dataVersion);
+    if (rc != SQLITE_ROW) {
+        failStatement(pragma, {}, QString::fromUtf8(sqlite3_errmsg(handle)), true);
+        return std::nullopt;
+    }
+    return version;
+}
+
+// Runs the BEGIN or the COMMIT of a read's picture on the connection's own
+// statement (`kept`, prepared at its first use). Neither waits: a deferred
+// BEGIN takes no lock, and the picture writes nothing but the copies, which
+// are the connection's own.
+bool runOnConnection(sqlite3* handle, sqlite3_stmt*& kept, const char* sql)
+{
+    if (!kept && sqlite3_prepare_v2(handle, sql, -1, &kept, nullptr) != SQLITE_OK)
+        kept = nullptr;
+    const int rc = kept ? sqlite3_step(kept) : SQLITE_ERROR;
+    if (kept)
+        sqlite3_reset(kept);
+    if (rc == SQLITE_DONE)
+        return true;
+    qCWarning(lcDatabase).noquote() << sql << "failed:" << sqlite3_errmsg(handle);
+    return false;
+}
+
+}  // namespace
 
 namespace detail {
 
@@ -30,118 +96,91 @@ qint64 dataVersionOf(QSqlDatabase& db)
     return -1;
 }
 
-// Whether a statement that ran from the connection's `waitsBefore` waits on
-// must look again for other programs' commits (catchUp) and run once more:
-// it waited for the file, and it only read, or `begins` a transaction,
-// outside every other transaction. The look before it read the
-// file's header without a lock and found it as it was; but another program's
-// commit may have been under way then and landed while the statement
-// waited: it then met what that program committed before the work the
-// commit left for the commit steps was done.
-bool mustLookAgain(qint64 waitsBefore, bool reads, bool begins)
+bool ReadPicture::begin()
 {
-    if (st().waits == waitsBefore || !reads || st().catchingUp || st().opening || st().transactionDepth > 0)
-        return false;
-    return begins || outsideAnyTransaction(Db::connection());
-}
-
-}  // namespace detail
-
-bool Db::catchUpBeforeStatement()
-{
-    if (st().readingDepth > 0) {
-        if (st().readingCaughtUp)
+    // No picture where the connection may not look, nor inside a
+    // transaction of the connection's own (the upgrade's).
+    sqlite3* handle = handleOf(Db::connection());
+    if (!mayLook(handle) || sqlite3_get_autocommit(handle) == 0)
+        return true;
+    // The commits a read may still bring in: one for a read outside a
+    // reading, what is left of the reading's own.
+    int single = 1;
+    int& left = st().readingDepth > 0 ? st().readingCatchUps : single;
+    for (;;) {
+        if (!runOnConnection(handle, st().beginRead, "BEGIN"))
+            return failStatement(QStringLiteral("BEGIN"), {}, QString::fromUtf8(sqlite3_errmsg(handle)), true);
+        handle_ = handle;
+        hold_.emplace();
+        const std::optional<qint64> version = versionNow(handle);
+        if (!version)
+            return false;
+        if (*version == st().seenVersion || left == 0)
             return true;
-        st().readingCaughtUp = true;
-    }
-    return catchUp();
-}
-
-namespace {
-
-// The change counter in the file's header as the file holds it now, read
-// without a lock (one read of the disk, where asking the database costs
-// taking and giving back its lock): every commit of any connection changes
-// it. Nothing where it does not tell (a file kept with a write-ahead log).
-std::optional<quint32> changeCounterOf(sqlite3* handle)
-{
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods)
-        return std::nullopt;
-    unsigned char h[12];  // bytes 16 to 27 of the header
-    if (file->pMethods->xRead(file, h, int(sizeof h), 16) != SQLITE_OK)
-        return std::nullopt;
-    if (h[2] == 2 || h[3] == 2)  // the write and read versions: a write-ahead log
-        return std::nullopt;
-    return quint32(h[8]) << 24 | quint32(h[9]) << 16 | quint32(h[10]) << 8 | quint32(h[11]);
-}
-
-}  // namespace
-
-bool Db::catchUp()
-{
-    if (st().catchingUp || st().opening || st().transactionDepth > 0 || st().inWait)
-        return true;
-    QSqlDatabase db = connection();
-    sqlite3* handle = handleOf(db);
-    if (!handle || !db.isOpen() || sqlite3_get_autocommit(handle) == 0)
-        return true;  // inside a transaction of the connection's own (the upgrade's)
-    // Only where no statement is in the middle of its rows: the work may
-    // write and replace what such a statement reads. Every action begins
-    // there, so it looks before its first read.
-    for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s))
-        if (sqlite3_stmt_busy(s))
+        --left;
+        if (st().readOnly) {
+            // Made anew inside the picture: the read sees the file as the
+            // copies were made for it. The look counts as done only once
+            // that succeeded; the next look tries again.
+            st().catchingUp = true;
+            const auto done = qScopeGuard([] { st().catchingUp = false; });
+            if (!refreshCopies())
+                return false;
+            st().seenVersion = *version;
             return true;
-    // Nobody committed since the last look: nothing to ask.
-    const std::optional<quint32> counter = changeCounterOf(handle);
-    if (counter && counter == st().seenCounter)
-        return true;
-    if (!st().dataVersion &&
-        sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &st().dataVersion, nullptr) != SQLITE_OK) {
-        st().dataVersion = nullptr;
-        return failStatement(QStringLiteral("PRAGMA data_version"), {}, QString::fromUtf8(sqlite3_errmsg(handle)),
-                             true);
-    }
-    qint64 version = -1;
-    {
-        const WaitScope waited;
-        const int rc = sqlite3_step(st().dataVersion);
-        if (rc == SQLITE_ROW)
-            version = sqlite3_column_int64(st().dataVersion, 0);
-        sqlite3_reset(st().dataVersion);
-        if (rc != SQLITE_ROW)
-            return failStatement(QStringLiteral("PRAGMA data_version"), {},
-                                 QString::fromUtf8(sqlite3_errmsg(handle)), true);
-    }
-    // (The connection's own commits change the counter too; they leave
-    // the data version as it is.)
-    if (version == st().seenVersion) {
-        st().seenCounter = counter;
-        return true;
-    }
-    st().catchingUp = true;
-    const auto done = qScopeGuard([] { st().catchingUp = false; });
-    const auto caughtUp = [&] {
-        if (st().readOnly)
-            return refreshCopies();
+        }
         QString why;
+        QSqlDatabase db = Db::connection();
         const std::optional<bool> due = workDue(db, &why);
         if (!due)
             return failStatement(QStringLiteral("select not (") + nothingDueCondition() + QLatin1Char(')'), {}, why,
                                  true);
-        if (!*due)
+        if (!*due) {
+            st().seenVersion = *version;
             return true;
+        }
+        // The work is a write: it is done in a transaction of its own, which
+        // looks again under its write lock, and the read begins anew.
         qCInfo(lcDatabase) << "another program left work for the commit steps; doing it now";
-        return transaction([] { return true; });
-    };
-    // The look counts as done only once what it found is done: where that
-    // failed (told as any failure), the next look tries again.
-    if (!caughtUp())
-        return false;
-    st().seenVersion = version;
-    st().seenCounter = counter;
-    return true;
+        end();
+        if (!Db::transaction([] { return true; }))
+            return false;
+    }
 }
+
+void ReadPicture::end()
+{
+    if (!handle_)
+        return;
+    // A statement that hands on its rows still reads the file as the
+    // picture found it, until it is done.
+    runOnConnection(std::exchange(handle_, nullptr), st().endRead, "COMMIT");
+    hold_.reset();
+}
+
+std::optional<LookUnderLock> lookUnderTheLock()
+{
+    sqlite3* handle = handleOf(Db::connection());
+    LookUnderLock look;
+    if (!mayLook(handle))
+        return look;
+    const std::optional<qint64> version = versionNow(handle);
+    if (!version)
+        return std::nullopt;
+    if (*version == st().seenVersion)
+        return look;
+    look.version = *version;
+    if (!st().readOnly) {
+        look.workFirst = true;
+        return look;
+    }
+    st().catchingUp = true;
+    const auto done = qScopeGuard([] { st().catchingUp = false; });
+    if (!refreshCopies())
+        return std::nullopt;
+    return look;
+}
+
+}  // namespace detail
 
 }  // namespace kdb

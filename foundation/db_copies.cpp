@@ -1,15 +1,21 @@
-// The temporary copies of a file open for reading only.
+// The temporary copies of a file open for reading only, and the statements
+// that make them.
 //
 // Such a file is never written: what an older layout lacks, and the work
 // the file holds for the commit steps, are made up in temporary copies of
 // the tables the steps read and write, through which the windows read it.
 // They are made at the open and made anew, whole or not at all, at every
 // look that finds another program's commit (db_catchup.cpp); where that
-// fails, the copies as they were stay, and the failure is told.
+// fails, the copies as they were stay, and the failure is told. A table the
+// steps work on in parts is copied only for the parts the due work touches
+// and read through a view that gives the file's rows of every other part.
+// The statements are built from the shipped layout as the upgrade reads it
+// (db_upgrade.cpp), which also makes up an older layout's tables here.
 #include "db_internal.h"
 
 #include "db_upgrade.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
 
@@ -17,7 +23,366 @@ namespace kdb {
 
 using namespace detail;
 
+namespace {
+
+using upgrade::Column;
+using upgrade::columnsOf;
+using upgrade::containsColumn;
+using upgrade::found;
+using upgrade::identifier;
+using upgrade::identifiers;
+using upgrade::Layout;
+using upgrade::readWell;
+using upgrade::run;
+using upgrade::shippedLayout;
+using upgrade::wholeOrNothing;
+
+// A table a file open for reading only copies in parts: the keys of the
+// parts copied, and the copy's rows once a view reads it in the table's
+// place (see shadowTables and showParts).
+const QString kPartsSuffix = QStringLiteral("_kordavin_parts");
+const QString kPartRowsSuffix = QStringLiteral("_kordavin_rows");
+// The one index of such a copy: on the columns that tell a part.
+const QString kPartIndexSuffix = QStringLiteral("_kordavin_key");
+// The page cache of the file while the copies are made (PRAGMA cache_size:
+// negative, in KiB), SQLite's own.
+constexpr qint64 kCopiesCacheSize = -2000;
+
+// The quoted name of a table the copies keep beside a shipped table `t`:
+// its name with one of the suffixes above.
+std::optional<QString> copyName(const QString& t, const QString& suffix, QString* error)
+{
+    const std::optional<QString> table = identifier(t, error);
+    if (!table)
+        return std::nullopt;
+    return table->chopped(1) + suffix + QLatin1Char('"');
+}
+
+// "x.k = p.k AND ..." over the key columns: a row of the file's table (x)
+// that is one of a part (p).
+std::optional<QString> keysMatch(const QStringList& key, QString* error)
+{
+    QStringList match;
+    for (const QString& k : key) {
+        const auto column = identifier(k, error);
+        if (!column)
+            return std::nullopt;
+        match << QStringLiteral("x.%1 = p.%1").arg(*column);
+    }
+    return match.join(QStringLiteral(" AND "));
+}
+
+// A copy of a table whose ids count on (AUTOINCREMENT) gives a new row an
+// id that the file's table has never given: none of its rows, also those not
+// copied, shares it.
+bool countOnFromTheFile(QSqlDatabase& db, const QString& t, const QString& table, QString* error)
+{
+    static const QRegularExpression autoincrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    if (!shippedLayout().tableSql.value(t).contains(autoincrement))
+        return true;
+    const std::optional<bool> sequenced =
+        found(db, QStringLiteral("select 1 from main.sqlite_master WHERE type = 'table' AND name = ?"),
+              QStringLiteral("sqlite_sequence"), error);
+    if (!sequenced)
+        return false;
+    QVariantList values{t};
+    QString counted = QStringLiteral("0");
+    if (*sequenced) {
+        counted = QStringLiteral("coalesce((select max(seq) from main.sqlite_sequence WHERE name = ?), 0)");
+        values << t;
+    }
+    return run(db, QStringLiteral("DELETE FROM temp.sqlite_sequence WHERE name = ?"), error, {t}) &&
+           run(db,
+               QStringLiteral("INSERT INTO temp.sqlite_sequence (name, seq) SELECT ?, max(coalesce((select max(rowid) "
+                              "FROM main.") +
+                   table + QStringLiteral("), 0), coalesce((select max(rowid) FROM temp.") + table +
+                   QStringLiteral("), 0), ") + counted + QLatin1Char(')'),
+               error, values);
+}
+
+// A count the statement gives; nothing when it could not be read.
+std::optional<qint64> countOf(QSqlDatabase& db, const QString& sql, QString* error)
+{
+    QSqlQuery q(db);
+    const bool ran = q.exec(sql);
+    const qint64 n = ran && q.next() ? q.value(0).toLongLong() : 0;
+    if (!readWell(db, q, ran, error))
+        return std::nullopt;
+    return n;
+}
+
+// The copy of a table in parts, made (`table`, its quoted name) and still
+// empty: the keys of the parts the work may read or write are kept beside
+// it (the parts table), and the FROM clause is given that reads the file's
+// rows of those parts (as `x`) at the cost of those rows, never more than a
+// plain copy of them: a few parts are looked up by the keys' index of the
+// file, and most of the file is read in its own order, each row checked
+// for its part. Where the parts hold every row, the clause is empty: the
+// table is copied whole, and the parts table goes (the copy stands for the
+// whole table, read without a view). Nothing when a statement failed.
+std::optional<QString> fromTheParts(QSqlDatabase& db, const TableParts& parts, const QString& table, QString* error)
+{
+    const QString& t = parts.table;
+    const auto keys = identifiers(parts.key, error);
+    const auto partsTable = copyName(t, kPartsSuffix, error);
+    const auto match = keysMatch(parts.key, error);
+    if (!keys || !partsTable || !match)
+        return std::nullopt;
+    // The keys in the parts table as the table declares them, so that a
+    // row of the file finds its part by the parts table's own key.
+    static const QRegularExpression plainType(QStringLiteral("^[A-Za-z ]*$"));
+    QStringList declared;
+    for (const QString& k : parts.key)
+        for (const Column& c : shippedLayout().columns.value(t))
+            if (const std::optional<QString> column = identifier(k, error);
+                column && c.name == k && plainType.match(c.type).hasMatch())
+                declared << *column + QLatin1Char(' ') + c.type;
+    if (declared.size() != parts.key.size()) {
+        if (error)
+            *error = QStringLiteral("the parts of ") + t + QStringLiteral(" name a column it lacks");
+        return std::nullopt;
+    }
+    if (!run(db,
+             QStringLiteral("CREATE TEMP TABLE ") + *partsTable + QStringLiteral(" (") +
+                 declared.join(QStringLiteral(", ")) + QStringLiteral(", PRIMARY KEY (") + *keys +
+                 QStringLiteral(")) WITHOUT ROWID"),
+             error) ||
+        !run(db,
+             QStringLiteral("INSERT OR IGNORE INTO temp.") + *partsTable + QStringLiteral(" (") + *keys +
+                 QStringLiteral(") SELECT * FROM (") + parts.parts + QStringLiteral(")"),
+             error))
+        return std::nullopt;
+    // How many of the file's rows the parts hold (read from the keys' index
+    // of the file: as many entries as due rows), against the span of its
+    // ids (two looks into the table), which no fewer rows than it holds
+    // take; where the due rows are half of that or more, how many rows it
+    // holds (read from the pages of its smallest index).
+    const QString fromFile = QStringLiteral(" main.") + table + QStringLiteral(" x");
+    const std::optional<qint64> due = countOf(
+        db, QStringLiteral("SELECT count(*) FROM temp.") + *partsTable + QStringLiteral(" p CROSS JOIN") + fromFile +
+                QStringLiteral(" ON ") + *match,
+        error);
+    const std::optional<qint64> span =
+        countOf(db,
+                QStringLiteral("SELECT coalesce((SELECT max(rowid) FROM main.") + table +
+                    QStringLiteral(") - (SELECT min(rowid) FROM main.") + table + QStringLiteral(") + 1, 0)"),
+                error);
+    if (!due || !span)
+        return std::nullopt;
+    const std::optional<qint64> all =
+        *due * 2 < *span ? span : countOf(db, QStringLiteral("SELECT count(*) FROM") + fromFile, error);
+    if (!all)
+        return std::nullopt;
+    if (*due >= *all) {
+        if (!run(db, QStringLiteral("DROP TABLE temp.") + *partsTable, error))
+            return std::nullopt;
+        return QString();
+    }
+    if (*due * 2 >= *all)
+        return QStringLiteral(" FROM") + fromFile + QStringLiteral(" NOT INDEXED WHERE EXISTS (SELECT 1 FROM temp.") +
+               *partsTable + QStringLiteral(" p WHERE ") + *match + QLatin1Char(')');
+    return QStringLiteral(" FROM temp.") + *partsTable + QStringLiteral(" p CROSS JOIN") + fromFile +
+           QStringLiteral(" ON ") + *match;
+}
+
+// The one index of a copy of a table in parts (`table`, its quoted name),
+// on the columns that tell a part: every read of the copy by a part or by
+// the first of its columns finds its rows by it. Made once the rows are in,
+// which costs less than keeping it while they go in.
+bool indexTheParts(QSqlDatabase& db, const TableParts& parts, const QString& table, QString* error)
+{
+    const auto keys = identifiers(parts.key, error);
+    const auto keyIndex = copyName(parts.table, kPartIndexSuffix, error);
+    return keys && keyIndex &&
+           run(db, QStringLiteral("CREATE INDEX temp.") + *keyIndex + QStringLiteral(" ON ") + table +
+                       QStringLiteral(" (") + *keys + QLatin1Char(')'),
+               error);
+}
+
+// The temporary tables of shadowTables with their indexes and triggers.
+bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<TableParts>& parted, QString* error)
+{
+    const Layout& ref = shippedLayout();
+    // The tables copied whole first: the parts of the others may be told by
+    // what they hold (the records of due work).
+    QVector<std::pair<QString, const TableParts*>> copies;
+    for (const QString& t : tables)
+        copies.append({t, nullptr});
+    for (const TableParts& p : parted)
+        if (!tables.contains(p.table))
+            copies.append({p.table, &p});
+    // The tables made, and those of them that take the shipped indexes (a
+    // copy in parts has its own).
+    QStringList made, indexed;
+    for (const auto& [t, parts] : copies) {
+        // A table made up already (one an older layout lacks columns of) or
+        // copied already stays as it is.
+        const std::optional<bool> copied =
+            found(db, QStringLiteral("select 1 from sqlite_temp_master WHERE type IN ('table', 'view') AND name = ?"),
+                  t, error);
+        if (!copied)
+            return false;
+        if (*copied)
+            continue;
+        const auto table = identifier(t, error);
+        if (!table || !ref.tableSql.contains(t))
+            return false;
+        static const QRegularExpression createTable(QStringLiteral("^CREATE\\s+TABLE\\s+"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        QString create = ref.tableSql.value(t);
+        create.replace(createTable, QStringLiteral("CREATE TEMP TABLE "));
+        if (!run(db, create, error))
+            return false;
+        made << t;
+        if (!parts)
+            indexed << t;
+        const std::optional<bool> inFile =
+            found(db, QStringLiteral("select 1 from main.sqlite_master WHERE type = 'table' AND name = ?"), t, error);
+        if (!inFile)
+            return false;
+        if (!*inFile) {
+            // Nothing to copy in parts: an empty table stands for it.
+            if (parts)
+                indexed << t;
+            continue;
+        }
+        // The rows the file holds, in the columns it has.
+        const std::optional<QVector<Column>> have = columnsOf(db, t, error);
+        if (!have)
+            return false;
+        QStringList common, shipped;
+        for (const Column& c : *have)
+            if (containsColumn(ref.columns.value(t), c.name))
+                common << c.name;
+        for (const Column& c : ref.columns.value(t))
+            shipped << c.name;
+        const auto cols = identifiers(common, error);
+        const auto fromCols = identifiers(common, error, QStringLiteral("x."));
+        if (!cols || !fromCols)
+            return false;
+        // Of a table in parts only the rows of the parts the work may read
+        // or write, whose rows stand for the file's of those parts from then
+        // on (empty: every row). The rows go in as they are read (their ids
+        // are the file's): no sorting of them.
+        const std::optional<QString> from = parts ? fromTheParts(db, *parts, *table, error) : QString();
+        if (!from)
+            return false;
+        QString insert = QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" (") + *cols +
+                         QStringLiteral(") SELECT ") + *fromCols +
+                         (from->isEmpty() ? QStringLiteral(" FROM main.") + *table + QStringLiteral(" x") : *from);
+        // Every row of a table whose columns the file has as shipped, in
+        // their order: in the form SQLite copies its records by as they are,
+        // without taking them apart (about half the cost of a plain copy).
+        if (from->isEmpty() && common == shipped)
+            insert = QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" SELECT * FROM main.") + *table;
+        if (!run(db, insert, error) ||
+            (parts && !indexTheParts(db, *parts, *table, error)) ||
+            !countOnFromTheFile(db, t, *table, error))
+            return false;
+    }
+    // Their indexes and triggers, once every table is there that a trigger
+    // writes.
+    static const QRegularExpression createIndex(
+        QStringLiteral("^(CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createTrigger(QStringLiteral("^CREATE\\s+TRIGGER\\s+"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    const auto createFor = [&](const QMap<QString, QPair<QString, QString>>& shipped, const QRegularExpression& head,
+                               const QString& temporary, const QStringList& forTables) {
+        for (auto it = shipped.cbegin(); it != shipped.cend(); ++it) {
+            if (!forTables.contains(it.value().first))
+                continue;
+            QString create = it.value().second;
+            create.replace(head, temporary);
+            if (!run(db, create, error))
+                return false;
+        }
+        return true;
+    };
+    return createFor(ref.indexes, createIndex, QStringLiteral("\\1temp."), indexed) &&
+           createFor(ref.triggers, createTrigger, QStringLiteral("CREATE TEMP TRIGGER "), made);
+}
+
+
+}  // namespace
+
 namespace detail {
+
+bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error, const QVector<TableParts>& parted)
+{
+    // Whole or nothing: where a copy fails (a damaged page of the file's
+    // table, say), every temporary table, index and trigger made so far goes
+    // again, so that none of them (an empty table above all) hides the
+    // file's own for the rest of the session.
+    return wholeOrNothing(db, QStringLiteral("kordavin_shadow"), error,
+                          [&] { return makeShadows(db, tables, parted, error); });
+}
+
+bool showParts(QSqlDatabase& db, const QVector<TableParts>& parted, QString* error)
+{
+    const Layout& ref = shippedLayout();
+    return wholeOrNothing(db, QStringLiteral("kordavin_parts"), error, [&] {
+        for (const TableParts& p : parted) {
+            // Only a table copied in parts (not one made up whole, nor one
+            // not copied at all).
+            const std::optional<bool> inParts =
+                found(db, QStringLiteral("select 1 from sqlite_temp_master WHERE type = 'table' AND name = ?"),
+                      p.table + kPartsSuffix, error);
+            if (!inParts)
+                return false;
+            if (!*inParts)
+                continue;
+            QStringList columns;
+            for (const Column& c : ref.columns.value(p.table))
+                columns << c.name;
+            const auto table = identifier(p.table, error);
+            const auto rows = copyName(p.table, kPartRowsSuffix, error);
+            const auto partsTable = copyName(p.table, kPartsSuffix, error);
+            const auto fromFile = identifiers(columns, error, QStringLiteral("x."));
+            const auto fromCopy = identifiers(columns, error);
+            const auto match = keysMatch(p.key, error);
+            if (!table || !rows || !partsTable || !fromFile || !fromCopy || !match)
+                return false;
+            // The file's rows of the other parts and the copy's of its own,
+            // under the table's name: what is read in its place.
+            if (!run(db, QStringLiteral("ALTER TABLE temp.") + *table + QStringLiteral(" RENAME TO ") + *rows, error) ||
+                !run(db,
+                     QStringLiteral("CREATE TEMP VIEW ") + *table + QStringLiteral(" AS SELECT ") + *fromFile +
+                         QStringLiteral(" FROM main.") + *table + QStringLiteral(" x WHERE NOT EXISTS (select 1 FROM temp.") +
+                         *partsTable + QStringLiteral(" p WHERE ") + *match +
+                         QStringLiteral(") UNION ALL SELECT ") + *fromCopy + QStringLiteral(" FROM temp.") + *rows,
+                     error))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool dropCopies(QSqlDatabase& db, QString* error)
+{
+    // Every view first (it reads tables), then every table with its indexes
+    // and triggers; SQLite's own (the counter of the copies' ids) stay. The
+    // names are the connection's own temporary ones, never read from the
+    // file.
+    QStringList drops;
+    {
+        QSqlQuery q(db);
+        const bool ran = q.exec(QStringLiteral(
+            "select type, name from sqlite_temp_master WHERE type IN ('view', 'table') AND name NOT LIKE 'sqlite\\_%' "
+            "ESCAPE '\\' ORDER BY type = 'table', name"));
+        while (ran && q.next())
+            drops << (q.value(0).toString() == QLatin1String("view") ? QStringLiteral("DROP VIEW temp.\"")
+                                                                    : QStringLiteral("DROP TABLE temp.\"")) +
+                         q.value(1).toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        if (!readWell(db, q, ran, error))
+            return false;
+    }
+    for (const QString& drop : std::as_const(drops))
+        if (!run(db, drop, error))
+            return false;
+    return true;
+}
 
 // Makes the temporary copies through which a file open for reading only is
 // read anew, for the file as it is now, in one savepoint, at the open and
@@ -37,8 +402,25 @@ CopiesMade remakeCopies(QSqlDatabase& db)
     for (const TableParts& p : parted)
         whole.removeAll(p.table);
     QString* why = &made.why;
-    made.ok = upgrade::wholeOrNothing(db, QStringLiteral("kordavin_copies"), why, [&] {
-        if (!upgrade::dropCopies(db, why))
+    // The file's pages that the copies read once are not kept in the
+    // connection's page cache, which holds what the windows read: meanwhile
+    // it holds no more than SQLite's own (another program's commit, which
+    // the copies follow, has emptied it anyway).
+    qint64 cacheSize = 0;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA main.cache_size")) && q.next())
+            cacheSize = q.value(0).toLongLong();
+    }
+    const bool smallerCache = cacheSize < kCopiesCacheSize;
+    if (smallerCache)
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(kCopiesCacheSize));
+    const auto cacheAgain = qScopeGuard([&] {
+        if (smallerCache)
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(cacheSize));
+    });
+    made.ok = wholeOrNothing(db, QStringLiteral("kordavin_copies"), why, [&] {
+        if (!dropCopies(db, why))
             return false;
         made.layout = upgrade::bringUpToDate(db, true, why);
         if (made.layout != upgrade::Outcome::UpToDate && made.layout != upgrade::Outcome::ReadOnlyOlder)
@@ -56,13 +438,13 @@ CopiesMade remakeCopies(QSqlDatabase& db)
         }
         if (st().opening)
             Db::reportOpenProgress(OpenStage::BringingInStep, 0, 0);
-        if (!upgrade::shadowTables(db, whole, why, parted))
+        if (!shadowTables(db, whole, why, parted))
             return false;
         if (!Db::transaction([] { return true; })) {
             made.told = true;
             return false;
         }
-        return upgrade::showParts(db, parted, why);
+        return showParts(db, parted, why);
     });
     if (made.ok)
         return made;
@@ -73,17 +455,12 @@ CopiesMade remakeCopies(QSqlDatabase& db)
     return made;
 }
 
-// What the user is told where the copies could not be made (a damaged file
-// marked so): `detail` receives what goes under it.
-QString copiesFailure(const CopiesMade& made, QString* detail)
+QString copiesFailureText(const CopiesMade& made, QString* detail)
 {
     switch (troubleOfCode(made.code)) {
     case Trouble::Busy: return busyText();
     case Trouble::Full: return fullText();
-    case Trouble::Damaged:
-        // Whatever else the file holds, it is read as it is from now on.
-        st().damaged = true;
-        return damagedText();
+    case Trouble::Damaged: return damagedText();
     default: break;
     }
     if (made.layout == upgrade::Outcome::Newer)
@@ -95,14 +472,21 @@ QString copiesFailure(const CopiesMade& made, QString* detail)
                                 "soon as it can be read.");
 }
 
-}  // namespace detail
+bool failCopies(const CopiesMade& made, bool read)
+{
+    if (troubleOfCode(made.code) == Trouble::Damaged)
+        markDamaged();
+    QString detail;
+    const QString what = copiesFailureText(made, &detail);
+    return fail(what, detail, read);
+}
 
-bool Db::refreshCopies()
+bool refreshCopies()
 {
     // A damaged file is read as it is; nothing is made of it.
     if (st().damaged)
         return true;
-    QSqlDatabase db = connection();
+    QSqlDatabase db = Db::connection();
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA query_only = 0"));
     const auto readOnlyAgain = qScopeGuard([&] { pragma.exec(QStringLiteral("PRAGMA query_only = 1")); });
@@ -113,9 +497,9 @@ bool Db::refreshCopies()
     }
     if (made.told)
         return false;
-    QString detail;
-    const QString what = copiesFailure(made, &detail);
-    return fail(what, detail, true);
+    return failCopies(made, true);
 }
+
+}  // namespace detail
 
 }  // namespace kdb

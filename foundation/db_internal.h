@@ -8,8 +8,12 @@
 //   db_wait.cpp         the wait for another program that holds the file,
 //                       and the end of an action;
 //   db_catchup.cpp      the look for other programs' commits;
-//   db_copies.cpp       the temporary copies of a file open for reading only;
-//   db_messages.cpp     the user's texts, and how a failure is told.
+//   db_copies.cpp       the temporary copies of a file open for reading only
+//                       and the statements that make them;
+//   db_messages.cpp     the user's texts, and how a failure is told;
+//   db_upgrade.cpp      bringing a file up to this program's layout (its
+//                       face is db_upgrade.h), and the layout and
+//                       statements it shares with the copies.
 //
 // What each function does is said where it is defined.
 #pragma once
@@ -17,8 +21,12 @@
 #include "db.h"
 #include "db_upgrade.h"
 
+#include <QMap>
+#include <QPair>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <sqlite3.h>
@@ -64,10 +72,12 @@ struct DbState {
     int readingDepth = 0;
     qint64 readFailuresBefore = 0;  // when the outermost reading began
     QString heldMessage;
-    // The outermost reading under way has looked for work another program
-    // left (before its first statement; a reading without one never touches
-    // the file).
-    bool readingCaughtUp = false;
+    // While above 0, a failure is held in heldMessage too (HoldTelling).
+    int holdingTells = 0;
+    // The commits of other programs the outermost reading under way may
+    // still bring in (ReadPicture): its first look's and one that lands
+    // while it runs.
+    int readingCatchUps = 0;
     int busyTimeoutMs = 5000;
     Db::OpenProgress openProgress;
     Db::WaitListener waitListener;
@@ -89,9 +99,6 @@ struct DbState {
     // Inside the wait for the file: the statement that waits is not done,
     // and no other may run on the connection meanwhile.
     bool inWait = false;
-    // The steps the connection has waited for the file so far: a statement
-    // during which they grew waited.
-    qint64 waits = 0;
     // A statement was asked for while one waited for the file: the action
     // fails, the one that waits included.
     bool refusedInWait = false;
@@ -104,9 +111,10 @@ struct DbState {
     // data_version), with the statement that asks; -1 not yet looked.
     sqlite3_stmt* dataVersion = nullptr;
     qint64 seenVersion = -1;
-    // The file's change counter when the connection last asked: while it
-    // stays, no connection committed, and asking again is not needed.
-    std::optional<quint32> seenCounter;
+    // The BEGIN and COMMIT of a read's picture (ReadPicture).
+    sqlite3_stmt* beginRead = nullptr;
+    sqlite3_stmt* endRead = nullptr;
+    // What another program left is being brought in.
     bool catchingUp = false;
     // The failure held in lastError is one of another program holding the
     // file, or of a full disk.
@@ -133,7 +141,22 @@ inline DbState& st()
 bool outsideAnyTransaction(const QSqlDatabase& db);
 
 // db_transaction.cpp
+// The tables in which the file's triggers record derived rows that are due
+// for the commit steps, as their owners registered them (Db::addCommitStep);
+// the steps empty them.
+QStringList dueTables();
+// The tables the commit steps write, their records of due work included: a
+// file open for reading only does the steps' work in temporary copies of
+// them (of those in partedTables(), of the parts the due work touches only).
+QStringList inStepTables();
+// The tables the commit steps read and write in parts only, as their owners
+// registered them (StepTables::parted).
+QVector<TableParts> partedTables();
 std::optional<bool> workDue(QSqlDatabase& db, QString* why = nullptr);
+// The commit steps of a transaction whose work succeeded, pass after pass
+// until a pass writes nothing. False when a step failed or the steps did
+// not come to rest; the failure is then held for the transaction to tell.
+bool runCommitSteps();
 
 // db_wait.cpp
 void waitOver();
@@ -147,9 +170,63 @@ void watchActionEnd();
 int waitForTheFile(void*, int);
 bool refusedWhileWaiting(const QString& sql);
 
+// db_messages.cpp (with what follows at the end)
+// While one lives, the first failure to tell is held, and told once the
+// last one ends outside a reading: nothing is told while the connection
+// holds the file (a read's picture, the look of a transaction), which
+// another program would then wait for as long as the message stands.
+class HoldTelling {
+public:
+    HoldTelling();
+    ~HoldTelling();
+    HoldTelling(const HoldTelling&) = delete;
+    HoldTelling& operator=(const HoldTelling&) = delete;
+};
+
 // db_catchup.cpp
 qint64 dataVersionOf(QSqlDatabase& db);
-bool mustLookAgain(qint64 waitsBefore, bool reads, bool begins = false);
+// A read outside every transaction of the connection sees the file in one
+// picture with the look for other programs' commits before it: the look and
+// the read's first step run in one transaction of the connection, which
+// takes the file's read lock at the look (where the read waits for a
+// program that commits, and nowhere else) and holds it to the end, so that
+// no commit lands between them; a statement that goes on handing on its
+// rows keeps reading that picture. Where the connection is inside a
+// transaction, the open, a look or a wait, or a statement is in the middle
+// of its rows, no picture is begun and nothing is looked for.
+class ReadPicture {
+public:
+    ReadPicture() = default;
+    ReadPicture(const ReadPicture&) = delete;
+    ReadPicture& operator=(const ReadPicture&) = delete;
+    ~ReadPicture() { end(); }
+    // Begins the picture and looks: where another program committed since
+    // the last look, what it left is brought in (a read-only file's copies
+    // made anew in the picture; in a writable file, the work left for the
+    // commit steps done in a transaction of its own, and the picture begun
+    // anew), as far as the read may still bring a commit in. False when
+    // that failed (told as a failed read); the next look tries again.
+    bool begin();
+    void end();
+
+private:
+    sqlite3* handle_ = nullptr;
+    std::optional<HoldTelling> hold_;
+};
+// What the look of a transaction just begun found (lookUnderTheLock).
+struct LookUnderLock {
+    // The version of the file the transaction found, to be noted as seen
+    // once it commits; nothing where nothing new was found.
+    std::optional<qint64> version;
+    // Another program left the writable file changed: the commit steps run
+    // before the transaction's work.
+    bool workFirst = false;
+};
+// Inside a transaction the connection has just begun (not a savepoint):
+// the look for other programs' commits under its lock, so that none lands
+// between the look and the action's work; a read-only file's copies are
+// made anew here. Nothing when that failed (told).
+std::optional<LookUnderLock> lookUnderTheLock();
 
 // db_copies.cpp
 // What making a read-only file's copies anew came to (remakeCopies).
@@ -161,7 +238,39 @@ struct CopiesMade {
     QString why;            // the database's words, for the log
 };
 CopiesMade remakeCopies(QSqlDatabase& db);
-QString copiesFailure(const CopiesMade& made, QString* detail);
+// What the user is told where the copies could not be made: `detail`
+// receives what goes under it.
+QString copiesFailureText(const CopiesMade& made, QString* detail);
+// Tells that the copies could not be made (`read`: as a failure of
+// reading); a file found damaged then is marked so (markDamaged).
+bool failCopies(const CopiesMade& made, bool read);
+// A file open for reading only: its temporary copies made anew for the
+// file as it is now, or, where that fails, kept as they were (the failure
+// told, as one of reading). False when it failed.
+bool refreshCopies();
+// For a file open for reading only: each of the shipped `tables` that is not
+// a temporary table yet becomes one of the same name, with the shipped
+// layout, indexes and triggers and the rows the file holds (the columns it
+// has), which the connection then reads and writes in place of the file's.
+// So work whose results are kept in the file (the placings brought in step
+// with the games) can be done for what the windows show while the file stays
+// byte for byte as it was. Each table of `parted` that is not a temporary
+// table yet is copied so too, but with the rows of its parts only (the parts
+// its statement gives, read once the tables copied whole are there), and
+// ids that its new rows take are ones the file's table never gave. All of
+// them or none: where one fails, none is left.
+bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error,
+                  const QVector<TableParts>& parted = {});
+// After the work in the copies that shadowTables made of tables in parts:
+// each such copy is read from then on through a temporary view of the
+// table's name, which gives the file's rows of every other part and the
+// copy's rows of its own parts. All of them or none.
+bool showParts(QSqlDatabase& db, const QVector<TableParts>& parted, QString* error);
+// Drops every temporary table and view of the connection (the copies, with
+// their indexes and triggers), so that the file's own tables are read again.
+// Inside the caller's savepoint, which takes it back whole where the copies
+// made anew fail.
+bool dropCopies(QSqlDatabase& db, QString* error);
 
 // db_messages.cpp
 // What kind of trouble the last failed call on a connection met.
@@ -183,5 +292,55 @@ QString detailOf(int code);
 QString engineDetail();
 void tell(const QString& text);
 void report(const QString& text, bool held);
+// Tells the user of a failure (see db_messages.cpp); always false. `read`:
+// the failure was one of reading (what a reading counts); a failed write is
+// not.
+bool fail(const QString& what, const QString& detail, bool read = false);
+// A statement that failed: logged with its values, then fail().
+bool failStatement(const QString& sql, const QVariantList& values, const QString& why, bool read);
+bool failOpening(const QString& file, int trouble, const QString& detail);
+// The file is damaged: whatever else it holds, nothing more is written into
+// it, and it is read as it is.
+void markDamaged();
 
 }  // namespace kdb::detail
+
+// db_upgrade.cpp: the layout of a file, and how a statement is built from it
+// and run, shared with the copies (db_copies.cpp).
+namespace kdb::upgrade {
+
+struct Column {
+    QString name;
+    QString type;
+    bool notNull = false;
+    QString defaultValue;  // as declared (SQL text), empty when none
+    bool primaryKey = false;
+};
+
+struct Layout {
+    QMap<QString, QString> tableSql;                  // table -> CREATE TABLE
+    QMap<QString, QVector<Column>> columns;           // table -> columns in order
+    QMap<QString, QPair<QString, QString>> indexes;   // index -> (table, CREATE INDEX)
+    QMap<QString, QPair<QString, QString>> triggers;  // trigger -> (table, CREATE TRIGGER)
+};
+
+// The layout the shipped schema declares.
+const Layout& shippedLayout();
+// The columns of a table of the file (not of a temporary table of the same
+// name); nothing when they could not be read.
+std::optional<QVector<Column>> columnsOf(QSqlDatabase& db, const QString& table, QString* error);
+bool containsColumn(const QVector<Column>& cols, const QString& name);
+// `name` as a quoted identifier, when it is one of the shipped schema's names;
+// nothing (and refused in the log) else. `names` so, joined by ", ", each
+// after `prefix`.
+std::optional<QString> identifier(const QString& name, QString* error);
+std::optional<QString> identifiers(const QStringList& names, QString* error, const QString& prefix = {});
+// Runs one statement with its values; a failure is noted (lastFailureCode)
+// and logged, and its reason is in `error`.
+bool run(QSqlDatabase& db, const QString& sql, QString* error, const QVariantList& values = {});
+// After a read: false when it failed (noted, logged, the reason in `error`).
+bool readWell(QSqlDatabase& db, const QSqlQuery& q, bool ran, QString* error);
+// Whether a read with one bound value finds a row; nothing when it failed.
+std::optional<bool> found(QSqlDatabase& db, const QString& sql, const QVariant& value, QString* error);
+
+}  // namespace kdb::upgrade

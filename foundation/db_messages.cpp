@@ -84,12 +84,20 @@ void report(const QString& text, bool held)
         beginAction();
         st().action.toldHeld = true;
     }
-    if (st().readingDepth > 0) {
+    if (st().readingDepth > 0 || st().holdingTells > 0) {
         if (st().heldMessage.isEmpty())
             st().heldMessage = text;
         return;
     }
     tell(text);
+}
+
+HoldTelling::HoldTelling() { ++st().holdingTells; }
+
+HoldTelling::~HoldTelling()
+{
+    if (--st().holdingTells == 0 && st().readingDepth == 0 && !st().heldMessage.isEmpty())
+        tell(std::exchange(st().heldMessage, QString()));
 }
 
 QString tr(const char* key, const char* german)
@@ -220,7 +228,7 @@ QString engineDetail()
 
 }  // namespace detail
 
-bool Db::failOpening(const QString& file, int trouble, const QString& detail)
+bool detail::failOpening(const QString& file, int trouble, const QString& detail)
 {
     QString what;
     switch (Trouble(trouble)) {
@@ -243,7 +251,7 @@ bool Db::failOpening(const QString& file, int trouble, const QString& detail)
     return fail(what + QLatin1Char(' ') + file, detail);
 }
 
-bool Db::fail(const QString& what, const QString& detail, bool read)
+bool detail::fail(const QString& what, const QString& detail, bool read)
 {
     st().lastError = detail.isEmpty() ? what : what + QStringLiteral("\n\n") + detail;
     // Another program holds the file: told once in an action.
@@ -254,10 +262,8 @@ bool Db::fail(const QString& what, const QString& detail, bool read)
         ++st().readFailures;
     // Whatever else a damaged file holds, nothing more is written into it:
     // the message says it stays unchanged.
-    if (!st().damaged && troubleOf(connection()) == Trouble::Damaged) {
-        st().damaged = true;
-        QSqlQuery(connection()).exec(QStringLiteral("PRAGMA query_only = 1"));
-    }
+    if (!st().damaged && troubleOf(Db::connection()) == Trouble::Damaged)
+        markDamaged();
     if (st().transactionDepth > 0) {
         // The enclosing transaction reports once when it rolls back.
         st().transactionFailed = true;
@@ -268,21 +274,36 @@ bool Db::fail(const QString& what, const QString& detail, bool read)
     return false;
 }
 
-bool Db::failStatement(const QString& sql, const QVariantList& values, const QString& why, bool read)
+bool detail::failStatement(const QString& sql, const QVariantList& values, const QString& why, bool read)
 {
     qCWarning(lcDatabase).noquote() << "statement failed:" << sql << "| values:" << describeValues(values) << "|"
                                     << why;
     return fail(statementFailed(), engineDetail(), read);
 }
 
+void detail::markDamaged()
+{
+    st().damaged = true;
+    QSqlQuery(Db::connection()).exec(QStringLiteral("PRAGMA query_only = 1"));
+}
+
 QString Db::lastError() { return st().lastError; }
+
+namespace {
+
+// The commits of other programs a reading brings in: the one its first look
+// finds, and one that lands while it runs; another is brought in at the
+// next look (ReadPicture).
+constexpr int kCatchUpsInAReading = 2;
+
+}  // namespace
 
 bool Db::reading(const std::function<void()>& reads)
 {
     const qint64 before = st().readFailures;
     if (st().readingDepth == 0) {
         st().readFailuresBefore = before;
-        st().readingCaughtUp = false;
+        st().readingCatchUps = kCatchUpsInAReading;
     }
     ++st().readingDepth;
     try {

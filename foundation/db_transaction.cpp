@@ -16,7 +16,7 @@ namespace kdb {
 
 using namespace detail;
 
-QStringList dueTables()
+QStringList detail::dueTables()
 {
     QStringList out;
     for (const DbState::CommitStep& step : st().commitSteps)
@@ -34,7 +34,7 @@ QString nothingDueCondition()
     return none.isEmpty() ? QStringLiteral("1") : none.join(QStringLiteral(" and "));
 }
 
-QStringList inStepTables()
+QStringList detail::inStepTables()
 {
     QStringList out;
     for (const DbState::CommitStep& step : st().commitSteps)
@@ -44,7 +44,7 @@ QStringList inStepTables()
     return out;
 }
 
-QVector<TableParts> partedTables()
+QVector<TableParts> detail::partedTables()
 {
     QVector<TableParts> out;
     for (const DbState::CommitStep& step : st().commitSteps)
@@ -85,11 +85,22 @@ void Db::removeCommitStep(int number)
     st().commitSteps.removeIf([&](const DbState::CommitStep& s) { return s.number == number; });
 }
 
+namespace {
+
 // Passes of the commit steps after which a transaction whose steps still
 // write gives up (a step that finds work in every pass would never end).
 constexpr int kMaxCommitPasses = 16;
 
-bool Db::runCommitSteps()
+// A step that gave up: its text (or the general one) held to tell.
+bool failCommitStep(const std::function<QString()>& failure)
+{
+    const QString what = failure ? failure() : QString();
+    return fail(what.isEmpty() ? statementFailed() : what, {});
+}
+
+}  // namespace
+
+bool detail::runCommitSteps()
 {
     sqlite3* handle = handleOf(Db::connection());
     const auto changes = [&] { return handle ? sqlite3_total_changes64(handle) : 0; };
@@ -119,12 +130,6 @@ bool Db::runCommitSteps()
     return failCommitStep(lastWriter->failure);
 }
 
-bool Db::failCommitStep(const std::function<QString()>& failure)
-{
-    const QString what = failure ? failure() : QString();
-    return fail(what.isEmpty() ? statementFailed() : what, {});
-}
-
 bool Db::transaction(const std::function<bool()>& work)
 {
     QSqlDatabase db = connection();
@@ -149,10 +154,6 @@ bool Db::transaction(const std::function<bool()>& work)
     }
     if (refusedWhileWaiting(QStringLiteral("BEGIN")))
         return false;
-    // What another program left undone is done first, in a transaction of
-    // its own.
-    if (!catchUp())
-        return false;
     // Inside a transaction the connection itself opened (the file's
     // upgrade), this one is a savepoint of it: its work and steps are undone
     // alone when they fail, and land with that transaction's commit.
@@ -168,19 +169,22 @@ bool Db::transaction(const std::function<bool()>& work)
     // The write lock is taken at the start, where the wait for another
     // program still applies: a transaction that read first and then met
     // another writer would fail at once. A file open for reading only takes
-    // none. A begin that waited looks again (mustLookAgain).
-    for (;;) {
-        const qint64 waitsBefore = st().waits;
-        if (!run(inner ? QStringLiteral("SAVEPOINT kordavin_action")
-                       : st().readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
-            return fail(statementFailed(), engineDetail());
-        if (inner || !mustLookAgain(waitsBefore, true, true))
-            break;
-        // Nothing is done yet: the transaction begins again once what the
-        // other program left is done.
-        run(QStringLiteral("ROLLBACK"));
-        if (!catchUp())
+    // none.
+    if (!run(inner ? QStringLiteral("SAVEPOINT kordavin_action")
+                   : st().readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
+        return fail(statementFailed(), engineDetail());
+    // What another program left is brought in under the transaction's lock,
+    // before its work reads anything: no commit lands in between. A failure
+    // of that is told once the transaction has given the file back.
+    LookUnderLock look;
+    if (!inner) {
+        const HoldTelling hold;
+        const std::optional<LookUnderLock> looked = lookUnderTheLock();
+        if (!looked) {
+            run(QStringLiteral("ROLLBACK"));
             return false;
+        }
+        look = *looked;
     }
     st().transactionDepth = 1;
     st().transactionFailed = false;
@@ -189,7 +193,7 @@ bool Db::transaction(const std::function<bool()>& work)
     bool ok = false;
     QString thrown;
     try {
-        ok = work() && !st().transactionFailed && runCommitSteps();
+        ok = (!look.workFirst || runCommitSteps()) && work() && !st().transactionFailed && runCommitSteps();
     } catch (const std::exception& e) {
         ok = false;
         thrown = QString::fromLocal8Bit(e.what());
@@ -211,8 +215,12 @@ bool Db::transaction(const std::function<bool()>& work)
         }
     };
     if (!failed) {
-        if (run(inner ? QStringLiteral("RELEASE kordavin_action") : QStringLiteral("COMMIT")))
+        if (run(inner ? QStringLiteral("RELEASE kordavin_action") : QStringLiteral("COMMIT"))) {
+            // What the look found is brought in now.
+            if (look.version)
+                st().seenVersion = *look.version;
             return true;
+        }
         // Another program holds the file, the disk is full, ...: nothing was
         // saved, and the user hears why, taken before the rollback answers
         // for the connection.

@@ -1,7 +1,19 @@
+// Bringing a database file up to the layout and shipped rows of this program
+// (see db_upgrade.h): the file's layout read and compared with the shipped
+// one, the missing tables, columns, indexes and triggers made, the shipped
+// rows replaced and the version stamped, in one transaction that commits
+// only once a check of the whole file, run beside it, found the file sound.
+// An older file open for reading only is read as the upgrade would leave it,
+// in temporary copies (db_copies.cpp).
+//
+// Every name pasted into a statement here is one the shipped schema
+// declares (identifier); everything else is bound as a value. The layout and
+// the statements built from it are shared with the read-only file's copies
+// (db_internal.h).
 #include "db_upgrade.h"
 
-#include "db.h"
 #include "db_check.h"
+#include "db_internal.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -49,6 +61,40 @@ void noteFailure(const QSqlDatabase& db)
         lastFailure() = SQLITE_ERROR;
 }
 
+// The tables whose rows only ship with the program and are only read: the
+// texts, the bracket templates and the round-robin pairings. An upgrade
+// replaces them. Every other table that a shipped file fills (the settings,
+// the fee amounts) belongs to the user once it has rows: an upgrade fills it
+// only while it is empty.
+bool readOnlyShipped(const QString& table)
+{
+    return table == QLatin1String("a_language") || table == QLatin1String("RRSchema") ||
+           table.startsWith(QLatin1String("KOSchema")) || table.startsWith(QLatin1String("DKOSchema"));
+}
+
+const QRegularExpression& insertInto()
+{
+    static const QRegularExpression re(QStringLiteral("^INSERT INTO (\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// The names the shipped schema declares: its tables, their columns and its
+// indexes. Only these are ever pasted into a statement as identifiers.
+bool isShippedName(const QString& name);
+
+// The tables, columns, indexes and triggers of the file (below).
+std::optional<Layout> readLayout(QSqlDatabase& db, QString* error);
+
+}  // namespace
+
 // After a read: false when it failed, at its start or at a row half-way (a
 // file another program holds, a damaged page), noted, logged and with the
 // database's reason in `error`. A read that failed never passes for one that
@@ -75,46 +121,6 @@ std::optional<bool> found(QSqlDatabase& db, const QString& sql, const QVariant& 
     return row;
 }
 
-// The tables whose rows only ship with the program and are only read: the
-// texts, the bracket templates and the round-robin pairings. An upgrade
-// replaces them. Every other table that a shipped file fills (the settings,
-// the fee amounts) belongs to the user once it has rows: an upgrade fills it
-// only while it is empty.
-bool readOnlyShipped(const QString& table)
-{
-    return table == QLatin1String("a_language") || table == QLatin1String("RRSchema") ||
-           table.startsWith(QLatin1String("KOSchema")) || table.startsWith(QLatin1String("DKOSchema"));
-}
-
-const QRegularExpression& insertInto()
-{
-    static const QRegularExpression re(QStringLiteral("^INSERT INTO (\\w+)"), QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-struct Column {
-    QString name;
-    QString type;
-    bool notNull = false;
-    QString defaultValue;  // as declared (SQL text), empty when none
-    bool primaryKey = false;
-};
-
-struct Layout {
-    QMap<QString, QString> tableSql;             // table -> CREATE TABLE
-    QMap<QString, QVector<Column>> columns;      // table -> columns in order
-    QMap<QString, QPair<QString, QString>> indexes;  // index -> (table, CREATE INDEX)
-    QMap<QString, QPair<QString, QString>> triggers;  // trigger -> (table, CREATE TRIGGER)
-};
-
-QString readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
-
 // The columns of a table of the file (not of a temporary table of the same
 // name); its name is bound as a value, whatever the file calls its tables.
 // Nothing when they could not be read.
@@ -137,35 +143,6 @@ std::optional<QVector<Column>> columnsOf(QSqlDatabase& db, const QString& table,
     if (!readWell(db, q, ran, error))
         return std::nullopt;
     return out;
-}
-
-// The tables, columns, indexes and triggers of the file; nothing when they
-// could not be read (another program holds the file, say), which is never
-// taken for a file that lacks them.
-std::optional<Layout> readLayout(QSqlDatabase& db, QString* error)
-{
-    Layout l;
-    QSqlQuery q(db);
-    const bool ran = q.exec(QStringLiteral("select type, name, tbl_name, sql from sqlite_master WHERE name NOT LIKE "
-                                           "'sqlite\\_%' ESCAPE '\\' AND sql IS NOT NULL ORDER BY rowid"));
-    while (ran && q.next()) {
-        const QString type = q.value(0).toString();
-        if (type == QLatin1String("table"))
-            l.tableSql.insert(q.value(1).toString(), q.value(3).toString());
-        else if (type == QLatin1String("index"))
-            l.indexes.insert(q.value(1).toString(), {q.value(2).toString(), q.value(3).toString()});
-        else if (type == QLatin1String("trigger"))
-            l.triggers.insert(q.value(1).toString(), {q.value(2).toString(), q.value(3).toString()});
-    }
-    if (!readWell(db, q, ran, error))
-        return std::nullopt;
-    for (auto it = l.tableSql.cbegin(); it != l.tableSql.cend(); ++it) {
-        std::optional<QVector<Column>> columns = columnsOf(db, it.key(), error);
-        if (!columns)
-            return std::nullopt;
-        l.columns.insert(it.key(), std::move(*columns));
-    }
-    return l;
 }
 
 // The layout the shipped schema declares, read once from an in-memory database.
@@ -194,7 +171,7 @@ const Layout& shippedLayout()
 
 // Runs one statement. A failure goes to the log with the statement; the
 // error handed back holds the database's reason alone, for the user.
-bool run(QSqlDatabase& db, const QString& sql, QString* error, const QVariantList& values = {})
+bool run(QSqlDatabase& db, const QString& sql, QString* error, const QVariantList& values)
 {
     QSqlQuery q(db);
     bool ok = false;
@@ -214,10 +191,6 @@ bool run(QSqlDatabase& db, const QString& sql, QString* error, const QVariantLis
     return false;
 }
 
-// The names the shipped schema declares: its tables, their columns and its
-// indexes. Only these are ever pasted into a statement as identifiers.
-bool isShippedName(const QString& name);
-
 // `name` as a quoted identifier, when it is one of the shipped schema's names
 // (or the work copy of a shipped table) and made of letters, digits and "_".
 // Anything else is refused, so that nothing read from the file being
@@ -231,6 +204,59 @@ std::optional<QString> identifier(const QString& name, QString* error)
     if (error)
         *error = QStringLiteral("unknown name ") + name;
     return std::nullopt;
+}
+
+bool containsColumn(const QVector<Column>& cols, const QString& name)
+{
+    for (const Column& c : cols)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The shipped names of `names` as quoted identifiers, joined by ", "; nothing
+// when one is not a shipped name.
+std::optional<QString> identifiers(const QStringList& names, QString* error, const QString& prefix)
+{
+    QStringList out;
+    for (const QString& n : names) {
+        const auto quoted = identifier(n, error);
+        if (!quoted)
+            return std::nullopt;
+        out << prefix + *quoted;
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+namespace {
+
+// The tables, columns, indexes and triggers of the file; nothing when they
+// could not be read (another program holds the file, say), which is never
+// taken for a file that lacks them.
+std::optional<Layout> readLayout(QSqlDatabase& db, QString* error)
+{
+    Layout l;
+    QSqlQuery q(db);
+    const bool ran = q.exec(QStringLiteral("select type, name, tbl_name, sql from sqlite_master WHERE name NOT LIKE "
+                                           "'sqlite\\_%' ESCAPE '\\' AND sql IS NOT NULL ORDER BY rowid"));
+    while (ran && q.next()) {
+        const QString type = q.value(0).toString();
+        if (type == QLatin1String("table"))
+            l.tableSql.insert(q.value(1).toString(), q.value(3).toString());
+        else if (type == QLatin1String("index"))
+            l.indexes.insert(q.value(1).toString(), {q.value(2).toString(), q.value(3).toString()});
+        else if (type == QLatin1String("trigger"))
+            l.triggers.insert(q.value(1).toString(), {q.value(2).toString(), q.value(3).toString()});
+    }
+    if (!readWell(db, q, ran, error))
+        return std::nullopt;
+    for (auto it = l.tableSql.cbegin(); it != l.tableSql.cend(); ++it) {
+        std::optional<QVector<Column>> columns = columnsOf(db, it.key(), error);
+        if (!columns)
+            return std::nullopt;
+        l.columns.insert(it.key(), std::move(*columns));
+    }
+    return l;
 }
 
 // Runs a file of rows; `skip` names tables whose rows are left out.
@@ -290,11 +316,6 @@ std::optional<QString> columnDefinition(const Column& c, QString* error)
 }
 
 const QString kWorkCopySuffix = QStringLiteral("_kordavin_new");
-// A table a file open for reading only copies in parts: the keys of the
-// parts copied, and the copy's rows once a view reads it in the table's
-// place (see shadowTables and showParts).
-const QString kPartsSuffix = QStringLiteral("_kordavin_parts");
-const QString kPartRowsSuffix = QStringLiteral("_kordavin_rows");
 
 // Rebuilds `table` with its shipped definition, keeping every row and the
 // table's AUTOINCREMENT counter. Its indexes go with the old table; the
@@ -362,22 +383,13 @@ QString sameDefinition(QString sql)
     return sql.simplified();
 }
 
-bool containsColumn(const QVector<Column>& cols, const QString& name)
-{
-    for (const Column& c : cols)
-        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 bool isShippedName(const QString& name)
 {
     const Layout& ref = shippedLayout();
     if (ref.tableSql.contains(name) || ref.indexes.contains(name) || ref.triggers.contains(name))
         return true;
-    for (const QString& suffix : {kWorkCopySuffix, kPartsSuffix, kPartRowsSuffix})
-        if (name.endsWith(suffix) && ref.tableSql.contains(name.chopped(suffix.size())))
-            return true;
+    if (name.endsWith(kWorkCopySuffix) && ref.tableSql.contains(name.chopped(kWorkCopySuffix.size())))
+        return true;
     for (const QVector<Column>& cols : ref.columns)
         for (const Column& c : cols)
             if (c.name == name)
@@ -463,173 +475,11 @@ qint64 fileBytes(QSqlDatabase& db)
 
 }  // namespace
 
+
 bool lastFailureWasFull() { return lastFailureFull(); }
 
 void setCheckBesideUpTo(qint64 bytes) { checkBesideUpTo() = bytes; }
 
-namespace {
-
-// The shipped names of `names` as quoted identifiers, joined by ", "; nothing
-// when one is not a shipped name.
-std::optional<QString> identifiers(const QStringList& names, QString* error, const QString& prefix = {})
-{
-    QStringList out;
-    for (const QString& n : names) {
-        const auto quoted = identifier(n, error);
-        if (!quoted)
-            return std::nullopt;
-        out << prefix + *quoted;
-    }
-    return out.join(QStringLiteral(", "));
-}
-
-// "x.k = p.k AND ..." over the key columns: a row of the file's table (x)
-// that is one of a part (p).
-std::optional<QString> keysMatch(const QStringList& key, QString* error)
-{
-    QStringList match;
-    for (const QString& k : key) {
-        const auto column = identifier(k, error);
-        if (!column)
-            return std::nullopt;
-        match << QStringLiteral("x.%1 = p.%1").arg(*column);
-    }
-    return match.join(QStringLiteral(" AND "));
-}
-
-// A copy of a table whose ids count on (AUTOINCREMENT) gives a new row an
-// id that the file's table has never given: none of its rows, also those not
-// copied, shares it.
-bool countOnFromTheFile(QSqlDatabase& db, const QString& t, const QString& table, QString* error)
-{
-    static const QRegularExpression autoincrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-    if (!shippedLayout().tableSql.value(t).contains(autoincrement))
-        return true;
-    const std::optional<bool> sequenced =
-        found(db, QStringLiteral("select 1 from main.sqlite_master WHERE type = 'table' AND name = ?"),
-              QStringLiteral("sqlite_sequence"), error);
-    if (!sequenced)
-        return false;
-    QVariantList values{t};
-    QString counted = QStringLiteral("0");
-    if (*sequenced) {
-        counted = QStringLiteral("coalesce((select max(seq) from main.sqlite_sequence WHERE name = ?), 0)");
-        values << t;
-    }
-    return run(db, QStringLiteral("DELETE FROM temp.sqlite_sequence WHERE name = ?"), error, {t}) &&
-           run(db,
-               QStringLiteral("INSERT INTO temp.sqlite_sequence (name, seq) SELECT ?, max(coalesce((select max(rowid) "
-                              "FROM main.") +
-                   table + QStringLiteral("), 0), coalesce((select max(rowid) FROM temp.") + table +
-                   QStringLiteral("), 0), ") + counted + QLatin1Char(')'),
-               error, values);
-}
-
-// The temporary tables of shadowTables with their indexes and triggers.
-bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<TableParts>& parted, QString* error)
-{
-    const Layout& ref = shippedLayout();
-    // The tables copied whole first: the parts of the others may be told by
-    // what they hold (the records of due work).
-    QVector<std::pair<QString, const TableParts*>> copies;
-    for (const QString& t : tables)
-        copies.append({t, nullptr});
-    for (const TableParts& p : parted)
-        if (!tables.contains(p.table))
-            copies.append({p.table, &p});
-    QStringList made;
-    for (const auto& [t, parts] : copies) {
-        // A table made up already (one an older layout lacks columns of) or
-        // copied already stays as it is.
-        const std::optional<bool> copied =
-            found(db, QStringLiteral("select 1 from sqlite_temp_master WHERE type IN ('table', 'view') AND name = ?"),
-                  t, error);
-        if (!copied)
-            return false;
-        if (*copied)
-            continue;
-        const auto table = identifier(t, error);
-        if (!table || !ref.tableSql.contains(t))
-            return false;
-        static const QRegularExpression createTable(QStringLiteral("^CREATE\\s+TABLE\\s+"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-        QString create = ref.tableSql.value(t);
-        create.replace(createTable, QStringLiteral("CREATE TEMP TABLE "));
-        if (!run(db, create, error))
-            return false;
-        made << t;
-        const std::optional<bool> inFile =
-            found(db, QStringLiteral("select 1 from main.sqlite_master WHERE type = 'table' AND name = ?"), t, error);
-        if (!inFile)
-            return false;
-        if (!*inFile)
-            continue;
-        // The rows the file holds, in the columns it has.
-        const std::optional<QVector<Column>> have = columnsOf(db, t, error);
-        if (!have)
-            return false;
-        QStringList common;
-        for (const Column& c : *have)
-            if (containsColumn(ref.columns.value(t), c.name))
-                common << c.name;
-        const auto cols = identifiers(common, error);
-        const auto fromCols = identifiers(common, error, QStringLiteral("x."));
-        if (!cols || !fromCols)
-            return false;
-        QString from = QStringLiteral(" FROM main.") + *table + QStringLiteral(" x");
-        if (parts) {
-            // Only the rows of the parts the work may read or write: the
-            // keys of the parts first, kept beside the copy, whose rows stand
-            // for the file's of those parts from then on.
-            const auto keys = identifiers(parts->key, error);
-            const auto partsTable = identifier(t + kPartsSuffix, error);
-            const auto match = keysMatch(parts->key, error);
-            if (!keys || !partsTable || !match)
-                return false;
-            if (!run(db,
-                     QStringLiteral("CREATE TEMP TABLE ") + *partsTable + QStringLiteral(" (") + *keys +
-                         QStringLiteral(", PRIMARY KEY (") + *keys + QStringLiteral(")) WITHOUT ROWID"),
-                     error) ||
-                !run(db,
-                     QStringLiteral("INSERT OR IGNORE INTO temp.") + *partsTable + QStringLiteral(" (") + *keys +
-                         QStringLiteral(") SELECT * FROM (") + parts->parts + QStringLiteral(")"),
-                     error))
-                return false;
-            from = QStringLiteral(" FROM temp.") + *partsTable + QStringLiteral(" p JOIN main.") + *table +
-                   QStringLiteral(" x ON ") + *match;
-        }
-        if (!run(db,
-                 QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" (") + *cols + QStringLiteral(") SELECT ") +
-                     *fromCols + from + QStringLiteral(" ORDER BY x.rowid"),
-                 error) ||
-            !countOnFromTheFile(db, t, *table, error))
-            return false;
-    }
-    // Their indexes and triggers, once every table is there that a trigger
-    // writes.
-    static const QRegularExpression createIndex(
-        QStringLiteral("^(CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?)"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression createTrigger(QStringLiteral("^CREATE\\s+TRIGGER\\s+"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-    const auto createFor = [&](const QMap<QString, QPair<QString, QString>>& shipped, const QRegularExpression& head,
-                               const QString& temporary) {
-        for (auto it = shipped.cbegin(); it != shipped.cend(); ++it) {
-            if (!made.contains(it.value().first))
-                continue;
-            QString create = it.value().second;
-            create.replace(head, temporary);
-            if (!run(db, create, error))
-                return false;
-        }
-        return true;
-    };
-    return createFor(ref.indexes, createIndex, QStringLiteral("\\1temp.")) &&
-           createFor(ref.triggers, createTrigger, QStringLiteral("CREATE TEMP TRIGGER "));
-}
-
-}  // namespace
 
 bool wholeOrNothing(QSqlDatabase& db, const QString& savepoint, QString* error, const std::function<bool()>& work)
 {
@@ -643,81 +493,6 @@ bool wholeOrNothing(QSqlDatabase& db, const QString& savepoint, QString* error, 
     undo.exec(QStringLiteral("ROLLBACK TO ") + savepoint);
     undo.exec(QStringLiteral("RELEASE ") + savepoint);
     return false;
-}
-
-bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error, const QVector<TableParts>& parted)
-{
-    // Whole or nothing: where a copy fails (a damaged page of the file's
-    // table, say), every temporary table, index and trigger made so far goes
-    // again, so that none of them (an empty table above all) hides the
-    // file's own for the rest of the session.
-    return wholeOrNothing(db, QStringLiteral("kordavin_shadow"), error,
-                          [&] { return makeShadows(db, tables, parted, error); });
-}
-
-bool showParts(QSqlDatabase& db, const QVector<TableParts>& parted, QString* error)
-{
-    const Layout& ref = shippedLayout();
-    return wholeOrNothing(db, QStringLiteral("kordavin_parts"), error, [&] {
-        for (const TableParts& p : parted) {
-            // Only a table copied in parts (not one made up whole, nor one
-            // not copied at all).
-            const std::optional<bool> inParts =
-                found(db, QStringLiteral("select 1 from sqlite_temp_master WHERE type = 'table' AND name = ?"),
-                      p.table + kPartsSuffix, error);
-            if (!inParts)
-                return false;
-            if (!*inParts)
-                continue;
-            QStringList columns;
-            for (const Column& c : ref.columns.value(p.table))
-                columns << c.name;
-            const auto table = identifier(p.table, error);
-            const auto rows = identifier(p.table + kPartRowsSuffix, error);
-            const auto partsTable = identifier(p.table + kPartsSuffix, error);
-            const auto fromFile = identifiers(columns, error, QStringLiteral("x."));
-            const auto fromCopy = identifiers(columns, error);
-            const auto match = keysMatch(p.key, error);
-            if (!table || !rows || !partsTable || !fromFile || !fromCopy || !match)
-                return false;
-            // The file's rows of the other parts and the copy's of its own,
-            // under the table's name: what is read in its place.
-            if (!run(db, QStringLiteral("ALTER TABLE temp.") + *table + QStringLiteral(" RENAME TO ") + *rows, error) ||
-                !run(db,
-                     QStringLiteral("CREATE TEMP VIEW ") + *table + QStringLiteral(" AS SELECT ") + *fromFile +
-                         QStringLiteral(" FROM main.") + *table + QStringLiteral(" x WHERE NOT EXISTS (select 1 FROM temp.") +
-                         *partsTable + QStringLiteral(" p WHERE ") + *match +
-                         QStringLiteral(") UNION ALL SELECT ") + *fromCopy + QStringLiteral(" FROM temp.") + *rows,
-                     error))
-                return false;
-        }
-        return true;
-    });
-}
-
-bool dropCopies(QSqlDatabase& db, QString* error)
-{
-    // Every view first (it reads tables), then every table with its indexes
-    // and triggers; SQLite's own (the counter of the copies' ids) stay. The
-    // names are the connection's own temporary ones, never read from the
-    // file.
-    QStringList drops;
-    {
-        QSqlQuery q(db);
-        const bool ran = q.exec(QStringLiteral(
-            "select type, name from sqlite_temp_master WHERE type IN ('view', 'table') AND name NOT LIKE 'sqlite\\_%' "
-            "ESCAPE '\\' ORDER BY type = 'table', name"));
-        while (ran && q.next())
-            drops << (q.value(0).toString() == QLatin1String("view") ? QStringLiteral("DROP VIEW temp.\"")
-                                                                    : QStringLiteral("DROP TABLE temp.\"")) +
-                         q.value(1).toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-        if (!readWell(db, q, ran, error))
-            return false;
-    }
-    for (const QString& drop : std::as_const(drops))
-        if (!run(db, drop, error))
-            return false;
-    return true;
 }
 
 int lastFailureCode() { return lastFailure(); }
@@ -839,7 +614,7 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* engineText, cons
         for (const auto& mc : missingColumns)
             if (!shadow.contains(mc.first))
                 shadow << mc.first;
-        bool ok = shadowTables(db, shadow, engineText);
+        bool ok = detail::shadowTables(db, shadow, engineText);
         for (const DataStep& step : dataSteps())
             ok = ok && (version >= step.version || run(db, QLatin1String(step.sql), engineText));
         if (ok)
@@ -997,3 +772,4 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* engineText, cons
 }
 
 }  // namespace kdb::upgrade
+

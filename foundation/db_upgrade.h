@@ -79,32 +79,6 @@ constexpr qint64 kCheckBesideUpTo = 256ll * 1024 * 1024;
 // Sets that size: the tests' way to check a small file as a large one is.
 void setCheckBesideUpTo(qint64 bytes);
 
-// For a file open for reading only: each of the shipped `tables` that is not
-// a temporary table yet becomes one of the same name, with the shipped
-// layout, indexes and triggers and the rows the file holds (the columns it
-// has), which the connection then reads and writes in place of the file's.
-// So work whose results are kept in the file (the placings brought in step
-// with the games) can be done for what the windows show while the file stays
-// byte for byte as it was. Each table of `parted` that is not a temporary
-// table yet is copied so too, but with the rows of its parts only (the parts
-// its statement gives, read once the tables copied whole are there), and
-// ids that its new rows take are ones the file's table never gave. All of
-// them or none: where one fails, none is left.
-bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error,
-                  const QVector<TableParts>& parted = {});
-
-// After the work in the copies that shadowTables made of tables in parts:
-// each such copy is read from then on through a temporary view of the
-// table's name, which gives the file's rows of every other part and the
-// copy's rows of its own parts. All of them or none.
-bool showParts(QSqlDatabase& db, const QVector<TableParts>& parted, QString* error);
-
-// Drops every temporary table and view of the connection (the copies, with
-// their indexes and triggers), so that the file's own tables are read again.
-// Inside the caller's savepoint, which takes it back whole where the copies
-// made anew fail.
-bool dropCopies(QSqlDatabase& db, QString* error);
-
 // Runs `work` in a savepoint of its own: where it fails, or the savepoint
 // cannot be released, whatever it made goes again, whole. The statement that
 // failed here is noted (lastFailureCode) and its reason is in `error`.

@@ -37,9 +37,11 @@ QString waitingText(int language)
 
 namespace {
 
-// The step in which an action waits for the file: short, so that it goes on
-// soon after the file is free.
-constexpr int kWaitStepMs = 20;
+// The steps in which an action waits for the file, one after the other,
+// the last one over and over: short at first, since another program mostly
+// holds the file for a commit of a few milliseconds, and never long, so that
+// the action goes on soon after the file is free.
+constexpr int kWaitStepsMs[] = {1, 2, 5, 10, 20};
 
 int currentLoopLevel() { return QCoreApplication::instance() ? QThread::currentThread()->loopLevel() : 0; }
 
@@ -169,7 +171,7 @@ void waitOver()
 // SQLite's busy handler: waits for another program that holds the file in
 // short steps, telling the wait after each, as long as the action under way
 // has not used up the busy time-out in all.
-int waitForTheFile(void*, int)
+int waitForTheFile(void*, int tries)
 {
     if (st().inWait)
         return 0;
@@ -179,13 +181,15 @@ int waitForTheFile(void*, int)
     if (a.waitedMs >= limit)
         return 0;
     st().inWait = true;
-    st().waitShown = true;
-    tellWait(a.waitedMs, limit);
+    if (a.waitedMs >= kShowWaitAfterMs || st().waitShown) {
+        st().waitShown = true;
+        tellWait(a.waitedMs, limit);
+    }
     if (!st().refusedInWait) {
-        const int step = int(qMin<qint64>(kWaitStepMs, limit - a.waitedMs));
+        const int steps = int(std::size(kWaitStepsMs));
+        const int step = int(qMin<qint64>(kWaitStepsMs[qBound(0, tries, steps - 1)], limit - a.waitedMs));
         kordavin::wait::Pause(step);
         a.waitedMs += step;
-        ++st().waits;
     }
     st().inWait = false;
     // Something asked the file for more while it waited: the statement

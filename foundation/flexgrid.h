@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QFont>
 #include <QHash>
 #include <QIcon>
@@ -141,7 +142,8 @@ struct FlexGridRowLook {
 // the list scrolls), inside a reading of their own, and then shown. A page
 // whose read failed is not kept; it is read again when the list is next
 // scrolled, resized or clicked. TextMatrix and the cells' looks read a page
-// not held at once (not while the grid paints).
+// not held at once (not while the grid paints). Typing in the list finds a
+// row among all of them, held or not (FlexGrid::keyboardSearch).
 class FlexGridSource {
 public:
     virtual ~FlexGridSource() = default;
@@ -152,6 +154,21 @@ public:
     // look in `looks`. False when a read failed (the user is told as for
     // every read): the grid keeps nothing of it.
     virtual bool read(int first, int count, FlexGridRows& rows, std::vector<FlexGridRowLook>& looks) = 0;
+    // Type-to-find without reading the rows one page after the other: sets
+    // `row` to the first row from `from` on, else the first from the list's
+    // start (counted from 0, in the list's order), whose text in column
+    // `col` begins with `typed` as FlexGrid::beginsAsTyped compares; -1 when
+    // none does. A read that fails is told as every read. False when the
+    // source has no search of its own for the column: the grid then reads
+    // the pages in turn (the default).
+    virtual bool find(int col, const QString& typed, int from, int& row)
+    {
+        Q_UNUSED(col);
+        Q_UNUSED(typed);
+        Q_UNUSED(from);
+        Q_UNUSED(row);
+        return false;
+    }
 };
 
 class FlexGrid : public QTableView {
@@ -209,6 +226,38 @@ public:
     // How many data rows the grid holds the texts of now (the pages read of
     // a source, or every row).
     int heldRows() const;
+
+    // Refills the list as `fill` does (clearing it, giving it its columns,
+    // reading its rows, fitting them), inside one reading (Db::reading).
+    // When a read in it failed, the grid shows again all it showed before:
+    // its rows (the pages it held of a source, and its source), their looks
+    // and names, its columns and header, its size and place, the selected
+    // rows, the current cell and the rows in view; false is returned, and
+    // the caller leaves the rest of its window as it was. The user is told
+    // of the failure once, over the list as it was. The window the grid
+    // stands in is not painted while `fill` runs, so that a wait for the
+    // file shows it unchanged.
+    bool refill(const std::function<void()>& fill);
+    // The same for several lists that one fill refills together: when a
+    // read failed, each shows again what it showed before.
+    static bool refill(const QVector<FlexGrid*>& grids, const std::function<void()>& fill);
+
+    // Typing in the list selects the first row, from the current one on and
+    // round to the first, whose text in the current column begins with
+    // what was typed: keys typed in quick succession (within the
+    // application's keyboard input interval, by the clock seam) add up to
+    // one text; the same key typed again goes on to the next row that begins
+    // with it. A list read in pages finds the row among all its rows, not
+    // only among those held: its source's own search where it has one, else
+    // its pages in turn, in one reading; the found row's page is held. When
+    // a read failed the user is told once and the selection stays.
+    void keyboardSearch(const QString& search) override;
+    // Whether a cell's text begins with what was typed, as typing in a list
+    // compares: letter by letter, without regard to case.
+    static bool beginsAsTyped(QStringView text, QStringView typed)
+    {
+        return text.startsWith(typed, Qt::CaseInsensitive);
+    }
 
     // ---- columns
     int ColWidth(int col) const;  // twips
@@ -352,6 +401,10 @@ private:
     friend class FlexGridModel;
     friend class FlexGridHeader;
     friend class FlexGridDelegate;
+    // Everything the grid shows, kept while a refill runs (see refill).
+    struct Shown;
+    std::unique_ptr<Shown> keepShown() const;
+    void showAgain(const Shown& kept);
     // Tells the view of the rows added since it last heard.
     void syncRows() const;
     // Has the view hear of rows appended by now before it next lays out or paints.
@@ -373,6 +426,9 @@ private:
     int appearance_ = 1;
     int heightTwips_ = -1;
     bool syncPosted_ = false;
+    // What was typed to find a row so far, and when its last key came.
+    QString typed_;
+    QDateTime typedAt_;
     // The names of the cells that hold them, by (row << 32 | column).
     struct CellNames {
         QVector<ShownName> names;

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTranslator>
 #include <QVector>
@@ -34,8 +35,14 @@ struct Entry {
 // Keys compare without case, as the stored keys always did.
 using Table = QHash<QString, QVector<Entry>>;
 
+// The texts of a language, and whether they were read whole.
+struct Language {
+    Table rows;
+    bool whole = false;
+};
+
 struct Cache {
-    QHash<int, Table> languages;
+    QHash<int, Language> languages;
 };
 
 Cache& cache()
@@ -44,34 +51,63 @@ Cache& cache()
     return c;
 }
 
+const QString& languageQuery()
+{
+    static const QString sql =
+        QStringLiteral("select lg_form, lg_lblidx, lg_text from a_language WHERE lg_lgidx = ? ORDER BY rowid");
+    return sql;
+}
+
 const Table& tableFor(int language)
 {
     auto it = cache().languages.find(language);
     if (it != cache().languages.end())
-        return *it;
+        return it->rows;
     // Held before it is filled: a message about a failing read of the texts
-    // must not ask for the texts again.
-    Table& t = *cache().languages.insert(language, Table{});
+    // must not ask for the texts again. Read on the connection itself, not
+    // as a statement of the program: a message of a failing statement looks
+    // its text up here.
+    Language& l = *cache().languages.insert(language, Language{});
     if (!kdb::Db::isOpen())
-        return t;
-    // A missing or unreadable text is no error: the designed text stays.
+        return l.rows;
+    // A missing or unreadable text is no error: the designed text stays,
+    // and the texts are read again by the next loadLanguage().
     QSqlQuery q(kdb::Db::connection());
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select lg_form, lg_lblidx, lg_text from a_language WHERE lg_lgidx = ? ORDER BY rowid")))
-        return t;
+    if (!q.prepare(languageQuery()))
+        return l.rows;
     q.addBindValue(language);
     if (!q.exec())
-        return t;
+        return l.rows;
     while (q.next()) {
         const QVariant textValue = q.value(2);
         if (textValue.isNull())
             continue;
-        t[q.value(0).toString().toLower()].append(Entry{q.value(1).toInt(), textValue.toString()});
+        l.rows[q.value(0).toString().toLower()].append(Entry{q.value(1).toInt(), textValue.toString()});
     }
-    return t;
+    l.whole = q.lastError().type() == QSqlError::NoError;
+    return l.rows;
 }
 
 }  // namespace
+
+bool loadLanguage(int language)
+{
+    if (const auto it = cache().languages.constFind(language); it != cache().languages.cend() && it->whole)
+        return true;
+    if (!kdb::Db::isOpen())
+        return false;
+    // The texts shown so far stay until the new ones came whole.
+    Language read;
+    if (!kdb::Db::readRows(languageQuery(), {language}, [&read](const kdb::RowReader& r) {
+            if (!r.isNull(2))
+                read.rows[r.text(0).toLower()].append(Entry{int(r.integer(1)), r.text(2)});
+        }))
+        return false;
+    read.whole = true;
+    cache().languages.insert(language, std::move(read));
+    return true;
+}
 
 void clearCache() { cache().languages.clear(); }
 
@@ -274,6 +310,7 @@ void LoadGlobalTexts()
     }
     s.FieldColorNormal = 0xFFFFFF;
     s.FieldColorError = 0x00FFFF;
+    loadLanguage(s.LanguageIndex);
     loadQtTranslations(s.LanguageIndex);
 
     auto& g = s.texts;

@@ -70,8 +70,15 @@ void GetDeskText(QString& buffer, const QString& suffix);
 void GetComboItemText(QString& buffer, const QComboBox* combo, int index);
 void GetIndexedText(QString& buffer, const QString& key, int index);
 
+// Reads the texts of a language (1 German, 2 English) as a statement of the
+// program, where they are not held whole yet: inside a reading, its failure
+// fails the reading. Until they came whole, the texts held before stay.
+// False when they could not be read (the user was told, as of any read).
+bool loadLanguage(int language);
+
 // Reads the language and currency from a_system, sets the field colours and
-// loads the shared messages, bracket texts and the main title.
+// loads the shared messages, bracket texts and the main title (the texts of
+// the language read first where they are not held whole).
 void LoadGlobalTexts();
 
 // Forgets the texts held in memory (after a new database was opened).

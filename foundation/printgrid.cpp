@@ -125,6 +125,8 @@ const QVector<GridPagePainter::Column>& GridPagePainter::layOut(const QPaintDevi
     return columns_;
 }
 
+int GridPrintRange::below(double mm) const { return mmToDevice(mm, dpi_) + down; }
+
 GridPrintRange GridPrintRange::onPage(const QPrinter& printer, double leftMm, double topMm, double rightMm,
                                       double bottomMm)
 {
@@ -135,9 +137,11 @@ GridPrintRange GridPrintRange::onPage(const QPrinter& printer, double leftMm, do
     // On the whole page the painter's pixels are the paper's.
     range.printable = printableRect(printer.pageLayout(), dpi);
     const QRectF& p = range.printable;
+    range.dpi_ = dpi;
+    range.down = std::max(0, int(std::ceil(p.top())) - mmToDevice(kLeastMarginMm, dpi));
     range.printArea =
         QRect(QPoint(std::max(mmToDevice(leftMm, dpi), int(std::ceil(p.left()))),
-                     std::max(mmToDevice(topMm, dpi), int(std::ceil(p.top())))),
+                     std::max(range.below(topMm), int(std::ceil(p.top())))),
               QPoint(std::min(page.width() - mmToDevice(rightMm, dpi), int(std::floor(p.right()))) - 1,
                      std::min(page.height() - mmToDevice(bottomMm, dpi), int(std::floor(p.bottom()))) - 1));
     return range;
@@ -257,12 +261,13 @@ bool PrintGrid(FlexGrid* grid, double leftMm, double topMm, double rightMm, doub
                const GridPrintRange range = GridPrintRange::onPage(printer, leftMm, topMm, rightMm, bottomMm);
 
                const QFont titleFont = fonts::font(QStringLiteral("Palatino Linotype"), 14, true, true);
-               // The title's room: from 10 mm below the page's top to just above the
-               // grid, between the side margins, within what the printer prints.
-               const QRectF titleRoom = QRectF(QPointF(mmToDevice(leftMm, dpi), mmToDevice(10, dpi)),
-                                               QPointF(range.page.width() - mmToDevice(rightMm, dpi),
-                                                       mmToDevice(std::max(topMm - 2, 17.0), dpi))) &
-                                        range.printable;
+               // The title's room: from the least margin below the page's top to
+               // just above the grid, both moved down where the top margin is
+               // larger, between the side margins, within what the printer prints.
+               const QRectF titleRoom =
+                   QRectF(QPointF(range.printArea.left(), range.below(kLeastMarginMm)),
+                          QPointF(range.printArea.right() + 1, range.below(std::max(topMm - 2, 17.0)))) &
+                   range.printable;
                // 5: page by page, the title first.
                for (;;) {
                    if (!title.isEmpty()) {

@@ -23,12 +23,24 @@ struct GridPrintRange {
     QRect printArea;    // within the margins and the printable area
     QRect page;         // the whole page
     QRectF printable;   // what the printer prints: the page within its own margins
+    // A printout lays out its title and heading from the least margin down
+    // (kLeastMarginMm below the paper's top). Where the printer's top margin
+    // (the one chosen in the print dialog) is larger, all of it moves down
+    // by as much: this far, in the printer's pixels.
+    int down = 0;
+    // The place `mm` below the paper's top a printout laid out for the least
+    // margin has on this page: moved down with it.
+    int below(double mm) const;
     // The whole page of a printer that paints on it all (full page), and
-    // the area within these margins, measured from the paper's edges, in
-    // the printer's pixels; where the printer prints no nearer to an edge
-    // than a margin, the area keeps within what it prints.
+    // the area within these margins, measured from the paper's edges (the
+    // top one moved down), in the printer's pixels; where the printer prints
+    // no nearer to an edge than a margin, the area keeps within what it
+    // prints.
     static GridPrintRange onPage(const QPrinter& printer, double leftMm, double topMm, double rightMm,
                                  double bottomMm);
+
+private:
+    int dpi_ = 0;
 };
 
 // Paints a grid onto printer pages: the header row at the top of every page,

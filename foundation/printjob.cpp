@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
+
 namespace kordavin {
 
 void reportPrintFailed(QWidget* owner)
@@ -17,14 +19,28 @@ void reportPrintFailed(QWidget* owner)
                     PromptIcon::Critical);
 }
 
+namespace {
+
+// On each side the larger of the margins chosen and the least ones.
+QMarginsF largerMargins(const QMarginsF& chosen, const QMarginsF& least)
+{
+    return QMarginsF(std::max(chosen.left(), least.left()), std::max(chosen.top(), least.top()),
+                     std::max(chosen.right(), least.right()), std::max(chosen.bottom(), least.bottom()));
+}
+
+}  // namespace
+
 PrintOutcome printJob(QWidget* owner, const PrintJob& job,
                       const std::function<bool(QPainter&, QPrinter&)>& paint)
 {
-    std::unique_ptr<QPrinter> printer = PrinterSeam::choose(owner, job.documentName, job.orientation);
+    std::unique_ptr<QPrinter> printer =
+        PrinterSeam::choose(owner, job.documentName, job.orientation, job.leastMarginsMm);
     if (!printer)
         return PrintOutcome::Cancelled;
-    if (job.marginsMm)
-        printer->setPageMargins(*job.marginsMm, QPageLayout::Millimeter);
+    // What the user chose in the dialog holds, no nearer to the edges than
+    // the printout's least margins.
+    printer->setPageMargins(largerMargins(printer->pageLayout().margins(QPageLayout::Millimeter), job.leastMarginsMm),
+                            QPageLayout::Millimeter);
     if (job.fullPage)
         printer->setFullPage(true);
     if (job.layoutOf)

@@ -1,9 +1,11 @@
 // One way every printout of the program goes to its printer: the printer is
-// chosen through PrinterSeam, the pages are painted, and the job is checked
-// before it counts as printed. A job whose painter would not start or finish,
-// whose printer could not start a new page, or whose printer ends in error or
-// aborted is a failed job: the user is told so once, in the user's language,
-// above the window that printed, and the caller does not take it as printed.
+// chosen through PrinterSeam, its margins are those chosen in the print
+// dialog or the printout's least ones where these are larger, the pages are
+// painted, and the job is checked before it counts as printed. A job whose
+// painter would not start or finish, whose printer could not start a new
+// page, or whose printer ends in error or aborted is a failed job: the user
+// is told so once, in the user's language, above the window that printed,
+// and the caller does not take it as printed.
 #pragma once
 
 #include <QMarginsF>
@@ -11,7 +13,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class QPainter;
 class QPrinter;
@@ -25,13 +26,19 @@ enum class PrintOutcome {
     Failed,     // the job failed; the user has been told
 };
 
+// The least margin of a printout (mm): no printout puts ink nearer to the
+// paper's edges.
+inline constexpr double kLeastMarginMm = 10;
+
 struct PrintJob {
     QString documentName;  // names the printout (see PrinterSeam::choose)
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    // Margins in millimetres; none: the printer's own.
-    std::optional<QMarginsF> marginsMm;
+    // The nearest the printout comes to the paper's edges, in millimetres.
+    // The print dialog starts on these margins; where the user chooses
+    // larger ones there, those hold, side by side.
+    QMarginsF leastMarginsMm{kLeastMarginMm, kLeastMarginMm, kLeastMarginMm, kLeastMarginMm};
     // The painter paints on the whole paper and the pages place their own
-    // margins.
+    // margins, within the printer's (printableRect on its page layout).
     bool fullPage = false;
     // Prints at the resolution this window was laid out in (its fonts keep
     // their size on paper); none: the printer's own resolution.

@@ -1,5 +1,6 @@
 #include "progress.h"
 
+#include "db.h"
 #include "seams.h"
 #include "twips.h"
 
@@ -100,6 +101,13 @@ void ProgressNotice::show(qint64 value, qint64 start, qint64 total)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
+    // Work whose reading failed (its wait for the file gave up, say) has
+    // given up: its notice goes, and never comes after that.
+    if (kdb::Db::readingHasFailed()) {
+        if (window_)
+            window_->hide();
+        return;
+    }
     if (!window_) {
         // A window of the tooltip kind: above every other, and the window
         // manager neither frames it nor gives it the keys.

@@ -41,9 +41,11 @@ int progressPercent(qint64 value, qint64 start, qint64 total);
 void ShowProgress(ProgressBox* box, qint64 value, qint64 start, qint64 total, bool showText);
 
 // The progress of work that runs while a window opens, before it is on the
-// screen (a ranking built as its window opens): what it does and the bar, in
-// a small window above the window the user works in, which takes no keys. It
-// comes with the first show() and goes with this object.
+// screen (a ranking built as its window opens), inside the reading of that
+// window: what it does and the bar, in a small window above the window the
+// user works in, which takes no keys. It comes with the first show(), placed
+// before it shows, and goes with this object, or as soon as a show() finds
+// that the reading failed (the work gave up): it never shows after that.
 class ProgressNotice {
 public:
     explicit ProgressNotice(const QString& text);

@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QWindow>
+#include <algorithm>
 
 namespace kordavin {
 
@@ -113,6 +114,36 @@ private:
     QPointer<QWidget> owner_;
 };
 
+// Puts a message box where it stands before it is first shown: in the
+// middle of the window it belongs to (of the screen where it belongs to
+// none), inside the screen. Shown without a place of its own, the window
+// manager would place it first (in a corner, say) and Qt move it to the
+// middle only then. A message box takes its size as it is shown: it is
+// measured shown off the screen first.
+void placeBox(QMessageBox* box, const QWidget* owner)
+{
+    box->setAttribute(Qt::WA_DontShowOnScreen, true);
+    box->show();
+    QSize size = box->size();
+    box->hide();
+    box->setAttribute(Qt::WA_DontShowOnScreen, false);
+    // Its frame, as the window it belongs to has one.
+    if (owner)
+        size += owner->window()->frameGeometry().size() - owner->window()->size();
+    const QRect area = owner ? owner->window()->frameGeometry() : Prompt::workingArea();
+    QRect place(QPoint(), size);
+    place.moveCenter(area.center());
+    const QScreen* screen = QGuiApplication::screenAt(area.center());
+    if (!screen)
+        screen = owner ? owner->window()->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect free = screen->availableGeometry();
+        place.moveLeft(std::clamp(place.left(), free.left(), std::max(free.left(), free.right() + 1 - size.width())));
+        place.moveTop(std::clamp(place.top(), free.top(), std::max(free.top(), free.bottom() + 1 - size.height())));
+    }
+    box->move(place.topLeft());
+}
+
 // The message box of a message, a question or a box with own captions: the
 // number of the button pressed (the last when the box was closed otherwise).
 int boxAnswer(const PromptRequest& r)
@@ -139,6 +170,7 @@ int boxAnswer(const PromptRequest& r)
         box->setEscapeButton(buttons.last());
         box->setDefaultButton(buttons.value(r.defaultAnswer - 1, buttons.last()));
     }
+    placeBox(box, r.owner);
     box->exec();
     const int i = box ? int(buttons.indexOf(qobject_cast<QPushButton*>(box->clickedButton()))) : -1;
     delete box;
@@ -477,7 +509,8 @@ QPageSize PrinterSeam::defaultPageSize()
 }
 
 std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& documentName,
-                                              QPageLayout::Orientation orientation)
+                                              QPageLayout::Orientation orientation,
+                                              const std::optional<QMarginsF>& marginsMm)
 {
     auto printer = testPrinter() ? testPrinter()() : std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(safeFileName(documentName));
@@ -486,6 +519,8 @@ std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& doc
     auto startPage = [&] {
         printer->setPageSize(defaultPageSize());
         printer->setPageOrientation(orientation);
+        if (marginsMm)
+            printer->setPageMargins(*marginsMm, QPageLayout::Millimeter);
     };
     if (testPrinter()) {
         startPage();

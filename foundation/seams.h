@@ -139,10 +139,12 @@ public:
     // document name may hold any text (a title such as "Cup / Runde 1"):
     // the name the printer and the dialog see is a valid file name. The
     // printer starts on the default paper (defaultPageSize) in the
-    // orientation the printout is laid out for, so the dialog shows the page
-    // that will print; what the user changes there is what prints.
+    // orientation the printout is laid out for, with its margins (mm; none:
+    // the printer's own), so the dialog shows the page that will print;
+    // what the user changes there is what prints.
     static std::unique_ptr<QPrinter> choose(QWidget* owner, const QString& documentName,
-                                            QPageLayout::Orientation orientation = QPageLayout::Portrait);
+                                            QPageLayout::Orientation orientation = QPageLayout::Portrait,
+                                            const std::optional<QMarginsF>& marginsMm = std::nullopt);
     // The paper a printout starts on: the default printer's own, or the
     // locale's where there is none.
     static QPageSize defaultPageSize();

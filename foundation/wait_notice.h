@@ -9,6 +9,11 @@ class QWidget;
 
 namespace kdb {
 
+// An action's wait is shown once it has lasted this long in all: another
+// program's commit holds the file for a few milliseconds, and a note and a
+// cursor that came and went for each of those would only flicker.
+constexpr int kShowWaitAfterMs = 100;
+
 // Shows the wait (`waited` of `limit` milliseconds so far) and lets the
 // screen repaint, without running the user's input or the program's timers;
 // `waited` -1 takes it away again. Does nothing without a screen.

@@ -85,40 +85,54 @@ frmGruppen::frmGruppen(QWidget* parent) : KWindow(QStringLiteral("frmGruppen"), 
     FillGroupGrids();
 }
 
-void frmGruppen::FillGroupGrids()
+bool frmGruppen::FillGroupGrids()
 {
-    const QVector<Member> members = readMembers(round_, 0);
-    // Seeds from 10 on (rounds of many groups) need a wider seed column.
-    const bool twoDigitSeeds = std::any_of(members.begin(), members.end(), [](const Member& m) {
-        return m.copy.Setzung >= 10 && m.copy.Setzung != registration::kNoSeed;
+    QVector<int> widths;
+    QVector<int> shownGroups;
+    // Lists whose read fails show what they showed; the window stays as it
+    // was around them.
+    const bool filled = FlexGrid::refill(lists_, [&] {
+        const QVector<Member> members = readMembers(round_, 0);
+        // Seeds from 10 on (rounds of many groups) need a wider seed column.
+        const bool twoDigitSeeds = std::any_of(members.begin(), members.end(), [](const Member& m) {
+            return m.copy.Setzung >= 10 && m.copy.Setzung != registration::kNoSeed;
+        });
+        const int spieler = (!setzVerein_ && !setzTeam_) ? 2050 : 1500;
+        widths = {0, 0, 300, 0, spieler, 0, setzVerein_ ? 550 : 0, 0, (setzTeam_ && !setzVerein_) ? 550 : 0,
+                  twoDigitSeeds ? 420 : 300};
+        const QVector<Qt::Alignment> aligns{Qt::AlignLeft, Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft,
+                                            Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft, Qt::AlignLeft,
+                                            Qt::AlignLeft, Qt::AlignLeft, Qt::AlignCenter};
+        for (FlexGrid* g : lists_)
+            resetGrid(g, header_, widths, aligns);
+        QVector<int> running(lists_.size(), 0);
+        for (const Member& m : members) {
+            // Members drawn into a group above the count have no list.
+            if (m.gruppe < 1 || m.gruppe > lists_.size())
+                continue;
+            const int i = m.gruppe - 1;
+            if (!shownGroups.contains(m.gruppe))
+                shownGroups << m.gruppe;
+            const PlayerCopy& c = m.copy;
+            lists_[i]->AddItem(QStringList{QString::number(m.id), QString::number(m.gruppe),
+                                           QString::number(++running[i]), QString::number(c.Spielerid), fullName(c),
+                                           QString::number(c.Vereinsid), c.Vereink, QString::number(c.Teamid),
+                                           c.Teamk,
+                                           c.Setzung == registration::kNoSeed ? QString() : QString::number(c.Setzung)}
+                                   .join(QLatin1Char('\t')));
+            lists_[i]->setCellName(lists_[i]->dataRows(), 4, {QString(), c.Nachname, c.Vorname, QString()});
+        }
+        for (FlexGrid* g : lists_) {
+            Module1::FitGridRows(g, measure_, 20, -1, -1, true, true);
+            g->clearSelectionRows();
+        }
     });
-    const int spieler = (!setzVerein_ && !setzTeam_) ? 2050 : 1500;
-    const QVector<int> widths{0,      0, 300, 0, spieler, 0, setzVerein_ ? 550 : 0, 0, (setzTeam_ && !setzVerein_) ? 550 : 0,
-                              twoDigitSeeds ? 420 : 300};
-    const QVector<Qt::Alignment> aligns{Qt::AlignLeft, Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft,
-                                        Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft, Qt::AlignLeft,
-                                        Qt::AlignLeft, Qt::AlignLeft, Qt::AlignCenter};
-    for (FlexGrid* g : lists_)
-        resetGrid(g, header_, widths, aligns);
-    QVector<int> running(lists_.size(), 0);
-    for (const Member& m : members) {
-        // Members drawn into a group above the count have no list.
-        if (m.gruppe < 1 || m.gruppe > lists_.size())
-            continue;
-        const int i = m.gruppe - 1;
-        titles_[i]->setText(groupWord_ + QLatin1Char(' ') + QString::number(m.gruppe));
-        const PlayerCopy& c = m.copy;
-        lists_[i]->AddItem(QStringList{QString::number(m.id), QString::number(m.gruppe), QString::number(++running[i]),
-                                       QString::number(c.Spielerid), fullName(c), QString::number(c.Vereinsid),
-                                       c.Vereink, QString::number(c.Teamid), c.Teamk,
-                                       c.Setzung == registration::kNoSeed ? QString() : QString::number(c.Setzung)}
-                               .join(QLatin1Char('\t')));
-        lists_[i]->setCellName(lists_[i]->dataRows(), 4, {QString(), c.Nachname, c.Vorname, QString()});
-    }
+    if (!filled)
+        return false;
+    for (const int gruppe : shownGroups)
+        titles_[gruppe - 1]->setText(groupWord_ + QLatin1Char(' ') + QString::number(gruppe));
     QVector<GroupBlock> blocks;
     for (int i = 0; i < lists_.size(); ++i) {
-        Module1::FitGridRows(lists_[i], measure_, 20, -1, -1, true, true);
-        lists_[i]->clearSelectionRows();
         titles_[i]->show();
         lists_[i]->show();
         blocks.append({titles_[i], {lists_[i]}, {}});
@@ -141,6 +155,7 @@ void frmGruppen::FillGroupGrids()
     design.measure = measure_;
     layout_ = GroupPageLayout(design, blocks);
     layOutGroups();
+    return true;
 }
 
 void frmGruppen::layOutGroups()

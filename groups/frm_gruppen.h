@@ -32,7 +32,9 @@ public:
     QWidget* page() const { return page_; }
     const GroupPageFit& fit() const { return fit_; }
 
-    void FillGroupGrids();
+    // Fills the groups' lists anew; false when a read failed (the user was
+    // told): the lists and the window show what they showed.
+    bool FillGroupGrids();
     // The popup of group index + 1 (its title or list was clicked).
     void ShowGroupMenu(int index);
     // The items the popup of that group offers.

@@ -13,6 +13,7 @@
 #include "setup/control_desk.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,7 +173,6 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
         r.games2->setText(padResult(m.games2, digits_));
         saved_.append({m.games1, m.games2});
     }
-    twoColumns_ = rows_.size() > kRowsPerColumn;
     layOut();
     if (!fits_) {
         for (const EntryRow& r : rows_)
@@ -196,8 +196,10 @@ frmRREingabe::frmRREingabe(QWidget* parent) : KWindow(QStringLiteral("frmRREinga
     // The field that gets the keys comes into view, however it gets them:
     // by Tab, by a click, or from the window after a refused save.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && page_->isAncestorOf(now))
-            scroll_->ensureWidgetVisible(now);
+        if (now && page_->isAncestorOf(now)) {
+            bringIntoView(now);
+            lastFocus_ = now;
+        }
     });
     // Beside the desk it takes its place anew when the main window's area
     // changes, and lays itself out there.
@@ -210,6 +212,27 @@ QVector<knockout::BoxField*> frmRREingabe::nameFields() const
     for (const EntryRow& r : rows_)
         fields << r.sname1 << r.sname2;
     return fields;
+}
+
+void frmRREingabe::bringIntoView(QWidget* part, int margin)
+{
+    // The whole of it: a line edit would have the scroll area bring only its
+    // cursor into view, leaving the field cut at the view's edge.
+    const QRect r(part->mapTo(page_, QPoint()), part->size());
+    scroll_->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + margin, r.height() / 2 + margin);
+}
+
+void frmRREingabe::focusInEvent(QFocusEvent* e)
+{
+    KWindow::focusInEvent(e);
+    // The window given the keys (opened from the desk, brought to the front)
+    // hands them to the field that had them last, the first result field at
+    // the start: typing and the page keys go on there.
+    for (QWidget* to : {lastFocus_.data(), rows_.isEmpty() ? nullptr : static_cast<QWidget*>(rows_.first().games1)})
+        if (to && to->isEnabled() && to->isVisibleTo(this)) {
+            to->setFocus(e->reason());
+            return;
+        }
 }
 
 void frmRREingabe::resizeEvent(QResizeEvent* e)
@@ -242,7 +265,6 @@ void frmRREingabe::layOutRows(int width)
 {
     const int boxWidth = twipsToPx(110 * digits_ + 145);
     const int left0 = twipsToPx(kLeftMargin);
-    const int columns = twoColumns_ ? 2 : 1;
     const int columnGap = twipsToPx(300);
     // The names take what their widest needs whole in the designed type
     // (never less than designed), as far as the width allows: the window
@@ -253,27 +275,33 @@ void frmRREingabe::layOutRows(int width)
     int need = twipsToPx(kNameWidth);
     for (knockout::BoxField* f : fields)
         need = qMax(need, designed.horizontalAdvance(f->text()) + f->width() - f->textWidth());
-    const auto nameWidth = [&](bool buttonsBeside) {
+    const auto nameWidth = [&](int columns, bool buttonsBeside) {
         const int beside = buttonsBeside ? twipsToPx(200) + cmdSave_->width() : 0;
         const int room = (width - left0 - twipsToPx(kRightMargin) - beside - (columns - 1) * columnGap) / columns;
         return qMax(kLeastNamePx, qMin(need, (room - 2 * boxWidth) / 2));
     };
+    // The narrowest a name field may be: its name as surname and initials
+    // in the smallest readable type.
+    QFont smallest = nameFont_;
+    smallest.setPointSizeF(knockout::LayoutScale::readableAt(logicalDpiY()));
+    const QFontMetrics narrow(smallest);
+    int least = 0;
+    for (knockout::BoxField* f : fields)
+        least = qMax(least, narrow.horizontalAdvance(narrowestForm(f->playerName())) + f->width() - f->textWidth());
+    // More rows than a column holds open a second column where that leaves
+    // every name at least that; else they stand in one column, which the
+    // page scrolls.
+    twoColumns_ = rows_.size() > kRowsPerColumn && nameWidth(2, false) >= least;
+    const int columns = twoColumns_ ? 2 : 1;
+    const int perColumn = twoColumns_ ? kRowsPerColumn : qMax(1, int(rows_.size()));
     // Two columns put the buttons above the rows, under the heading; so does
     // one column where beside the buttons a name would be cut even as
     // surname and initials in the smallest readable type.
     bool above = twoColumns_;
-    int nameW = nameWidth(!above);
-    if (!above) {
-        QFont smallest = nameFont_;
-        smallest.setPointSizeF(knockout::LayoutScale::readableAt(logicalDpiY()));
-        const QFontMetrics narrow(smallest);
-        int least = 0;
-        for (knockout::BoxField* f : fields)
-            least = qMax(least, narrow.horizontalAdvance(narrowestForm(f->playerName())) + f->width() - f->textWidth());
-        if (nameW < least && nameWidth(false) > nameW) {
-            above = true;
-            nameW = nameWidth(false);
-        }
+    int nameW = nameWidth(columns, !above);
+    if (!above && nameW < least && nameWidth(1, false) > nameW) {
+        above = true;
+        nameW = nameWidth(1, false);
     }
     const int columnW = 2 * nameW + 2 * boxWidth + columnGap;
     const int rowH = twipsToPx(kRowHeight);
@@ -282,13 +310,13 @@ void frmRREingabe::layOutRows(int width)
     int lastTop = rowTop;
     for (int i = 0; i < rows_.size(); ++i) {
         const EntryRow& r = rows_[i];
-        const int x = left0 + (i / kRowsPerColumn) * columnW;
-        const int y = rowTop + (i % kRowsPerColumn) * rowH;
+        const int x = left0 + (i / perColumn) * columnW;
+        const int y = rowTop + (i % perColumn) * rowH;
         r.sname1->setGeometry(x, y, nameW, rowH);
         r.games1->move(x + nameW, y);
         r.games2->move(x + nameW + boxWidth, y);
         r.sname2->setGeometry(x + nameW + 2 * boxWidth, y, nameW, rowH);
-        if (i < kRowsPerColumn)
+        if (i < perColumn)
             lastTop = y;
         for (QLineEdit* box : {r.games1, r.games2}) {
             if (lastTab)
@@ -404,7 +432,7 @@ bool frmRREingabe::keys(int code)
 {
     // A key typed into a field the user scrolled out of view brings it back.
     if (QWidget* f = QApplication::focusWidget(); f && page_->isAncestorOf(f))
-        scroll_->ensureWidgetVisible(f);
+        bringIntoView(f);
     if (code != 13 && code != 27)
         return false;
     if (frame7_->isVisible()) {
@@ -561,7 +589,7 @@ void frmRREingabe::OpenPlacingChange()
     frame7_->show();
     frame7_->raise();
     layOut();
-    scroll_->ensureWidgetVisible(frame7_, 0, twipsToPx(kBottomMargin));
+    bringIntoView(frame7_, twipsToPx(kBottomMargin));
     // The keys go to the frame before the rows are locked: the focus never
     // passes through the rows on its way (which would scroll to them).
     platz_->setFocus();

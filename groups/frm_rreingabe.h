@@ -1,6 +1,7 @@
 // frmRREingabe: the results of one round-robin group, one entry row per
-// match in one or two columns, with the group's standings below and the
-// placing change by hand. The rows and the standings lay themselves out on
+// match in one column or, past fifteen, in two where that leaves every name
+// at least its surname and initials, with the group's standings below and
+// the placing change by hand. The rows and the standings lay themselves out on
 // the width the window has, again whenever it changes: the names take the
 // room they need up to what there is, and where that is too little they
 // give way by the name rule (whole; surname with the first names'
@@ -16,6 +17,7 @@
 #include "groups/group_window.h"
 #include "knockout/gamebox.h"
 
+#include <QPointer>
 #include <QVector>
 
 class QGroupBox;
@@ -68,6 +70,7 @@ public:
     bool mayClose() override;
 
 protected:
+    void focusInEvent(QFocusEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -86,6 +89,9 @@ private:
     // The standings with what stands beside or under them on a page `width`
     // wide of which `height` is in view; the bottom of what the page shows.
     int layOutTable(int width, int height);
+    // Scrolls the page so that `part` stands whole in view, with `margin`
+    // pixels around it where the view has the room.
+    void bringIntoView(QWidget* part, int margin = 50);
     void EnableListButtons(bool on);
     bool keys(int code);
 
@@ -99,6 +105,7 @@ private:
     bool twoColumns_ = false;
     bool fits_ = true;
     QString reselectName_;
+    QPointer<QWidget> lastFocus_;  // the control of the page that had the keys last
     qint64 tabid_ = 0;
 
     QScrollArea* scroll_ = nullptr;

@@ -501,7 +501,7 @@ bool frmRRTabellen_print::PrintPage()
     PrintJob job;
     job.documentName = header_->text();
     job.orientation = QPageLayout::Landscape;
-    job.marginsMm = QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm);
+    job.leastMarginsMm = QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm);
     job.layoutOf = this;
     const PrintOutcome printed = printJob(this, job, [this](QPainter& painter, QPrinter& printer) {
         paintPage(painter, enterPrintableArea(painter, printer));

@@ -110,7 +110,8 @@ void hideGridSelection(FlexGrid* g)
 namespace {
 
 // Watches the area the window's frame stands in, once the window is shown
-// in it.
+// in it, and the desk's frame, which follows the area too: whichever of them
+// changes last, the window ends where the desk's placement puts it.
 class FollowDeskArea : public QObject {
 public:
     explicit FollowDeskArea(QWidget* w) : QObject(w), window_(w) { w->installEventFilter(this); }
@@ -121,7 +122,9 @@ public:
                 area_ = sub->parentWidget();
                 area_->installEventFilter(this);
             }
-        } else if (o == area_ && e->type() == QEvent::Resize && window_ && ControlDesk::instance()) {
+            watchDesk();
+        } else if ((o == area_ || o == desk_) && e->type() == QEvent::Resize && window_ && ControlDesk::instance()) {
+            watchDesk();
             if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget()))
                 sub->setGeometry(deskPlacementRect());
         }
@@ -129,8 +132,23 @@ public:
     }
 
 private:
+    void watchDesk()
+    {
+        QWidget* desk = ControlDesk::instance();
+        if (desk && desk->parentWidget())
+            desk = desk->parentWidget();
+        if (desk == desk_)
+            return;
+        if (desk_)
+            desk_->removeEventFilter(this);
+        desk_ = desk;
+        if (desk_)
+            desk_->installEventFilter(this);
+    }
+
     QPointer<QWidget> window_;
     QPointer<QWidget> area_;
+    QPointer<QWidget> desk_;
 };
 
 // Hands the wheel over a widget to the scroll area around it.

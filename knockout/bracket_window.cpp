@@ -1,5 +1,6 @@
 #include "knockout/bracket_window.h"
 
+#include "foundation/db.h"
 #include "foundation/fitcolumns.h"
 #include "foundation/fitgrid.h"
 #include "foundation/flexgrid.h"
@@ -382,9 +383,34 @@ std::optional<GameRef> BracketWindow::dialogGame() const
 
 // ---------------------------------------------------------------- refresh
 
-void BracketWindow::Refresh()
+bool BracketWindow::Refresh()
 {
-    view_ = readSheetView(sheet_, settings_, kind_);
+    // Everything the sheet shows is read first, in one reading, and shown
+    // only when all of it came whole: a read that fails (another program
+    // holds the file, say) leaves every box, name and list as it was, and
+    // usable; the user has heard why, once.
+    SheetView view;
+    QVector<NextGameRow> next;
+    QVector<FreeMachineRow> machines;
+    QVector<RefereeRow> referees;
+    std::function<void()> showParts;
+    const bool whole = kdb::Db::reading([&] {
+        view = readSheetView(sheet_, settings_, kind_);
+        if (settings_.zeitmgm)
+            next = nextGames(sheet_, settings_, kind_);
+        if (settings_.usesMachines())
+            machines = freeMachines(sheet_, settings_, kind_);
+        if (settings_.referee)
+            referees = refereeCandidates(sheet_, settings_, kind_);
+        showParts = readParts();
+    });
+    if (!whole)
+        return false;
+
+    view_ = std::move(view);
+    nextRows_ = std::move(next);
+    machineRows_ = std::move(machines);
+    refereeRows_ = std::move(referees);
     adjustView(view_);
     const QString now = Clock::timeText();
     QVector<bool> held(sheetBoxes_.boxes.size(), false);
@@ -400,15 +426,14 @@ void BracketWindow::Refresh()
     }
     showNotes(layout_, sheetBoxes_, held, view_.lastSpielid);
     fitSheetNames(sheetBoxes_.boxes, scale_);
-
-    nextRows_ = settings_.zeitmgm ? nextGames(sheet_, settings_, kind_) : QVector<NextGameRow>();
-    machineRows_ = settings_.usesMachines() ? freeMachines(sheet_, settings_, kind_) : QVector<FreeMachineRow>();
-    refereeRows_ = settings_.referee ? refereeCandidates(sheet_, settings_, kind_) : QVector<RefereeRow>();
     showSideLists();
+    if (showParts)
+        showParts();
     afterRefresh();
     if (dialog_->isVisible())
         dialog_->raise();
     update();
+    return true;
 }
 
 void BracketWindow::showSideLists()
@@ -671,9 +696,14 @@ void BracketWindow::SweepByes()
 
 void BracketWindow::ToggleReferees()
 {
+    // The boxes show the other detail from a refresh; where it cannot read
+    // the sheet, the boxes and the button stay as they were.
     g_showReferees = !g_showReferees;
+    if (!Refresh()) {
+        g_showReferees = !g_showReferees;
+        return;
+    }
     setRefereeFace();
-    Refresh();
 }
 
 void BracketWindow::OpenPrintVersion()

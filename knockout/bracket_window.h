@@ -17,6 +17,7 @@
 
 #include <QPointer>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -47,7 +48,9 @@ public:
     const LayoutScale& scale() const { return scale_; }
 
     // ---- what the window does
-    void Refresh();                          // but_refresh
+    // but_refresh: the sheet read anew and shown; false (the sheet as it
+    // was) when it could not be read whole.
+    bool Refresh();
     void OpenGame(qint32 spielid);           // the game dialog of a game
     void ShowGamePopup(int box);
     void ShowLockPrompt(int box);
@@ -146,9 +149,15 @@ protected:
     // A main button's place in the design (twips), instead of its place in
     // the row.
     void setButtonPlace(const QString& name, const QRect& twips);
-    // The refresh's data before the boxes are filled (captions, visibility).
+    // What the window shows of its own, read by each refresh inside its
+    // reading, with the sheet: the call it returns shows it, and runs only
+    // when everything the refresh read came whole (after the side lists,
+    // before afterRefresh()).
+    virtual std::function<void()> readParts() { return {}; }
+    // The refresh's data before the boxes are filled (captions, visibility);
+    // only data that was read whole.
     virtual void adjustView(SheetView& view) { Q_UNUSED(view); }
-    // At the end of every refresh, after the side lists.
+    // At the end of every refresh that was read whole, after the side lists.
     virtual void afterRefresh() {}
     // Fits a side list's rows, cuts it to the visible height and shows it.
     void fitSideList(FlexGrid* g, int visibleRows, bool plainSelection) { finishGrid(g, visibleRows, plainSelection); }

@@ -427,7 +427,6 @@ bool PrintVersionWindow::printOnLandscapePage(const QString& documentName)
     PrintJob job;
     job.documentName = documentName;
     job.orientation = QPageLayout::Landscape;
-    job.marginsMm = QMarginsF(10, 10, 10, 10);
     job.layoutOf = this;
     return printJob(this, job, [this](QPainter& p, QPrinter& printer) {
                paintPage(p, enterPrintableArea(p, printer));

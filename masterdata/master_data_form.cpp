@@ -649,42 +649,50 @@ int applyListColumns(FlexGrid* grid, const QVector<ListColumn>& columns, Qt::Ali
     return widthPx;
 }
 
-void MasterDataForm::FillGrid()
+void sizeList(FlexGrid* grid, int allRowsTwips, int columnsPx)
 {
-    topRow_ = grid_->TopRow();
-    grid_->setUpdatesEnabled(false);
-    grid_->clearData();
+    int heightTwips = allRowsTwips;
+    if (allRowsTwips > state().GridVisibleHeight) {
+        heightTwips = state().GridVisibleHeight;
+        columnsPx += twipsToPx(300);
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    } else {
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    grid->setFixedSize(columnsPx + 2 * grid->frameWidth(), twipsToPx(heightTwips));
+}
 
-    const int cols = int(spec_.columns.size());
-    int widthPx = applyListColumns(grid_, spec_.columns);
-    for (int c = 0; c < cols; ++c)
-        grid_->setTextMatrix(0, c, spec_.writeDesignedHeaders ? spec_.columns[c].header : QString());
-    mod_language::TranslateGridHeader(spec_.windowName, grid_);
-
+bool MasterDataForm::FillGrid()
+{
+    const int topRow = grid_->TopRow();
     const SheetMode mode = sheet_->mode();
-    const int sheetRow = addListRows(grid_);
+    int sheetRow = 0;
+    // A list whose read fails shows what it showed; the window stays as it
+    // was around it.
+    const bool filled = grid_->refill([&] {
+        grid_->clearData();
+        const int cols = int(spec_.columns.size());
+        const int widthPx = applyListColumns(grid_, spec_.columns);
+        for (int c = 0; c < cols; ++c)
+            grid_->setTextMatrix(0, c, spec_.writeDesignedHeaders ? spec_.columns[c].header : QString());
+        mod_language::TranslateGridHeader(spec_.windowName, grid_);
+
+        sheetRow = addListRows(grid_);
+
+        sizeList(grid_, fitListRows(grid_, spec_.lastVisibleRow, label1_), widthPx);
+
+        drawSortMarker(grid_, sort_.sortColumn(), sort_.ascending());
+        grid_->clearSelectionRows();
+    });
+    if (!filled)
+        return false;
+    topRow_ = topRow;
     if (mode != SheetMode::Delete && sheetRow > 0)
         reselect_ = sheetRow;
-
-    const int fullTwips = fitListRows(grid_, spec_.lastVisibleRow, label1_);
-    int heightTwips = fullTwips;
-    const int frame = 2 * grid_->frameWidth();
-    if (fullTwips > state().GridVisibleHeight) {
-        heightTwips = state().GridVisibleHeight;
-        widthPx += twipsToPx(300);
-        grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    } else {
-        grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    grid_->setFixedSize(widthPx + frame, twipsToPx(heightTwips));
-
-    drawSortMarker(grid_, sort_.sortColumn(), sort_.ascending());
-    grid_->clearSelectionRows();
     layoutAfterFill();
-    grid_->setUpdatesEnabled(true);
-
     if (reselect_ > 0)
         ReselectRow(grid_, reselect_, topRow_);
+    return true;
 }
 
 void MasterDataForm::layoutAfterFill()
@@ -763,11 +771,18 @@ bool MasterDataForm::listMode() const { return sheet_->isHidden(); }
 
 void MasterDataForm::HeaderSort(int col)
 {
+    const SortState before = sort_;
     if (!sort_.click(col))
         return;
+    const SheetMode mode = sheet_->mode();
     sheet_->setMode(SheetMode::None);
-    reselect_ = 0;
-    FillGrid();
+    const int reselect = std::exchange(reselect_, 0);
+    // Not read: the list stays in the order it shows.
+    if (!FillGrid()) {
+        sort_ = before;
+        sheet_->setMode(mode);
+        reselect_ = reselect;
+    }
 }
 
 int MasterDataForm::addListRows(FlexGrid* grid)

@@ -267,6 +267,11 @@ struct ListColumn {
 // Sets the grid's columns: their widths and, where a column names one, their
 // alignment (else `fallback`, when given). Returns the visible width in pixels.
 int applyListColumns(FlexGrid* grid, const QVector<ListColumn>& columns, Qt::Alignment fallback = {});
+// Gives a filled list its size: all its rows (`allRowsTwips`, as fitListRows
+// gave them) where they fit into GridVisibleHeight, else that height with a
+// vertical scroll bar; as wide as its columns (`columnsPx`) and the scroll
+// bar.
+void sizeList(FlexGrid* grid, int allRowsTwips, int columnsPx);
 
 struct ListSpec {
     QString windowName;             // object name and text key, e.g. "frmSpieler"
@@ -327,7 +332,9 @@ public:
     bool listMode() const;  // sheet hidden
 
     // ---- the actions (what the buttons, keys and clicks run)
-    void FillGrid();
+    // Fills the list anew; false when a read failed (the user was told):
+    // the list and the window show what they showed.
+    bool FillGrid();
     void HeaderSort(int col);
     void Add();
     void Change();

@@ -296,85 +296,99 @@ void frmKOGames::StoreTypedTimes()
 
 bool frmKOGames::mayClose() { return guard_->mayLeave(this, [this] { StoreTypedTimes(); }); }
 
-void frmKOGames::FillGrid()
+bool frmKOGames::FillGrid()
 {
-    grid1_->hide();
-    const int w = layoutGrid(grid1_, {{QStringLiteral("Runde"), 1500, Qt::AlignLeft | Qt::AlignVCenter},
-                                      {QStringLiteral("Ras"), anyKORound_ ? 500 : 0, Qt::AlignCenter},
-                                      {QStringLiteral("Spl"), 500, Qt::AlignCenter},
-                                      {QStringLiteral("Spielpaarung"), 2700, Qt::AlignLeft | Qt::AlignVCenter},
-                                      {QStringLiteral("Record-ID"), 0, Qt::AlignLeft | Qt::AlignVCenter},
-                                      {QStringLiteral("Freilos"), 0, Qt::AlignLeft | Qt::AlignVCenter}});
-    mod_language::TranslateGridHeader(this, grid1_);
-    QVector<qint32> ticked;
-    QVector<QString> names;
-    for (const RoundControls& c : rows_) {
-        if (c.check->isChecked()) {
-            ticked << c.round.rundenid;
-            names << c.name->text().trimmed();
+    int need = pairingNeed_;
+    // A list whose read fails shows what it showed; the window stays as it
+    // was around it.
+    const bool filled = grid1_->refill([&] {
+        grid1_->hide();
+        const int w = layoutGrid(grid1_, {{QStringLiteral("Runde"), 1500, Qt::AlignLeft | Qt::AlignVCenter},
+                                          {QStringLiteral("Ras"), anyKORound_ ? 500 : 0, Qt::AlignCenter},
+                                          {QStringLiteral("Spl"), 500, Qt::AlignCenter},
+                                          {QStringLiteral("Spielpaarung"), 2700, Qt::AlignLeft | Qt::AlignVCenter},
+                                          {QStringLiteral("Record-ID"), 0, Qt::AlignLeft | Qt::AlignVCenter},
+                                          {QStringLiteral("Freilos"), 0, Qt::AlignLeft | Qt::AlignVCenter}});
+        mod_language::TranslateGridHeader(this, grid1_);
+        QVector<qint32> ticked;
+        QVector<QString> names;
+        for (const RoundControls& c : rows_) {
+            if (c.check->isChecked()) {
+                ticked << c.round.rundenid;
+                names << c.name->text().trimmed();
+            }
         }
-    }
-    const QVector<QVector<GameRow>> blocks = waitingGames(scope_.pokalanid, ticked);
-    bool any = false;
-    for (int b = 0; b < blocks.size(); ++b) {
-        if (any)
-            grid1_->AddItem(QString());
-        for (const GameRow& g : blocks[b]) {
-            const QVector<ShownName> pairing = pairingNames(g);
-            grid1_->AddItem(QStringList{names[b], QString::number(g.gruppe), QString::number(g.spielid),
-                                        namesText(pairing, kPairingSeparator), QString::number(g.id),
-                                        g.freilos ? QStringLiteral("true") : QStringLiteral("false")}
-                                .join(QLatin1Char('\t')));
-            if (!pairing.isEmpty())
-                grid1_->setCellNames(grid1_->dataRows(), kPairingColumn, pairing, kPairingSeparator);
-            any = true;
+        const QVector<QVector<GameRow>> blocks = waitingGames(scope_.pokalanid, ticked);
+        bool any = false;
+        for (int b = 0; b < blocks.size(); ++b) {
+            if (any)
+                grid1_->AddItem(QString());
+            for (const GameRow& g : blocks[b]) {
+                const QVector<ShownName> pairing = pairingNames(g);
+                grid1_->AddItem(QStringList{names[b], QString::number(g.gruppe), QString::number(g.spielid),
+                                            namesText(pairing, kPairingSeparator), QString::number(g.id),
+                                            g.freilos ? QStringLiteral("true") : QStringLiteral("false")}
+                                    .join(QLatin1Char('\t')));
+                if (!pairing.isEmpty())
+                    grid1_->setCellNames(grid1_->dataRows(), kPairingColumn, pairing, kPairingSeparator);
+                any = true;
+            }
         }
-    }
-    fitAndClamp(grid1_, label1_, 15, w, true);
-    // What the widest pairing needs whole, in the grid's type.
-    const QFontMetrics type(grid1_->font());
-    int widest = 0;
-    for (int r = 1; r <= grid1_->dataRows(); ++r)
-        widest = std::max(widest, type.horizontalAdvance(grid1_->TextMatrix(r, kPairingColumn).trimmed()));
-    pairingNeed_ = std::max(kLeastPairingTwips, pxToTwips(widest + kCellPaddingPx));
-    for (int r = 1; r <= grid1_->dataRows(); ++r)
-        if (!grid1_->TextMatrix(r, 0).isEmpty() && grid1_->TextMatrix(r, 5) == QLatin1String("true"))
-            for (int c = 0; c < grid1_->Cols(); ++c)
-                grid1_->setCellForeColor(r, c, kRed);
-    if (savedTopRow1_ < grid1_->Rows())
-        grid1_->setTopRow(savedTopRow1_);
+        fitAndClamp(grid1_, label1_, 15, w, true);
+        // What the widest pairing needs whole, in the grid's type.
+        const QFontMetrics type(grid1_->font());
+        int widest = 0;
+        for (int r = 1; r <= grid1_->dataRows(); ++r)
+            widest = std::max(widest, type.horizontalAdvance(grid1_->TextMatrix(r, kPairingColumn).trimmed()));
+        need = std::max(kLeastPairingTwips, pxToTwips(widest + kCellPaddingPx));
+        for (int r = 1; r <= grid1_->dataRows(); ++r)
+            if (!grid1_->TextMatrix(r, 0).isEmpty() && grid1_->TextMatrix(r, 5) == QLatin1String("true"))
+                for (int c = 0; c < grid1_->Cols(); ++c)
+                    grid1_->setCellForeColor(r, c, kRed);
+        if (savedTopRow1_ < grid1_->Rows())
+            grid1_->setTopRow(savedTopRow1_);
+    });
+    if (!filled)
+        return false;
+    pairingNeed_ = need;
     grid1_->show();
     layOutGrids();
+    return true;
 }
 
-void frmKOGames::FillGrid2()
+bool frmKOGames::FillGrid2()
 {
-    grid2_->hide();
-    const int w = layoutGrid(grid2_, {{QStringLiteral("RF"), 400, Qt::AlignCenter},
-                                      {QStringLiteral("Runde"), 1500, Qt::AlignLeft | Qt::AlignVCenter},
-                                      {QStringLiteral("Ras"), anyKORound_ ? 500 : 0, Qt::AlignCenter},
-                                      {QStringLiteral("Spl"), 500, Qt::AlignCenter},
-                                      {QStringLiteral("Spielpaarung"), 0, Qt::AlignLeft | Qt::AlignVCenter},
-                                      {QStringLiteral("Record-ID"), 0, Qt::AlignLeft | Qt::AlignVCenter},
-                                      {QStringLiteral("Beginn"), 900, Qt::AlignCenter}});
-    mod_language::TranslateGridHeader(this, grid2_);
-    QHash<qint32, QString> names;
-    for (const RoundControls& c : rows_)
-        if (!names.contains(c.round.rundenid))
-            names.insert(c.round.rundenid, c.name->text().trimmed());
-    int n = 0;
-    for (const GameRow& g : queuedGames(scope_)) {
-        ++n;
-        grid2_->AddItem(QStringList{QString::number(n), names.value(g.rundenid), QString::number(g.gruppe),
-                                    QString::number(g.spielid), pairingText(g), QString::number(g.id),
-                                    isSetTime(g.schedule) ? shownTime(timeSeconds(g.schedule)) : QString()}
-                            .join(QLatin1Char('\t')));
-    }
-    fitAndClamp(grid2_, label1_, 15, w, true);
-    if (savedTopRow2_ < grid2_->Rows())
-        grid2_->setTopRow(savedTopRow2_);
+    const bool filled = grid2_->refill([&] {
+        grid2_->hide();
+        const int w = layoutGrid(grid2_, {{QStringLiteral("RF"), 400, Qt::AlignCenter},
+                                          {QStringLiteral("Runde"), 1500, Qt::AlignLeft | Qt::AlignVCenter},
+                                          {QStringLiteral("Ras"), anyKORound_ ? 500 : 0, Qt::AlignCenter},
+                                          {QStringLiteral("Spl"), 500, Qt::AlignCenter},
+                                          {QStringLiteral("Spielpaarung"), 0, Qt::AlignLeft | Qt::AlignVCenter},
+                                          {QStringLiteral("Record-ID"), 0, Qt::AlignLeft | Qt::AlignVCenter},
+                                          {QStringLiteral("Beginn"), 900, Qt::AlignCenter}});
+        mod_language::TranslateGridHeader(this, grid2_);
+        QHash<qint32, QString> names;
+        for (const RoundControls& c : rows_)
+            if (!names.contains(c.round.rundenid))
+                names.insert(c.round.rundenid, c.name->text().trimmed());
+        int n = 0;
+        for (const GameRow& g : queuedGames(scope_)) {
+            ++n;
+            grid2_->AddItem(QStringList{QString::number(n), names.value(g.rundenid), QString::number(g.gruppe),
+                                        QString::number(g.spielid), pairingText(g), QString::number(g.id),
+                                        isSetTime(g.schedule) ? shownTime(timeSeconds(g.schedule)) : QString()}
+                                .join(QLatin1Char('\t')));
+        }
+        fitAndClamp(grid2_, label1_, 15, w, true);
+        if (savedTopRow2_ < grid2_->Rows())
+            grid2_->setTopRow(savedTopRow2_);
+    });
+    if (!filled)
+        return false;
     grid2_->show();
     layOutGrids();
+    return true;
 }
 
 void frmKOGames::layOutGrids()

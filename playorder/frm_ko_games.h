@@ -50,8 +50,10 @@ public:
     ProgressBox* progress() const { return picProgress_; }
     bool planning() const { return planning_; }
 
-    void FillGrid();
-    void FillGrid2();
+    // Fill the waiting and the queued games anew; false when a read failed
+    // (the user was told): the list and the window show what they showed.
+    bool FillGrid();
+    bool FillGrid2();
     void Queue();    // "zuordnen", double click on the waiting games
     void Release();  // "freigeben", double click on the queued games
     void TimeScheme();

@@ -61,9 +61,14 @@ QVector<ListedGame> orderedGameList(const Scope& scope)
                               values);
         while (rows && rows->next()) {
             const QString r = rows->value(0).toString() + QLatin1Char('/');
-            const QString pair = fullName(rows->value(1).toString(), rows->value(2).toString()) +
-                                 QStringLiteral("\n    ") +
-                                 fullName(rows->value(3).toString(), rows->value(4).toString());
+            // Its players one under the other; a slot not filled yet shows
+            // no line.
+            QStringList players;
+            for (const int at : {1, 3})
+                if (const QString name = fullName(rows->value(at).toString(), rows->value(at + 1).toString());
+                    !name.trimmed().isEmpty())
+                    players << name;
+            const QString pair = players.join(QStringLiteral("\n    "));
             const QString w = rows->value(5).toString(), l = rows->value(6).toString();
             if (!w.isEmpty())
                 byWinner.insert(r + w, QStringLiteral("S: ") + pair);

@@ -22,7 +22,8 @@ struct ListedGame {
 // player and are not decided by a bye (ByeRule), by planned start (a plan
 // past midnight after the evening), then play order. A slot without a player
 // names the game that feeds it: "S: " for its winner, "V: " for its loser,
-// and that game's two players on two lines.
+// and that game's players one under the other (a slot of it not filled yet
+// gives no line).
 QVector<ListedGame> orderedGameList(const Scope& scope);
 
 // One row of the pairings overview; an empty row (sheet 0) stands between

@@ -244,14 +244,21 @@ QVector<ShownName> pairingNames(const GameRow& g)
 {
     if (g.spielerid1 < 1 && g.spielerid2 < 1)
         return {};
-    // A bye reads as a bye, whatever names its slot holds.
-    const auto side = [](qint32 id, const QString& nachname, const QString& vorname) {
+    // A bye reads as a bye, whatever names its slot holds; a slot whose
+    // player is not known yet shows nothing, and nothing stands between it
+    // and the other side.
+    QVector<ShownName> sides;
+    const auto side = [&sides](qint32 id, const QString& nachname, const QString& vorname) {
+        if (id != -1 && id < 1)
+            return;
         ShownName n;
         n.surname = id == -1 ? state().texts.TxtBye : nachname;
         n.given = id == -1 ? QString() : vorname;
-        return n;
+        sides.append(n);
     };
-    return {side(g.spielerid1, g.nachname1, g.vorname1), side(g.spielerid2, g.nachname2, g.vorname2)};
+    side(g.spielerid1, g.nachname1, g.vorname1);
+    side(g.spielerid2, g.nachname2, g.vorname2);
+    return sides;
 }
 
 QString pairingText(const GameRow& g) { return namesText(pairingNames(g), kPairingSeparator); }

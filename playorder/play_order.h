@@ -104,13 +104,15 @@ struct GameRow {
     QString schedule;
 };
 
-// The two sides of a game as the lists show them: each player's name by its
-// parts, a bye as the bye text; none when neither slot holds a real player.
+// The sides of a game as the lists show them: each player's name by its
+// parts, a bye as the bye text, a slot whose player is not known yet not at
+// all; none when neither slot holds a real player.
 QVector<ShownName> pairingNames(const GameRow& g);
 // What stands between the two sides.
 inline const QString kPairingSeparator = QStringLiteral(" / ");
 // The pairing whole: "Nachname1 Vorname1 / Nachname2 Vorname2", a bye as the
-// bye text; empty when neither slot holds a real player.
+// bye text; a slot whose player is not known yet leaves the other side alone,
+// without the slash; empty when neither slot holds a real player.
 QString pairingText(const GameRow& g);
 
 // Waiting games (not queued, neither begun nor ended) of the given rounds,

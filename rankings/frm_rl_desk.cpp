@@ -64,13 +64,13 @@ QString rankingDeskCaption(const desk::DeskNode& node)
 
 RankingsDesk::RankingsDesk(QWidget* parent) : ControlDesk(kRankingDeskName, QStringLiteral("Ranglisten"), parent)
 {
+    if (auto* title = findChild<QLineEdit*>(QStringLiteral("Text1")))
+        title->setText(rankingDeskTexts()(0));
     BuildTree();
 }
 
 desk::DeskTree RankingsDesk::loadTree()
 {
-    if (auto* title = findChild<QLineEdit*>(QStringLiteral("Text1")))
-        title->setText(rankingDeskTexts()(0));
     return buildRankingDeskTree(loadListHeaders().value_or(QVector<RankingList>{}));
 }
 
@@ -80,8 +80,8 @@ void RankingsDesk::refreshDesk() { RankingDeskRebuild(); }
 
 void RankingDeskRebuild()
 {
-    WindowRegistry::close(kRankingDeskName);
-    QWidget* w = WindowRegistry::show(kRankingDeskName);
+    // Where the lists cannot be read anew, the desk stays as it is.
+    QWidget* w = ControlDesk::rebuild(kRankingDeskName);
     if (!w)
         return;
     w->setWindowTitle(QStringLiteral("Ranglistenanzeige"));

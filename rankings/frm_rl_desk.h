@@ -38,7 +38,8 @@ protected:
     void refreshDesk() override;
 };
 
-// Closes the rankings desk and opens it anew (the tree read again).
+// Closes the rankings desk and opens it anew with the lists read again;
+// where they cannot be read, the desk stays as it is.
 void RankingDeskRebuild();
 
 }  // namespace kordavin::rankings

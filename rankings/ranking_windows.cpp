@@ -137,7 +137,8 @@ void RankingWindow::load()
             const qint64 total = workTotal();
             progress.show(1, 1, total);
             built = rebuild();
-            progress.show(total, 1, total);
+            if (built)
+                progress.show(total, 1, total);
         } else {
             built = rebuild();
         }

@@ -153,56 +153,54 @@ QString TwoLevelEditor::rowType(int row) const
     return grid_->TextMatrix(row, 1);
 }
 
-void TwoLevelEditor::FillGrid()
+bool TwoLevelEditor::FillGrid()
 {
-    savedTopRow_ = grid_->TopRow();
-    grid_->setUpdatesEnabled(false);
-    grid_->clearData();
-    const int cols = int(spec_.columns.size());
-    int widthPx = applyListColumns(grid_, spec_.columns, Qt::AlignLeft | Qt::AlignVCenter);
-    for (int c = 0; c < cols; ++c)
-        grid_->setTextMatrix(0, c, spec_.columns[c].header);
-    mod_language::TranslateGridHeader(spec_.windowName, grid_);
+    const int topRow = grid_->TopRow();
+    int reselect = rowToReselect_;
+    // A list whose read fails shows what it showed; the window stays as it
+    // was around it.
+    const bool filled = grid_->refill([&] {
+        grid_->clearData();
+        const int cols = int(spec_.columns.size());
+        const int widthPx = applyListColumns(grid_, spec_.columns, Qt::AlignLeft | Qt::AlignVCenter);
+        for (int c = 0; c < cols; ++c)
+            grid_->setTextMatrix(0, c, spec_.columns[c].header);
+        mod_language::TranslateGridHeader(spec_.windowName, grid_);
 
-    const auto rows = listRows();
-    if (rows) {
-        for (int r = 0; r < rows->size(); ++r) {
-            const EditorRow& row = rows->at(r);
-            grid_->AddRow(row.cells);
-            if (row.header && selectNew_ && isNewRecord(row.cells))
-                rowToReselect_ = r + 1;
+        const auto rows = listRows();
+        if (rows) {
+            for (int r = 0; r < rows->size(); ++r) {
+                const EditorRow& row = rows->at(r);
+                grid_->AddRow(row.cells);
+                if (row.header && selectNew_ && isNewRecord(row.cells))
+                    reselect = r + 1;
+            }
         }
-    }
-    const int fullTwips = fitListRows(grid_, spec_.lastVisibleRow, label1_);
-    // Header rows bold on pale yellow, detail rows on the window colour.
-    const QColor headerBack(255, 255, 204);
-    const QColor detailBack = colorFromBgr(0x80000005);
-    if (rows) {
-        for (int r = 0; r < rows->size(); ++r) {
-            const bool header = rows->at(r).header;
-            grid_->setRowBackColor(r + 1, header ? headerBack : detailBack);
-            if (header)
-                grid_->setRowFontBold(r + 1, true);
+        const int fullTwips = fitListRows(grid_, spec_.lastVisibleRow, label1_);
+        // Header rows bold on pale yellow, detail rows on the window colour.
+        const QColor headerBack(255, 255, 204);
+        const QColor detailBack = colorFromBgr(0x80000005);
+        if (rows) {
+            for (int r = 0; r < rows->size(); ++r) {
+                const bool header = rows->at(r).header;
+                grid_->setRowBackColor(r + 1, header ? headerBack : detailBack);
+                if (header)
+                    grid_->setRowFontBold(r + 1, true);
+            }
         }
-    }
-    int heightTwips = fullTwips;
-    if (fullTwips > state().GridVisibleHeight) {
-        heightTwips = state().GridVisibleHeight;
-        widthPx += twipsToPx(300);
-        grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    } else {
-        grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    grid_->setFixedSize(widthPx + 2 * grid_->frameWidth(), twipsToPx(heightTwips));
-    grid_->clearSelectionRows();
-    layoutAfterFill();
-    grid_->setUpdatesEnabled(true);
-
-    if (rowToReselect_ > 0)
-        ReselectRow(grid_, rowToReselect_, savedTopRow_);
+        sizeList(grid_, fullTwips, widthPx);
+        grid_->clearSelectionRows();
+    });
     rowToReselect_ = 0;
     selectNew_ = false;
+    if (filled) {
+        savedTopRow_ = topRow;
+        layoutAfterFill();
+        if (reselect > 0)
+            ReselectRow(grid_, reselect, savedTopRow_);
+    }
     EnableListButtons();
+    return filled;
 }
 
 void TwoLevelEditor::layoutAfterFill()

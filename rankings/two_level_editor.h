@@ -57,7 +57,9 @@ public:
     QString rowType(int row) const;
     bool isHeaderRow(int row) const { return rowType(row) == QLatin1String("0"); }
 
-    void FillGrid();
+    // Fills the list anew; false when a read failed (the user was told):
+    // the list and the window show what they showed.
+    bool FillGrid();
     void EnableListButtons();
     void DisableListButtons();
     // Enter, Ctrl-D, Ctrl-X on the list, Enter and Esc in the open sheet.

@@ -142,48 +142,68 @@ void frmAutomaten_T::TranslateForm()
     mod_language::TranslateFrame(sheet_);
 }
 
-void frmAutomaten_T::FillGrid()
+bool frmAutomaten_T::FillGrid()
 {
-    top1_ = grid1_->TopRow();
-    grid1_->hide();
-    fillHeader(grid1_, {0, 2000, 800, 0});
-    mod_language::TranslateGridHeader(this, grid1_);
-    int n = 0;
-    const bool deleting = sheet_->mode() == SheetMode::Delete;
-    for (const MachineRow& m : kdb::readWhole([this] { return machines(sort1_.orderText()); })) {
-        ++n;
-        grid1_->AddItem(QStringList{QString::number(m.key), m.desc, yesNo(m.available),
-                                    QString::number(kdb::flag(m.available))}
-                            .join(QLatin1Char('\t')));
-        if (!deleting && m.desc == desc_->text())
-            reselect1_ = n;
-    }
-    fitList(grid1_, 16);
+    const int top = grid1_->TopRow();
+    int reselect = reselect1_;
+    // A list whose read fails shows what it showed; the window stays as it
+    // was around it.
+    const bool filled = grid1_->refill([&] {
+        grid1_->hide();
+        fillHeader(grid1_, {0, 2000, 800, 0});
+        mod_language::TranslateGridHeader(this, grid1_);
+        int n = 0;
+        const bool deleting = sheet_->mode() == SheetMode::Delete;
+        for (const MachineRow& m : machines(sort1_.orderText())) {
+            ++n;
+            grid1_->AddItem(QStringList{QString::number(m.key), m.desc, yesNo(m.available),
+                                        QString::number(kdb::flag(m.available))}
+                                .join(QLatin1Char('\t')));
+            if (!deleting && m.desc == desc_->text())
+                reselect = n;
+        }
+        fitList(grid1_, 16);
+    });
+    if (!filled)
+        return false;
+    top1_ = top;
+    reselect1_ = reselect;
     finishFill(grid1_, sort1_, title1_, reselect1_, top1_);
     layOutLists();
     sheet_->move(sheet_->x(), grid1_->y() + grid1_->height() + twipsToPx(300));
+    return true;
 }
 
-void frmAutomaten_T::FillGrid2()
+bool frmAutomaten_T::FillGrid2()
 {
-    top2_ = grid2_->TopRow();
-    grid2_->hide();
-    fillHeader(grid2_, {0, 2000, 800, 0, 0});
-    mod_language::TranslateGridHeader(this, grid2_);
-    assigned_ = kdb::readWhole([this] { return assignedMachines(round_, gruppe_, sort2_.orderText()); });
-    int n = 0;
-    for (const AssignedRow& a : assigned_) {
-        ++n;
-        grid2_->AddItem(QStringList{QString::number(a.id), a.name, yesNo(a.frei), QString::number(kdb::flag(a.frei)),
-                                    QString::number(a.machineId)}
-                            .join(QLatin1Char('\t')));
-        if (assignedMode_ != QLatin1String("D") && a.name == desc_->text())
-            reselect2_ = n;
-    }
-    fitList(grid2_, 16);
+    const int top = grid2_->TopRow();
+    int reselect = reselect2_;
+    QVector<AssignedRow> assigned;
+    const bool filled = grid2_->refill([&] {
+        grid2_->hide();
+        fillHeader(grid2_, {0, 2000, 800, 0, 0});
+        mod_language::TranslateGridHeader(this, grid2_);
+        assigned = assignedMachines(round_, gruppe_, sort2_.orderText());
+        int n = 0;
+        for (const AssignedRow& a : assigned) {
+            ++n;
+            grid2_->AddItem(QStringList{QString::number(a.id), a.name, yesNo(a.frei),
+                                        QString::number(kdb::flag(a.frei)), QString::number(a.machineId)}
+                                .join(QLatin1Char('\t')));
+            if (assignedMode_ != QLatin1String("D") && a.name == desc_->text())
+                reselect = n;
+        }
+        fitList(grid2_, 16);
+    });
+    if (!filled)
+        return false;
+    assigned_ = assigned;
+    top2_ = top;
+    reselect2_ = reselect;
     placeBesideDesk(this);
     layOutLists();
     finishFill(grid2_, sort2_, title2_, reselect2_, top2_);
+    return true;
 }
 
 // The transfer buttons beside the machines list (clear of its scroll bar),
@@ -203,20 +223,33 @@ void frmAutomaten_T::resizeEvent(QResizeEvent* e)
 
 void frmAutomaten_T::HeaderSort1(int col)
 {
+    const SortState before = sort1_;
     if (!sort1_.click(col))
         return;
-    reselect1_ = 0;
+    const int reselect = std::exchange(reselect1_, 0);
+    const SheetMode mode = sheet_->mode();
     sheet_->setMode(SheetMode::None);
-    FillGrid();
+    // Not read: the list stays in the order it shows.
+    if (!FillGrid()) {
+        sort1_ = before;
+        reselect1_ = reselect;
+        sheet_->setMode(mode);
+    }
 }
 
 void frmAutomaten_T::HeaderSort2(int col)
 {
+    const SortState before = sort2_;
     if (!sort2_.click(col))
         return;
-    reselect2_ = 0;
-    assignedMode_.clear();
-    FillGrid2();
+    const int reselect = std::exchange(reselect2_, 0);
+    const QString mode = std::exchange(assignedMode_, QString());
+    // Not read: the list stays in the order it shows.
+    if (!FillGrid2()) {
+        sort2_ = before;
+        reselect2_ = reselect;
+        assignedMode_ = mode;
+    }
 }
 
 void frmAutomaten_T::Assign()

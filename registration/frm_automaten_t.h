@@ -27,8 +27,11 @@ public:
     QLineEdit* descField() const { return desc_; }
     QCheckBox* availableBox() const { return checkavailable_; }
 
-    void FillGrid();
-    void FillGrid2();
+    // Fill the machines list and the list of those assigned anew; false
+    // when a read failed (the user was told): the list and the window show
+    // what they showed.
+    bool FillGrid();
+    bool FillGrid2();
     void Assign();      // cmd_anmelden "zuordnen", double click on the master list
     void Release();     // cmd_abmelden "freigeben", double click on the assigned list
     void ReleaseAll();  // cmd_release "alle freigeben"

@@ -153,7 +153,7 @@ void frmSpieler_T::TranslateForm()
 constexpr int kPassWidth = 1100;
 constexpr int kPassExtra = kPassWidth - 800;
 
-void frmSpieler_T::FillGrid()
+void frmSpieler_T::fillList1()
 {
     const bool both = info_.setzVerein && info_.setzTeam;
     // Names of 30 characters show whole (with both seed columns, 28).
@@ -166,66 +166,74 @@ void frmSpieler_T::FillGrid()
     mod_language::TranslateGridHeaderNested(this, grid1_);
     addPlayerRows({QStringLiteral("m_id"), players::kListNameColumn, QStringLiteral("ifnull(m_passnr, '') || '  '"),
                    QStringLiteral("m_evnamek"), QStringLiteral("m_teamnamek")});
-    endFill1();
-    layOutLists();
 }
 
-void frmSpieler_T::FillGrid2()
+bool frmSpieler_T::FillGrid2()
 {
-    top2_ = grid2_->TopRow();
-    grid2_->hide();
-    grid2_->clearData();
-    grid2_->setCols(15);
-    const bool both = info_.setzVerein && info_.setzTeam;
-    const int widths[15] = {0,
-                            400,
-                            400,
-                            0,
-                            both ? kNameColumnTwips - 300 : kNameColumnTwips,
-                            0,
-                            info_.setzVerein ? 800 : 0,
-                            0,
-                            info_.setzTeam && !info_.tarvolin ? 800 : 0,
-                            info_.tarvolin ? kPassWidth : 0,
-                            info_.tarvolin ? 800 - kPassExtra : 0,
-                            0,
-                            0,
-                            0,
-                            0};
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter, centre = Qt::AlignHCenter | Qt::AlignTop;
-    const Qt::Alignment align[15] = {left, centre, centre, left, left, left, left, left,
-                                     left, Qt::AlignRight | Qt::AlignTop, centre, centre, left, left, left};
-    for (int c = 0; c < 15; ++c) {
-        grid2_->setColWidth(c, widths[c]);
-        grid2_->setColAlignment(c, align[c]);
-    }
-    grid2_->setHeader({"Index", "Nr", "Se", "sid", "Spieler", "evid", "Ver.", "teamid", "Team", "Pass  ", "Neu", "bez",
-                       "", "", ""});
-    mod_language::TranslateGridHeaderNested(this, grid2_);
+    const int top = grid2_->TopRow();
+    QVector<EntrantRow> rows;
+    int found = 0;
+    // A list whose read fails shows what it showed; the window stays as it
+    // was around it.
+    const bool filled = grid2_->refill([&] {
+        grid2_->hide();
+        grid2_->clearData();
+        grid2_->setCols(15);
+        const bool both = info_.setzVerein && info_.setzTeam;
+        const int widths[15] = {0,
+                                400,
+                                400,
+                                0,
+                                both ? kNameColumnTwips - 300 : kNameColumnTwips,
+                                0,
+                                info_.setzVerein ? 800 : 0,
+                                0,
+                                info_.setzTeam && !info_.tarvolin ? 800 : 0,
+                                info_.tarvolin ? kPassWidth : 0,
+                                info_.tarvolin ? 800 - kPassExtra : 0,
+                                0,
+                                0,
+                                0,
+                                0};
+        const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter, centre = Qt::AlignHCenter | Qt::AlignTop;
+        const Qt::Alignment align[15] = {left, centre, centre, left, left, left, left, left,
+                                         left, Qt::AlignRight | Qt::AlignTop, centre, centre, left, left, left};
+        for (int c = 0; c < 15; ++c) {
+            grid2_->setColWidth(c, widths[c]);
+            grid2_->setColAlignment(c, align[c]);
+        }
+        grid2_->setHeader({"Index", "Nr", "Se", "sid", "Spieler", "evid", "Ver.", "teamid", "Team", "Pass  ", "Neu",
+                           "bez", "", "", ""});
+        mod_language::TranslateGridHeaderNested(this, grid2_);
 
-    rows2_ = kdb::readWhole([this] { return entrants(round_, sort2_.orderText()); });
-    const bool deleted = lastAction_ == QLatin1String("D");
-    const int found = addEntrantRows(
-        grid2_, rows2_,
-        [](const EntrantRow& e) {
-            return QStringList{e.copy.passnr + QStringLiteral("  "), e.neumeldung ? QStringLiteral("X") : QString(),
-                               QString::number(kdb::flag(e.sgbezahlt))};
-        },
-        deleted ? QString() : sheet_->nachname()->text(), sheet_->vorname()->text());
+        rows = entrants(round_, sort2_.orderText());
+        const bool deleted = lastAction_ == QLatin1String("D");
+        found = addEntrantRows(
+            grid2_, rows,
+            [](const EntrantRow& e) {
+                return QStringList{e.copy.passnr + QStringLiteral("  "), e.neumeldung ? QStringLiteral("X") : QString(),
+                                   QString::number(kdb::flag(e.sgbezahlt))};
+            },
+            deleted ? QString() : sheet_->nachname()->text(), sheet_->vorname()->text());
+        fitList(grid2_);
+
+        // Unpaid entrants are shaded while the round has an entry fee.
+        if (info_.startgeld > 0)
+            for (int r = 1; r <= grid2_->dataRows(); ++r)
+                if (!kdb::isTrue(grid2_->TextMatrix(r, 11)))
+                    for (int c = 1; c < grid2_->Cols(); ++c)
+                        grid2_->setCellBackColor(r, c, colorFromBgr(0x86C8C6));
+    });
+    if (!filled)
+        return false;
+    rows2_ = rows;
+    top2_ = top;
     if (found > 0)
         reselect2_ = found;
-    fitList(grid2_);
-
-    // Unpaid entrants are shaded while the round has an entry fee.
-    if (info_.startgeld > 0)
-        for (int r = 1; r <= grid2_->dataRows(); ++r)
-            if (!kdb::isTrue(grid2_->TextMatrix(r, 11)))
-                for (int c = 1; c < grid2_->Cols(); ++c)
-                    grid2_->setCellBackColor(r, c, colorFromBgr(0x86C8C6));
-
     placeBesideDesk(this);
     layOutLists();
     finishFill(grid2_, sort2_, title2_, reselect2_, top2_ > grid2_->dataRows() ? 1 : top2_);
+    return true;
 }
 
 // The middle of the window follows the master list's width, the entrants
@@ -247,15 +255,24 @@ void frmSpieler_T::resizeEvent(QResizeEvent* e)
 
 void frmSpieler_T::HeaderSort2(int col)
 {
+    const SortState before = sort2_;
     if (!sort2_.click(col))
         return;
-    reselect2_ = 0;
-    lastAction_.clear();
+    const int reselect = std::exchange(reselect2_, 0);
+    const QString lastAction = std::exchange(lastAction_, QString());
+    const QString nachname = sheet_->nachname()->text(), vorname = sheet_->vorname()->text();
     if (col == 2) {
         sheet_->nachname()->clear();
         sheet_->vorname()->clear();
     }
-    FillGrid2();
+    // Not read: the list stays in the order it shows.
+    if (!FillGrid2()) {
+        sort2_ = before;
+        reselect2_ = reselect;
+        lastAction_ = lastAction;
+        sheet_->nachname()->setText(nachname);
+        sheet_->vorname()->setText(vorname);
+    }
 }
 
 void frmSpieler_T::clickGrid1(int row)

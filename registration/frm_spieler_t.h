@@ -30,8 +30,9 @@ public:
     const QString& lastAction() const { return lastAction_; }
     const RoundKey& roundKey() const { return round_; }
 
-    void FillGrid() override;
-    void FillGrid2();
+    // Fills the entrants list anew; false when a read failed (the user was
+    // told): the list and the window show what they showed.
+    bool FillGrid2();
     void HeaderSort2(int col);
     void Register();     // cmd_anmelden, double click on the master list
     void Deregister();   // cmd_abmelden
@@ -47,6 +48,8 @@ public:
     bool mayClose() override;
 
 protected:
+    void fillList1() override;
+    void layOutAfterFill1() override { layOutLists(); }
     void sheetClosed(bool saved) override;
     void resizeEvent(QResizeEvent* e) override;
 

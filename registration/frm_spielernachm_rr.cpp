@@ -46,7 +46,7 @@ frmSpielernachm_RR::frmSpielernachm_RR(QWidget* parent) : LateEntryWindow(QStrin
     finishLoad();
 }
 
-void frmSpielernachm_RR::FillGrid()
+void frmSpielernachm_RR::fillList1()
 {
     QVector<int> widths(17, 0);
     // Player and club names of 30 characters show whole.
@@ -64,7 +64,7 @@ void frmSpielernachm_RR::FillGrid()
                    QStringLiteral("m_tel2"), QStringLiteral("m_fax"), QStringLiteral("m_email"),
                    QStringLiteral("m_nname"), QStringLiteral("m_vname"), QStringLiteral("m_evnamek"),
                    QStringLiteral("m_teamnamek")});
-    endLateFill();
+    mod_language::TranslateGridHeader(this, grid1_);
 }
 
 void frmSpielernachm_RR::Register()

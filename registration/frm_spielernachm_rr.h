@@ -14,7 +14,7 @@ public:
 
     int group() const { return gruppe_; }
 
-    void FillGrid() override;
+    void fillList1() override;
     void Register() override;  // cmd_anmelden: into the group, then back to the overview
 
 protected:

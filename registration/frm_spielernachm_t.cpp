@@ -67,7 +67,7 @@ frmSpielernachm_T::frmSpielernachm_T(QWidget* parent) : LateEntryWindow(QStringL
     finishLoad();
 }
 
-void frmSpielernachm_T::FillGrid()
+void frmSpielernachm_T::fillList1()
 {
     // Player and club names of 30 characters show whole.
     beginFill1({0, kNameColumnTwips, tarvolin_ ? 900 : 0, state().SeedByClub ? kNameColumnTwips : 0,
@@ -79,7 +79,7 @@ void frmSpielernachm_T::FillGrid()
     grid1_->AddItem(QStringLiteral("-1\t") + state().texts.TxtBye);
     addPlayerRows({QStringLiteral("m_id"), players::kListNameColumn, QStringLiteral("ifnull(m_passnr, '') || '  '"),
                    QStringLiteral("m_evname"), QStringLiteral("m_teamname")});
-    endLateFill();
+    mod_language::TranslateGridHeader(this, grid1_);
 }
 
 void frmSpielernachm_T::Register()

@@ -14,7 +14,7 @@ public:
 
     const SlotTarget& target() const { return target_; }
 
-    void FillGrid() override;
+    void fillList1() override;
     void Register() override;  // cmd_anmelden
     void Finish();             // cmd_ende "Beenden": back to the bracket window
 

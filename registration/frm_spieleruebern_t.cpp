@@ -181,6 +181,7 @@ QString frmSpieleruebern_T::seedingCode() const { return codes_.value(setzstr_->
 
 void frmSpieleruebern_T::Refresh()
 {
+    const QString id = earlierId_, modus = earlierModus_;
     const int i = rundenstr_->currentIndex();
     if (i >= 1 && i <= rounds_.size()) {
         earlierId_ = QString::number(rounds_[i - 1].rundenid);
@@ -189,100 +190,118 @@ void frmSpieleruebern_T::Refresh()
         earlierId_ = QStringLiteral("0");
         earlierModus_.clear();
     }
+    // The earlier round's list not read: it stays the round the list shows.
+    if (!FillGrid()) {
+        earlierId_ = id;
+        earlierModus_ = modus;
+        return;
+    }
     FillSeedingCombo();
-    FillGrid();
     FillGrid2();
 }
 
-void frmSpieleruebern_T::FillGrid()
+bool frmSpieleruebern_T::FillGrid()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{grid1_, title1_, grid2_, seedLabel_, setzstr_, cmdAnmelden_,
-                                                      cmdAbmelden_})
-        w->hide();
-    top1_ = grid1_->TopRow();
-    reselect1_ = 0;
-    grid1_->clearData();
-    grid1_->setCols(21);
-    const bool rr = earlierModus_ == QLatin1String("RR");
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter, centre = Qt::AlignHCenter | Qt::AlignTop;
-    for (int c = 0; c < 21; ++c) {
-        grid1_->setColWidth(c, 0);
-        grid1_->setColAlignment(c, left);
-        grid1_->setTextMatrix(0, c, QString());
-    }
-    grid1_->setColWidth(1, kNameColumnTwips);
-    grid1_->setColWidth(3, state().SeedByClub ? 600 : 0);
-    grid1_->setColWidth(5, state().SeedByTeam ? 650 : 0);
-    grid1_->setColWidth(17, rr ? 600 : 0);
-    grid1_->setColWidth(18, 600);
-    grid1_->setColWidth(19, rr ? 650 : 0);
-    grid1_->setColWidth(20, rr ? 650 : 0);
-    grid1_->setColAlignment(17, rr ? centre : left);
-    for (int c : {18, 19, 20})
-        grid1_->setColAlignment(c, centre);
-    const std::pair<int, const char*> headers[] = {{0, "Index"}, {1, "Spieler"}, {2, "evid"}, {3, "Ver"},
-                                                   {4, "teamid"}, {5, "Team"},   {17, "Grp"}, {18, "Plz"},
-                                                   {19, "Pkt"},   {20, "Spl"}};
-    for (const auto& [c, t] : headers)
-        grid1_->setTextMatrix(0, c, QString::fromLatin1(t));
-    mod_language::TranslateGridHeader(this, grid1_);
+    const int top = grid1_->TopRow();
+    int n = 0, reselect = 0;
+    // A list whose read fails shows what it showed; the window stays as it
+    // was around it.
+    const bool filled = grid1_->refill([&] {
+        grid1_->clearData();
+        grid1_->setCols(21);
+        const bool rr = earlierModus_ == QLatin1String("RR");
+        const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter, centre = Qt::AlignHCenter | Qt::AlignTop;
+        for (int c = 0; c < 21; ++c) {
+            grid1_->setColWidth(c, 0);
+            grid1_->setColAlignment(c, left);
+            grid1_->setTextMatrix(0, c, QString());
+        }
+        grid1_->setColWidth(1, kNameColumnTwips);
+        grid1_->setColWidth(3, state().SeedByClub ? 600 : 0);
+        grid1_->setColWidth(5, state().SeedByTeam ? 650 : 0);
+        grid1_->setColWidth(17, rr ? 600 : 0);
+        grid1_->setColWidth(18, 600);
+        grid1_->setColWidth(19, rr ? 650 : 0);
+        grid1_->setColWidth(20, rr ? 650 : 0);
+        grid1_->setColAlignment(17, rr ? centre : left);
+        for (int c : {18, 19, 20})
+            grid1_->setColAlignment(c, centre);
+        const std::pair<int, const char*> headers[] = {{0, "Index"}, {1, "Spieler"}, {2, "evid"}, {3, "Ver"},
+                                                       {4, "teamid"}, {5, "Team"},   {17, "Grp"}, {18, "Plz"},
+                                                       {19, "Pkt"},   {20, "Spl"}};
+        for (const auto& [c, t] : headers)
+            grid1_->setTextMatrix(0, c, QString::fromLatin1(t));
+        mod_language::TranslateGridHeader(this, grid1_);
 
-    int n = 0;
-    const qint32 earlier = qint32(earlierId_.toLongLong());
-    const QVector<StandingRow> rows =
-        earlier == 0 ? QVector<StandingRow>() : standings(round_.pokalanid, earlier, sort1_.orderText());
-    for (const StandingRow& s : rows) {
-        ++n;
-        QStringList cells{QString::number(s.Spielerid), s.Nachname + QLatin1Char(' ') + s.Vorname,
-                          QString::number(s.Vereinsid), s.Vereink, QString::number(s.Teamid), s.Teamk};
-        for (int c = 6; c <= 12; ++c)
-            cells << QStringLiteral(" ");
-        cells << s.Nachname << s.Vorname << s.Vereink << s.Teamk << QString::number(s.Gruppe)
-              << QString::number(s.Platz) << QStringLiteral("%1:%2").arg(s.pointsp).arg(s.pointsm)
-              << QStringLiteral("%1:%2").arg(s.gamesp).arg(s.gamesm);
-        grid1_->AddItem(cells.join(QLatin1Char('\t')));
-        if (lastAction_ != QLatin1String("D") && s.Nachname == rememberedN_ && s.Vorname == rememberedV_)
-            reselect1_ = n;
-    }
-    fitList(grid1_);
+        const qint32 earlier = qint32(earlierId_.toLongLong());
+        const QVector<StandingRow> rows =
+            earlier == 0 ? QVector<StandingRow>() : standings(round_.pokalanid, earlier, sort1_.orderText());
+        for (const StandingRow& s : rows) {
+            ++n;
+            QStringList cells{QString::number(s.Spielerid), s.Nachname + QLatin1Char(' ') + s.Vorname,
+                              QString::number(s.Vereinsid), s.Vereink, QString::number(s.Teamid), s.Teamk};
+            for (int c = 6; c <= 12; ++c)
+                cells << QStringLiteral(" ");
+            cells << s.Nachname << s.Vorname << s.Vereink << s.Teamk << QString::number(s.Gruppe)
+                  << QString::number(s.Platz) << QStringLiteral("%1:%2").arg(s.pointsp).arg(s.pointsm)
+                  << QStringLiteral("%1:%2").arg(s.gamesp).arg(s.gamesm);
+            grid1_->AddItem(cells.join(QLatin1Char('\t')));
+            if (lastAction_ != QLatin1String("D") && s.Nachname == rememberedN_ && s.Vorname == rememberedV_)
+                reselect = n;
+        }
+        fitList(grid1_);
+    });
+    if (!filled)
+        return false;
+    top1_ = top;
+    reselect1_ = reselect;
     finishFill(grid1_, sort1_, title1_, reselect1_, top1_);
     layOutLists();
     // The list and the take-over controls only when the round has rows.
     for (QWidget* w : std::initializer_list<QWidget*>{grid1_, title1_, grid2_, seedLabel_, setzstr_, cmdAnmelden_,
                                                       cmdAbmelden_})
         w->setVisible(n > 0);
+    return true;
 }
 
-void frmSpieleruebern_T::FillGrid2()
+bool frmSpieleruebern_T::FillGrid2()
 {
-    top2_ = grid2_->TopRow();
-    grid2_->clearData();
-    grid2_->hide();
-    grid2_->setCols(15);
-    const bool club = state().SeedByClub, team = state().SeedByTeam;
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter, centre = Qt::AlignHCenter | Qt::AlignTop;
-    const int widths[15] = {0, 400, 400, 0, kNameColumnTwips, 0, club && !team ? 600 : 0, 0, team && !club ? 650 : 0,
-                            0, 0, 0, 0, 0, 0};
-    for (int c = 0; c < 15; ++c) {
-        grid2_->setColWidth(c, widths[c]);
-        grid2_->setColAlignment(c, c == 1 || c == 2 ? centre : left);
-        grid2_->setTextMatrix(0, c, QString());
-    }
-    grid2_->setHeader({"Index", "Nr", "Se", "sid", "Spieler", "evid", "Ver", "teamid", "Team"});
-    mod_language::TranslateGridHeader(this, grid2_);
+    const int top = grid2_->TopRow();
+    QVector<EntrantRow> rows;
+    int found = 0;
+    const bool filled = grid2_->refill([&] {
+        grid2_->clearData();
+        grid2_->hide();
+        grid2_->setCols(15);
+        const bool club = state().SeedByClub, team = state().SeedByTeam;
+        const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter, centre = Qt::AlignHCenter | Qt::AlignTop;
+        const int widths[15] = {0, 400, 400, 0, kNameColumnTwips, 0, club && !team ? 600 : 0, 0,
+                                team && !club ? 650 : 0, 0, 0, 0, 0, 0, 0};
+        for (int c = 0; c < 15; ++c) {
+            grid2_->setColWidth(c, widths[c]);
+            grid2_->setColAlignment(c, c == 1 || c == 2 ? centre : left);
+            grid2_->setTextMatrix(0, c, QString());
+        }
+        grid2_->setHeader({"Index", "Nr", "Se", "sid", "Spieler", "evid", "Ver", "teamid", "Team"});
+        mod_language::TranslateGridHeader(this, grid2_);
 
-    rows2_ = kdb::readWhole([this] { return entrants(round_, sort2_.orderText()); });
-    const bool deleted = lastAction_ == QLatin1String("D");
-    const int found = addEntrantRows(
-        grid2_, rows2_, [](const EntrantRow& e) { return QStringList{e.copy.Nachname, e.copy.Vorname}; },
-        deleted ? QString() : rememberedN_, rememberedV_);
+        rows = entrants(round_, sort2_.orderText());
+        const bool deleted = lastAction_ == QLatin1String("D");
+        found = addEntrantRows(
+            grid2_, rows, [](const EntrantRow& e) { return QStringList{e.copy.Nachname, e.copy.Vorname}; },
+            deleted ? QString() : rememberedN_, rememberedV_);
+        fitList(grid2_);
+    });
+    if (!filled)
+        return false;
+    rows2_ = rows;
+    top2_ = top;
     if (found > 0)
         reselect2_ = found;
-    fitList(grid2_);
-
     placeBesideDesk(this);
     layOutLists();
     finishFill(grid2_, sort2_, title2_, reselect2_, top2_);
+    return true;
 }
 
 // The middle of the window follows the earlier round's list, the entrants
@@ -304,23 +323,34 @@ void frmSpieleruebern_T::resizeEvent(QResizeEvent* e)
 
 void frmSpieleruebern_T::HeaderSort1(int col)
 {
+    const SortState before = sort1_;
     if (!sort1_.click(col))
         return;
-    reselect1_ = 0;
-    FillGrid();
+    // Not read: the list stays in the order it shows.
+    if (!FillGrid())
+        sort1_ = before;
 }
 
 void frmSpieleruebern_T::HeaderSort2(int col)
 {
+    const SortState before = sort2_;
     if (!sort2_.click(col))
         return;
-    reselect2_ = 0;
-    lastAction_.clear();
+    const int reselect = std::exchange(reselect2_, 0);
+    const QString lastAction = std::exchange(lastAction_, QString());
+    const QString nachname = rememberedN_, vorname = rememberedV_;
     if (col == 2) {
         rememberedN_.clear();
         rememberedV_.clear();
     }
-    FillGrid2();
+    // Not read: the list stays in the order it shows.
+    if (!FillGrid2()) {
+        sort2_ = before;
+        reselect2_ = reselect;
+        lastAction_ = lastAction;
+        rememberedN_ = nachname;
+        rememberedV_ = vorname;
+    }
 }
 
 void frmSpieleruebern_T::TakeOver()

@@ -33,8 +33,11 @@ public:
     QLineEdit* seedBox() const { return setzpos_; }
     QString seedingCode() const;
 
-    void FillGrid();
-    void FillGrid2();
+    // Fill the earlier round's list and the entrants list anew; false when a
+    // read failed (the user was told): the list and the window show what
+    // they showed.
+    bool FillGrid();
+    bool FillGrid2();
     void Refresh();  // "Go" and a choice in the round combo
     void TakeOver();
     void Deregister();

@@ -64,10 +64,8 @@ void LateEntryWindow::finishLoad()
     placeBesideDesk(this);
 }
 
-void LateEntryWindow::endLateFill()
+void LateEntryWindow::layOutAfterFill1()
 {
-    mod_language::TranslateGridHeader(this, grid1_);
-    endFill1();
     cmdAnmelden_->move(grid1_->x() + grid1_->width() + twipsToPx(300), grid1_->y());
 }
 

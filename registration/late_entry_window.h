@@ -36,8 +36,8 @@ protected:
     // The rest of the load, once the headers are written: texts, list,
     // sheet hidden, the place beside the desk.
     void finishLoad();
-    // End of a list fill: "anmelden" stays beside the list.
-    void endLateFill();
+    // "anmelden" stays beside the list.
+    void layOutAfterFill1() override;
     // The row the selection ends on; 0 after MsgNoRecord when none is.
     int chosenRow();
     // A refused entry gets its message and the window stays; a done one

@@ -272,7 +272,6 @@ PlayerListWindow::PlayerListWindow(const QString& name, SheetVariant variant, co
 void PlayerListWindow::beginFill1(const QVector<int>& widths, const QVector<int>& alignments,
                                   const QStringList& headers)
 {
-    top1_ = grid1_->TopRow();
     grid1_->hide();
     grid1_->clearData();
     grid1_->setCols(int(widths.size()));
@@ -300,10 +299,21 @@ void PlayerListWindow::addPlayerRows(const QStringList& cells)
     });
 }
 
-void PlayerListWindow::endFill1()
+bool PlayerListWindow::FillGrid()
 {
-    fitList(grid1_);
+    const int top = grid1_->TopRow();
+    const int reselect = reselect1_;
+    if (!grid1_->refill([this] {
+            fillList1();
+            fitList(grid1_);
+        })) {
+        reselect1_ = reselect;
+        return false;
+    }
+    top1_ = top;
     finishFill(grid1_, sort1_, title1_, reselect1_, top1_);
+    layOutAfterFill1();
+    return true;
 }
 
 bool PlayerListWindow::matchesRemembered(const QString& nname, const QString& vname) const
@@ -321,11 +331,18 @@ qint64 PlayerListWindow::rowId(int row) const
 
 void PlayerListWindow::HeaderSort1(int col)
 {
+    const SortState before = sort1_;
     if (!sort1_.click(col))
         return;
-    reselect1_ = 0;
+    const int reselect = std::exchange(reselect1_, 0);
+    const SheetMode mode = sheet_->mode();
     sheet_->setMode(SheetMode::None);
-    FillGrid();
+    // Not read: the list stays in the order it shows.
+    if (!FillGrid()) {
+        sort1_ = before;
+        reselect1_ = reselect;
+        sheet_->setMode(mode);
+    }
 }
 
 void PlayerListWindow::Refresh()

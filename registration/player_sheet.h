@@ -96,7 +96,10 @@ public:
     QPushButton* closeButton() const { return cmdEnde_; }
     const SortState& sort1() const { return sort1_; }
 
-    virtual void FillGrid() = 0;
+    // Fills the master list anew (fillList1) and lays the window out around
+    // it; false when a read failed (the user was told): the list and the
+    // window show what they showed.
+    bool FillGrid();
     void HeaderSort1(int col);
     void Refresh();
     void Add();
@@ -117,9 +120,12 @@ protected:
     // (a Null shows empty); the last row of the remembered player is the one
     // to select again.
     void addPlayerRows(const QStringList& cells);
-    // Start and end of a master-list fill (the rows are added in between).
+    // The master list's columns and rows: beginFill1, then the rows.
+    virtual void fillList1() = 0;
+    // What stands beside the master list, laid out once it is filled.
+    virtual void layOutAfterFill1() {}
+    // The start of a master-list fill (the rows are added after it).
     void beginFill1(const QVector<int>& widths, const QVector<int>& alignments, const QStringList& headers);
-    void endFill1();
     // True when the list row shows the player the sheet names (and the
     // sheet is not in a deletion).
     bool matchesRemembered(const QString& nname, const QString& vname) const;

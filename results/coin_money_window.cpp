@@ -48,63 +48,75 @@ CoinMoneyWindow::CoinMoneyWindow(const QString& name, CoinKind kind, QWidget* pa
     FillCoinMoneyGrid();
 }
 
-void CoinMoneyWindow::FillCoinMoneyGrid()
+bool CoinMoneyWindow::FillCoinMoneyGrid()
 {
-    savedTopRow_ = grid_->TopRow();
-    QVector<int> widths(17, 0);
-    widths[1] = 2500;
-    widths[2] = 900;
-    widths[3] = 1300;
-    widths[4] = 1000;
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignTop;
-    resetGrid(widths,
-              {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter, right, right,
-               Qt::AlignHCenter | Qt::AlignTop},
-              {QStringLiteral("Index"), QStringLiteral("Spieler"), QStringLiteral("Spiele  "),
-               QStringLiteral("Betrag  "), QStringLiteral("bezahlt")});
-    mod_language::TranslateGridHeader(objectName(), grid_);
+    const int topRow = grid_->TopRow();
+    QVector<CoinRow> rows;
+    // A list whose read fails shows what it showed; the window stays as it
+    // was around it.
+    const bool filled = grid_->refill([&] {
+        QVector<int> widths(17, 0);
+        widths[1] = 2500;
+        widths[2] = 900;
+        widths[3] = 1300;
+        widths[4] = 1000;
+        const Qt::Alignment right = Qt::AlignRight | Qt::AlignTop;
+        resetGrid(widths,
+                  {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter, right, right,
+                   Qt::AlignHCenter | Qt::AlignTop},
+                  {QStringLiteral("Index"), QStringLiteral("Spieler"), QStringLiteral("Spiele  "),
+                   QStringLiteral("Betrag  "), QStringLiteral("bezahlt")});
+        mod_language::TranslateGridHeader(objectName(), grid_);
 
-    rows_ = readCoinMoney(round_, kind_, settings_.ewspiele, settings_.ewbetrag);
-    if (!placingsListed_)
-        for (CoinRow& r : rows_)
-            r.finished = false;
-    qint64 totalGames = 0;
-    double totalAmount = 0;
-    const QString x = QStringLiteral("X");
-    for (const CoinRow& r : rows_) {
-        totalGames += r.games;
-        totalAmount += r.amount;
-        grid_->AddItem(QStringList{QString::number(r.entrantId), r.name, QString::number(r.games) + QStringLiteral("  "),
-                                   formatMoney(r.amount) + QLatin1Char(' '), r.paid ? x : QString(),
-                                   r.paid ? QStringLiteral("True") : QStringLiteral("False"),
-                                   r.finished ? x : QString()}
+        rows = readCoinMoney(round_, kind_, settings_.ewspiele, settings_.ewbetrag);
+        if (!placingsListed_)
+            for (CoinRow& r : rows)
+                r.finished = false;
+        qint64 totalGames = 0;
+        double totalAmount = 0;
+        const QString x = QStringLiteral("X");
+        for (const CoinRow& r : rows) {
+            totalGames += r.games;
+            totalAmount += r.amount;
+            grid_->AddItem(QStringList{QString::number(r.entrantId), r.name,
+                                       QString::number(r.games) + QStringLiteral("  "),
+                                       formatMoney(r.amount) + QLatin1Char(' '), r.paid ? x : QString(),
+                                       r.paid ? QStringLiteral("True") : QStringLiteral("False"),
+                                       r.finished ? x : QString()}
+                               .join(QLatin1Char('\t')));
+        }
+        QString total = QStringLiteral("Gesamt");
+        mod_language::GetButtonText(total, QStringLiteral("txt_gesamt"));
+        grid_->AddItem(QStringLiteral("\t"));
+        grid_->AddItem(QStringList{QString(), total + QStringLiteral(":  "),
+                                   QString::number(totalGames) + QStringLiteral("  "),
+                                   formatMoney(totalAmount) + QLatin1Char(' ')}
                            .join(QLatin1Char('\t')));
-    }
-    QString total = QStringLiteral("Gesamt");
-    mod_language::GetButtonText(total, QStringLiteral("txt_gesamt"));
-    grid_->AddItem(QStringLiteral("\t"));
-    grid_->AddItem(QStringList{QString(), total + QStringLiteral(":  "), QString::number(totalGames) + QStringLiteral("  "),
-                               formatMoney(totalAmount) + QLatin1Char(' ')}
-                       .join(QLatin1Char('\t')));
 
-    fitGrid(28, firstFill_);
+        fitGrid(28, firstFill_);
+
+        // Paid rows blue, finished unpaid rows red.
+        for (int i = 0; i < rows.size(); ++i) {
+            const CoinRow& r = rows[i];
+            if (!r.paid && !r.finished)
+                continue;
+            const QColor c = r.paid ? colorFromBgr(0xFF0000) : colorFromBgr(0xFF);
+            for (int col = 1; col < grid_->Cols(); ++col)
+                grid_->setCellForeColor(i + 1, col, c);
+        }
+        grid_->clearSelectionRows();
+    });
+    if (!filled)
+        return false;
+    savedTopRow_ = topRow;
+    rows_ = rows;
     firstFill_ = false;
     buttonsRightOfGrid({cmdUpd_, cmdPrint_, cmdEnde_});
-
-    // Paid rows blue, finished unpaid rows red.
-    for (int i = 0; i < rows_.size(); ++i) {
-        const CoinRow& r = rows_[i];
-        if (!r.paid && !r.finished)
-            continue;
-        const QColor c = r.paid ? colorFromBgr(0xFF0000) : colorFromBgr(0xFF);
-        for (int col = 1; col < grid_->Cols(); ++col)
-            grid_->setCellForeColor(i + 1, col, c);
-    }
-    grid_->clearSelectionRows();
     registration::placeBesideDesk(this);
     grid_->show();
     if (selectedRow_ > 0)
         reselectRow(selectedRow_);
+    return true;
 }
 
 void CoinMoneyWindow::Settle()
@@ -121,8 +133,9 @@ void CoinMoneyWindow::Settle()
 
 void CoinMoneyWindow::HeaderClick()
 {
-    selectedRow_ = 0;
-    FillCoinMoneyGrid();
+    const int selected = std::exchange(selectedRow_, 0);
+    if (!FillCoinMoneyGrid())
+        selectedRow_ = selected;
 }
 
 bool CoinMoneyWindow::Print()

@@ -19,7 +19,9 @@ class CoinMoneyWindow : public ResultWindow {
 public:
     CoinMoneyWindow(const QString& name, CoinKind kind, QWidget* parent = nullptr);
 
-    void FillCoinMoneyGrid();
+    // Fills the list anew; false when a read failed (the user was told):
+    // the list and the window show what they showed.
+    bool FillCoinMoneyGrid();
     // cmd_upd and a double click: turns the selected entrant's paid flag
     // round. The header row, the blank row and the total row: nothing.
     void Settle();

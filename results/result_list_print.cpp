@@ -68,16 +68,18 @@ int textAt(QPainter& p, int x, int y, const QString& text)
     return y + p.fontMetrics().lineSpacing();
 }
 
+// The heading at its places on the page `range` (moved down where the top
+// margin is larger than the least), from the print area's left edge.
 // `valuesRight`: where the values of the lines must end (device pixels), left
 // of the logo.
-void headingBlock(QPainter& p, int dpi, double leftMm, int valuesRight, const QString& dateText)
+void headingBlock(QPainter& p, int dpi, const GridPrintRange& range, int valuesRight, const QString& dateText)
 {
     const Organisation& o = organisation();
-    const int x = mm(leftMm, dpi);
-    const int x2 = mm(leftMm + 17, dpi);
+    const int x = range.printArea.left();
+    const int x2 = x + mm(17, dpi);
     p.setPen(Qt::black);
     p.setFont(printFont(16, true, true));
-    textAt(p, x, mm(10, dpi), QStringLiteral("Ergebnisliste"));
+    textAt(p, x, range.below(10), QStringLiteral("Ergebnisliste"));
     p.setFont(printFont(12, true));
     const struct {
         double y;
@@ -85,12 +87,12 @@ void headingBlock(QPainter& p, int dpi, double leftMm, int valuesRight, const QS
     } lines[] = {{20, QStringLiteral("Lokal:"), o.venue}, {26, QStringLiteral("Ort:"), o.place},
                  {32, QStringLiteral("Datum:"), dateText}};
     for (const auto& l : lines) {
-        textAt(p, x, mm(l.y, dpi), l.label);
+        textAt(p, x, range.below(l.y), l.label);
         // A label wider than its place keeps a blank before the value; a
         // value too long for its line (a round's long name) gets smaller.
         const int after = x + p.fontMetrics().horizontalAdvance(l.label + QLatin1Char(' '));
-        drawTitle(p, QRectF(QPointF(qMax(x2, after), mm(l.y, dpi)), QPointF(valuesRight, mm(l.y + 6, dpi))), l.value,
-                  p.font());
+        drawTitle(p, QRectF(QPointF(qMax(x2, after), range.below(l.y)), QPointF(valuesRight, range.below(l.y + 6))),
+                  l.value, p.font());
     }
 }
 
@@ -120,14 +122,13 @@ int footerHeight(QPainter& p)
     return h;
 }
 
-// The footer from `top` (device pixels) down.
-void footerBlock(QPainter& p, int dpi, double leftMm, int top)
+// The footer from `top` (device pixels) down, from `left` on.
+void footerBlock(QPainter& p, int left, int top)
 {
-    const int x = mm(leftMm, dpi);
     int y = top;
     for (const FooterLine& l : footerLines()) {
         p.setFont(printFont(l.points, l.bold, l.underline));
-        y = textAt(p, x, y, l.text);
+        y = textAt(p, left, y, l.text);
     }
 }
 
@@ -152,15 +153,20 @@ bool printResultList(FlexGrid* grid, const ResultListPage& margins, const QStrin
                const int dpi = printer.resolution();
                const GridPrintRange range =
                    GridPrintRange::onPage(printer, margins.leftMm, margins.topMm, margins.rightMm, margins.bottomMm);
-               // The logo in its natural size (its pixels at 96 per inch), first page only.
+               // The logo in its natural size (its pixels at 96 per inch), first
+               // page only, 100 mm from the paper's left edge: further right by as
+               // much as the left margin is larger, as the heading beside it
+               // moves, within the right margin.
                const QImage& logo = organisation().logo;
-               const QRect logoPlace(mm(100, dpi), mm(10, dpi), logo.width() * dpi / 96,
-                                     logo.height() * dpi / 96);
+               const QSize logoSize(logo.width() * dpi / 96, logo.height() * dpi / 96);
+               const int logoLeft = std::min(mm(100, dpi) + range.printArea.left() - mm(margins.leftMm, dpi),
+                                             range.printArea.right() + 1 - logoSize.width());
+               const QRect logoPlace(QPoint(logoLeft, range.below(10)), logoSize);
                if (!logo.isNull())
                    painter.drawImage(logoPlace, logo);
                const int valuesRight = logo.isNull() ? range.printArea.right() : logoPlace.left() - mm(2, dpi);
                for (;;) {
-                   headingBlock(painter, dpi, margins.leftMm, valuesRight, dateText);
+                   headingBlock(painter, dpi, range, valuesRight, dateText);
                    if (pages.printNextPage(painter, range, dpi) < 0)
                        break;
                    if (!printer.newPage())
@@ -175,9 +181,9 @@ bool printResultList(FlexGrid* grid, const ResultListPage& margins, const QStrin
                    if (pages.pageBottom() > footerTop - mm(2, dpi)) {
                        if (!printer.newPage())
                            return false;
-                       headingBlock(painter, dpi, margins.leftMm, valuesRight, dateText);
+                       headingBlock(painter, dpi, range, valuesRight, dateText);
                    }
-                   footerBlock(painter, dpi, margins.leftMm, footerTop);
+                   footerBlock(painter, range.printArea.left(), footerTop);
                }
                return true;
            }) == PrintOutcome::Printed;

@@ -1,6 +1,7 @@
 #include "control_desk.h"
 
 #include "foundation/cell_tips.h"
+#include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
@@ -32,6 +34,14 @@ constexpr int kDeskWidthTwips = 3500;
 constexpr int kDeskHeightReserveTwips = 1610;
 constexpr int kGapTwips = 100;
 constexpr int kTreeTopTwips = 700;
+
+// The tree a rebuild read before the old desk went, for the new desk to
+// show (ControlDesk::rebuild).
+std::optional<desk::DeskTree>& treeReadAhead()
+{
+    static std::optional<desk::DeskTree> tree;
+    return tree;
+}
 
 QPointer<ControlDesk>& currentDesk()
 {
@@ -212,7 +222,9 @@ QRect deskPlacementRect()
         if (d->isVisible())
             left = qMax(left, outerOf(d)->geometry().right() + 1);
     const int width = qMax(area.width() - left - twipsToPx(kGapTwips), 200);
-    return QRect(area.left() + left, area.top(), width, twipsToPx(desk.height()));
+    // As high as the desk, never higher than the area.
+    const int height = qMin(twipsToPx(desk.height()), qMax(area.height(), twipsToPx(1500)));
+    return QRect(area.left() + left, area.top(), width, height);
 }
 
 void applyDeskPlacement(QWidget* w, bool frameless)
@@ -423,35 +435,44 @@ QString ControlDesk::nodeCaption(const desk::DeskNode& n) const { return desk::d
 
 void ControlDesk::refreshDesk() { DeskRebuild(); }
 
+void ControlDesk::placeDesk()
+{
+    // Width 3500 twips, screen height - 1610, no higher than the window
+    // area, at its top left.
+    const QRect area = windowArea();
+    int h = pxToTwips(screenHeightPx()) - kDeskHeightReserveTwips;
+    if (WindowRegistry::host())
+        h = qMin(h, pxToTwips(area.height()));
+    // At the left edge, or beside the other desk where that one stands.
+    QRect place(area.left(), area.top(), twipsToPx(kDeskWidthTwips), twipsToPx(qMax(h, 1500)));
+    QVector<QRect> others;
+    for (ControlDesk* d : openDesks())
+        if (d != this && d->isVisible())
+            others << outerOf(d)->geometry();
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect& o : others)
+            if (o.intersects(place)) {
+                place.moveLeft(o.right() + 1);
+                moved = true;
+            }
+    }
+    outerOf(this)->setGeometry(place);
+}
+
 void ControlDesk::BuildTree()
 {
-    // Width 3500 twips, screen height - 1610, at the top left of the window area.
     new PlaceOnShow(this, [this](QWidget* x) {
-        const QRect area = windowArea();
-        int h = pxToTwips(screenHeightPx()) - kDeskHeightReserveTwips;
-        if (WindowRegistry::host())
-            h = qMin(h, pxToTwips(area.height()));
-        // At the left edge, or beside the other desk where that one stands.
-        QRect place(area.left(), area.top(), twipsToPx(kDeskWidthTwips), twipsToPx(qMax(h, 1500)));
-        QVector<QRect> others;
-        for (ControlDesk* d : openDesks())
-            if (d != this && d->isVisible())
-                others << outerOf(d)->geometry();
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (const QRect& o : others)
-                if (o.intersects(place)) {
-                    place.moveLeft(o.right() + 1);
-                    moved = true;
-                }
-        }
-        outerOf(x)->setGeometry(place);
+        placeDesk();
         // A fixed frame with a close button only.
         setFrameFlags(x, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint);
     });
 
-    tree_ = loadTree();
+    if (treeReadAhead())
+        tree_ = *std::exchange(treeReadAhead(), std::nullopt);
+    else
+        tree_ = loadTree();
 
     const QScopedValueRollback<bool> building(settingBranches_, true);
     tree_widget_->clear();
@@ -617,6 +638,18 @@ void ControlDesk::closeEvent(QCloseEvent* e)
     });
 }
 
+void ControlDesk::showEvent(QShowEvent* e)
+{
+    KWindow::showEvent(e);
+    // Placed once shown, it keeps to its place when the main window's area
+    // changes size: no higher than the area, which then has nothing to
+    // scroll for it.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->parentWidget() && !area_) {
+        area_ = sub->parentWidget();
+        area_->installEventFilter(this);
+    }
+}
+
 void ControlDesk::resizeEvent(QResizeEvent* e)
 {
     KWindow::resizeEvent(e);
@@ -626,6 +659,10 @@ void ControlDesk::resizeEvent(QResizeEvent* e)
 
 bool ControlDesk::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == area_ && e->type() == QEvent::Resize && isVisible()) {
+        placeDesk();
+        return false;
+    }
     if (e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
         if (watched == tree_widget_->viewport()) {
@@ -647,24 +684,39 @@ bool ControlDesk::eventFilter(QObject* watched, QEvent* e)
 
 // ---------------------------------------------------------------- rebuild
 
+ControlDesk* ControlDesk::rebuild(const QString& name)
+{
+    // The tree is read while the old desk still stands: where the read
+    // fails, the desk stays as it showed, and nothing closes.
+    if (auto* old = qobject_cast<ControlDesk*>(WindowRegistry::find(name))) {
+        desk::DeskTree tree;
+        if (!kdb::Db::reading([&] { tree = old->loadTree(); }))
+            return nullptr;
+        // Closing the desk closes its step window shown with it. Windows are
+        // deleted only once control is back in the event loop, so a caller
+        // that is being closed here finishes its handler safely. A step
+        // window that holds typed input may keep the desk as it is.
+        if (!WindowRegistry::close(name))
+            return nullptr;
+        treeReadAhead() = std::move(tree);
+    }
+    // The new desk shows the tree read.
+    const auto handed = qScopeGuard([] { treeReadAhead().reset(); });
+    return qobject_cast<ControlDesk*>(WindowRegistry::show(name));
+}
+
 void DeskRebuild()
 {
     // What the user had open in the tree, kept for the new desk.
     QHash<QString, bool> branches;
     if (ControlDesk* old = ControlDesk::instance())
         branches = old->userBranches();
-    // 1. Close the desk: its step window shown goes with it. Windows are
-    // deleted only once control is back in the event loop, so a caller that
-    // is being closed here finishes its handler safely. A step window that
-    // holds typed input may keep the desk as it is.
-    if (!WindowRegistry::close(kControlDeskName))
-        return;
-    // 2. A new desk builds its tree as it loads.
-    QWidget* w = WindowRegistry::show(kControlDeskName);
+    // 1., 2. The desk closes and a new one shows the tree read anew; where
+    // that cannot be read, the desk stays as it is.
+    ControlDesk* w = ControlDesk::rebuild(kControlDeskName);
     if (!w)
         return;
-    if (auto* desk = qobject_cast<ControlDesk*>(w))
-        desk->restoreView(branches, state().desk.CurrentPokalanId.toInt(), state().desk.CurrentRundenId.toInt());
+    w->restoreView(branches, state().desk.CurrentPokalanId.toInt(), state().desk.CurrentRundenId.toInt());
     w->setWindowTitle(QStringLiteral("Control Desk"));
     // 3. Its window-bar entry, labelled "Control Desk".
     WindowRegistry::WindowBarRemove(w);

@@ -66,6 +66,14 @@ public:
     const QHash<QString, bool>& userBranches() const { return userBranches_; }
     void restoreView(const QHash<QString, bool>& branches, qint32 pokalanId, qint32 rundenId);
 
+    // Re-creates the open desk of that name (or opens it where none is
+    // open) with its tree read anew. The tree is read first, in one reading,
+    // while the open desk still stands: where that read fails, the desk
+    // stays as it showed, whole and usable (the user has heard why, once),
+    // and null is returned; so it is where the desk's step window keeps the
+    // desk for its typed input.
+    static ControlDesk* rebuild(const QString& name);
+
 protected:
     // Another desk on the same machinery (the rankings desk): its own window
     // name and title. It is not the Control Desk that instance() names, and
@@ -80,11 +88,15 @@ protected:
     virtual void refreshDesk();
 
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void dispatch(QTreeWidgetItem* hit, Qt::MouseButton button);
+    // Its place in the window area: at the left, as high as the screen and
+    // the area allow.
+    void placeDesk();
 
     desk::DeskTree tree_;
     QHash<QString, bool> userBranches_;
@@ -92,6 +104,7 @@ private:
     QTreeWidget* tree_widget_ = nullptr;
     QLabel* picture_ = nullptr;
     QLineEdit* title_ = nullptr;
+    QPointer<QWidget> area_;  // the window area it stands in, once shown
 };
 
 // Re-creates the desk so that its tree shows the current state. The new desk

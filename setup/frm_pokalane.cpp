@@ -119,6 +119,14 @@ public:
         }
         return true;
     }
+    // The name column is searched by the database; the others page by page.
+    bool find(int col, const QString& typed, int from, int& row) override
+    {
+        if (col != 2)
+            return false;
+        row = setup::pokalaneListFind(keys_, typed, from);
+        return true;
+    }
 
 private:
     const QColor kTournamentBack = kordavin::colorFromBgr(0xCCFFFF);
@@ -320,44 +328,56 @@ setup::ListKey PokalaneWindow::keyOfRow(int row) const
 bool PokalaneWindow::tournamentSheetOpen() const { return !frame1_->isHidden(); }
 bool PokalaneWindow::roundSheetOpen() const { return !frame2_->isHidden(); }
 
-void PokalaneWindow::FillGrid()
+bool PokalaneWindow::FillGrid()
 {
-    RememberedTopRow = grid_->TopRow();
-    grid_->clearData();
-    grid_->setCols(setup::kListColumns);
-    QStringList headers;
-    int widthTwips = 0;
-    for (int c = 0; c < setup::kListColumns; ++c) {
-        grid_->setColWidth(c, kColumns[c].width);
-        grid_->setColAlignment(c, kColumns[c].align);
-        headers << QString::fromUtf8(kColumns[c].header);
-        widthTwips += kColumns[c].width;
-    }
-    grid_->setHeader(headers);
-    mod_language::TranslateGridHeader(this, grid_);
-    grid_->hide();
+    const int topRow = grid_->TopRow();
+    int widthTwips = 0, allRowsTwips = 0, n = 0, RowToReselect = 0, RowToShow = 0;
+    // A list whose read fails shows what it showed; the window stays as it
+    // was around it.
+    const bool filled = grid_->refill([&] {
+        grid_->clearData();
+        grid_->setCols(setup::kListColumns);
+        QStringList headers;
+        for (int c = 0; c < setup::kListColumns; ++c) {
+            grid_->setColWidth(c, kColumns[c].width);
+            grid_->setColAlignment(c, kColumns[c].align);
+            headers << QString::fromUtf8(kColumns[c].header);
+            widthTwips += kColumns[c].width;
+        }
+        grid_->setHeader(headers);
+        mod_language::TranslateGridHeader(this, grid_);
+        grid_->hide();
 
-    // Only the keys of the rows are read now; the rows themselves as they
-    // come into view.
-    std::vector<setup::ListKey> keys = setup::pokalaneListKeys();
-    const int n = int(keys.size());
-    int RowToReselect = RecordToReselect.Pokalanid != 0 ? setup::pokalaneListRowOf(keys, RecordToReselect) : 0;
-    if (NewPokalanPending) {
-        if (const int row = setup::pokalaneListRowOf(keys, txtfld0_->text()))
-            RowToReselect = row;
-    }
-    const int RowToShow = RecordToShow.Pokalanid != 0 ? setup::pokalaneListRowOf(keys, RecordToShow) : 0;
-    grid_->setSource(std::make_unique<ListSource>(std::move(keys), palette().color(QPalette::Base)));
+        // Only the keys of the rows are read now; the rows themselves as they
+        // come into view.
+        std::vector<setup::ListKey> keys = setup::pokalaneListKeys();
+        n = int(keys.size());
+        RowToReselect = RecordToReselect.Pokalanid != 0 ? setup::pokalaneListRowOf(keys, RecordToReselect) : 0;
+        if (NewPokalanPending) {
+            if (const int row = setup::pokalaneListRowOf(keys, txtfld0_->text()))
+                RowToReselect = row;
+        }
+        RowToShow = RecordToShow.Pokalanid != 0 ? setup::pokalaneListRowOf(keys, RecordToShow) : 0;
+        grid_->setSource(std::make_unique<ListSource>(std::move(keys), palette().color(QPalette::Base)));
 
-    // Every row at its height; how many the list shows follows from the
-    // room the window has (placeList).
-    Module1::FitGridRows(grid_, measure_, 11, -1, -1, true, true);
-    allRowsTwips_ = grid_->Height();
+        // Every row at its height; how many the list shows follows from the
+        // room the window has (placeList).
+        Module1::FitGridRows(grid_, measure_, 11, -1, -1, true, true);
+        allRowsTwips = grid_->Height();
 
-    grid_->setSelectionColors(kordavin::colorFromBgr(0xFFFF), kordavin::colorFromBgr(0xFF));
-    grid_->setRowFontBold(0, true);
-    grid_->setRow(0);
+        grid_->setSelectionColors(kordavin::colorFromBgr(0xFFFF), kordavin::colorFromBgr(0xFF));
+        grid_->setRowFontBold(0, true);
+        grid_->setRow(0);
+    });
+    // What the fill was to select or show again holds for this fill alone.
+    NewPokalanPending = false;
+    RecordToReselect = {};
+    RecordToShow = {};
+    if (!filled)
+        return false;
 
+    RememberedTopRow = topRow;
+    allRowsTwips_ = allRowsTwips;
     columnsTwips_ = widthTwips;
     placeList();
     grid_->show();
@@ -376,9 +396,7 @@ void PokalaneWindow::FillGrid()
     }
     vwkzind_ = cell(selectedRow(), 1);
     cmd_runde_->setEnabled(vwkzind_ == setup::kKindTournament);
-    NewPokalanPending = false;
-    RecordToReselect = {};
-    RecordToShow = {};
+    return true;
 }
 
 void PokalaneWindow::placeList()

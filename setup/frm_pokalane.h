@@ -31,7 +31,9 @@ public:
     explicit PokalaneWindow(QWidget* parent = nullptr);
 
     // ---- list
-    void FillGrid();
+    // Fills the list anew; false when a read failed (the user was told):
+    // the list and the window show what they showed.
+    bool FillGrid();
     void EnableListButtons();
     void DisableListButtons();
     // What a click on list row `row` does (selects it first).

@@ -9,6 +9,7 @@
 #include "foundation/shared_state.h"
 
 #include <QHash>
+#include <QSet>
 #include <QLocale>
 #include <cmath>
 #include <algorithm>
@@ -342,6 +343,77 @@ int pokalaneListRowOf(const std::vector<ListKey>& keys, const ListKey& key)
 {
     const auto it = std::find(keys.cbegin(), keys.cend(), key);
     return it == keys.cend() ? 0 : int(it - keys.cbegin()) + 1;
+}
+
+namespace {
+
+// `text` for a LIKE pattern whose escape is a backslash: its wildcards as
+// plain characters.
+QString likeEscaped(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+int pokalaneListFind(const std::vector<ListKey>& keys, const QString& typed, int from)
+{
+    if (keys.empty() || typed.isEmpty())
+        return -1;
+    // The tournaments whose name begins as typed. LIKE (by the name index)
+    // finds every name whose first letters are plain ASCII, comparing them
+    // without case as the list does where what was typed is plain ASCII too;
+    // the names with other letters, or that are no text, are compared here.
+    std::vector<qint32> tournaments;
+    const bool ascii = std::all_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const auto take = [&](const kdb::RowReader& r, bool exact) {
+        if (exact || FlexGrid::beginsAsTyped(r.text(1), typed))
+            tournaments.push_back(qint32(r.integer(0)));
+    };
+    Db::readRows(QStringLiteral("select Pokalanid, Pokalanbezeichnung from Pokalane "
+                                "WHERE Pokalanbezeichnung LIKE ? ESCAPE '\\' "
+                                "ORDER BY Pokalanbezeichnung COLLATE NOCASE, Pokalanid"),
+                 {likeEscaped(typed.toCaseFolded()) + QLatin1Char('%')},
+                 [&](const kdb::RowReader& r) { take(r, ascii); });
+    Db::readRows(QStringLiteral("select Pokalanid, Pokalanbezeichnung from Pokalane WHERE "
+                                "typeof(Pokalanbezeichnung) <> 'text' OR "
+                                "length(CAST(Pokalanbezeichnung AS BLOB)) <> length(Pokalanbezeichnung) "
+                                "ORDER BY Pokalanid"),
+                 {}, [&](const kdb::RowReader& r) { take(r, false); });
+    std::sort(tournaments.begin(), tournaments.end());
+    // A round's cell begins with " - ": typed so far, every round matches;
+    // typed beyond, those whose number and name go on as typed.
+    const QString roundStart = QStringLiteral(" - ");
+    const bool rounds = FlexGrid::beginsAsTyped(roundStart, QStringView(typed).left(roundStart.size()));
+    const bool everyRound = rounds && typed.size() <= roundStart.size();
+    QSet<qint32> someRounds;
+    if (rounds && !everyRound)
+        Db::readRows(QStringLiteral("select id, Rundenid, Rundenbezeichnung from Pokalanrunden ORDER BY id"), {},
+                     [&](const kdb::RowReader& r) {
+                         const QString cell = roundStart + QString::number(qint32(r.integer(1))) + QLatin1Char(' ') +
+                                              r.text(2);
+                         if (FlexGrid::beginsAsTyped(cell, typed))
+                             someRounds.insert(qint32(r.integer(0)));
+                     });
+    const auto matches = [&](const ListKey& k) {
+        return k.isTournament() ? std::binary_search(tournaments.cbegin(), tournaments.cend(), k.Pokalanid)
+                                : everyRound || someRounds.contains(k.roundId);
+    };
+    const int n = int(keys.size());
+    from = qBound(0, from, n - 1);
+    for (int step = 0; step < n; ++step) {
+        const int row = (from + step) % n;
+        if (matches(keys[size_t(row)]))
+            return row;
+    }
+    return -1;
 }
 
 QVector<QStringList> pokalaneListRows()

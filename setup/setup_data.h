@@ -97,6 +97,12 @@ bool writePokalaneListRows(const ListKey* keys, int count, FlexGridRows& into);
 int pokalaneListRowOf(const std::vector<ListKey>& keys, const QString& name);
 // The row (from 1) of that tournament or round; 0 when the list has none.
 int pokalaneListRowOf(const std::vector<ListKey>& keys, const ListKey& key);
+// Typing in the list's name column: the row (from 0, in the list's order)
+// of the first key from `from` on, else from the list's start, whose name
+// cell (a tournament's name, " - <number> <name>" of a round) begins with
+// `typed` as the list compares typed text (FlexGrid::beginsAsTyped); -1
+// when none does. The names that can match are found by the database.
+int pokalaneListFind(const std::vector<ListKey>& keys, const QString& typed, int from);
 // The whole list as texts, every row written.
 QVector<QStringList> pokalaneListRows();
 

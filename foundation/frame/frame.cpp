@@ -73,6 +73,11 @@ bool SwitchLanguage(int languageIndex, QWidget* caller)
 {
     if (!mayReloadMainWindow())
         return false;
+    // The texts of the language chosen are read before anything changes:
+    // where they cannot be read, every window stays as it is, in the
+    // language it shows (the user has heard why, once).
+    if (!kdb::Db::reading([languageIndex] { mod_language::loadLanguage(languageIndex); }))
+        return false;
     // A file that cannot be written cannot keep the choice: the language
     // changes until the program ends, and the user hears so.
     const bool kept = !kdb::Db::isReadOnly();

@@ -8,6 +8,7 @@
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -131,11 +132,14 @@ bool frmSplash::waitOver(int startSeconds, int nowSeconds)
     return elapsed > 8;
 }
 
-frmSplash* frmSplash::start()
+frmSplash* frmSplash::start(bool* closed)
 {
     auto* w = new frmSplash();
     w->setAttribute(Qt::WA_DeleteOnClose);
-    if (!w->Form_Load()) {
+    const bool loaded = w->Form_Load();
+    if (closed)
+        *closed = w->closedWhileOpening();
+    if (!loaded) {
         delete w;
         return nullptr;
     }
@@ -254,8 +258,14 @@ bool frmSplash::Form_Load()
     lblStatus_->hide();
     progress_->hide();
     // A click or key given while the file opened was held back; it goes
-    // nowhere now, before "Skip Intro" is there to take it.
+    // nowhere now, before "Skip Intro" is there to take it. A close of the
+    // window held back with them (the window system counts it as input)
+    // arrives now.
     QCoreApplication::processEvents();
+    if (closeAsked_) {
+        closedWhileOpening_ = true;
+        return false;
+    }
     lblIntro_->show();
     // 6: the wait runs while events flow
     start_ = secondsOfDay();
@@ -281,6 +291,32 @@ void frmSplash::lblIntro_Click()
     // 7, 8
     frame::loadMainWindow();
     close();
+}
+
+void frmSplash::closeEvent(QCloseEvent* e)
+{
+    // Its own close once the main window is shown.
+    if (finished_) {
+        KWindow::closeEvent(e);
+        return;
+    }
+    if (!waiting_) {
+        // Closed while the file opens: the open is not cut off halfway (it
+        // may be bringing the file up to date). The window stays, saying
+        // what the open does, and the start ends once the open is over.
+        closeAsked_ = true;
+        e->ignore();
+        return;
+    }
+    // Closed while it waits (its close box, Alt+F4, the taskbar): no main
+    // window follows, and the program ends, leaving no process behind that
+    // holds the file.
+    KWindow::closeEvent(e);
+    if (!e->isAccepted())
+        return;
+    finished_ = true;
+    timer_->stop();
+    frame::quitProgram();
 }
 
 bool frmSplash::eventFilter(QObject* watched, QEvent* e)

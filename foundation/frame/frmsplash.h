@@ -1,7 +1,9 @@
 // The start-up window: shows the product and its version at once, opens the
 // database while it shows (saying what the open does where that takes a
 // while), then waits 8 seconds (or until "Skip Intro") and shows the main
-// window.
+// window. Closed by the user before that (its close box, Alt+F4, the
+// taskbar), it ends the program: once the open is over where the file is
+// still opening, at once while it waits.
 #pragma once
 
 #include "foundation/db.h"
@@ -25,13 +27,17 @@ public:
     frmSplash();
 
     // The start of the program: shows the window and opens the database
-    // while it shows. The window, or null when the database could not be
-    // opened: the user has been told why, above the window, which then goes.
-    static frmSplash* start();
+    // while it shows. The window, or null when the start goes no further:
+    // the database could not be opened (the user has been told why, above
+    // the window, which then goes), or the user closed the window while the
+    // file opened (`closed` is then set where given).
+    static frmSplash* start(bool* closed = nullptr);
 
     // The load: shows the window, then opens the database. False when it
-    // could not be opened (the user has been told).
+    // could not be opened (the user has been told) or the window was closed
+    // meanwhile (closedWhileOpening()).
     bool Form_Load();
+    bool closedWhileOpening() const { return closedWhileOpening_; }
     // Checks the clock; once more than 8 seconds have passed, goes on.
     void checkWait();
     // "Skip Intro", or the end of the wait: the main window, then close.
@@ -61,6 +67,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     // Puts the window on the screen and paints it before the open begins.
@@ -76,7 +83,12 @@ private:
     int start_ = 0;
     // The wait has begun: the database is open.
     bool waiting_ = false;
+    // The main window is shown, or the program ends: the window may go.
     bool finished_ = false;
+    // The user closed the window while the file opened; the open went well
+    // and the start ended there.
+    bool closeAsked_ = false;
+    bool closedWhileOpening_ = false;
     // The language of the open's texts (see stageText).
     int language_ = 0;
     // What shows of the open: its stage (-1 none yet) and the bar's share

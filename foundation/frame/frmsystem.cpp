@@ -1,3 +1,4 @@
+#include "foundation/db.h"
 #include "foundation/module1.h"
 #include "frmsystem.h"
 
@@ -203,6 +204,7 @@ frmSystem::frmSystem() : KWindow(QStringLiteral("frmSystem"))
     frame1_->setMouseTracking(true);
     frame1_->installEventFilter(this);
 
+    languageShown_ = state().LanguageIndex;
     Form_Load();
 }
 
@@ -259,9 +261,24 @@ void frmSystem::erglenoption_Click(int /*index*/) { HighlightResultDigits(); }
 void frmSystem::languageoption_Click(int /*index*/)
 {
     const int n = languageoption_[1]->isChecked() ? 2 : 1;
+    // A preview, nothing stored yet, in texts read whole: where they cannot
+    // be read, the window stays in the language it shows.
+    if (!kdb::Db::reading([n] { mod_language::loadLanguage(n); })) {
+        const QSignalBlocker blocked1(languageoption_[0]), blocked2(languageoption_[1]);
+        languageoption_[n == 2 ? 0 : 1]->setChecked(true);
+        return;
+    }
     languagex_->setText(QString::number(n));
-    state().LanguageIndex = n;  // a preview: nothing is stored yet
+    state().LanguageIndex = n;
     TranslateForm();
+}
+
+void frmSystem::undoPreview()
+{
+    // The program's language as it was, also where the stored one cannot be
+    // read again now.
+    state().LanguageIndex = languageShown_;
+    mod_language::LoadGlobalTexts();
 }
 
 void frmSystem::refuse(QLineEdit* field)
@@ -304,6 +321,10 @@ std::optional<settings::SystemValues> frmSystem::checkedValues()
 
 bool frmSystem::storeValues(const settings::SystemValues& v)
 {
+    // The texts of the language chosen are read before anything is stored:
+    // where they cannot be read, nothing changes.
+    if (!kdb::Db::reading([&v] { mod_language::loadLanguage(v.languagex.toInt()); }))
+        return false;
     if (!settings::store(v))
         return false;  // the user has been told; nothing changed
     state().ResultDigits = v.erglenx.toInt();
@@ -332,7 +353,7 @@ bool frmSystem::but_save_Click()
 
 void frmSystem::but_cancel_Click()
 {
-    mod_language::LoadGlobalTexts();  // undoes a language preview
+    undoPreview();
     frame1_->hide();
     done_ = true;
     close();
@@ -358,7 +379,7 @@ void frmSystem::closeEvent(QCloseEvent* e)
     }
     // Given up: like Cancel, the stored language comes back.
     if (!done_) {
-        mod_language::LoadGlobalTexts();
+        undoPreview();
         done_ = true;
     }
     KWindow::closeEvent(e);

@@ -55,6 +55,8 @@ private:
     std::optional<settings::SystemValues> checkedValues();
     // Stores them and makes them the program's settings.
     bool storeValues(const settings::SystemValues& v);
+    // Cancelled or closed unsaved: the language the program showed before.
+    void undoPreview();
 
     QGroupBox* frame1_;
     QLabel* mlLabel_[4];
@@ -72,6 +74,7 @@ private:
     SheetGuard* guard_ = nullptr;
     bool done_ = false;    // saved or cancelled
     bool saving_ = false;  // the save asks the other windows to go
+    int languageShown_ = 0;  // the program's language as the window opened
 };
 
 }  // namespace kordavin

@@ -10,6 +10,7 @@
 #include "foundation/shared_state.h"
 #include "foundation/window_registry.h"
 #include "foundation/frame/frmsplash.h"
+#include "foundation/frame/frmsystem.h"
 #include "foundation/seams.h"
 #include "foundation/wait_notice.h"
 #include "knockout/bracket_window.h"
@@ -20,6 +21,7 @@
 #include "setup/desk_tree.h"
 #include "registration/machines.h"
 #include "setup/frm_pokalane.h"
+#include "setup/control_desk.h"
 #include "setup/setup_data.h"
 
 #include <QAbstractEventDispatcher>
@@ -28,6 +30,9 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QPointer>
 #include <QScrollBar>
 #include <QScopeGuard>
@@ -35,6 +40,9 @@
 #include <algorithm>
 #include <numeric>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QAction>
+#include <QFile>
 
 using namespace kordavin;
 using namespace kordavin::test;
@@ -354,7 +362,9 @@ TEST_F(FileHeldByAnotherProgram, AnActionWaitsOnceAndOpensNoWindowItCannotFill)
     // What the wait showed while it waited (the pause seam runs inside it).
     QStringList shown;
     QString picture;  // where the wait's picture goes, once per language
+    QList<int> waitedBefore;  // how long the action had waited before each pause
     wait::setPauseHandler([&](int ms) {
+        waitedBefore.append(waited(pauses_));
         pauses_.append(ms);
         QWidget* notice = kdb::waitNotice();
         if (notice && !picture.isEmpty())
@@ -386,6 +396,7 @@ TEST_F(FileHeldByAnotherProgram, AnActionWaitsOnceAndOpensNoWindowItCannotFill)
         ASSERT_TRUE(other.hold());
         nextAction();
         shown.clear();
+        waitedBefore.clear();
         QPointer<QWidget> w = WindowRegistry::show(c.window);
         settle();
         EXPECT_FALSE(w && w->isVisible());
@@ -394,8 +405,15 @@ TEST_F(FileHeldByAnotherProgram, AnActionWaitsOnceAndOpensNoWindowItCannotFill)
                                                    : QStringLiteral("in use by another program"));
         EXPECT_GT(waited(pauses_), 0);
         EXPECT_LE(waited(pauses_), kWait);
-        ASSERT_FALSE(shown.isEmpty());
-        EXPECT_EQ(shown.first(), kdb::waitingText(c.language) + QStringLiteral("|wait"));
+        // Nothing of a wait shorter than a commit of another program takes;
+        // from then on the waiting text and the wait cursor.
+        ASSERT_EQ(shown.size(), waitedBefore.size());
+        ASSERT_GE(waitedBefore.last(), kdb::kShowWaitAfterMs);
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(shown[i], waitedBefore[i] < kdb::kShowWaitAfterMs
+                                    ? QStringLiteral("|")
+                                    : kdb::waitingText(c.language) + QStringLiteral("|wait"))
+                << "after " << waitedBefore[i] << " ms";
         // Once the action is over, nothing of the wait stays on the screen.
         EXPECT_EQ(kdb::waitNotice(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -905,5 +923,346 @@ TEST_F(DatabaseFile, AReadOnlyFileOpensOnceWithOneMessage)
         settle();
         delete main;
         settle();
+    }
+}
+
+namespace {
+
+// Everything a window shows, part by part: its kind and name, whether it
+// shows, where, and its text; a list's cells.
+QStringList windowPicture(const QWidget* w)
+{
+    QStringList out;
+    for (const QWidget* part : w->findChildren<QWidget*>()) {
+        QString line = QString::fromLatin1(part->metaObject()->className()) + QLatin1Char(' ') + part->objectName();
+        if (!part->isVisibleTo(w)) {
+            out << line + QStringLiteral(" hidden");
+            continue;
+        }
+        line += QStringLiteral(" %1,%2 %3x%4").arg(part->x()).arg(part->y()).arg(part->width()).arg(part->height());
+        if (const QVariant text = part->property("text"); text.isValid())
+            line += QStringLiteral(" \"") + text.toString() + QLatin1Char('"');
+        if (const auto* g = qobject_cast<const FlexGrid*>(part))
+            for (int r = 0; r <= g->dataRows(); ++r)
+                for (int c = 0; c < g->Cols(); ++c)
+                    line += QLatin1Char('|') + g->TextMatrix(r, c);
+        if (const auto* t = qobject_cast<const QTreeWidget*>(part))
+            for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(t)); *it; ++it)
+                line += QStringLiteral("|%1%2").arg((*it)->isExpanded() ? QStringLiteral("-") : QStringLiteral("+"),
+                                                     (*it)->text(0));
+        out << line;
+    }
+    for (const QAction* a : w->findChildren<QAction*>())
+        if (!a->text().isEmpty())
+            out << QStringLiteral("QAction ") + a->text();
+    return out;
+}
+
+// Where two pictures of a window differ (null where they are the same).
+QRect changedPixels(const QImage& before, const QImage& after)
+{
+    if (before.size() != after.size())
+        return QRect(QPoint(), after.size());
+    QRect changed;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    return changed;
+}
+
+// The first line where two pictures differ.
+std::string firstDifference(const QStringList& before, const QStringList& after)
+{
+    for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i)
+        if (before.value(i) != after.value(i))
+            return (before.value(i) + QStringLiteral("\n  became\n") + after.value(i)).toStdString();
+    return {};
+}
+
+}  // namespace
+
+// Fault: "Refresh" or "Freilose weiter" on a bracket sheet while another
+// program held the file emptied the sheet once the wait gave up: no names,
+// no results, no boxes, empty side lists, a heading without its tournament,
+// and no game could be opened until a second refresh with the file free.
+// A refresh that cannot read the sheet whole leaves every part of it as it
+// was, and its games open as before once the file is free.
+TEST_F(FileHeldByAnotherProgram, AFailedRefreshKeepsWhatTheSheetShowed)
+{
+    struct Sheet {
+        const char* window;
+        qint32 pokalanId;
+        qint32 rundenId;
+        qint32 gruppe;
+    };
+    const qint32 koSheet = scalar(QStringLiteral("select min(Gruppe) from T_KOSchema where Pokalanid = ? and "
+                                                 "Rundenid = ?"),
+                                  {event_.cup, event_.koRound})
+                               .toInt();
+    const Sheet sheets[] = {
+        {"frmKORaster16", event_.cup, event_.koRound, koSheet},
+        {"frmDKORaster16_fs", event_.cup, event_.dkoRound, 1},
+        {"frmDKORaster321_fs", event_.openCup, event_.dko32Round, 21},
+        {"frmDKORaster641_fs", event_.openCup, event_.dko64Round, 61},
+    };
+    OtherProgram other(dbPath());
+    for (const Sheet& s : sheets)
+        for (const char* button : {"but_refresh", "but_freilose"}) {
+            const QString name = QString::fromLatin1(s.window);
+            SCOPED_TRACE(name.toStdString() + " " + button);
+            state().desk.CurrentPokalanId = QString::number(s.pokalanId);
+            state().desk.CurrentRundenId = QString::number(s.rundenId);
+            state().desk.CurrentGruppe = QString::number(s.gruppe);
+            state().desk.DeskCaption = QStringLiteral("%1 / %2").arg(s.pokalanId).arg(s.rundenId);
+            other.release();
+            nextAction();
+            auto* sheet = qobject_cast<knockout::BracketWindow*>(WindowRegistry::show(name));
+            ASSERT_TRUE(sheet);
+            settle();
+            activate(sheet);
+            // The sheet has the keys, as after any click on it.
+            test::click(sheet, QPoint(2, sheet->height() - 2));
+            settle();
+            const QStringList before = windowPicture(sheet);
+            // The button clicked shows the mouse over it afterwards.
+            QPushButton* clicked = sheet->mainButton(QString::fromLatin1(button));
+            const auto picture = [&] {
+                QImage image = sheet->grab().toImage();
+                QPainter(&image).fillRect(clicked->geometry(), Qt::black);
+                return image;
+            };
+            const QImage shown = picture();
+
+            ASSERT_TRUE(other.hold());
+            nextAction();
+            test::click(clicked);
+            settle();
+            expectToldOnceThatItIsHeld();
+            EXPECT_LE(waited(pauses_), kWait);
+            EXPECT_EQ(firstDifference(before, windowPicture(sheet)), "");
+            const QRect changed = changedPixels(shown, picture());
+            EXPECT_TRUE(changed.isNull()) << changed.x() << "," << changed.y() << " " << changed.width() << "x"
+                                          << changed.height();
+            if (HasFailure())
+                test::grabToPng(sheet, QStringLiteral("failed_refresh_%1_%2").arg(name, QString::fromLatin1(button)));
+
+            // The file free again, a game of the sheet opens from its box.
+            other.release();
+            nextAction();
+            knockout::GameBoxWidget* game = nullptr;
+            for (int i = 0; i < sheet->boxCount() && !game; ++i) {
+                knockout::GameBoxWidget* b = sheet->box(i);
+                if (b->isVisible() && b->bothNamesShown() && !b->data().locked && b->playerId(1) > 0 &&
+                    b->playerId(2) > 0)
+                    game = b;
+            }
+            ASSERT_TRUE(game);
+            test::clickAt(game->name(1), test::mouseTimeNow() + 1000);
+            settle();
+            EXPECT_TRUE(sheet->dialog()->isVisible());
+            ASSERT_TRUE(sheet->dialogGame());
+            EXPECT_EQ(sheet->dialogGame()->spielid, game->game());
+            EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+            sheet->CancelGame();
+            WindowRegistry::closeAll();
+            settle();
+        }
+}
+
+// Fault: a reload whose read failed showed what it read in part: the
+// Control Desk's and the rankings desk's refresh closed the desk and opened
+// none (another program held the file); a language previewed in the
+// settings or chosen on a read-only file brought the windows up in designed
+// texts rather than in either language. Each keeps what it
+// showed, whole, when its read fails, and once the file is free it works
+// as before.
+TEST_F(FileHeldByAnotherProgram, AFailedReloadKeepsWhatTheWindowShowed)
+{
+    const auto writable = qScopeGuard([this] { QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner); });
+    OtherProgram other(dbPath());
+    DemoMDI* m = nullptr;
+    // The node of the tree of a desk whose text is `text`.
+    const auto node = [](QWidget* desk, const QString& text) -> QTreeWidgetItem* {
+        auto* d = qobject_cast<ControlDesk*>(desk);
+        if (!d)
+            return nullptr;
+        d->orgTree()->expandAll();
+        const QList<QTreeWidgetItem*> found = d->orgTree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    const auto clickNode = [](QWidget* desk, QTreeWidgetItem* item) {
+        QTreeWidget* tree = qobject_cast<ControlDesk*>(desk)->orgTree();
+        tree->scrollToItem(item);
+        test::click(tree->viewport(), tree->visualItemRect(item).center());
+    };
+    struct Reload {
+        const char* what;
+        bool readOnly;
+        std::function<QWidget*()> open;         // the window that reloads
+        std::function<void(QWidget*)> reload;   // by the user's click
+        std::function<bool(QWidget*)> works;    // once the file is free
+    };
+    const QString round = QStringLiteral("Hauptrunde");
+    const Reload reloads[] = {
+        {"the Control Desk's refresh", false,
+         [&] {
+             m->item(QStringLiteral("controldesk"))->trigger();
+             return WindowRegistry::find(kControlDeskName);
+         },
+         [](QWidget* desk) { test::click(desk->findChild<QLabel*>(QStringLiteral("Picture1"))); },
+         [&](QWidget* desk) {
+             QTreeWidgetItem* roundNode = node(desk, round);
+             if (!roundNode || roundNode->childCount() == 0)
+                 return false;
+             clickNode(desk, roundNode->child(0));
+             return qobject_cast<ControlDesk*>(desk)->shownWindow() != desk::kPlaceholderWindow &&
+                    findStepWindow(qobject_cast<ControlDesk*>(desk)->shownWindow()) != nullptr;
+         }},
+        {"the rankings desk's refresh", false,
+         [&] {
+             m->item(QStringLiteral("rlanzeige"))->trigger();
+             return WindowRegistry::find(rankings::kRankingDeskName);
+         },
+         [](QWidget* desk) { test::click(desk->findChild<QLabel*>(QStringLiteral("Picture1"))); },
+         [&](QWidget* desk) {
+             QTreeWidgetItem* list = node(desk, QStringLiteral("Stadtrangliste 2025"));
+             if (!list)
+                 return false;
+             clickNode(desk, list);
+             return WindowRegistry::isOpen(rankings::kSingleRankingWindow);
+         }},
+        {"the settings' language preview", false,
+         [&] {
+             m->item(QStringLiteral("system"))->trigger();
+             return WindowRegistry::find(QStringLiteral("frmSystem"));
+         },
+         [](QWidget* w) { test::click(qobject_cast<frmSystem*>(w)->languageoption(1)); },
+         [&](QWidget* w) {
+             auto* settings = qobject_cast<frmSystem*>(w);
+             test::click(settings->languageoption(1));
+             const bool english = state().LanguageIndex == 2 &&
+                                  w->findChild<QPushButton*>(QStringLiteral("but_cancel"))->text().startsWith(
+                                      QStringLiteral("Cancel"));
+             // Given up while the file is held: the program's language
+             // comes back all the same.
+             if (!other.hold())
+                 return false;
+             nextAction();
+             test::click(w->findChild<QPushButton*>(QStringLiteral("but_cancel")));
+             other.release();
+             return english && state().LanguageIndex == 1;
+         }},
+        {"the language switch on a read-only file", true,
+         [] { return WindowRegistry::find(QStringLiteral("frmLanguage")); },
+         [](QWidget* start) { test::click(start->findChild<QLabel*>(QStringLiteral("Image2"))); },
+         [](QWidget*) {
+             test::click(WindowRegistry::find(QStringLiteral("frmLanguage"))->findChild<QLabel*>(QStringLiteral("Image2")));
+             return frame::mainWindow() && frame::mainWindow()->item(QStringLiteral("controldesk")) &&
+                    state().LanguageIndex == 2;
+         }},
+    };
+    for (const Reload& r : reloads) {
+        SCOPED_TRACE(r.what);
+        other.release();
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+        if (!Db::isOpen()) {
+            ASSERT_TRUE(Module1::OpenDatabase());
+        }
+        useLanguage(1);
+        state().SessionLanguage = 0;
+        Db::close();
+        QFile::setPermissions(dbPath(), r.readOnly ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
+                                                   : QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(Module1::OpenDatabase());
+        ASSERT_EQ(Db::isReadOnly(), r.readOnly);
+        m = mainWindowAt(QSize(1024, 768));
+        settle();
+        QPointer<QWidget> w = r.open();
+        ASSERT_TRUE(w);
+        settle();
+        const QStringList before = windowPicture(m);
+        const QPointer<DemoMDI> main = m;
+
+        ASSERT_TRUE(other.hold());
+        nextAction();
+        r.reload(w);
+        settle();
+        QStringList told;
+        for (const PromptRequest& p : prompts_->log())
+            if (p.kind == PromptRequest::Kind::Message)
+                told << p.text;
+        ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral("\n--\n")).toStdString();
+        EXPECT_TRUE(told.first().contains(QStringLiteral("von einem anderen Programm benutzt"))) << told.first().toStdString();
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(frame::mainWindow(), main.data());
+        EXPECT_EQ(state().LanguageIndex, 1);
+        EXPECT_EQ(firstDifference(before, windowPicture(m)), "");
+
+        other.release();
+        nextAction();
+        EXPECT_TRUE(r.works(w));
+        settle();
+        if (DemoMDI* now = frame::mainWindow()) {
+            now->unload();
+            settle();
+            delete now;
+            settle();
+        }
+    }
+}
+
+// Fault: with the file held, a ranking list that was to be rebuilt as its
+// window opened showed the rebuild's progress after the wait had given up,
+// before the message that another program holds the file. A notice never
+// shows after its action gave up, and is gone when the message comes.
+TEST_F(FileHeldByAnotherProgram, NoNoticeShowsAfterItsActionGaveUp)
+{
+    OtherProgram other(dbPath());
+    // The notice's shows, by how long the action had waited then.
+    class Shows : public QObject {
+    public:
+        std::function<int()> waitedNow;
+        QVector<int> waitedAt;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show && watched->objectName() == QLatin1String("progressNotice"))
+                waitedAt << waitedNow();
+            return false;
+        }
+    } shows;
+    shows.waitedNow = [this] { return waited(pauses_); };
+    QVector<bool> noticeAtMessage;
+    prompts_->setAnswering(false);
+    Prompt::setHandler([&](const PromptRequest&) {
+        noticeAtMessage << (ProgressNotice::shown() != nullptr);
+        return QVariant();
+    });
+    // Held by a write that keeps every reader off, or by one that lets them
+    // read (the rebuild then waits to store the list).
+    for (const char* begin : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
+        SCOPED_TRACE(begin);
+        sql(QStringLiteral("update R_Ranglistenhdr set rlstandeinzel = NULL, rlstandteam = NULL"));
+        state().desk.CurrentPokalanId = QString::number(event_.rankingList);
+        ASSERT_TRUE(other.run(QString::fromLatin1(begin)));
+        nextAction();
+        shows.waitedAt.clear();
+        noticeAtMessage.clear();
+        qApp->installEventFilter(&shows);
+        EXPECT_EQ(WindowRegistry::show(rankings::kSingleRankingWindow), nullptr);
+        settle();
+        qApp->removeEventFilter(&shows);
+        ASSERT_TRUE(other.run(QStringLiteral("ROLLBACK")));
+        EXPECT_EQ(waited(pauses_), kWait);
+        // Where the list could be read, its rebuild's progress showed while
+        // it waited to store it; never once the wait had given up.
+        EXPECT_EQ(shows.waitedAt.isEmpty(), std::string(begin) == "BEGIN EXCLUSIVE");
+        for (const int at : std::as_const(shows.waitedAt))
+            EXPECT_LT(at, kWait);
+        EXPECT_EQ(noticeAtMessage, QVector<bool>{false});
+        EXPECT_EQ(ProgressNotice::shown(), nullptr);
     }
 }

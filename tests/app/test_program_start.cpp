@@ -1,9 +1,11 @@
 // Started for the first time in an empty folder, the program creates its
 // database there; started again, it opens the same file and changes nothing.
 // Its start-up window is on the screen before the file opens and says what
-// the open does while it takes a while.
+// the open does while it takes a while; closed by the user, it ends the
+// program.
 #include "program_fixture.h"
 
+#include "app/program.h"
 #include "foundation/db.h"
 #include "foundation/frame/frmsplash.h"
 #include "foundation/module1.h"
@@ -397,6 +399,92 @@ TEST_F(StartWindow, AFileHeldByAnotherProgramShowsTheWaitWhileItWaits)
             EXPECT_EQ(prompts_->log().last().owner, splash) << "the message is not above the start-up window";
             EXPECT_FALSE(kdb::Db::isOpen());
         }
+        settle();
+    }
+}
+
+namespace {
+
+// Ends the event loop (code 2) should it still run a number of turns after
+// it was armed: a program left running without a window is caught so,
+// without a clock, however fast the machine.
+class LoopGuard {
+public:
+    LoopGuard()
+    {
+        turn_.setInterval(0);
+        QObject::connect(&turn_, &QTimer::timeout, [this] {
+            if (--left_ > 0)
+                return;
+            turn_.stop();
+            fired = true;
+            QCoreApplication::exit(2);
+        });
+    }
+    void arm() { turn_.start(); }
+    bool fired = false;
+
+private:
+    QTimer turn_;
+    int left_ = 1000;
+};
+
+class Splash : public StartWindow {};
+
+}  // namespace
+
+// Fault: closing the start-up window (its close box, Alt+F4, the taskbar)
+// took the window away and left the program running without one, holding
+// its file: the next start was refused as a second copy. Closed while the
+// file opens, the window stays until the open is over, then the program
+// ends; closed while it waits, the program ends at once. Its event loop ends,
+// no main window comes, and another copy of the program opens the file.
+TEST_F(Splash, ClosingTheStartWindowEndsTheProgram)
+{
+    const QString program = copyProgram(*dir_);
+    ASSERT_FALSE(program.isEmpty());
+    // The wait never ends by itself.
+    Clock::setNow([] { return QDateTime(QDate(2026, 5, 1), QTime(10, 0, 0)); });
+    // The program's own end: the event loop ends.
+    frame::setQuitHandler({});
+    for (const bool whileOpening : {true, false}) {
+        SCOPED_TRACE(whileOpening ? "closed while the file opens" : "closed while it waits");
+        LoopGuard guard;
+        // A close as the window system gives it (the window manager's close,
+        // Alt+F4).
+        const auto closeIt = [&guard](frmSplash* s) {
+            guard.arm();
+            return s->windowHandle()->close();
+        };
+        bool stayedWhileOpening = false;
+        frmSplash::setOpener([&] {
+            if (frmSplash* s = shownSplash(); s && whileOpening) {
+                closeIt(s);
+                stayedWhileOpening = onScreen(s);
+            }
+            return Module1::OpenDatabase();
+        });
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            frmSplash* s = shownSplash();
+            if (s && s->lblIntro()->isVisible()) {
+                look.stop();
+                closeIt(s);
+            }
+        });
+        if (!whileOpening)
+            look.start();
+        const int code = runProgram();
+        look.stop();
+        EXPECT_FALSE(guard.fired) << "the program runs on after its start-up window was closed";
+        EXPECT_EQ(code, 0);
+        if (whileOpening) {
+            EXPECT_TRUE(stayedWhileOpening) << "the window went while the file opened";
+        }
+        EXPECT_EQ(frame::mainWindow(), nullptr);
+        EXPECT_EQ(shownSplash(), nullptr);
+        EXPECT_TRUE(runOnce(program, dir_->path())) << "another start does not open the file";
         settle();
     }
 }

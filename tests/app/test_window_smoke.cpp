@@ -13,7 +13,8 @@
 // version and its sheet stay above the main window as the X server stacks
 // them; a sheet that leaves the full-screen state takes the work area. A
 // second copy of the program, started beside the test's own, puts its
-// refusal above every window of the first and ends once it is answered.
+// refusal above every window of the first and ends once it is answered. The
+// start-up window closed through the window manager ends the program.
 //
 // These tests carry the label x11: the test command runs them one at a time
 // on Xvfb displays of its own with openbox, icewm, mutter and fluxbox. Every
@@ -22,9 +23,11 @@
 // which a slower machine can only see fewer of.
 #include "program_fixture.h"
 
+#include "app/program.h"
 #include "demo_event.h"
 #include "foundation/db.h"
 #include "foundation/frame/demomdi.h"
+#include "foundation/frame/frmsplash.h"
 #include "foundation/flexgrid.h"
 #include "foundation/frame/frame.h"
 #include "foundation/mod_language.h"
@@ -70,6 +73,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <xcb/xcb.h>
 
 using namespace kordavin;
@@ -220,6 +224,17 @@ private:
     std::function<void(QMessageBox*)> answer_;
     QElapsedTimer clock_;
 };
+
+// The exit code of a program that ends of itself (within the bound, without a
+// crash); none where it does not, and then it is ended.
+std::optional<int> endedOfItself(QProcess& p)
+{
+    if (p.waitForFinished(kBound))
+        return p.exitStatus() == QProcess::NormalExit ? std::optional<int>(p.exitCode()) : std::nullopt;
+    p.kill();
+    p.waitForFinished(kBound);
+    return std::nullopt;
+}
 
 // What the X server and the window manager see, read through a connection
 // of the test's own.
@@ -987,14 +1002,95 @@ TEST_F(WindowSmoke, ASecondCopysRefusalComesAboveTheFirstCopyAndEndsIt)
                              << ours.first() << "; stacked: " << listed.join(QStringLiteral(" < ")).toStdString();
         if (refusal)
             x.close(refusal);
-        EXPECT_TRUE(second.waitForFinished(kBound)) << "the second copy stays after its refusal was answered";
-        if (second.state() != QProcess::NotRunning) {
-            second.kill();
-            second.waitForFinished(kBound);
-        }
-        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-        EXPECT_NE(second.exitCode(), 0);
+        const std::optional<int> ended = endedOfItself(second);
+        EXPECT_TRUE(ended) << "the second copy stays after its refusal was answered";
+        EXPECT_NE(ended.value_or(0), 0);
     }
+}
+
+// Fault: closing the start-up window through the window manager (its close
+// box, Alt+F4, the taskbar's close) took the window away and left the program
+// running without one, holding its file: the next start was refused as a
+// second copy. Closed as a taskbar closes it, from outside the program, the
+// window ends the program, whether it waits (here: the program of this test,
+// whose clock stands still, so that the wait never ends by itself) or the
+// file is still opening (a start of the program, while another program holds
+// the file); and the next start opens the file.
+TEST_F(WindowSmoke, ClosingTheStartWindowThroughTheWindowManagerEndsTheProgram)
+{
+    const QString program = dir_->filePath(QStringLiteral("kordavin"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KORDAVIN_PROGRAM), program));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    XView x;
+    {
+        SCOPED_TRACE("closed while it waits");
+        // The program's own end: the event loop ends.
+        frame::setQuitHandler({});
+        bool bounded = false;
+        QTimer bound;
+        bound.setSingleShot(true);
+        bound.setInterval(kBound);
+        QObject::connect(&bound, &QTimer::timeout, [&] {
+            bounded = true;
+            QCoreApplication::exit(2);
+        });
+        bound.start();
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* s = qobject_cast<frmSplash*>(w);
+                    s && s->isVisible() && s->lblIntro()->isVisible() && x.stacking().contains(quint32(s->winId()))) {
+                    look.stop();
+                    x.close(quint32(s->winId()));
+                }
+        });
+        look.start();
+        const int code = runProgram();
+        look.stop();
+        bound.stop();
+        EXPECT_FALSE(bounded) << "the program runs on after its start-up window was closed";
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(frame::mainWindow(), nullptr);
+        settle();
+    }
+    // A start of the program from the test's folder, its error output read.
+    const auto start = [&](QProcess& p) {
+        p.setReadChannel(QProcess::StandardError);
+        p.start(program, {});
+        return p.waitForStarted(kBound);
+    };
+    {
+        SCOPED_TRACE("closed while the file opens");
+        OtherProgram other(dbPath());
+        ASSERT_TRUE(other.hold());
+        QProcess p;
+        ASSERT_TRUE(start(p));
+        quint32 window = 0;
+        EXPECT_TRUE(waitFor([&] {
+            for (quint32 w : x.stacking())
+                if (x.processOf(w) == p.processId())
+                    window = w;
+            return window != 0;
+        })) << "the window manager does not list the start-up window";
+        if (window)
+            x.close(window);
+        other.release();
+        const std::optional<int> ended = endedOfItself(p);
+        EXPECT_TRUE(ended) << "the program runs on after its start-up window was closed";
+        EXPECT_EQ(ended.value_or(-1), 0);
+    }
+    // The next start finds the file free.
+    QProcess next;
+    ASSERT_TRUE(start(next));
+    QByteArray said;
+    EXPECT_TRUE(waitFor([&] {
+        said += next.readAllStandardError();
+        return said.contains("Kordavin is running on") || next.state() != QProcess::Running;
+    }));
+    EXPECT_TRUE(said.contains("Kordavin is running on")) << said.toStdString();
+    next.kill();
+    next.waitForFinished(kBound);
 }
 
 class DrawQuestionOnX : public BracketOnX, public ::testing::WithParamInterface<BracketKind> {};

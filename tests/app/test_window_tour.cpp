@@ -1057,3 +1057,184 @@ TEST_F(WindowTour, ASheetOrDialogWhoseReadsFailDoesNotOpen)
     }
     EXPECT_TRUE(broken.isEmpty()) << broken.join(QLatin1Char('\n')).toStdString();
 }
+
+namespace {
+
+// Everything a window shows: each list's cells as its view is given them,
+// its header (texts and the sort marker), columns, place, selection and the
+// rows in view; each other control's place, whether it shows and may be
+// used, and its text or state.
+QStringList shownBy(QWidget* w)
+{
+    QStringList out;
+    for (FlexGrid* g : w->findChildren<FlexGrid*>()) {
+        const QAbstractItemModel* m = g->model();
+        QStringList columns;
+        for (int c = 0; c < g->Cols(); ++c)
+            columns << QStringLiteral("%1/%2/%3").arg(g->TextMatrix(0, c)).arg(g->ColWidthPx(c))
+                           .arg(g->HeaderIcon(c).isNull() ? QStringLiteral("-") : QStringLiteral("marked"));
+        QStringList selected;
+        for (const int r : g->selectedDataRows())
+            selected << QString::number(r);
+        out << QStringLiteral("list %1 at %2,%3 %4x%5 %6: rows %7, current %8/%9, selected %10, top %11")
+                   .arg(g->objectName()).arg(g->x()).arg(g->y()).arg(g->width()).arg(g->height())
+                   .arg(g->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                   .arg(g->dataRows()).arg(g->Row()).arg(g->Col()).arg(selected.join(QLatin1Char(',')))
+                   .arg(g->TopRow());
+        out << QStringLiteral("  columns ") + columns.join(QLatin1Char(' '));
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->data(m->index(r, c)).toString();
+            out << QStringLiteral("  ") + cells.join(QLatin1Char('|'));
+        }
+    }
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        bool inList = false;
+        for (QWidget* p = c; p && p != w; p = p->parentWidget())
+            inList = inList || qobject_cast<FlexGrid*>(p);
+        if (inList || c->objectName().isEmpty())
+            continue;
+        QString state;
+        if (auto* l = qobject_cast<QLabel*>(c))
+            state = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(c))
+            state = b->text() + (b->isChecked() ? QStringLiteral(" [x]") : QString());
+        else if (auto* e = qobject_cast<QLineEdit*>(c))
+            state = e->text();
+        else if (auto* box = qobject_cast<QComboBox*>(c))
+            state = box->currentText();
+        if (!c->isVisibleTo(w)) {
+            out << c->objectName() + QStringLiteral(" hidden");
+            continue;
+        }
+        out << QStringLiteral("%1 at %2,%3 %4x%5 %6 \"%7\"")
+                   .arg(c->objectName()).arg(c->x()).arg(c->y()).arg(c->width()).arg(c->height())
+                   .arg(c->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"), state);
+    }
+    return out;
+}
+
+// What differs between two pictures of what a window shows: the lines of
+// each that the other lacks.
+std::string shownChanges(const QStringList& before, const QStringList& after)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < qMax(before.size(), after.size()); ++i)
+        if (before.value(i) != after.value(i))
+            out << QStringLiteral("line %1 was: %2\n        is: %3").arg(i).arg(before.value(i), after.value(i));
+    return out.mid(0, 8).join(QLatin1Char('\n')).toStdString();
+}
+
+// A click of the mouse on the header of a list's column.
+void clickHeader(FlexGrid* g, int col)
+{
+    QHeaderView* h = g->horizontalHeader();
+    click(h->viewport(), QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2));
+}
+
+// The row (from 1) a click on a list selects: the second where it has two.
+int rowToClick(FlexGrid* g) { return qMin(2, g->dataRows()); }
+
+void clickRow(FlexGrid* g, int row)
+{
+    const QModelIndex i = g->model()->index(row - 1, qMax(0, g->Col()));
+    g->scrollTo(i);
+    QModelIndex shown = i;
+    // A column that shows.
+    for (int c = 0; c < g->Cols() && g->ColWidthPx(shown.column()) == 0; ++c)
+        shown = g->model()->index(row - 1, c);
+    click(g->viewport(), g->visualRect(shown).center());
+}
+
+}  // namespace
+
+// Fault: a list whose refill read failed (another program held the file)
+// came back empty: no rows, nothing selected, the data sheet without its
+// record, and so it stayed until the next refill. Every list window, reloaded
+// as the user reloads it (a click on a column's header, the refresh button, a
+// round ticked for the play order; the lists that reload only after a save,
+// by their refill itself), while another program holds the file: the user is
+// told once, and the window shows what it showed, every list whole with its
+// selection; free again, a click selects a row and the same reload shows the
+// list anew.
+TEST_F(WindowTour, AListWhoseReloadFailsShowsWhatItShowed)
+{
+    eventUnderWay();
+    frame::mainWindow()->showNormal();
+    frame::mainWindow()->resize(1280, 1000);
+    settle();
+    struct Case {
+        QString window;
+        QString list;  // the list reloaded (object name)
+        QString what;
+        std::function<void(QWidget*, FlexGrid*)> reload;
+        bool selects = true;  // a click selects a row of the list
+    };
+    const auto header = [](int col) { return [col](QWidget*, FlexGrid* g) { clickHeader(g, col); }; };
+    const auto button = [](const char* name) {
+        return [name](QWidget* w, FlexGrid*) { click(w->findChild<QAbstractButton*>(QLatin1String(name))); };
+    };
+    const QVector<Case> cases = {
+        {"frmSpieler", "MSFlexGrid1", "sorted by name", header(1)},
+        {"frmVereine", "MSFlexGrid1", "sorted by name", header(1)},
+        {"frmTeams", "MSFlexGrid1", "sorted by name", header(1)},
+        {"frmAutomaten", "MSFlexGrid1", "sorted by name", header(1)},
+        {"frmPokalane", "MSFlexGrid1", "refilled after a save",
+         [](QWidget* w, FlexGrid*) { qobject_cast<PokalaneWindow*>(w)->FillGrid(); }},
+        {"frmRanglisten", "MSFlexGrid1", "refilled after a save",
+         [](QWidget* w, FlexGrid*) { qobject_cast<rankings::TwoLevelEditor*>(w)->FillGrid(); }},
+        {"frmSpieler_T", "MSFlexGrid1", "players sorted by name", header(1)},
+        {"frmSpieler_T", "MSFlexGrid2", "entrants sorted by name", header(4)},
+        {"frmSpieleruebern_T", "MSFlexGrid2", "entrants sorted by name", header(4)},
+        {"frmAutomaten_T", "MSFlexGrid1", "machines sorted by name", header(1)},
+        {"frmAutomaten_T", "MSFlexGrid2", "assigned machines sorted by name", header(1)},
+        {"frmKOGames", "MSFlexGrid1", "a round ticked", button("Check(0)")},
+        {"frmEinwurf", "MSFlexGrid1", "header clicked", header(1)},
+        {"frmGruppen", "", "refresh", button("but_refresh"), false},
+    };
+
+    FileHeld file(dbPath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.window + QLatin1Char(' ') + c.what).toStdString());
+        // The step windows stand beside the Control Desk.
+        frame::mainWindow()->item(QStringLiteral("controldesk"))->trigger();
+        settle();
+        select(selectionOf(c.window));
+        QPointer<QWidget> w = WindowRegistry::show(c.window);
+        settle();
+        ASSERT_TRUE(w);
+        FlexGrid* g = c.list.isEmpty() ? w->findChildren<FlexGrid*>().value(0)
+                                       : w->findChild<FlexGrid*>(c.list);
+        ASSERT_TRUE(g);
+        ASSERT_GT(g->dataRows(), 0);
+        // A row selected, as the user leaves it.
+        clickRow(g, rowToClick(g));
+        settle();
+        const QStringList before = shownBy(w);
+
+        ASSERT_TRUE(file.hold());
+        prompts_->clear();
+        c.reload(w, g);
+        settle();
+        EXPECT_TRUE(toldHeldOnce(*prompts_)) << toldText(*prompts_).toStdString();
+        EXPECT_EQ(shownChanges(before, shownBy(w)), "");
+        file.release();
+
+        // Whole and clickable: a click selects a row, and the same reload
+        // now shows what the file holds.
+        prompts_->clear();
+        if (c.selects) {
+            clickRow(g, 1);
+            settle();
+            EXPECT_EQ(g->Row(), 1);
+        }
+        Db::endAction();
+        c.reload(w, g);
+        settle();
+        EXPECT_EQ(prompts_->count(), 0) << toldText(*prompts_).toStdString();
+        EXPECT_GT(g->dataRows(), 0);
+        WindowRegistry::closeAll();
+        settle();
+    }
+}

@@ -7,13 +7,18 @@
 #include "foundation/module1.h"
 #include "foundation/shared_state.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <sqlite3.h>
@@ -378,18 +383,24 @@ void expectToldOnceThatTheFileIsHeld(const PromptScript& prompts)
 
 // Watches, while it lives, the next connection to `file` that opens (the
 // program's, as it opens the file) with `lock`.
+// (Or with another watcher of its statements: `onStatement` with `watcher`.)
 class WatchTheNextConnection {
 public:
+    using OnStatement = int (*)(unsigned, void*, void*, void*);
     WatchTheNextConnection(const QString& file, LockFromStatement* lock)
+        : WatchTheNextConnection(file, &LockFromStatement::onStatement, lock)
+    {
+    }
+    WatchTheNextConnection(const QString& file, OnStatement onStatement, void* watcher)
     {
         path() = QFile::encodeName(file);
-        watching() = lock;
+        watching() = {onStatement, watcher};
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&WatchTheNextConnection::opened));
     }
     ~WatchTheNextConnection()
     {
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&WatchTheNextConnection::opened));
-        watching() = nullptr;
+        watching() = {};
     }
 
 private:
@@ -398,40 +409,51 @@ private:
         static QByteArray p;
         return p;
     }
-    static LockFromStatement*& watching()
+    static std::pair<OnStatement, void*>& watching()
     {
-        static LockFromStatement* l = nullptr;
-        return l;
+        static std::pair<OnStatement, void*> w;
+        return w;
     }
     static int opened(sqlite3* db, const char**, const struct sqlite3_api_routines*)
     {
         const char* name = sqlite3_db_filename(db, "main");
-        if (watching() && name && path() == QByteArray(name))
-            sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &LockFromStatement::onStatement, std::exchange(watching(), nullptr));
+        if (watching().first && name && path() == QByteArray(name)) {
+            const auto [onStatement, watcher] = std::exchange(watching(), {});
+            sqlite3_trace_v2(db, SQLITE_TRACE_STMT, onStatement, watcher);
+        }
         return SQLITE_OK;
     }
 };
 
-// A knock-out round of four (tournament 1, round 1) whose placings the file
-// keeps: A beat B and C beat D in the semi-finals, A beat C in the final.
-// Then the program closes the file, and another program turns the final
-// round, which leaves the round's placings due in the file.
+// Knock-out rounds of four (round 1 of the tournaments 1 to `tournaments`)
+// whose placings the file keeps: A beat B and C beat D in the semi-finals,
+// A beat C in the final.
+void playRoundsOfFour(int tournaments)
+{
+    ASSERT_TRUE(Db::exec(QStringLiteral("insert into RLSchemahdr (shid, shbez) values (1, 'Liga')")));
+    ASSERT_TRUE(Db::exec(QStringLiteral("insert into RLSchemapos (spshid, platz, anzsp, punkte) values (1, 1, 0, 100), "
+                                        "(1, 2, 0, 50), (1, 3, 0, 25)")));
+    for (int t = 1; t <= tournaments; ++t)
+        for (const char* s :
+             {"insert into Pokalane (Pokalanid, Pokalanbezeichnung) values (%1, 'Pokal')",
+              "insert into Pokalanrunden (Pokalanid, Rundenid, Rundenbezeichnung, Modus, rlschemaid) values (%1, 1, "
+              "'Finale', 'KO', 1)",
+              "insert into T_Spieler (Pokalanid, Rundenid, Spielerid, Nachname) values (%1, 1, 1, 'A'), (%1, 1, 2, "
+              "'B'), (%1, 1, 3, 'C'), (%1, 1, 4, 'D')",
+              "insert into T_KOSchema (Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Nachname1, Spielerid2, "
+              "Nachname2, Games1, Games2, Tabelle_Gewinner, Tabelle_Verlierer) values (%1, 1, 1, 1, 1, 'A', 2, 'B', 2, "
+              "1, 0, 3), (%1, 1, 1, 2, 3, 'C', 4, 'D', 2, 0, 0, 3), (%1, 1, 1, 3, 1, 'A', 3, 'C', 2, 1, 1, 2)",
+              "update Pokalanrunden set placingskept = -1 where Pokalanid = %1"})
+            ASSERT_TRUE(Db::exec(QString::fromLatin1(s).arg(t))) << s;
+    ASSERT_EQ(placingsOf(), "1|1|A|100;2|3|C|50;3|2|B|25;3|4|D|25");
+}
+
+// A round of four in tournament 1 (playRoundsOfFour). Then the program
+// closes the file, and another program turns the final round, which leaves
+// the round's placings due in the file.
 void playARoundOfFourAndTurnTheFinal(const QString& file)
 {
-    for (const char* s :
-         {"insert into Pokalane (Pokalanid, Pokalanbezeichnung) values (1, 'Pokal')",
-          "insert into RLSchemahdr (shid, shbez) values (1, 'Liga')",
-          "insert into RLSchemapos (spshid, platz, anzsp, punkte) values (1, 1, 0, 100), (1, 2, 0, 50), (1, 3, 0, 25)",
-          "insert into Pokalanrunden (Pokalanid, Rundenid, Rundenbezeichnung, Modus, rlschemaid) values (1, 1, "
-          "'Finale', 'KO', 1)",
-          "insert into T_Spieler (Pokalanid, Rundenid, Spielerid, Nachname) values (1, 1, 1, 'A'), (1, 1, 2, 'B'), "
-          "(1, 1, 3, 'C'), (1, 1, 4, 'D')",
-          "insert into T_KOSchema (Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Nachname1, Spielerid2, Nachname2, "
-          "Games1, Games2, Tabelle_Gewinner, Tabelle_Verlierer) values (1, 1, 1, 1, 1, 'A', 2, 'B', 2, 1, 0, 3), (1, 1, "
-          "1, 2, 3, 'C', 4, 'D', 2, 0, 0, 3), (1, 1, 1, 3, 1, 'A', 3, 'C', 2, 1, 1, 2)",
-          "update Pokalanrunden set placingskept = -1 where Pokalanid = 1"})
-        ASSERT_TRUE(Db::exec(QString::fromLatin1(s))) << s;
-    ASSERT_EQ(placingsOf(), "1|1|A|100;2|3|C|50;3|2|B|25;3|4|D|25");
+    ASSERT_NO_FATAL_FAILURE(playRoundsOfFour(1));
     Db::close();
     OtherProgram other(file);
     ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Games1 = Games2, Games2 = Games1 where Spielid = 3")));
@@ -628,6 +650,209 @@ TEST_F(DatabaseFile, AReadOnlyFilesCopiesHoldTheDueRoundsAndTheFileTheRest)
     EXPECT_EQ(placingsOf(), "5|1|file|100;5|2|file|25;5|2|file|0;5|3|file|50");
     EXPECT_EQ(temporaryObjects(), "");
     EXPECT_EQ(prompts_->count(), 1) << prompts_->lastText().toStdString();  // the read-only note of the open
+}
+
+// Fault: with every round of a read-only file due (another program changed
+// the points scheme they all use), the copy of the placings read the due
+// rounds' rows by their index and sorted them all, at twice the time and
+// memory of a plain copy of the table. The copies read the due rows as it
+// costs least (a few by the file's index, most in the file's order, each
+// checked for its round, all of them as the table's records are); however
+// many rounds are due, they hold the due rounds' rows and no other, brought
+// in step, and every other round is read as the file has it.
+TEST_F(DatabaseFile, AReadOnlyFilesCopiesShowTheSameHoweverManyRoundsAreDue)
+{
+    constexpr int kTournaments = 10;
+    ASSERT_NO_FATAL_FAILURE(playRoundsOfFour(kTournaments));
+    Db::close();
+    const QString played = dir_->filePath(QStringLiteral("played.db"));
+    ASSERT_TRUE(QFile::copy(dbPath(), played));
+    const auto placingsOfTournament = [](int t) {
+        QStringList rows;
+        Db::readRows(QStringLiteral("select Platz, Spielerid, Nachname, rlpoints from T_Tabelle WHERE Pokalanid = ? "
+                                    "ORDER BY Platz, Spielerid, id"),
+                     {t}, [&](const kdb::RowReader& r) {
+                         rows << QStringLiteral("%1|%2|%3|%4").arg(r.text(0), r.text(1), r.text(2), r.text(3));
+                     });
+        return rows.join(QLatin1Char(';')).toStdString();
+    };
+    // The rows the copy of the placings holds (a copy in parts keeps them
+    // under a name of its own, read through a view of the table's name).
+    const auto rowsCopied = [] {
+        QSqlQuery q(Db::connection());
+        if (!q.exec(QStringLiteral("select name from sqlite_temp_master WHERE type = 'table' AND name IN "
+                                   "('T_Tabelle', 'T_Tabelle_kordavin_rows') ORDER BY name")) ||
+            !q.next())
+            return qint64(-1);
+        const QString copy = q.value(0).toString();
+        q.finish();
+        return q.exec(QStringLiteral("select count(*) from temp.\"%1\"").arg(copy)) && q.next()
+                   ? q.value(0).toLongLong()
+                   : qint64(-1);
+    };
+    for (const int due : {1, 6, kTournaments}) {
+        SCOPED_TRACE(due);
+        Db::close();
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(dbPath());
+        ASSERT_TRUE(QFile::copy(played, dbPath()));
+        {
+            OtherProgram other(dbPath());
+            ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Games1 = Games2, Games2 = Games1 where "
+                                                 "Spielid = 3 and Pokalanid <= ?"),
+                                  {due}));
+        }
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        prompts_->clear();
+        ASSERT_TRUE(Module1::OpenDatabase());
+        ASSERT_TRUE(Db::isReadOnly());
+        for (int t = 1; t <= kTournaments; ++t)
+            EXPECT_EQ(placingsOfTournament(t),
+                      t <= due ? turned(QStringLiteral("A")) : "1|1|A|100;2|3|C|50;3|2|B|25;3|4|D|25")
+                << t;
+        EXPECT_EQ(rowsCopied(), 4 * due);
+        EXPECT_EQ(prompts_->count(), 1) << prompts_->lastText().toStdString();  // the read-only note
+    }
+}
+
+// Fault: beside another program that commits many times a second, each
+// for a few milliseconds, the reads of a read-only file took seconds and
+// most ended with the message that another program holds the file: a read
+// that had waited for a commit looked again and made the copies anew, and
+// while it did, the other program's next commit waited for it and then
+// landed in the read that ran once more, which so waited again, in a loop
+// that used up the whole wait. A read and its look see the file in one
+// picture, waiting only where another program commits; a commit that lands
+// while a reading runs is brought in once, by a later statement of it (or
+// else at the next look). Counted through the seams, not timed: the
+// copies made anew, by the log (the pause of a wait really pauses here, as
+// the other program needs the time to commit).
+TEST_F(DatabaseFile, AReadOnlyFileBesideABusyWriterReadsWithoutAWait)
+{
+    ASSERT_NO_FATAL_FAILURE(playARoundOfFourAndTurnTheFinal(dbPath()));
+    // The other program, opened while the file could be written: a
+    // connection of its own that waits for a lock as a program does.
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dbPath()).constData(), &writer), SQLITE_OK);
+    sqlite3_busy_timeout(writer, 60000);
+    ASSERT_EQ(sqlite3_exec(writer, "select count(*) from a_system", nullptr, nullptr, nullptr), SQLITE_OK);
+    QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    ASSERT_TRUE(Module1::OpenDatabase());
+    ASSERT_TRUE(Db::isReadOnly());
+    prompts_->clear();
+    wait::setPauseHandler([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+    LogCapture log;
+    const auto copiesMade = [&log] {
+        return int(log.lines().filter(QStringLiteral("the temporary copies follow it")).size());
+    };
+
+    // It names A in the final "W1", "W2", ... every 10 to 30 ms (the round
+    // due again each time); `committed` is the last name that landed.
+    constexpr int kCommits = 120;
+    std::atomic<int> committed{0};
+    std::thread other([&] {
+        unsigned dice = 71;
+        for (int n = 1; n <= kCommits; ++n) {
+            dice = dice * 1103515245u + 12345u;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10 + int(dice >> 16) % 21));
+            const std::string sql =
+                "update T_KOSchema set Nachname1 = 'W" + std::to_string(n) + "' where Spielid = 3";
+            if (sqlite3_exec(writer, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                break;
+            committed = n;
+        }
+    });
+    // A name `shown` the writer committed between `from` and `to`.
+    const auto committedBetween = [](const std::string& shown, int from, int to) {
+        for (int n = from; n <= to; ++n)
+            if (shown == turned(n == 0 ? QStringLiteral("A") : QStringLiteral("W%1").arg(n)))
+                return true;
+        return false;
+    };
+    int readings = 0;
+    while (committed < kCommits && !::testing::Test::HasFailure()) {
+        Db::endAction();
+        const int copiesBefore = copiesMade();
+        const int from = committed;
+        // A window's reading: a few statements one after the other.
+        std::string shown[4];
+        const bool read = Db::reading([&] {
+            for (std::string& placings : shown)
+                placings = placingsOf();
+        });
+        const int to = committed;
+        ++readings;
+        SCOPED_TRACE(readings);
+        EXPECT_TRUE(read);
+        for (const std::string& placings : shown)
+            EXPECT_TRUE(committedBetween(placings, from, to)) << placings;
+        EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+        // Brought in by its look and once more while it runs, never in a
+        // loop.
+        EXPECT_LE(copiesMade() - copiesBefore, 2);
+    }
+    other.join();
+    sqlite3_close(writer);
+    EXPECT_EQ(committed, kCommits);
+    EXPECT_GT(readings, 1);
+    // The last commit is brought in at the next look.
+    Db::endAction();
+    EXPECT_EQ(placingsOf(), turned(QStringLiteral("W%1").arg(kCommits)));
+}
+
+// Fault: an action of the program could end while a message box of its own
+// was open, so that what followed the box began an action of its own. A
+// start on a read-only file that another program held waited for it, then
+// showed the note that the file is read-only; the other program took the
+// file again meanwhile, and the settings, read after the note, waited for
+// it the whole wait once more. The start is one action: it waits once in
+// all, and says once that another program holds the file. The boxes are
+// the program's real ones, each closed by a timer once it has stood open
+// for a turn of it.
+TEST_F(DatabaseFile, AStartThatMeetsAHeldFileWaitsOnceAndSaysItOnce)
+{
+    AnotherProgramOnAReadOnlyFile other(dbPath());
+    constexpr int kWait = 100;
+    Db::setBusyTimeout(kWait);
+    Db::close();
+    // The other program holds the file as the start begins, and gives it
+    // back while the start waits (at its third step).
+    ASSERT_EQ(sqlite3_exec(other.locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    bool held = true;
+    wait::setPauseHandler([&](int ms) {
+        pauses_.append(ms);
+        if (held && pauses_.size() == 3)
+            held = sqlite3_exec(other.locker, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK;
+    });
+    // It takes the file again while the first box stands open.
+    QStringList boxes;
+    QPointer<QMessageBox> seen;
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box == seen) {
+            boxes << box->text();
+            box->accept();
+        } else if (box && boxes.isEmpty() && !held) {
+            held = sqlite3_exec(other.locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+        seen = box;
+    });
+    closer.start();
+    prompts_->setAnswering(false);
+    const bool opened = Module1::OpenDatabase();
+    closer.stop();
+    sqlite3_exec(other.locker, "ROLLBACK", nullptr, nullptr, nullptr);
+    EXPECT_TRUE(opened);
+    int waited = 0;
+    for (const int ms : std::as_const(pauses_))
+        waited += ms;
+    EXPECT_EQ(waited, kWait);
+    const std::string said = boxes.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(boxes.size(), 2) << said;
+    EXPECT_TRUE(boxes[0].contains(QString::fromUtf8("schreibgeschützt"))) << said;
+    EXPECT_TRUE(boxes[1].contains(QStringLiteral("von einem anderen Programm benutzt"))) << said;
 }
 
 TEST_F(DatabaseFile, CommitBlockedByAnotherProgramIsReportedOnceAndSavesNothing)

@@ -2,11 +2,13 @@
 // query, and what the view shows of them.
 #include "foundation/db.h"
 #include "foundation/flexgrid.h"
+#include "foundation/seams.h"
 
 #include "test_support.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPointer>
 #include <QStyle>
 #include <gtest/gtest.h>
 
@@ -245,6 +247,85 @@ TEST_F(FlexGridFill, RowsWrittenCellByCellShowWhatTheirCellsShow)
     for (int r = 0; r < block.rows(); ++r)
         for (int c = 0; c < 5; ++c)
             EXPECT_EQ(block.cell(r, c), g.TextMatrix(block.rows() - r, c)) << r << " " << c;
+}
+
+namespace {
+
+// Rows "<prefix><i>" of a table, read a page at a time as a list too long to
+// hold reads them.
+class TableSource final : public FlexGridSource {
+public:
+    TableSource(const QString& prefix, int rows) : prefix_(prefix), rows_(rows) {}
+    int rowCount() const override { return rows_; }
+    bool read(int first, int count, FlexGridRows& rows, std::vector<FlexGridRowLook>& looks) override
+    {
+        looks.resize(size_t(count));
+        return kdb::Db::readRows("select ? || i from paged WHERE i >= ? AND i < ? ORDER BY i",
+                                 {prefix_, first, first + count}, [&](const kdb::RowReader& r) {
+                                     rows.add(r, 0).endRow();
+                                 });
+    }
+
+private:
+    QString prefix_;
+    int rows_;
+};
+
+}  // namespace
+
+// Fault (made on purpose, caught by nothing): a list whose page could not be
+// read tells the failure when the read ends, and the message lets the
+// program go on: the list may get another source or go meanwhile. The read
+// then touches nothing of the pages it read for, and the window that asked
+// for the row gets nothing, not a row of another list.
+TEST_F(FlexGridFill, AReadWhoseListChangedWhileItsFailureWasToldTouchesNothingOfIt)
+{
+    sql("create table paged (i integer primary key)");
+    sql("with recursive k(i) as (select 0 union all select i + 1 from k where i < 999) "
+        "insert into paged select i from k ORDER BY i");
+    kdb::Db::setBusyTimeout(100);
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "another source");
+        auto* g = new FlexGrid;
+        QPointer<FlexGrid> alive(g);
+        g->setCols(1);
+        g->resize(200, 200);
+        g->setSource(std::make_unique<TableSource>("A", 1000));
+        g->show();
+        QApplication::processEvents();
+        ASSERT_EQ(g->TextMatrix(1, 0), "A0");
+        ASSERT_LT(g->heldRows(), 600);
+
+        test::OtherProgram other(dbPath());
+        ASSERT_TRUE(other.hold());
+        kdb::Db::endAction();
+        int told = 0;
+        Prompt::setHandler([&](const PromptRequest&) {
+            ++told;
+            // While the user reads the message the file comes free and the
+            // list changes.
+            other.release();
+            kdb::Db::endAction();
+            if (closed) {
+                delete g;
+            } else {
+                g->setSource(std::make_unique<TableSource>("B", 1000));
+                EXPECT_EQ(g->TextMatrix(601, 0).toStdString(), "B600");
+            }
+            return QVariant();
+        });
+        const QString text = g->TextMatrix(601, 0);
+        Prompt::setHandler({});
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(text.toStdString(), "");
+        EXPECT_EQ(bool(alive), !closed);
+        if (alive) {
+            EXPECT_EQ(g->TextMatrix(601, 0).toStdString(), "B600");
+            delete g;
+        }
+        kdb::Db::endAction();
+    }
+    kdb::Db::setBusyTimeout(5000);
 }
 
 TEST(FlexGrid, RowsAddedOneByOneReachTheViewBeforeItIsAskedAboutRows)

@@ -108,3 +108,56 @@ TEST_F(PrintJobs, AFailedJobIsReportedOnceAsFailed)
     state().LanguageIndex = 1;
     mod_language::clearCache();
 }
+
+// Fault: the sheets set their own margins on the printer after the print
+// dialog had closed, and printed as with 10 mm whatever the user chose there.
+// The dialog starts on the printout's least margins; on each side the larger
+// of those the user chose and the least ones hold.
+TEST_F(PrintJobs, TheMarginsChosenInTheDialogHoldNoNearerThanTheLeast)
+{
+    struct Case {
+        QMarginsF chosen, printed;  // left, top, right, bottom (mm)
+    };
+    const Case cases[] = {
+        {QMarginsF(25, 25, 25, 25), QMarginsF(25, 25, 25, 25)},
+        {QMarginsF(30, 12, 16, 24), QMarginsF(30, 12, 16, 24)},
+        {QMarginsF(5, 0, 30, 9), QMarginsF(10, 10, 30, 10)},
+    };
+    const QMarginsF least(kLeastMarginMm, kLeastMarginMm, kLeastMarginMm, kLeastMarginMm);
+    for (const QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape})
+        for (const bool fullPage : {false, true})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 chosen %3 %4 %5 %6")
+                                 .arg(int(orientation))
+                                 .arg(fullPage)
+                                 .arg(c.chosen.left())
+                                 .arg(c.chosen.top())
+                                 .arg(c.chosen.right())
+                                 .arg(c.chosen.bottom())
+                                 .toStdString());
+                QMarginsF shown, printed;
+                Prompt::setHandler([&](const PromptRequest& r) -> QVariant {
+                    if (r.kind != PromptRequest::Kind::Print)
+                        return 1;
+                    shown = r.printer->pageLayout().margins(QPageLayout::Millimeter);
+                    // The user prints to a file with the margins typed in.
+                    r.printer->setOutputFormat(QPrinter::PdfFormat);
+                    r.printer->setOutputFileName(dir_->filePath(QStringLiteral("margins.pdf")));
+                    r.printer->setPageMargins(c.chosen, QPageLayout::Millimeter);
+                    return true;
+                });
+                PrintJob job;
+                job.documentName = QStringLiteral("Liste");
+                job.orientation = orientation;
+                job.fullPage = fullPage;
+                const PrintOutcome outcome = printJob(nullptr, job, [&](QPainter& p, QPrinter& printer) {
+                    printed = printer.pageLayout().margins(QPageLayout::Millimeter);
+                    p.drawText(100, 100, QStringLiteral("Kordavin"));
+                    return true;
+                });
+                Prompt::setHandler({});
+                EXPECT_EQ(outcome, PrintOutcome::Printed);
+                EXPECT_EQ(shown, least);
+                EXPECT_EQ(printed, c.printed);
+            }
+}

@@ -18,10 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
-#include <QWheelEvent>
-#include <QWindow>
-#include <QtTest/qtestspontaneevent.h>
 
 using namespace kordavin;
 using namespace kordavin::groups;
@@ -453,10 +451,12 @@ QString tipAt(QWidget* w, const QPoint& at)
 // Fault: names of 24 characters and more were cut in the entry rows and the
 // standings without "…" and without a tooltip, while a third of the window
 // and more stayed empty. On every width beside the desk, from 1024 to 1920
-// wide, and again as the width changes: everything within the window, no
-// field over another; each name whole, or shortened by the name rule in a
-// readable type with its whole as the tooltip, and then only where the rows
-// or the standings take the window's width; at 1920 wide every name whole.
+// wide, and again as the width changes: everything within the page's width
+// (scrolled to where the page is taller than the window), no field over
+// another; each name whole, or shortened by the name rule to no less than
+// surname and initials in a readable type with its whole as the tooltip,
+// and then only where the rows or the standings take the page's width; at
+// 1920 wide every name whole.
 TEST_F(GroupWindows, ResultEntryLaysItsNamesOutOnTheWidthItHas)
 {
     drawnRound({8});
@@ -490,9 +490,11 @@ TEST_F(GroupWindows, ResultEntryLaysItsNamesOutOnTheWidthItHas)
         QVector<QWidget*> entry;
         for (int i = 1; i <= w->MatchCount(); ++i)
             entry << w->sname1(i) << w->games1(i) << w->games2(i) << w->sname2(i);
+        const QWidget* page = w->scrollArea()->widget();
+        EXPECT_LE(page->width(), w->scrollArea()->viewport()->width());
         int right = 0;
         for (QWidget* part : parts + entry) {
-            EXPECT_TRUE(w->rect().contains(part->geometry())) << part->objectName().toStdString() << " leaves the window";
+            EXPECT_TRUE(page->rect().contains(part->geometry())) << part->objectName().toStdString() << " leaves the page";
             if (part != w->legendDirect())
                 right = qMax(right, part->geometry().right() + 1);
         }
@@ -502,21 +504,21 @@ TEST_F(GroupWindows, ResultEntryLaysItsNamesOutOnTheWidthItHas)
                     << entry[i]->objectName().toStdString() << " over " << entry[j]->objectName().toStdString();
         // The entry rows' names, as they are drawn.
         int shortened = 0;
-        for (int i = 1; i <= w->MatchCount(); ++i)
-            for (QLabel* f : {static_cast<QLabel*>(w->sname1(i)), static_cast<QLabel*>(w->sname2(i))}) {
-                RecordedPage drawn(f->size(), 96, 96);
-                f->render(&drawn);
-                ASSERT_EQ(drawn.texts.size(), 1) << f->objectName().toStdString();
-                const RecordedPage::Text& t = drawn.texts.front();
-                EXPECT_TRUE(QRectF(f->rect()).contains(t.box)) << t.text.toStdString() << " cut at its field's edge";
-                EXPECT_GE(t.points, knockout::LayoutScale::kReadablePoints - 1e-9) << t.text.toStdString();
-                if (t.text == f->text().trimmed())
-                    continue;
-                ++shortened;
-                EXPECT_TRUE(t.text.startsWith(f->text().trimmed().left(3)))
-                    << t.text.toStdString() << " for " << f->text().toStdString();
-                EXPECT_EQ(tipAt(f, f->rect().center()).toStdString(), f->text().trimmed().toStdString());
-            }
+        for (knockout::BoxField* f : w->nameFields()) {
+            RecordedPage drawn(f->size(), 96, 96);
+            f->render(&drawn);
+            ASSERT_EQ(drawn.texts.size(), 1) << f->objectName().toStdString();
+            const RecordedPage::Text& t = drawn.texts.front();
+            EXPECT_TRUE(QRectF(f->rect()).contains(t.box)) << t.text.toStdString() << " cut at its field's edge";
+            EXPECT_GE(t.points, knockout::LayoutScale::kReadablePoints - 1e-9) << t.text.toStdString();
+            if (t.text == f->text().trimmed())
+                continue;
+            ++shortened;
+            const ShownName& n = f->playerName();
+            EXPECT_TRUE(!t.text.contains(QChar(0x2026)) && t.text.startsWith(n.surname + QLatin1Char(' ') + n.given.left(1)))
+                << t.text.toStdString() << " for " << f->text().toStdString();
+            EXPECT_EQ(tipAt(f, f->rect().center()).toStdString(), f->text().trimmed().toStdString());
+        }
         // The standings' names.
         FlexGrid* g = w->grid();
         ASSERT_FALSE(g->isHidden());
@@ -528,7 +530,7 @@ TEST_F(GroupWindows, ResultEntryLaysItsNamesOutOnTheWidthItHas)
             EXPECT_EQ(tipAt(g->viewport(), cell).toStdString(), g->TextMatrix(r, 1).toStdString());
         }
         if (shortened > 0) {
-            EXPECT_GE(right, w->width() - twipsToPx(240) - 4) << "names shortened beside empty room";
+            EXPECT_GE(right, page->width() - twipsToPx(240) - 4) << "names shortened beside empty room";
         }
         if (size.width() >= 1680) {
             EXPECT_EQ(shortened, 0) << "a name shortened on a wide screen";
@@ -554,7 +556,7 @@ TEST_F(GroupWindows, ResultEntryLaysItsNamesOutOnTheWidthItHas)
                     if (w->grid()->TextMatrix(r, 1).startsWith("von "))
                         w->grid()->setRow(r);
                 w->OpenPlacingChange();
-                EXPECT_TRUE(w->rect().contains(w->placingFrame()->geometry()));
+                EXPECT_TRUE(wholeInView(w, w->placingFrame()));
             },
             QStringLiteral("_long_%1").arg(size.width()));
 }
@@ -659,49 +661,6 @@ TEST_F(GroupWindows, ResultEntryKeepsNamesInASmallWindow)
     state().LanguageIndex = 1;
 }
 
-namespace {
-
-// What a person sees of `part` in `window`: its rectangle in the window's
-// coordinates as far as the window and every widget it stands in show it.
-QRect seenOf(QWidget* window, QWidget* part)
-{
-    QRect seen(part->mapTo(window, QPoint()), part->size());
-    for (QWidget* p = part->parentWidget(); p && p != window; p = p->parentWidget())
-        seen &= QRect(p->mapTo(window, QPoint()), p->size());
-    return seen & window->rect();
-}
-
-bool wholeInView(QWidget* window, QWidget* part)
-{
-    return part->isVisibleTo(window) && seenOf(window, part).size() == part->size();
-}
-
-// One notch of the mouse wheel with the mouse resting in the middle of
-// `over`, as the window system gives it: to the window, which hands it to
-// whatever lies on top there, and from there up to what takes it.
-void turnWheel(QWidget* over, bool down)
-{
-    QWidget* top = over->window();
-    const QPointF at = over->mapTo(top, over->rect().center());
-    ASSERT_TRUE(top->windowHandle());
-    QWheelEvent wheel(at, top->mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&wheel);
-    qApp->notify(top->windowHandle(), &wheel);
-    flush();
-}
-
-// The window's own scroll bar where it shows one (not one of a grid in it).
-QScrollBar* windowBar(QWidget* window)
-{
-    for (QScrollBar* bar : window->findChildren<QScrollBar*>())
-        if (bar->isVisibleTo(window) && !qobject_cast<FlexGrid*>(bar->parentWidget()->parentWidget()))
-            return bar;
-    return nullptr;
-}
-
-}  // namespace
-
 // Fault: in an entry of 520 x 496 (a main window of 760 x 560 under openbox)
 // with the 15 rows of a group of six, the standings began at y 504, under
 // the window's bottom, and nothing brought them into view; in a lower entry
@@ -741,14 +700,8 @@ TEST_F(GroupWindows, ResultEntryReachesItsStandingsInALowWindow)
         }
 
         // Tab and Shift+Tab through every result field, typing into each.
-        ASSERT_EQ(focused(), boxes.first());
-        for (int i = 0; i < boxes.size(); ++i) {
-            ASSERT_EQ(focused(), boxes[i]);
-            EXPECT_TRUE(wholeInView(w, boxes[i])) << boxes[i]->objectName().toStdString() << " out of view";
-            typeKeys(i % 2 == 0 ? "3" : "1");
-            if (i + 1 < boxes.size())
-                hitKey(Qt::Key_Tab);
-        }
+        typeThroughResultFields(w, boxes);
+        ASSERT_FALSE(HasFatalFailure());
         for (int i = boxes.size() - 1; i > 0; --i) {
             hitKey(Qt::Key_Tab, Qt::ShiftModifier);
             ASSERT_EQ(focused(), boxes[i - 1]);

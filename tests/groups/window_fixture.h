@@ -1,8 +1,10 @@
-// The round-robin windows opened as the Control Desk opens them.
+// The round-robin windows opened as the Control Desk opens them, and what a
+// person sees of them.
 #pragma once
 
 #include "groups_fixture.h"
 
+#include "foundation/flexgrid.h"
 #include "foundation/window_registry.h"
 #include "groups/register.h"
 
@@ -10,6 +12,10 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <functional>
 
 namespace kordavin::test {
@@ -29,6 +35,61 @@ inline void leftClick(QWidget* w)
                       t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
+}
+
+// What a person sees of `part` in `window`: its rectangle in the window's
+// coordinates as far as the window and every widget it stands in show it.
+inline QRect seenOf(QWidget* window, QWidget* part)
+{
+    QRect seen(part->mapTo(window, QPoint()), part->size());
+    for (QWidget* p = part->parentWidget(); p && p != window; p = p->parentWidget())
+        seen &= QRect(p->mapTo(window, QPoint()), p->size());
+    return seen & window->rect();
+}
+
+inline bool wholeInView(QWidget* window, QWidget* part)
+{
+    return part->isVisibleTo(window) && seenOf(window, part).size() == part->size();
+}
+
+// One notch of the mouse wheel with the mouse resting in the middle of
+// `over`, as the window system gives it: to the window, which hands it to
+// whatever lies on top there, and from there up to what takes it.
+inline void turnWheel(QWidget* over, bool down)
+{
+    QWidget* top = over->window();
+    const QPointF at = over->mapTo(top, over->rect().center());
+    ASSERT_TRUE(top->windowHandle());
+    QWheelEvent wheel(at, top->mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(top->windowHandle(), &wheel);
+    flush();
+}
+
+// Tab from the first to the last of `boxes` (the first has the keys),
+// typing 3 into the first of each pair and 1 into the second: each stands
+// whole in view in `window` as it gets the keys.
+inline void typeThroughResultFields(QWidget* window, const QVector<QWidget*>& boxes)
+{
+    ASSERT_FALSE(boxes.isEmpty());
+    ASSERT_EQ(focused(), boxes.first());
+    for (int i = 0; i < boxes.size(); ++i) {
+        ASSERT_EQ(focused(), boxes[i]);
+        EXPECT_TRUE(wholeInView(window, boxes[i])) << boxes[i]->objectName().toStdString() << " out of view";
+        typeKeys(i % 2 == 0 ? "3" : "1");
+        if (i + 1 < boxes.size())
+            hitKey(Qt::Key_Tab);
+    }
+}
+
+// The window's own scroll bar where it shows one (not one of a grid in it).
+inline QScrollBar* windowBar(QWidget* window)
+{
+    for (QScrollBar* bar : window->findChildren<QScrollBar*>())
+        if (bar->isVisibleTo(window) && !qobject_cast<FlexGrid*>(bar->parentWidget()->parentWidget()))
+            return bar;
+    return nullptr;
 }
 
 template <typename W>

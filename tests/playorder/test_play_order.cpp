@@ -244,19 +244,44 @@ TEST_F(Order, QueuedGamesOfEqualNumberFollowSheetDescendingThenGame)
     EXPECT_EQ(queuedIds(2), QVector<qint32>{});
 }
 
+// A bye reads as the bye text, not as its slot's names. Fault: a slot whose
+// player is not known yet showed as nothing before the slash (" / Müller
+// Jörg"); it shows nothing at all, and no slash.
 TEST_F(Order, PairingTextNamesRealPlayersOnly)
 {
-    GameRow g;
-    g.spielerid1 = -1;
-    g.spielerid2 = 0;
-    g.nachname1 = QStringLiteral("Freilos");
-    EXPECT_EQ(pairingText(g), QString());
-    g.spielerid2 = 7;
-    g.nachname2 = QStringLiteral("Müller");
-    g.vorname2 = QStringLiteral("Jörg");
-    // The bye reads as the bye text, not as its slot's names.
-    g.nachname1.clear();
-    EXPECT_EQ(pairingText(g), QStringLiteral("Freilos / Müller Jörg"));
+    struct Case {
+        qint32 id1, id2;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {-1, 0, ""},                          // a bye against nobody yet
+        {0, 0, ""},
+        {-1, -1, ""},
+        {-1, 7, "Freilos / Müller Jörg"},
+        {0, 7, "Müller Jörg"},
+        {7, 0, "Lüdenscheidt-Bergmann Maximilian"},
+        {7, 8, "Lüdenscheidt-Bergmann Maximilian / Müller Jörg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id1 << " " << c.id2);
+        GameRow g;
+        g.spielerid1 = c.id1;
+        g.spielerid2 = c.id2;
+        // What a slot holds besides its player: the bye's slot its old names.
+        g.nachname1 = QStringLiteral("Lüdenscheidt-Bergmann");
+        g.vorname1 = QStringLiteral("Maximilian");
+        g.nachname2 = QStringLiteral("Müller");
+        g.vorname2 = QStringLiteral("Jörg");
+        if (c.id1 == 0) {
+            g.nachname1.clear();
+            g.vorname1.clear();
+        }
+        if (c.id2 == 0) {
+            g.nachname2.clear();
+            g.vorname2.clear();
+        }
+        EXPECT_EQ(pairingText(g), QString::fromUtf8(c.shown));
+    }
 }
 
 TEST_F(Order, WaitingGamesComeInBlocksPerRoundByGameThenSheet)

@@ -465,6 +465,59 @@ TEST_P(Pictures, AByeWaitsAsTheByeText)
     EXPECT_EQ(gameValue(id, QStringLiteral("gameseq")).toInt(), 1);
 }
 
+// Fault: a game whose first player was not known yet waited as " /
+// Lüdenscheidt-Bergmann Maximilian". A slot not filled yet shows nothing, and
+// no slash: in the waiting games and, once queued, in the queued games, as
+// painted; in the ordered game list (which prints its cells) the game that
+// feeds it names only the players it has, without an empty line.
+TEST_P(Pictures, ASlotNotFilledYetShowsNothingAndNoSlash)
+{
+    const QString suffix = useLanguage();
+    addRound(1, QStringLiteral("DKO"), QStringLiteral("DKOSchema1"), 1, true, QStringLiteral("00:20:00"),
+             QStringLiteral("Hauptrunde"));
+    sql("update Pokalane set spielg = -1");
+    // Game 9's first player comes from game 1, whose second is not known yet.
+    const qint32 g1 = game(1, 1, 1), g9 = game(1, 1, 9);
+    sql("update T_KOSchema set Spielerid1 = 101, Nachname1 = 'Becker', Vorname1 = 'Anna', Spielerid2 = 0 where id = ?",
+        {g1});
+    sql("update T_KOSchema set Spielerid2 = 104, Nachname2 = 'Lüdenscheidt-Bergmann', Vorname2 = 'Maximilian' "
+        "where id = ?",
+        {g9});
+    addMachine(1);
+    const QString alone = QStringLiteral("Lüdenscheidt-Bergmann Maximilian");
+    frmKOGames* w = games();
+    activate(w);
+    flush();
+    FlexGrid* g1Grid = w->grid1();
+    const int waiting = rowOf(g1Grid, 4, QString::number(g9));
+    ASSERT_GT(waiting, 0);
+    EXPECT_EQ(g1Grid->TextMatrix(waiting, 3), alone);
+    EXPECT_EQ(g1Grid->shownText(waiting, 3), alone);
+    EXPECT_EQ(g1Grid->TextMatrix(rowOf(g1Grid, 4, QString::number(g1)), 3), QStringLiteral("Becker Anna"));
+    EXPECT_FALSE(grabToPng(w, QStringLiteral("frmKOGames_open_slot_") + suffix).isEmpty());
+    w->close();
+    flush();
+
+    ASSERT_EQ(queueGames(scope(), {}, {g9}), EditOutcome::Done);
+    w = games();
+    activate(w);
+    flush();
+    ASSERT_EQ(w->grid2()->dataRows(), 1);
+    EXPECT_EQ(w->grid2()->TextMatrix(1, 4), alone);
+    w->close();
+    flush();
+
+    auto* list = open<frmKOGamesList1>(QStringLiteral("frmKOGamesList1"), 1);
+    ASSERT_NE(list, nullptr);
+    list->show();
+    flush();
+    FlexGrid* g = list->grid();
+    ASSERT_EQ(g->dataRows(), 1);
+    EXPECT_EQ(g->TextMatrix(1, 1), QStringLiteral("S: Becker Anna"));
+    EXPECT_EQ(g->TextMatrix(1, 2), alone);
+    EXPECT_FALSE(grabToPng(list, QStringLiteral("frmKOGamesList1_open_slot_") + suffix).isEmpty());
+}
+
 // Fault: the window kept its designed width on every screen, the pairings'
 // column 180 pixels wide, and cut long names ("Hohenstein-Schröder E. /
 // Pet…") with no tooltip. The pairings take the width the window has, again

@@ -937,9 +937,10 @@ TEST_F(PlacingsFollowTheGames, ACommitUnderWayWhileTheProgramLooksIsSeen)
 // A statement in the middle of its rows reads the file as one picture: the
 // work another program left is not done under it (it would write what the
 // statement reads), but by the first statement once none is. Here a reading
-// reads the placings after another program turned the final round (a later
-// statement of a reading does not look), and every row it hands on is
-// followed by a statement of its own outside the reading.
+// reads the placings after another program turned the final round (its
+// third commit while the reading runs: a reading brings in two, the next
+// look the rest), and every row it hands on is followed by a statement of
+// its own outside the reading.
 TEST_F(PlacingsFollowTheGames, NothingIsBroughtInStepUnderAStatementInTheMiddleOfItsRows)
 {
     const playround::PlayRoundResult round = play(kRounds[0]);
@@ -954,6 +955,10 @@ TEST_F(PlacingsFollowTheGames, NothingIsBroughtInStepUnderAStatementInTheMiddleO
     std::optional<kdb::Rows> rows;
     ASSERT_TRUE(kdb::Db::reading([&] {
         kdb::Db::scalar(QStringLiteral("select count(*) from T_Spieler"));
+        for (const char* email : {"a@example.org", "b@example.org"}) {
+            ASSERT_TRUE(other.run(QStringLiteral("update a_system set sy_email = ?"), {QString::fromLatin1(email)}));
+            kdb::Db::scalar(QStringLiteral("select count(*) from T_Spieler"));
+        }
         ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Games1 = Games2, Games2 = Games1 where "
                                              "Pokalanid = ? and Rundenid = ? and Gruppe = ? and Spielid = ?"),
                               {round.pokalanId, round.rundenId, game.sheet.gruppe, game.spielid}));

@@ -223,8 +223,10 @@ TEST_F(FrameTest, OnAReadOnlyFileAFlagChangesTheLanguageForTheSession)
         ASSERT_EQ(prompts_->count(), 1) << prompts_->lastText().toStdString();
         EXPECT_EQ(prompts_->lastText().toStdString(), notKept(f.language).toStdString());
         // A later load of the settings and texts (the settings window's
-        // cancel, a new main window) keeps the language chosen.
+        // cancel, a new main window) keeps the language chosen: each of
+        // them, the settings read before the texts load.
         Module1::ReadSettings();
+        EXPECT_EQ(state().LanguageIndex, f.language) << "the settings read takes the stored language";
         mod_language::LoadGlobalTexts();
         EXPECT_EQ(state().LanguageIndex, f.language);
         frame::ReloadMainWindow(nullptr);

@@ -17,6 +17,7 @@
 #include <QPdfSelection>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace kordavin::test {
@@ -241,6 +242,47 @@ bool endInked(const QImage& img, const QRectF& word, int letters, double pxPerPt
             if (qAlpha(img.pixel(x, y)) > 60 && qGray(img.pixel(x, y)) < 200)
                 return true;
     return false;
+}
+
+QVector<FoundName> titleNamesOnPage(QPdfDocument& pdf, int page, const QStringList& titled, const QStringList& rounds)
+{
+    const SqueezedText pageText = squeezedText(pdf, page);
+    const QString& squeezed = pageText.text;
+    QVector<FoundName> out;
+    auto look = [&](const QStringList& names, bool isRound) {
+        QSet<QString> starts;
+        for (const QString& n : names)
+            starts.insert(n.section(QLatin1Char(' '), 0, 0));
+        for (const QString& start : starts) {
+            for (qsizetype pos = squeezed.indexOf(start); pos >= 0; pos = squeezed.indexOf(start, pos + 1)) {
+                if (isRound) {
+                    const QString before = squeezed.left(pos);
+                    if (!before.isEmpty() && !before.endsWith(QLatin1String("Datum:")) &&
+                        !before.endsWith(QLatin1Char('/')))
+                        continue;
+                }
+                FoundName f;
+                for (const QString& n : names) {
+                    const QString key = squeeze(n);
+                    if (squeezed.mid(pos, key.size()) != key)
+                        continue;
+                    f.name = n;
+                    qsizetype from = pos;
+                    for (const QString& word : n.split(QLatin1Char(' '))) {
+                        f.words << textBox(pdf, page, pageText, from, from + word.size() - 1);
+                        from += word.size();
+                    }
+                    break;
+                }
+                if (f.name.isEmpty())
+                    f.name = squeezed.mid(pos, 40) + QStringLiteral("…");
+                out << f;
+            }
+        }
+    };
+    look(titled, false);
+    look(rounds, true);
+    return out;
 }
 
 }  // namespace kordavin::test

@@ -76,13 +76,21 @@ inline constexpr Paper kPapers[] = {{1, "de_DE", QPageSize::A4, "GermanA4"},
                                     {2, "en_US", QPageSize::Letter, "EnglishLetter"}};
 inline std::string paperName(const ::testing::TestParamInfo<Paper>& i) { return i.param.name; }
 
-// A test of printouts on a paper: in its locale, given back afterwards.
-class PaperPrintoutsFixture : public PrintoutsFixture, public ::testing::WithParamInterface<Paper> {
+// A test of printouts on the paper of `paper(GetParam())`: in its locale,
+// given back afterwards.
+template <class Param>
+class OnPaperFixture : public PrintoutsFixture, public ::testing::WithParamInterface<Param> {
 protected:
+    static const Paper& paper(const Paper& p) { return p; }
+    template <class P>
+    static const Paper& paper(const P& p)
+    {
+        return p.paper;
+    }
     void SetUp() override
     {
         PrintoutsFixture::SetUp();
-        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam().locale)));
+        QLocale::setDefault(QLocale(QString::fromLatin1(paper(this->GetParam()).locale)));
     }
     void TearDown() override
     {
@@ -92,6 +100,7 @@ protected:
 
     QLocale locale_;
 };
+using PaperPrintoutsFixture = OnPaperFixture<Paper>;
 
 // Lets posted events and deferred deletions run.
 void settle();
@@ -126,5 +135,19 @@ QRectF textBox(QPdfDocument& pdf, int page, const SqueezedText& text, qsizetype 
 // Whether the page (rendered at `pxPerPt`) shows the end of a word: ink in
 // the share of its box that its last letter takes.
 bool endInked(const QImage& img, const QRectF& word, int letters, double pxPerPt);
+
+// Where a name stands on a page: its words' boxes (points), in order.
+struct FoundName {
+    QString name;
+    QVector<QRectF> words;
+};
+
+// The long names on a page that stand in its title, each with its words'
+// boxes (points); a name whose start is there but not its whole text is given
+// with no boxes. A tournament's or a ranking list's name (`titled`) stands
+// only in titles. A round's name is a title's where it opens the page (a
+// game slip, a group's sheet), follows "Datum:" (the result list's date
+// line) or follows a tournament's " / "; elsewhere it fills a cell of a list.
+QVector<FoundName> titleNamesOnPage(QPdfDocument& pdf, int page, const QStringList& titled, const QStringList& rounds);
 
 }  // namespace kordavin::test

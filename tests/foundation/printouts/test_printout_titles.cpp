@@ -28,63 +28,6 @@
 using namespace kordavin;
 using namespace kordavin::test;
 
-namespace {
-
-// Where a name stands on a page: its words' boxes (points), in order.
-struct Found {
-    QString name;
-    QVector<QRectF> words;
-};
-
-// The long names on a page that stand in its title, each with its words'
-// boxes (points); a name whose start is there but not its whole text is given
-// with no boxes. A tournament's or a ranking list's name stands only in
-// titles. A round's name is a title's where it opens the page (a game slip,
-// a group's sheet), follows "Datum:" (the result list's date line) or follows
-// a tournament's " / "; elsewhere it fills a cell of a list.
-QVector<Found> titleNamesOnPage(QPdfDocument& pdf, int page, const QStringList& titled, const QStringList& rounds)
-{
-    const SqueezedText pageText = squeezedText(pdf, page);
-    const QString& squeezed = pageText.text;
-    QVector<Found> out;
-    auto look = [&](const QStringList& names, bool isRound) {
-        QSet<QString> starts;
-        for (const QString& n : names)
-            starts.insert(n.section(QLatin1Char(' '), 0, 0));
-        for (const QString& start : starts) {
-            for (qsizetype pos = squeezed.indexOf(start); pos >= 0; pos = squeezed.indexOf(start, pos + 1)) {
-                if (isRound) {
-                    const QString before = squeezed.left(pos);
-                    if (!before.isEmpty() && !before.endsWith(QLatin1String("Datum:")) &&
-                        !before.endsWith(QLatin1Char('/')))
-                        continue;
-                }
-                Found f;
-                for (const QString& n : names) {
-                    const QString key = squeeze(n);
-                    if (squeezed.mid(pos, key.size()) != key)
-                        continue;
-                    f.name = n;
-                    qsizetype from = pos;
-                    for (const QString& word : n.split(QLatin1Char(' '))) {
-                        f.words << textBox(pdf, page, pageText, from, from + word.size() - 1);
-                        from += word.size();
-                    }
-                    break;
-                }
-                if (f.name.isEmpty())
-                    f.name = squeezed.mid(pos, 40) + QStringLiteral("…");
-                out << f;
-            }
-        }
-    };
-    look(titled, false);
-    look(rounds, true);
-    return out;
-}
-
-}  // namespace
-
 class PrintoutTitles : public PrintoutsFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PrintoutTitles, TitlesShowLongNamesWholeAndSayWhatIsPrinted)
@@ -111,7 +54,7 @@ TEST_P(PrintoutTitles, TitlesShowLongNamesWholeAndSayWhatIsPrinted)
             constexpr double kPxPerPt = 2;
             const QImage img = pdf.render(page, (size * kPxPerPt).toSize());
             const QRectF paper(QPointF(0, 0), size);
-            const QVector<Found> found = titleNamesOnPage(pdf, page, names.tournaments + QStringList{names.rankingList}, rounds);
+            const QVector<FoundName> found = titleNamesOnPage(pdf, page, names.tournaments + QStringList{names.rankingList}, rounds);
             // A bracket's print is headed as a bracket, not as the entry of
             // results its desk step is called; machines are machines.
             const QString text = pdf.getAllText(page).text();
@@ -121,13 +64,13 @@ TEST_P(PrintoutTitles, TitlesShowLongNamesWholeAndSayWhatIsPrinted)
                     faults << QStringLiteral("%1, page %2: \"%3\"").arg(p.name).arg(page + 1).arg(wrong);
             // Every coin list names its tournament, as every other list of a round does.
             const bool coins = p.name.startsWith(QLatin1String("Einwurfgeld")) || p.name.startsWith(QLatin1String("Coin money"));
-            if (coins && std::none_of(found.cbegin(), found.cend(), [&](const Found& f) { return names.tournaments.contains(f.name); }))
+            if (coins && std::none_of(found.cbegin(), found.cend(), [&](const FoundName& f) { return names.tournaments.contains(f.name); }))
                 faults << QStringLiteral("%1, page %2: no tournament in the title").arg(p.name).arg(page + 1);
             // Every printout names its tournament, round or ranking list in
             // its title, on every page.
             if (found.isEmpty())
                 faults << QStringLiteral("%1, page %2: no name in the title").arg(p.name).arg(page + 1);
-            for (const Found& f : found) {
+            for (const FoundName& f : found) {
                 if (f.words.isEmpty()) {
                     faults << QStringLiteral("%1, page %2: \"%3\" not whole").arg(p.name).arg(page + 1).arg(f.name);
                     continue;
