@@ -66,7 +66,10 @@ trap 'exit 130' INT TERM
 # On a memory file system (/dev/shm) the same writes do not wait. A TMPDIR set
 # by the caller is kept.
 test_tmp=""
-if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
+# A small one (a container's 64 MB, say) could fill up while tests run in
+# parallel: the disk then.
+shm_free_mb="$(df -Pm /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')"
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && [ "${shm_free_mb:-0}" -ge 1024 ] &&
   test_tmp="$(mktemp -d /dev/shm/kordavin-tests.XXXXXX 2>/dev/null)"; then
   export TMPDIR="$test_tmp"
 fi
