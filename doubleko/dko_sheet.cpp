@@ -300,7 +300,12 @@ LoserSource loserSource(const SheetRef& sheet, qint32 game)
         // A place not filled yet: who plays for it.
         if (side[s]->nachname.isEmpty()) {
             if (const std::optional<GameRow> feeder = knockout::feederOf({home, game}, s + 1, false)) {
-                src.players[s] = {shown(feeder->player1), shown(feeder->player2)};
+                // Only the players the feeding game has: a place of its own
+                // not filled yet shows nothing, and no separator.
+                src.players[s].clear();
+                for (const knockout::PlayerCopy* p : {&feeder->player1, &feeder->player2})
+                    if (!p->nachname.isEmpty() || !p->vorname.isEmpty())
+                        src.players[s] << shown(*p);
                 src.pair[s] = true;
             }
         }

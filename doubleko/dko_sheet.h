@@ -193,7 +193,8 @@ QString sheetLabelText(const SheetLabel& label);
 
 // What the panel behind a loser-entry label shows: the two players of the
 // game with their legs once it has a result; where a player is not known yet,
-// the pair of the game whose winner takes that place. The game is looked for
+// the pair of the game whose winner takes that place (those of the pair it
+// has: a place not filled yet is left out). The game is looked for
 // on the sheet first, then on the round's other sheets.
 struct LoserSource {
     QVector<ShownName> players[2];  // the player of each place, or the pair of its feeding game

@@ -531,7 +531,10 @@ TEST_F(DoubleKo32, SecondFinalShowsWhenTheLosersSideDidNotLoseTheFinalByTheNumbe
     // A click on a label shows the game it names, from either sheet's feeders.
     QTest::mouseClick(w->loserLabel(23), Qt::LeftButton);
     ASSERT_FALSE(w->loserPanel()->isHidden());
-    EXPECT_TRUE(w->loserPanelName(1)->text().contains(" / "));  // game 23's places are still open
+    // Game 23's places are still open: the players of the games that feed them.
+    const QString fed = w->loserPanelName(1)->text();
+    EXPECT_FALSE(fed.isEmpty());
+    EXPECT_FALSE(fed.startsWith(" / ") || fed.endsWith(" / ")) << fed.toStdString();
 }
 
 TEST_F(DoubleKo32, FinishedRoundOfTwentySevenHasPlacesOneToEightOnceAndItsCoinMoney)

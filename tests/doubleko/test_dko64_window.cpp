@@ -547,7 +547,13 @@ TEST_F(DoubleKo64, LoserEntryPanelReadsItsGameFromTheWinnersSheet)
     // Game 89 waits for the winner of game 50: its pair, in a wide panel below the label.
     QTest::mouseClick(w->loserLabel(89), Qt::LeftButton);
     const GameRow fifty = row(r, 61, 50);
-    EXPECT_EQ(w->loserPanelName(2)->text(), fifty.player1.displayName() + " / " + fifty.player2.displayName());
+    // Those of the pair it has: a place not filled yet shows nothing, and no separator.
+    QStringList pair;
+    for (const knockout::PlayerCopy* p : {&fifty.player1, &fifty.player2})
+        if (!p->displayName().trimmed().isEmpty())
+            pair << p->displayName();
+    ASSERT_FALSE(pair.isEmpty());
+    EXPECT_EQ(w->loserPanelName(2)->text(), pair.join(" / "));
     EXPECT_TRUE(w->loserPanelLegs(1)->text().isEmpty());
     EXPECT_EQ(w->loserPanel()->y(), w->loserLabel(89)->y() + w->loserLabel(89)->height());
     // The information panel of a game of this sheet, by its number.

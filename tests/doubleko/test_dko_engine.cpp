@@ -276,6 +276,22 @@ TEST_F(Dko, LoserPanelShowsThePlayersOrTheFeedingPairByExactLink)
     EXPECT_EQ(src.legs[0], "3");
     EXPECT_EQ(src.legs[1], "0");  // the loser's 0 legs are shown too
     EXPECT_FALSE(src.pair[0] || src.pair[1]);
+
+    // A feeding game with a place not filled yet names the player it has,
+    // with no separator, and nothing at all when it has none.
+    sql("update T_KOSchema set Spielerid1 = 0, Nachname1 = '', Vorname1 = '' where Pokalanid = ? and Rundenid = ? "
+        "and Gruppe = 1 and Spielid = 4",
+        {r.pokalanId, r.rundenId});
+    sql("update T_KOSchema set Spielerid1 = 0, Nachname1 = '', Vorname1 = '', Spielerid2 = 0, Nachname2 = '', "
+        "Vorname2 = '' where Pokalanid = ? and Rundenid = ? and Gruppe = 1 and Spielid = 3",
+        {r.pokalanId, r.rundenId});
+    const GameRow g4 = row(r, 1, 4);
+    src = loserSource(r.sheet(1), 10);
+    ASSERT_TRUE(src.found);
+    EXPECT_TRUE(src.pair[0] && src.pair[1]);
+    EXPECT_EQ(src.name[0], QString());
+    EXPECT_EQ(src.name[1], g4.player2.nachname + " " + g4.player2.vorname);
+    EXPECT_EQ(src.players[1].size(), 1);
 }
 
 TEST_F(Dko, CoinMoneyListsPlacedUnsettledPlayersWithChargedLegs)
