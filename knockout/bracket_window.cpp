@@ -632,9 +632,11 @@ void BracketWindow::ShowGamePopup(int index)
         state().ReturnForm = this;
         // The late entry opens in the main window; a sheet that fills the
         // screen and stays on top makes way for it (the late entry opens
-        // the sheet again when it is done).
-        if (WindowRegistry::show(QStringLiteral("frmSpielernachm_T")) && layout_.window.fullScreen)
-            handOver();
+        // the sheet again when it is done), and once the sheet has gone the
+        // late entry is brought to the front with the keys.
+        const QString late = QStringLiteral("frmSpielernachm_T");
+        if (WindowRegistry::show(late) && layout_.window.fullScreen && handOver())
+            WindowRegistry::show(late);
         break;
     }
     case GamePopupAction::MarkFeePaid1:

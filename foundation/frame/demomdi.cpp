@@ -663,6 +663,16 @@ void DemoMDI::activateWindow(QWidget* w)
         sub->show();
         mdi_->setActiveSubWindow(sub);
         sub->raise();
+        // A window of the work area has the keys only with the main window.
+        // Where another window of the program had them (a full-screen sheet
+        // that made way for this one and closed), the main window asks for
+        // them itself: the window manager may have kept the focus on the
+        // main window all along and then tells the program nothing, which
+        // would leave it with no active window at all.
+        if (!isActiveWindow()) {
+            raise();
+            QWidget::activateWindow();
+        }
     } else {
         w->show();
         w->raise();

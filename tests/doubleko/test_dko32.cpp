@@ -5,12 +5,14 @@
 // games of both sheets and the referee candidates; the bye sweep of each
 // sheet; the switch between the two windows; the second final by the
 // numbers; the placings and coin money of a finished round; late entry on the
-// first sheet only; the desk opening the real windows; pictures and printouts
-// in German and English.
+// first sheet only, and the late entry taking the keys in the main window once
+// the full-screen sheet has made way for it; the desk opening the real
+// windows; pictures and printouts in German and English.
 #include "dko_window_fixture.h"
 
 #include "doubleko/frm_dkoraster32.h"
 #include "foundation/db.h"
+#include "foundation/frame/demomdi.h"
 #include "foundation/flexgrid.h"
 #include "foundation/twips.h"
 #include "knockout/game_dialog.h"
@@ -24,6 +26,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QTest>
@@ -478,6 +482,40 @@ TEST_F(DoubleKo32, LateEntryIsOfferedOnTheFirstSheetOnly)
         ++offered;
     }
     EXPECT_GT(offered, 4);
+}
+
+// Fault: where the window manager had kept the focus on the main window
+// while the full-screen sheet was shown, filling a bye left the program
+// without an active window once the sheet had made way: the late entry stood
+// in the main window without the keys, as nothing told the program that the
+// main window had them. Offscreen nothing tells it either: the late entry
+// takes the keys in the main window because the program asks for them.
+TEST_F(DoubleKo32, TheLateEntryOfAFullScreenSheetTakesTheKeysInTheMainWindow)
+{
+    KoRound r = drawnRound({.entrants = 27});
+    DemoMDI m;
+    m.show();
+    flush();
+    auto* w = open(r, 21);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->isWindow());
+    ASSERT_EQ(QApplication::activeWindow(), w);
+    int bye = -1;
+    for (int i = 0; i < w->boxCount() && bye < 0; ++i)
+        if (!w->box(i)->isHidden() && w->box(i)->playerId(2) == kBye)
+            bye = i;
+    ASSERT_GE(bye, 0);
+    prompts_->answer(3);  // fill the bye
+    test::click(w->box(bye)->name(1), {}, Qt::RightButton);
+    flush();
+    flush();
+    EXPECT_FALSE(WindowRegistry::isOpen(kFirst));
+    QWidget* late = WindowRegistry::find(QStringLiteral("frmSpielernachm_T"));
+    ASSERT_TRUE(late);
+    ASSERT_TRUE(m.mdiArea()->activeSubWindow());
+    EXPECT_EQ(m.mdiArea()->activeSubWindow()->widget(), late);
+    EXPECT_EQ(QApplication::activeWindow(), &m);
+    EXPECT_TRUE(late->isAncestorOf(QApplication::focusWidget()));
 }
 
 // ---------------------------------------------------------------- the second sheet
