@@ -783,6 +783,18 @@ int Db::rowsAffected() { return st().rowsAffected; }
 QVariant Db::lastInsertId() { return st().lastInsertId; }
 qint64 Db::statementCount() { return st().statements; }
 
+QString escapeLike(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out.append(QLatin1Char('\\'));
+        out.append(c);
+    }
+    return out;
+}
+
 bool execInGroups(const QString& head, int width, const QVariantList& tuples, const QString& tail,
                   const QVariantList& tailValues)
 {

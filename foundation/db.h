@@ -310,6 +310,10 @@ bool execInGroups(const QString& head, int width, const QVariantList& tuples, co
 bool execOverValues(const QString& head, int width, const QVariantList& tuples, const QString& tail,
                     const QVariantList& tailValues);
 
+// `text` for a LIKE pattern with ESCAPE '\': its wildcards % and _ (and the
+// escape character \ itself) match as plain characters.
+QString escapeLike(const QString& text);
+
 // What `read` gives (a list of rows, say) when every read inside it
 // succeeded, else an empty one: a window shows nothing rather than what was
 // read in part. The user hears of the failure once (Db::reading).

@@ -31,21 +31,9 @@ const QVector<SortKey>& sortKeys()
     return keys;
 }
 
-QString escapeLike(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 4);
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out.append(QLatin1Char('\\'));
-        out.append(c);
-    }
-    return out;
-}
-
 Statement containsCondition(const QString& x)
 {
-    const QString pattern = QLatin1Char('%') + escapeLike(x) + QLatin1Char('%');
+    const QString pattern = QLatin1Char('%') + kdb::escapeLike(x) + QLatin1Char('%');
     return {QStringLiteral("GFOLD(m_nname) LIKE GFOLD(?) ESCAPE '\\' OR GFOLD(m_vname) LIKE GFOLD(?) ESCAPE '\\'"),
             {pattern, pattern}};
 }

@@ -48,10 +48,6 @@ struct Statement {
     QVariantList values;
 };
 
-// Escapes the LIKE wildcards % and _ (and the escape character \ itself)
-// so that they match literally with ESCAPE '\'.
-QString escapeLike(const QString& text);
-
 // The condition of the "*x" search with its two values: surname or first
 // name contains x, case-insensitively (umlauts too), wildcards literal.
 Statement containsCondition(const QString& x);

@@ -345,24 +345,6 @@ int pokalaneListRowOf(const std::vector<ListKey>& keys, const ListKey& key)
     return it == keys.cend() ? 0 : int(it - keys.cbegin()) + 1;
 }
 
-namespace {
-
-// `text` for a LIKE pattern whose escape is a backslash: its wildcards as
-// plain characters.
-QString likeEscaped(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
-}
-
-}  // namespace
-
 int pokalaneListFind(const std::vector<ListKey>& keys, const QString& typed, int from)
 {
     if (keys.empty() || typed.isEmpty())
@@ -380,7 +362,7 @@ int pokalaneListFind(const std::vector<ListKey>& keys, const QString& typed, int
     Db::readRows(QStringLiteral("select Pokalanid, Pokalanbezeichnung from Pokalane "
                                 "WHERE Pokalanbezeichnung LIKE ? ESCAPE '\\' "
                                 "ORDER BY Pokalanbezeichnung COLLATE NOCASE, Pokalanid"),
-                 {likeEscaped(typed.toCaseFolded()) + QLatin1Char('%')},
+                 {kdb::escapeLike(typed.toCaseFolded()) + QLatin1Char('%')},
                  [&](const kdb::RowReader& r) { take(r, ascii); });
     Db::readRows(QStringLiteral("select Pokalanid, Pokalanbezeichnung from Pokalane WHERE "
                                 "typeof(Pokalanbezeichnung) <> 'text' OR "

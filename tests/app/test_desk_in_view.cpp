@@ -70,11 +70,7 @@ protected:
     {
         QTreeWidgetItem* it = d->item(key);
         ASSERT_TRUE(it) << key.toStdString();
-        for (QTreeWidgetItem* p = it->parent(); p; p = p->parent())
-            p->setExpanded(true);
-        d->orgTree()->scrollToItem(it);
-        settle();
-        click(d->orgTree()->viewport(), d->orgTree()->visualItemRect(it).center());
+        clickItem(d->orgTree(), it);
         settle();
     }
 

@@ -1092,9 +1092,7 @@ TEST_F(FileHeldByAnotherProgram, AFailedReloadKeepsWhatTheWindowShowed)
         return found.isEmpty() ? nullptr : found.first();
     };
     const auto clickNode = [](QWidget* desk, QTreeWidgetItem* item) {
-        QTreeWidget* tree = qobject_cast<ControlDesk*>(desk)->orgTree();
-        tree->scrollToItem(item);
-        test::click(tree->viewport(), tree->visualItemRect(item).center());
+        test::clickItem(qobject_cast<ControlDesk*>(desk)->orgTree(), item);
     };
     struct Reload {
         const char* what;

@@ -77,11 +77,7 @@ public:
                 node = d->item(n.key);
         if (!node)
             return nullptr;
-        for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
-            p->setExpanded(true);
-        d->orgTree()->scrollToItem(node);
-        flush();
-        click(d->orgTree()->viewport(), d->orgTree()->visualItemRect(node).center());
+        clickItem(d->orgTree(), node);
         flush();
         return qobject_cast<frmRREingabe*>(WindowRegistry::find(QStringLiteral("frmRREingabe")));
     }

@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QToolTip>
 #include <QTest>
 #include <QWindow>
@@ -322,6 +323,16 @@ void doubleClick(QWidget* w, QPoint at)
     QWindow* win = windowOf(w, at, &p);
     ASSERT_TRUE(win) << "no window shown for " << w->objectName().toStdString();
     QTest::mouseDClick(win, Qt::LeftButton, Qt::NoModifier, p);
+}
+
+void clickItem(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    ASSERT_TRUE(tree && item);
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    tree->scrollToItem(item);
+    QCoreApplication::processEvents();
+    click(tree->viewport(), tree->visualItemRect(item).center());
 }
 
 QWidget* focused() { return QApplication::focusWidget(); }

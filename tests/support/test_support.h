@@ -178,6 +178,9 @@ QRect inkedPixels(const class QImage& rendered);
 void activate(QWidget* window);
 void click(QWidget* w, QPoint at = {}, Qt::MouseButton button = Qt::LeftButton);
 void doubleClick(QWidget* w, QPoint at = {});
+// A click on an item of a tree, as a person makes it: its branch opened,
+// the item scrolled into view and clicked in its middle.
+void clickItem(class QTreeWidget* tree, class QTreeWidgetItem* item);
 void typeKeys(const QString& text);
 void hitKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 QWidget* focused();
