@@ -45,6 +45,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <vector>
 #include <memory>
@@ -590,33 +591,20 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
     for (int tournaments : sizes) {
-        for (const WindowCase& w : kWindows)
-            benchmark::RegisterBenchmark(
-                (std::string(w.name) + "/" + std::to_string(tournaments)).c_str(),
-                [&w, tournaments](benchmark::State& st) { measureWindow(st, w, tournaments); })
+        // A benchmark "<name>/<tournaments>" that runs `measure` on that history.
+        const auto add = [tournaments](const std::string& name, std::function<void(benchmark::State&, int)> measure) {
+            benchmark::RegisterBenchmark((name + "/" + std::to_string(tournaments)).c_str(),
+                                         [measure, tournaments](benchmark::State& st) { measure(st, tournaments); })
                 ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("frmRLEinzel_after_frmKOTabelle/" + std::to_string(tournaments)).c_str(),
-                                     [tournaments](benchmark::State& st) {
-                                         measureRankingAfterFinalTable(st, tournaments);
-                                     })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("frmPokalane_scroll/" + std::to_string(tournaments)).c_str(),
-                                     [tournaments](benchmark::State& st) { measurePokalaneScroll(st, tournaments); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("frmPokalane_statements/" + std::to_string(tournaments)).c_str(),
-                                     [tournaments](benchmark::State& st) { measurePokalaneStatements(st, tournaments); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("frmPokalane_find/" + std::to_string(tournaments)).c_str(),
-                                     [tournaments](benchmark::State& st) { measurePokalaneFind(st, tournaments, 2); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("frmPokalane_find_statement/" + std::to_string(tournaments)).c_str(),
-                                     [tournaments](benchmark::State& st) {
-                                         measurePokalaneFindStatement(st, tournaments);
-                                     })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("frmPokalane_find_pages/" + std::to_string(tournaments)).c_str(),
-                                     [tournaments](benchmark::State& st) { measurePokalaneFind(st, tournaments, 4); })
-            ->Unit(benchmark::kMillisecond);
+        };
+        for (const WindowCase& w : kWindows)
+            add(w.name, [&w](benchmark::State& st, int t) { measureWindow(st, w, t); });
+        add("frmRLEinzel_after_frmKOTabelle", measureRankingAfterFinalTable);
+        add("frmPokalane_scroll", measurePokalaneScroll);
+        add("frmPokalane_statements", measurePokalaneStatements);
+        add("frmPokalane_find", [](benchmark::State& st, int t) { measurePokalaneFind(st, t, 2); });
+        add("frmPokalane_find_statement", measurePokalaneFindStatement);
+        add("frmPokalane_find_pages", [](benchmark::State& st, int t) { measurePokalaneFind(st, t, 4); });
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -686,12 +686,11 @@ bool MasterDataForm::FillGrid()
     });
     if (!filled)
         return false;
-    topRow_ = topRow;
     if (mode != SheetMode::Delete && sheetRow > 0)
         reselect_ = sheetRow;
     layoutAfterFill();
     if (reselect_ > 0)
-        ReselectRow(grid_, reselect_, topRow_);
+        ReselectRow(grid_, reselect_, topRow);
     return true;
 }
 

@@ -430,7 +430,6 @@ private:
     KeyPreview* keys_ = nullptr;
     SortState sort_;
     int reselect_ = 0;
-    int topRow_ = 0;
     bool searchFocus_ = false;
 };
 

@@ -194,10 +194,9 @@ bool TwoLevelEditor::FillGrid()
     rowToReselect_ = 0;
     selectNew_ = false;
     if (filled) {
-        savedTopRow_ = topRow;
         layoutAfterFill();
         if (reselect > 0)
-            ReselectRow(grid_, reselect, savedTopRow_);
+            ReselectRow(grid_, reselect, topRow);
     }
     EnableListButtons();
     return filled;

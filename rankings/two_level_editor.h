@@ -139,7 +139,6 @@ private:
     QGroupBox* frame2_ = nullptr;
     QVector<QPushButton*> buttons_;
     HoverBold* hover_ = nullptr;
-    int savedTopRow_ = 0;
 };
 
 }  // namespace kordavin::rankings

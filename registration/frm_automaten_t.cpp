@@ -166,9 +166,8 @@ bool frmAutomaten_T::FillGrid()
     });
     if (!filled)
         return false;
-    top1_ = top;
     reselect1_ = reselect;
-    finishFill(grid1_, sort1_, title1_, reselect1_, top1_);
+    finishFill(grid1_, sort1_, title1_, reselect1_, top);
     layOutLists();
     sheet_->move(sheet_->x(), grid1_->y() + grid1_->height() + twipsToPx(300));
     return true;
@@ -198,11 +197,10 @@ bool frmAutomaten_T::FillGrid2()
     if (!filled)
         return false;
     assigned_ = assigned;
-    top2_ = top;
     reselect2_ = reselect;
     placeBesideDesk(this);
     layOutLists();
-    finishFill(grid2_, sort2_, title2_, reselect2_, top2_);
+    finishFill(grid2_, sort2_, title2_, reselect2_, top);
     return true;
 }
 

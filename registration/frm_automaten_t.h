@@ -73,7 +73,7 @@ private:
     QLineEdit* desc_ = nullptr;
     QCheckBox* checkavailable_ = nullptr;
     SortState sort1_, sort2_;
-    int reselect1_ = 0, reselect2_ = 0, top1_ = 0, top2_ = 0;
+    int reselect1_ = 0, reselect2_ = 0;
     QString assignedMode_;
     QVector<AssignedRow> assigned_;
     KeyPreview* keys_ = nullptr;

@@ -227,12 +227,11 @@ bool frmSpieler_T::FillGrid2()
     if (!filled)
         return false;
     rows2_ = rows;
-    top2_ = top;
     if (found > 0)
         reselect2_ = found;
     placeBesideDesk(this);
     layOutLists();
-    finishFill(grid2_, sort2_, title2_, reselect2_, top2_ > grid2_->dataRows() ? 1 : top2_);
+    finishFill(grid2_, sort2_, title2_, reselect2_, top > grid2_->dataRows() ? 1 : top);
     return true;
 }
 

@@ -80,7 +80,6 @@ private:
     QStringList clubIds2_, teamIds2_;
     SortState sort2_;
     int reselect2_ = 0;
-    int top2_ = 0;
     QString lastAction_;
     QVector<EntrantRow> rows2_;
     KeyPreview* keys_ = nullptr;

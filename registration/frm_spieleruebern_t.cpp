@@ -253,9 +253,8 @@ bool frmSpieleruebern_T::FillGrid()
     });
     if (!filled)
         return false;
-    top1_ = top;
     reselect1_ = reselect;
-    finishFill(grid1_, sort1_, title1_, reselect1_, top1_);
+    finishFill(grid1_, sort1_, title1_, reselect1_, top);
     layOutLists();
     // The list and the take-over controls only when the round has rows.
     for (QWidget* w : std::initializer_list<QWidget*>{grid1_, title1_, grid2_, seedLabel_, setzstr_, cmdAnmelden_,
@@ -295,12 +294,11 @@ bool frmSpieleruebern_T::FillGrid2()
     if (!filled)
         return false;
     rows2_ = rows;
-    top2_ = top;
     if (found > 0)
         reselect2_ = found;
     placeBesideDesk(this);
     layOutLists();
-    finishFill(grid2_, sort2_, title2_, reselect2_, top2_);
+    finishFill(grid2_, sort2_, title2_, reselect2_, top);
     return true;
 }
 

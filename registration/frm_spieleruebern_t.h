@@ -89,7 +89,7 @@ private:
     QPushButton* cancel2_ = nullptr;
     SheetGuard* guard_ = nullptr;
     SortState sort1_, sort2_;
-    int reselect1_ = 0, reselect2_ = 0, top1_ = 0, top2_ = 0;
+    int reselect1_ = 0, reselect2_ = 0;
     KeyPreview* keys_ = nullptr;
 };
 

@@ -310,8 +310,7 @@ bool PlayerListWindow::FillGrid()
         reselect1_ = reselect;
         return false;
     }
-    top1_ = top;
-    finishFill(grid1_, sort1_, title1_, reselect1_, top1_);
+    finishFill(grid1_, sort1_, title1_, reselect1_, top);
     layOutAfterFill1();
     return true;
 }

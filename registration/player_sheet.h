@@ -157,7 +157,6 @@ protected:
     HoverBold* hover_ = nullptr;
     SortState sort1_;
     int reselect1_ = 0;
-    int top1_ = 0;
     int refreshRow_ = 0;  // row the refresh selects: 0 none, 1 the first
 
 private:
