@@ -81,6 +81,16 @@ bool runOnConnection(sqlite3* handle, sqlite3_stmt*& kept, const char* sql)
     return false;
 }
 
+// A file open for reading only, at a look that found another program's
+// commit: its copies made anew, with no look under way meanwhile (the
+// copies' own statements and transaction look for nothing).
+bool remakeCopiesAtTheLook()
+{
+    st().catchingUp = true;
+    const auto done = qScopeGuard([] { st().catchingUp = false; });
+    return refreshCopies();
+}
+
 }  // namespace
 
 namespace detail {
@@ -122,9 +132,7 @@ bool ReadPicture::begin()
             // Made anew inside the picture: the read sees the file as the
             // copies were made for it. The look counts as done only once
             // that succeeded; the next look tries again.
-            st().catchingUp = true;
-            const auto done = qScopeGuard([] { st().catchingUp = false; });
-            if (!refreshCopies())
+            if (!remakeCopiesAtTheLook())
                 return false;
             st().seenVersion = *version;
             return true;
@@ -174,9 +182,7 @@ std::optional<LookUnderLock> lookUnderTheLock()
         look.workFirst = true;
         return look;
     }
-    st().catchingUp = true;
-    const auto done = qScopeGuard([] { st().catchingUp = false; });
-    if (!refreshCopies())
+    if (!remakeCopiesAtTheLook())
         return std::nullopt;
     return look;
 }

@@ -304,7 +304,6 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<Tabl
            createFor(ref.triggers, createTrigger, QStringLiteral("CREATE TEMP TRIGGER "), made);
 }
 
-
 }  // namespace
 
 namespace detail {

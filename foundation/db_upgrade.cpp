@@ -475,11 +475,9 @@ qint64 fileBytes(QSqlDatabase& db)
 
 }  // namespace
 
-
 bool lastFailureWasFull() { return lastFailureFull(); }
 
 void setCheckBesideUpTo(qint64 bytes) { checkBesideUpTo() = bytes; }
-
 
 bool wholeOrNothing(QSqlDatabase& db, const QString& savepoint, QString* error, const std::function<bool()>& work)
 {
@@ -772,4 +770,3 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* engineText, cons
 }
 
 }  // namespace kdb::upgrade
-

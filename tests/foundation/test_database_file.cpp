@@ -383,24 +383,18 @@ void expectToldOnceThatTheFileIsHeld(const PromptScript& prompts)
 
 // Watches, while it lives, the next connection to `file` that opens (the
 // program's, as it opens the file) with `lock`.
-// (Or with another watcher of its statements: `onStatement` with `watcher`.)
 class WatchTheNextConnection {
 public:
-    using OnStatement = int (*)(unsigned, void*, void*, void*);
     WatchTheNextConnection(const QString& file, LockFromStatement* lock)
-        : WatchTheNextConnection(file, &LockFromStatement::onStatement, lock)
-    {
-    }
-    WatchTheNextConnection(const QString& file, OnStatement onStatement, void* watcher)
     {
         path() = QFile::encodeName(file);
-        watching() = {onStatement, watcher};
+        watching() = lock;
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&WatchTheNextConnection::opened));
     }
     ~WatchTheNextConnection()
     {
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&WatchTheNextConnection::opened));
-        watching() = {};
+        watching() = nullptr;
     }
 
 private:
@@ -409,18 +403,16 @@ private:
         static QByteArray p;
         return p;
     }
-    static std::pair<OnStatement, void*>& watching()
+    static LockFromStatement*& watching()
     {
-        static std::pair<OnStatement, void*> w;
-        return w;
+        static LockFromStatement* l = nullptr;
+        return l;
     }
     static int opened(sqlite3* db, const char**, const struct sqlite3_api_routines*)
     {
         const char* name = sqlite3_db_filename(db, "main");
-        if (watching().first && name && path() == QByteArray(name)) {
-            const auto [onStatement, watcher] = std::exchange(watching(), {});
-            sqlite3_trace_v2(db, SQLITE_TRACE_STMT, onStatement, watcher);
-        }
+        if (watching() && name && path() == QByteArray(name))
+            sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &LockFromStatement::onStatement, std::exchange(watching(), nullptr));
         return SQLITE_OK;
     }
 };
