@@ -449,7 +449,7 @@ bool Db::open()
         if (!copies->ok && outcome == upgrade::Outcome::ReadOnlyOlder)
             outcome = upgrade::Outcome::Incomplete;
     } else {
-        outcome = upgrade::bringUpToDate(db, readOnly, &why, inStep);
+        outcome = upgrade::bringUpToDate(db, &why, inStep);
     }
     bool upgraded = false;
     // A file that cannot be brought up to date or does not look like one of

@@ -10,7 +10,8 @@
 // steps work on in parts is copied only for the parts the due work touches
 // and read through a view that gives the file's rows of every other part.
 // The statements are built from the shipped layout as the upgrade reads it
-// (db_upgrade.cpp), which also makes up an older layout's tables here.
+// (db_upgrade.cpp), which also decides what an older layout's copies make
+// up; they are made here.
 #include "db_internal.h"
 
 #include "db_upgrade.h"
@@ -383,14 +384,35 @@ bool dropCopies(QSqlDatabase& db, QString* error)
     return true;
 }
 
+namespace {
+
+// What an older file's layout lacks (as the upgrade found it) made up in
+// copies: the tables it lacks, and those that lack columns, as temporary
+// tables of the shipped layout with the rows the file holds, and the
+// upgrade's statements for an older file's rows run on them. False where
+// that failed (logged): the file cannot be read as it is.
+bool makeUpTheLayout(QSqlDatabase& db, const upgrade::ReadOnlyLacks& lacks, QString* why)
+{
+    bool ok = shadowTables(db, lacks.tables, why);
+    for (const QString& sql : lacks.statements)
+        ok = ok && run(db, sql, why);
+    if (!ok)
+        qCWarning(lcDatabase).noquote() << "an older file open for reading only lacks"
+                                        << lacks.lacking.join(QStringLiteral(", "))
+                                        << "and could not be read as brought up to date:" << *why;
+    return ok;
+}
+
+}  // namespace
+
 // Makes the temporary copies through which a file open for reading only is
 // read anew, for the file as it is now, in one savepoint, at the open and
 // at every later look after another program's commit: the copies made
-// before go; what an older layout lacks is made up (the upgrade's copies);
-// where work is due for the commit steps, the tables they read and write
-// are copied (of the tables they work on in parts, the parts the due work
-// touches: the rows the other program wrote itself are read from the file)
-// and the steps do the work in them. So the cost follows what the other
+// before go; what an older layout lacks, as the upgrade found it, is made
+// up (makeUpTheLayout); where work is due for the commit steps, the tables
+// they read and write are copied (of the tables they work on in parts, the
+// parts the due work touches: the rows the other program wrote itself are
+// read from the file) and the steps do the work in them. So the cost follows what the other
 // program left due, not the file's history. Where anything fails, the
 // savepoint is rolled back: the copies as they were stay, whole.
 CopiesMade remakeCopies(QSqlDatabase& db)
@@ -421,7 +443,10 @@ CopiesMade remakeCopies(QSqlDatabase& db)
     made.ok = wholeOrNothing(db, QStringLiteral("kordavin_copies"), why, [&] {
         if (!dropCopies(db, why))
             return false;
-        made.layout = upgrade::bringUpToDate(db, true, why);
+        upgrade::ReadOnlyLacks lacks;
+        made.layout = upgrade::bringUpToDate(db, why, {}, &lacks);
+        if (made.layout == upgrade::Outcome::ReadOnlyOlder && !makeUpTheLayout(db, lacks, why))
+            made.layout = upgrade::Outcome::Incomplete;
         if (made.layout != upgrade::Outcome::UpToDate && made.layout != upgrade::Outcome::ReadOnlyOlder)
             return false;
         // An older layout's copies hold work for the steps (the upgrade's);
