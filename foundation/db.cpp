@@ -253,6 +253,11 @@ bool Db::isOpen() { return connection().isOpen(); }
 void Db::close()
 {
     waitOver();
+    // SQLite checkpoints no log at the close of a file that has moved.
+    if (st().logHoldsOurs)
+        emptyTheLog(false);
+    st().moved = false;
+    st().logHoldsOurs = false;
     for (sqlite3_stmt** kept : {&st().dataVersion, &st().beginRead, &st().endRead})
         if (*kept)
             sqlite3_finalize(std::exchange(*kept, nullptr));
@@ -532,6 +537,8 @@ bool Db::open()
     }
     // Copies that could not be made are made at the next look.
     st().seenVersion = !copies || copies->ok ? version : -1;
+    // What the open's own transactions committed leaves the log too.
+    emptyTheLog(false);
     if (readOnly) {
         qCInfo(lcDatabase) << "opened" << file << "for reading only";
         QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 1"));
