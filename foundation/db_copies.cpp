@@ -157,8 +157,8 @@ std::optional<QString> fromTheParts(QSqlDatabase& db, const TableParts& parts, c
     // How many of the file's rows the parts hold (read from the keys' index
     // of the file: as many entries as due rows), against the span of its
     // ids (two looks into the table), which no fewer rows than it holds
-    // take; where the due rows are half of that or more, how many rows it
-    // holds (read from the pages of its smallest index).
+    // take; where the due rows are half of that or more, but fewer, how
+    // many rows it holds (read from the pages of its smallest index).
     const QString fromFile = QStringLiteral(" main.") + table + QStringLiteral(" x");
     const std::optional<qint64> due = countOf(
         db, QStringLiteral("SELECT count(*) FROM temp.") + *partsTable + QStringLiteral(" p CROSS JOIN") + fromFile +
@@ -171,8 +171,9 @@ std::optional<QString> fromTheParts(QSqlDatabase& db, const TableParts& parts, c
                 error);
     if (!due || !span)
         return std::nullopt;
+    const bool spanTells = *due * 2 < *span || *due >= *span;
     const std::optional<qint64> all =
-        *due * 2 < *span ? span : countOf(db, QStringLiteral("SELECT count(*) FROM") + fromFile, error);
+        spanTells ? span : countOf(db, QStringLiteral("SELECT count(*) FROM") + fromFile, error);
     if (!all)
         return std::nullopt;
     if (*due >= *all) {
@@ -188,11 +189,31 @@ std::optional<QString> fromTheParts(QSqlDatabase& db, const TableParts& parts, c
 }
 
 // The one index of a copy of a table in parts (`table`, its quoted name),
-// on the columns that tell a part: every read of the copy by a part or by
-// the first of its columns finds its rows by it. Made once the rows are in,
-// which costs less than keeping it while they go in.
+// on the columns that tell a part first: every read of the copy by a part
+// or by the first of its columns finds its rows by it. It is the shipped
+// index of the table that begins with those columns, where there is one:
+// made before a whole table's rows go in, SQLite copies the file's own
+// index (a file's that has it as shipped) as it is, in its order, instead
+// of sorting every row anew. Made otherwise once the rows are in, which
+// costs less than keeping it while they go in.
 bool indexTheParts(QSqlDatabase& db, const TableParts& parts, const QString& table, QString* error)
 {
+    static const QRegularExpression createIndex(
+        QStringLiteral("^(CREATE\\s+INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?)(\\w+)\\s+ON\\s+\\w+\\s*\\(([^)]*)\\)\\s*;?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QMap<QString, QPair<QString, QString>>& shipped = shippedLayout().indexes;
+    for (auto it = shipped.cbegin(); it != shipped.cend(); ++it) {
+        if (it.value().first != parts.table)
+            continue;
+        const QRegularExpressionMatch m = createIndex.match(it.value().second.trimmed());
+        QStringList columns;
+        for (const QString& c : m.captured(3).split(QLatin1Char(',')))
+            columns << c.trimmed();
+        if (m.hasMatch() && columns.mid(0, parts.key.size()) == parts.key)
+            return run(db, QString(it.value().second).replace(createIndex, QStringLiteral("\\1temp.\\2 ON ") + table +
+                                                                                 QStringLiteral(" (\\3)")),
+                       error);
+    }
     const auto keys = identifiers(parts.key, error);
     const auto keyIndex = copyName(parts.table, kPartIndexSuffix, error);
     return keys && keyIndex &&
@@ -274,11 +295,13 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<Tabl
                          (from->isEmpty() ? QStringLiteral(" FROM main.") + *table + QStringLiteral(" x") : *from);
         // Every row of a table whose columns the file has as shipped, in
         // their order: in the form SQLite copies its records by as they are,
-        // without taking them apart (about half the cost of a plain copy).
-        if (from->isEmpty() && common == shipped)
+        // without taking them apart (about half the cost of a plain copy),
+        // and a copy in parts with the file's own index the same way.
+        const bool asTheyAre = from->isEmpty() && common == shipped;
+        if (asTheyAre)
             insert = QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" SELECT * FROM main.") + *table;
-        if (!run(db, insert, error) ||
-            (parts && !indexTheParts(db, *parts, *table, error)) ||
+        if ((parts && asTheyAre && !indexTheParts(db, *parts, *table, error)) || !run(db, insert, error) ||
+            (parts && !asTheyAre && !indexTheParts(db, *parts, *table, error)) ||
             !countOnFromTheFile(db, t, *table, error))
             return false;
     }
