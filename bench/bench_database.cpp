@@ -4,7 +4,7 @@
 // one holding 1,000 played tournaments; the first read after another
 // program's change also on one of 10,000, as are the copies of a read-only
 // file whose every round another program left due, beside the plain copy
-// of the same rows.
+// of the same rows, each after another program's commit.
 #include "bench_support.h"
 
 #include "foundation/db.h"
@@ -282,6 +282,40 @@ void onTheConnection(const QString& sql)
         qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
 }
 
+// The copies and their floor below each iteration after another program's
+// commit, as the program meets the copies: the commit empties the page
+// cache of the program's connection, so both read the file's pages anew.
+// A fixed count of iterations, the same for both.
+constexpr int kColdIterations = 10;
+
+// The file of openEveryRoundDue, opened for reading only, and another
+// program beside it that changes the points scheme's row again before each
+// iteration (every round stays due). The file itself is made writable again
+// for that other program; the program's connection stays as it was opened.
+class EveryRoundDueReadOnly {
+public:
+    explicit EveryRoundDueReadOnly(int tournaments) : dir_(bench::openFreshDatabase())
+    {
+        file_ = kdb::Db::databaseFile();
+        kdb::Db::close();
+        openEveryRoundDue(file_, tournaments);
+        if (!kdb::Db::isReadOnly())
+            qFatal("the file did not open for reading only");
+        QFile::setPermissions(file_, QFile::ReadOwner | QFile::WriteOwner);
+        onTheConnection(QStringLiteral("PRAGMA query_only = 0"));
+    }
+    ~EveryRoundDueReadOnly() { kdb::Db::close(); }
+    // Another program's commit: the program's page cache is empty after it.
+    void anotherProgramCommits() const
+    {
+        runOnTheFile(file_, {QStringLiteral("UPDATE RLSchemapos SET punkte = punkte + 1 WHERE platz = 1")});
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString file_;
+};
+
 // The temporary copies of a read-only file, made anew, whose every round
 // another program left due (a row of the points scheme they all use
 // changed): the tables the commit steps read and write, the placings of
@@ -290,52 +324,53 @@ void onTheConnection(const QString& sql)
 // tournaments (0, 1,000 or 10,000, one round of 32 placings each).
 void BM_ReadOnlyCopiesEveryRoundDue(benchmark::State& state)
 {
-    auto dir = bench::openFreshDatabase();
-    const QString file = kdb::Db::databaseFile();
-    kdb::Db::close();
-    openEveryRoundDue(file, int(state.range(0)));
+    const EveryRoundDueReadOnly file(int(state.range(0)));
     QSqlDatabase db = kdb::Db::connection();
     QStringList whole = kdb::detail::inStepTables();
     const QVector<kdb::TableParts> parted = kdb::detail::partedTables();
     for (const kdb::TableParts& p : parted)
         whole.removeAll(p.table);
     QString why;
-    onTheConnection(QStringLiteral("PRAGMA query_only = 0"));
     for (auto _ : state) {
         state.PauseTiming();
         if (!kdb::detail::dropCopies(db, &why))
             qFatal("dropping the copies: %s", qPrintable(why));
+        file.anotherProgramCommits();
         state.ResumeTiming();
         if (!kdb::detail::shadowTables(db, whole, &why, parted) || !kdb::detail::showParts(db, parted, &why))
             qFatal("the copies: %s", qPrintable(why));
     }
     state.counters["rows"] = double(kdb::Db::scalar(QStringLiteral("select count(*) from T_Tabelle")).toLongLong());
-    state.SetLabel(std::to_string(state.range(0)) + " tournaments, every round due");
-    kdb::Db::close();
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    state.SetLabel(std::to_string(state.range(0)) + " tournaments, every round due, after another program's commit");
 }
-BENCHMARK(BM_ReadOnlyCopiesEveryRoundDue)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOnlyCopiesEveryRoundDue)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(kColdIterations)
+    ->Unit(benchmark::kMillisecond);
 
 // The floor of the copies above: every row of the placings copied into a
-// temporary table by the bare statement, on the same connection and file.
+// temporary table by the bare statement, on the same connection and file,
+// after the same commit of another program.
 void BM_PlainCopyOfTheGames(benchmark::State& state)
 {
-    auto dir = bench::openFreshDatabase();
-    const QString file = kdb::Db::databaseFile();
-    kdb::Db::close();
-    openEveryRoundDue(file, int(state.range(0)));
-    onTheConnection(QStringLiteral("PRAGMA query_only = 0"));
+    const EveryRoundDueReadOnly file(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         onTheConnection(QStringLiteral("DROP TABLE IF EXISTS temp.plain_copy"));
+        file.anotherProgramCommits();
         state.ResumeTiming();
         onTheConnection(QStringLiteral("CREATE TEMP TABLE plain_copy AS SELECT * FROM main.T_Tabelle"));
     }
-    state.SetLabel(std::to_string(state.range(0)) + " tournaments");
-    kdb::Db::close();
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    state.SetLabel(std::to_string(state.range(0)) + " tournaments, after another program's commit");
 }
-BENCHMARK(BM_PlainCopyOfTheGames)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCopyOfTheGames)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(kColdIterations)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -253,6 +253,11 @@ bool Db::isOpen() { return connection().isOpen(); }
 void Db::close()
 {
     waitOver();
+    // SQLite checkpoints no log at the close of a file that has moved.
+    if (st().logHoldsOurs)
+        emptyTheLog(false);
+    st().moved = false;
+    st().logHoldsOurs = false;
     for (sqlite3_stmt** kept : {&st().dataVersion, &st().beginRead, &st().endRead})
         if (*kept)
             sqlite3_finalize(std::exchange(*kept, nullptr));
@@ -449,7 +454,7 @@ bool Db::open()
         if (!copies->ok && outcome == upgrade::Outcome::ReadOnlyOlder)
             outcome = upgrade::Outcome::Incomplete;
     } else {
-        outcome = upgrade::bringUpToDate(db, readOnly, &why, inStep);
+        outcome = upgrade::bringUpToDate(db, &why, inStep);
     }
     bool upgraded = false;
     // A file that cannot be brought up to date or does not look like one of
@@ -532,6 +537,8 @@ bool Db::open()
     }
     // Copies that could not be made are made at the next look.
     st().seenVersion = !copies || copies->ok ? version : -1;
+    // What the open's own transactions committed leaves the log too.
+    emptyTheLog(false);
     if (readOnly) {
         qCInfo(lcDatabase) << "opened" << file << "for reading only";
         QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 1"));

@@ -7,8 +7,8 @@
 //
 // Db is the one face of the connection; its code is in db.cpp (the
 // connection and its statements) and, one rule to a file, in
-// db_transaction.cpp, db_wait.cpp, db_catchup.cpp, db_copies.cpp and
-// db_messages.cpp (see db_internal.h).
+// db_transaction.cpp, db_wait.cpp, db_catchup.cpp, db_moved.cpp,
+// db_copies.cpp and db_messages.cpp (see db_internal.h).
 #pragma once
 
 #include <QSqlDatabase>

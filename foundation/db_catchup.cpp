@@ -113,6 +113,8 @@ bool ReadPicture::begin()
     sqlite3* handle = handleOf(Db::connection());
     if (!mayLook(handle) || sqlite3_get_autocommit(handle) == 0)
         return true;
+    if (refusedAsMoved(true))
+        return false;
     // The commits a read may still bring in: one for a read outside a
     // reading, what is left of the reading's own.
     int single = 1;

@@ -10,7 +10,8 @@
 // steps work on in parts is copied only for the parts the due work touches
 // and read through a view that gives the file's rows of every other part.
 // The statements are built from the shipped layout as the upgrade reads it
-// (db_upgrade.cpp), which also makes up an older layout's tables here.
+// (db_upgrade.cpp), which also decides what an older layout's copies make
+// up; they are made here.
 #include "db_internal.h"
 
 #include "db_upgrade.h"
@@ -156,8 +157,8 @@ std::optional<QString> fromTheParts(QSqlDatabase& db, const TableParts& parts, c
     // How many of the file's rows the parts hold (read from the keys' index
     // of the file: as many entries as due rows), against the span of its
     // ids (two looks into the table), which no fewer rows than it holds
-    // take; where the due rows are half of that or more, how many rows it
-    // holds (read from the pages of its smallest index).
+    // take; where the due rows are half of that or more, but fewer, how
+    // many rows it holds (read from the pages of its smallest index).
     const QString fromFile = QStringLiteral(" main.") + table + QStringLiteral(" x");
     const std::optional<qint64> due = countOf(
         db, QStringLiteral("SELECT count(*) FROM temp.") + *partsTable + QStringLiteral(" p CROSS JOIN") + fromFile +
@@ -170,8 +171,9 @@ std::optional<QString> fromTheParts(QSqlDatabase& db, const TableParts& parts, c
                 error);
     if (!due || !span)
         return std::nullopt;
+    const bool spanTells = *due * 2 < *span || *due >= *span;
     const std::optional<qint64> all =
-        *due * 2 < *span ? span : countOf(db, QStringLiteral("SELECT count(*) FROM") + fromFile, error);
+        spanTells ? span : countOf(db, QStringLiteral("SELECT count(*) FROM") + fromFile, error);
     if (!all)
         return std::nullopt;
     if (*due >= *all) {
@@ -187,11 +189,31 @@ std::optional<QString> fromTheParts(QSqlDatabase& db, const TableParts& parts, c
 }
 
 // The one index of a copy of a table in parts (`table`, its quoted name),
-// on the columns that tell a part: every read of the copy by a part or by
-// the first of its columns finds its rows by it. Made once the rows are in,
-// which costs less than keeping it while they go in.
+// on the columns that tell a part first: every read of the copy by a part
+// or by the first of its columns finds its rows by it. It is the shipped
+// index of the table that begins with those columns, where there is one:
+// made before a whole table's rows go in, SQLite copies the file's own
+// index (a file's that has it as shipped) as it is, in its order, instead
+// of sorting every row anew. Made otherwise once the rows are in, which
+// costs less than keeping it while they go in.
 bool indexTheParts(QSqlDatabase& db, const TableParts& parts, const QString& table, QString* error)
 {
+    static const QRegularExpression createIndex(
+        QStringLiteral("^(CREATE\\s+INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?)(\\w+)\\s+ON\\s+\\w+\\s*\\(([^)]*)\\)\\s*;?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QMap<QString, QPair<QString, QString>>& shipped = shippedLayout().indexes;
+    for (auto it = shipped.cbegin(); it != shipped.cend(); ++it) {
+        if (it.value().first != parts.table)
+            continue;
+        const QRegularExpressionMatch m = createIndex.match(it.value().second.trimmed());
+        QStringList columns;
+        for (const QString& c : m.captured(3).split(QLatin1Char(',')))
+            columns << c.trimmed();
+        if (m.hasMatch() && columns.mid(0, parts.key.size()) == parts.key)
+            return run(db, QString(it.value().second).replace(createIndex, QStringLiteral("\\1temp.\\2 ON ") + table +
+                                                                                 QStringLiteral(" (\\3)")),
+                       error);
+    }
     const auto keys = identifiers(parts.key, error);
     const auto keyIndex = copyName(parts.table, kPartIndexSuffix, error);
     return keys && keyIndex &&
@@ -273,11 +295,13 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<Tabl
                          (from->isEmpty() ? QStringLiteral(" FROM main.") + *table + QStringLiteral(" x") : *from);
         // Every row of a table whose columns the file has as shipped, in
         // their order: in the form SQLite copies its records by as they are,
-        // without taking them apart (about half the cost of a plain copy).
-        if (from->isEmpty() && common == shipped)
+        // without taking them apart (about half the cost of a plain copy),
+        // and a copy in parts with the file's own index the same way.
+        const bool asTheyAre = from->isEmpty() && common == shipped;
+        if (asTheyAre)
             insert = QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" SELECT * FROM main.") + *table;
-        if (!run(db, insert, error) ||
-            (parts && !indexTheParts(db, *parts, *table, error)) ||
+        if ((parts && asTheyAre && !indexTheParts(db, *parts, *table, error)) || !run(db, insert, error) ||
+            (parts && !asTheyAre && !indexTheParts(db, *parts, *table, error)) ||
             !countOnFromTheFile(db, t, *table, error))
             return false;
     }
@@ -383,14 +407,35 @@ bool dropCopies(QSqlDatabase& db, QString* error)
     return true;
 }
 
+namespace {
+
+// What an older file's layout lacks (as the upgrade found it) made up in
+// copies: the tables it lacks, and those that lack columns, as temporary
+// tables of the shipped layout with the rows the file holds, and the
+// upgrade's statements for an older file's rows run on them. False where
+// that failed (logged): the file cannot be read as it is.
+bool makeUpTheLayout(QSqlDatabase& db, const upgrade::ReadOnlyLacks& lacks, QString* why)
+{
+    bool ok = shadowTables(db, lacks.tables, why);
+    for (const QString& sql : lacks.statements)
+        ok = ok && run(db, sql, why);
+    if (!ok)
+        qCWarning(lcDatabase).noquote() << "an older file open for reading only lacks"
+                                        << lacks.lacking.join(QStringLiteral(", "))
+                                        << "and could not be read as brought up to date:" << *why;
+    return ok;
+}
+
+}  // namespace
+
 // Makes the temporary copies through which a file open for reading only is
 // read anew, for the file as it is now, in one savepoint, at the open and
 // at every later look after another program's commit: the copies made
-// before go; what an older layout lacks is made up (the upgrade's copies);
-// where work is due for the commit steps, the tables they read and write
-// are copied (of the tables they work on in parts, the parts the due work
-// touches: the rows the other program wrote itself are read from the file)
-// and the steps do the work in them. So the cost follows what the other
+// before go; what an older layout lacks, as the upgrade found it, is made
+// up (makeUpTheLayout); where work is due for the commit steps, the tables
+// they read and write are copied (of the tables they work on in parts, the
+// parts the due work touches: the rows the other program wrote itself are
+// read from the file) and the steps do the work in them. So the cost follows what the other
 // program left due, not the file's history. Where anything fails, the
 // savepoint is rolled back: the copies as they were stay, whole.
 CopiesMade remakeCopies(QSqlDatabase& db)
@@ -421,7 +466,10 @@ CopiesMade remakeCopies(QSqlDatabase& db)
     made.ok = wholeOrNothing(db, QStringLiteral("kordavin_copies"), why, [&] {
         if (!dropCopies(db, why))
             return false;
-        made.layout = upgrade::bringUpToDate(db, true, why);
+        upgrade::ReadOnlyLacks lacks;
+        made.layout = upgrade::bringUpToDate(db, why, {}, &lacks);
+        if (made.layout == upgrade::Outcome::ReadOnlyOlder && !makeUpTheLayout(db, lacks, why))
+            made.layout = upgrade::Outcome::Incomplete;
         if (made.layout != upgrade::Outcome::UpToDate && made.layout != upgrade::Outcome::ReadOnlyOlder)
             return false;
         // An older layout's copies hold work for the steps (the upgrade's);

@@ -8,6 +8,9 @@
 //   db_wait.cpp         the wait for another program that holds the file,
 //                       and the end of an action;
 //   db_catchup.cpp      the look for other programs' commits;
+//   db_moved.cpp        a file moved, replaced or deleted under the
+//                       program, and the write-ahead log kept empty of the
+//                       program's commits;
 //   db_copies.cpp       the temporary copies of a file open for reading only
 //                       and the statements that make them;
 //   db_messages.cpp     the user's texts, and how a failure is told;
@@ -66,6 +69,13 @@ struct DbState {
     // Met a damaged page: from then on the connection refuses every write
     // (PRAGMA query_only), so that the file stays as it is.
     bool damaged = false;
+    // The path no longer names the file the connection opened (another
+    // program moved, replaced or deleted it): nothing more is read or
+    // written through the connection (fileMoved).
+    bool moved = false;
+    // The write-ahead log may still hold commits of the connection's own
+    // (emptyTheLog).
+    bool logHoldsOurs = false;
     // Failed reads so far, and the readings (Db::reading) under way with
     // the first failure they hold to tell at their end.
     qint64 readFailures = 0;
@@ -272,9 +282,26 @@ bool showParts(QSqlDatabase& db, const QVector<TableParts>& parted, QString* err
 // made anew fail.
 bool dropCopies(QSqlDatabase& db, QString* error);
 
+// db_moved.cpp
+// Whether the connection's path no longer names the file it opened: true
+// from the look that found the file moved, replaced or deleted on, until
+// the connection closes.
+bool fileMoved();
+// At a look, and before a commit: where the file moved, the action is
+// refused and the user told (fail(); `read`: as a failure of reading).
+bool refusedAsMoved(bool read);
+// What the user is told then.
+QString movedText();
+// After a commit of the connection's own, and where logHoldsOurs at a look
+// and the close: a write-ahead log is checkpointed into the file the
+// connection has open and emptied; `wait`: for another program's reader
+// or writer that keeps it from that, briefly. Nothing in a file kept with
+// a rollback journal.
+void emptyTheLog(bool wait);
+
 // db_messages.cpp
 // What kind of trouble the last failed call on a connection met.
-enum class Trouble { Other, Busy, Damaged, Recovery, ReadOnly, Full };
+enum class Trouble { Other, Busy, Damaged, Recovery, ReadOnly, Full, Moved };
 Trouble troubleOfCode(int code);
 Trouble troubleOf(const QSqlDatabase& db);
 QString tr(const char* key, const char* german);

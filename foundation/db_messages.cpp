@@ -49,6 +49,8 @@ Trouble troubleOfCode(int code)
     case SQLITE_READONLY:
         // A write that was cut off left a journal that only a program with
         // write access can play back.
+        if (code == SQLITE_READONLY_DBMOVED)
+            return Trouble::Moved;
         return code == SQLITE_READONLY_ROLLBACK || code == SQLITE_READONLY_RECOVERY ? Trouble::Recovery
                                                                                    : Trouble::ReadOnly;
     default:
@@ -192,6 +194,7 @@ QString statementFailed()
     case Trouble::Busy: return busyText();
     case Trouble::Damaged: return damagedText();
     case Trouble::Full: return fullText();
+    case Trouble::Moved: return movedText();
     default: break;
     }
     // A write refused since a damaged page was met: the file stays as it is.
@@ -244,6 +247,7 @@ bool detail::failOpening(const QString& file, int trouble, const QString& detail
         break;
     case Trouble::Full: what = fullText(); break;
     case Trouble::ReadOnly:
+    case Trouble::Moved:
     case Trouble::Other:
         what = openFailedText();
         break;
@@ -254,8 +258,8 @@ bool detail::failOpening(const QString& file, int trouble, const QString& detail
 bool detail::fail(const QString& what, const QString& detail, bool read)
 {
     st().lastError = detail.isEmpty() ? what : what + QStringLiteral("\n\n") + detail;
-    // Another program holds the file: told once in an action.
-    st().lastFailureHeld = what.startsWith(busyText());
+    // Another program holds the file, or moved it: told once in an action.
+    st().lastFailureHeld = what.startsWith(busyText()) || what.startsWith(movedText());
     st().lastFailureFull = what.startsWith(fullText());
     // Inside a reading whatever fails leaves what the window shows in part.
     if (read || st().readingDepth > 0)

@@ -158,6 +158,8 @@ bool Db::transaction(const std::function<bool()>& work)
     // upgrade), this one is a savepoint of it: its work and steps are undone
     // alone when they fail, and land with that transaction's commit.
     const bool inner = !outsideAnyTransaction(db);
+    if (!inner && refusedAsMoved(false))
+        return false;
     const auto run = [&db](const QString& sql) {
         const WaitScope waited;
         QSqlQuery q(db);
@@ -201,6 +203,9 @@ bool Db::transaction(const std::function<bool()>& work)
         ok = false;
         thrown = QStringLiteral("unknown exception");
     }
+    // A file moved while the work ran takes none of it.
+    if (ok && !inner && !st().transactionFailed)
+        ok = !refusedAsMoved(false);
     const bool failed = !ok || st().transactionFailed;
     const bool tell = st().failureToTell;
     st().transactionDepth = 0;
@@ -219,6 +224,8 @@ bool Db::transaction(const std::function<bool()>& work)
             // What the look found is brought in now.
             if (look.version)
                 st().seenVersion = *look.version;
+            if (!inner)
+                emptyTheLog(true);
             return true;
         }
         // Another program holds the file, the disk is full, ...: nothing was

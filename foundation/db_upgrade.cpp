@@ -3,8 +3,9 @@
 // one, the missing tables, columns, indexes and triggers made, the shipped
 // rows replaced and the version stamped, in one transaction that commits
 // only once a check of the whole file, run beside it, found the file sound.
-// An older file open for reading only is read as the upgrade would leave it,
-// in temporary copies (db_copies.cpp).
+// For an older file open for reading only it decides what temporary copies
+// make up so that it reads as the upgrade would leave it (db_copies.cpp
+// makes them).
 //
 // Every name pasted into a statement here is one the shipped schema
 // declares (identifier); everything else is bound as a value. The layout and
@@ -532,7 +533,8 @@ bool fillNewDatabase(QSqlDatabase& db, QString* error)
     return stamp(db, error);
 }
 
-Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* engineText, const std::function<bool()>& inStep)
+Outcome bringUpToDate(QSqlDatabase& db, QString* engineText, const std::function<bool()>& inStep,
+                      ReadOnlyLacks* readOnly)
 {
     lastFailure() = SQLITE_OK;
     const Layout& ref = shippedLayout();
@@ -607,23 +609,18 @@ Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* engineText, cons
     if (readOnly) {
         if (!structural)
             return Outcome::UpToDate;
-        // Read as the upgrade would leave it, in temporary tables.
-        QStringList shadow = missingTables;
-        for (const auto& mc : missingColumns)
-            if (!shadow.contains(mc.first))
-                shadow << mc.first;
-        bool ok = detail::shadowTables(db, shadow, engineText);
+        // Read as the upgrade would leave it: what the copies make up.
+        readOnly->tables = missingTables;
+        readOnly->lacking = missingTables;
+        for (const auto& mc : missingColumns) {
+            if (!readOnly->tables.contains(mc.first))
+                readOnly->tables << mc.first;
+            readOnly->lacking << mc.first + QLatin1Char('.') + mc.second.name;
+        }
         for (const DataStep& step : dataSteps())
-            ok = ok && (version >= step.version || run(db, QLatin1String(step.sql), engineText));
-        if (ok)
-            return Outcome::ReadOnlyOlder;
-        QStringList what = missingTables;
-        for (const auto& mc : missingColumns)
-            what << mc.first + QLatin1Char('.') + mc.second.name;
-        qCWarning(lcDatabase).noquote() << "an older file open for reading only lacks" << what.join(QStringLiteral(", "))
-                                        << "and could not be read as brought up to date:"
-                                        << (engineText ? *engineText : QString());
-        return Outcome::Incomplete;
+            if (version < step.version)
+                readOnly->statements << QString::fromLatin1(step.sql);
+        return Outcome::ReadOnlyOlder;
     }
 
     // Nothing is written into a damaged file: what it holds may still be

@@ -36,8 +36,8 @@ enum class Outcome {
     Upgraded,    // brought up to date in one transaction
     Foreign,     // not a database of this program: untouched
     Newer,       // made by a newer program: untouched
-    ReadOnlyOlder,  // an older file open for reading only: what its layout lacks is made up in
-                    // temporary tables (shadowTables); nothing was written
+    ReadOnlyOlder,  // an older file open for reading only: what its layout lacks is to be made up
+                    // in temporary tables (ReadOnlyLacks); nothing was written or made
     Incomplete,  // tables or columns missing, the file cannot be written, and they could not be made up
     Damaged,     // a check of the whole file found it damaged: nothing is written into it
     Full,        // the disk (or the file's size limit) is full: rolled back
@@ -54,23 +54,35 @@ bool lastFailureWasFull();
 // page, a full disk).
 int lastFailureCode();
 
-// Compares the open file with the shipped layout and rows and, unless
-// `readOnly`, brings it up to date, committing only when a check of the
-// whole file (check::wholeFile) found it sound. A read of the file that
-// failed (another program holds it, say) is a failure (Outcome::Failed),
-// never taken for a table or column the file lacks. An older file open for
-// reading only is read as the upgrade would leave it: its tables that lack
-// columns, and the tables it lacks, are made up in temporary tables, and
-// what the upgrade does to their rows is done there. The steps of the
-// upgrade are told to the open's listener (OpenStage::Upgrading). `inStep`,
-// where given, runs in the upgrade's transaction after it (the work the
-// upgraded file holds for the commit steps); false from it rolls the upgrade
-// back. Where the upgrade did not go through, `engineText` receives why in
-// the database's terms (the engine's own words for a failed statement, what
-// the check of the file found or met, a column that could not be added):
-// for the log, never what the user reads; the Outcome says what happened.
-Outcome bringUpToDate(QSqlDatabase& db, bool readOnly, QString* engineText,
-                      const std::function<bool()>& inStep = {});
+// What an older file open for reading only lacks of this program's layout,
+// as bringUpToDate finds it: the tables that temporary copies make up (those
+// it lacks and those that lack columns), what it lacks by name (for the
+// log), and the statements the upgrade runs on an older file's rows (its
+// data steps above the file's version), to be run on the copies in order.
+struct ReadOnlyLacks {
+    QStringList tables;
+    QStringList lacking;
+    QStringList statements;
+};
+
+// Compares the open file with the shipped layout and rows and brings it up
+// to date, committing only when a check of the whole file
+// (check::wholeFile) found it sound. A read of the file that failed
+// (another program holds it, say) is a failure (Outcome::Failed), never
+// taken for a table or column the file lacks. A file open for reading only
+// (`readOnly` given) is compared only: where its layout is older, `readOnly`
+// receives what its copies make up (Outcome::ReadOnlyOlder; the copies of
+// db_copies.cpp make it), so that it reads as the upgrade would leave it.
+// The steps of the upgrade are told to the open's listener
+// (OpenStage::Upgrading). `inStep`, where given, runs in the upgrade's
+// transaction after it (the work the upgraded file holds for the commit
+// steps); false from it rolls the upgrade back. Where the upgrade did not
+// go through, `engineText` receives why in the database's terms (the
+// engine's own words for a failed statement, what the check of the file
+// found or met, a column that could not be added): for the log, never what
+// the user reads; the Outcome says what happened.
+Outcome bringUpToDate(QSqlDatabase& db, QString* engineText, const std::function<bool()>& inStep = {},
+                      ReadOnlyLacks* readOnly = nullptr);
 
 // The largest file (in bytes) whose check runs beside the upgrade's work,
 // which then keeps all its changes in memory until it commits; a larger

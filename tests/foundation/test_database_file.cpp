@@ -933,6 +933,139 @@ TEST_F(DatabaseFile, ASecondCopyOnTheSameFileIsRefusedBeforeItTouchesIt)
     EXPECT_EQ(count(QStringLiteral("a_system")), 1);
 }
 
+namespace {
+
+// What a statement gives on a connection of its own, as another program or
+// the next start opens the file (`readOnly`: without writing into it or
+// the files beside it), one line per row; "failed" where it failed.
+std::string readAfresh(const QString& file, const char* sql, bool readOnly = false)
+{
+    sqlite3* db = nullptr;
+    std::string out;
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        out = "failed";
+    } else {
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            out += (out.empty() ? "" : "\n") + std::string(text ? text : "");
+        }
+        if (rc != SQLITE_DONE)
+            out = "failed";
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return out;
+}
+
+}  // namespace
+
+// Fault: a file renamed over the program's (by a sync tool, a restore)
+// took the next save, with no message, into the write-ahead log beside it,
+// which the next opener applied to the new file ("Rowid out of order"); with
+// a rollback journal the save failed with a message that said nothing of
+// why, and the windows went on with the file taken away. Whether the file
+// is renamed over, deleted or moved away, kept with a rollback journal or a
+// write-ahead log: a save and a read after it are each refused with one
+// message that says so; the file moved away holds what was saved before;
+// the file that then stands at the path reads sound and as it was put
+// there, while the program still runs and after it ended, and keeps its
+// bytes.
+TEST_F(DatabaseFile, AFileMovedOrReplacedWhileOpenTakesNoWriteAndLeavesTheNewFileAlone)
+{
+    enum class Away { RenamedOver, Deleted, MovedAway };
+    const struct {
+        bool wal;
+        Away away;
+        int language;
+        const char* says;
+    } cases[] = {
+        {false, Away::RenamedOver, 1, "verschoben, ersetzt oder gelöscht"},
+        {false, Away::Deleted, 1, "verschoben, ersetzt oder gelöscht"},
+        {false, Away::MovedAway, 1, "verschoben, ersetzt oder gelöscht"},
+        {true, Away::RenamedOver, 2, "moved, replaced or deleted"},
+        {true, Away::Deleted, 2, "moved, replaced or deleted"},
+        {true, Away::MovedAway, 2, "moved, replaced or deleted"},
+    };
+    QTemporaryDir elsewhere;
+    const QString replacement = elsewhere.filePath(QStringLiteral("replacement.db"));
+    const QString away = elsewhere.filePath(QStringLiteral("away.db"));
+    const QByteArray path = QFile::encodeName(dbPath());
+    const auto save = [](const char* club) {
+        return Db::transaction(
+            [&] { return Db::exec(QStringLiteral("insert into Vereine (v_name) values (?)"), {QString::fromLatin1(club)}); });
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.wal ? "write-ahead log, " : "rollback journal, ") << int(c.away));
+        // A new file of the program's, and another one of the program's with
+        // more pages, which another program is about to put in its place.
+        Db::close();
+        for (const char* beside : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(dbPath() + QLatin1String(beside));
+        QFile::remove(away);
+        ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+        Db::close();
+        QFile::remove(replacement);
+        ASSERT_TRUE(QFile::copy(dbPath(), replacement));
+        ASSERT_EQ(readAfresh(replacement, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                          "300) INSERT INTO Vereine (v_name) SELECT 'Club ' || i FROM n"),
+                  "");
+        const QByteArray replacementBytes = fileHash(replacement);
+        if (c.wal) {
+            ASSERT_EQ(readAfresh(dbPath(), "PRAGMA journal_mode = WAL"), "wal");
+        }
+        ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+        state().LanguageIndex = c.language;
+        ASSERT_TRUE(save("Saved before"));
+        // Taken away under the program.
+        switch (c.away) {
+        case Away::RenamedOver:
+            ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), path.constData()), 0);
+            break;
+        case Away::Deleted:
+            ASSERT_EQ(::unlink(path.constData()), 0);
+            break;
+        case Away::MovedAway:
+            ASSERT_EQ(::rename(path.constData(), QFile::encodeName(away).constData()), 0);
+            break;
+        }
+        prompts_->clear();
+        Db::endAction();
+        EXPECT_FALSE(save("Saved after"));
+        EXPECT_EQ(prompts_->count(), 1);
+        EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8(c.says))) << prompts_->lastText().toStdString();
+        Db::endAction();
+        EXPECT_FALSE(Db::reading([] {
+            Db::scalar(QStringLiteral("select count(*) from Vereine"));
+            Db::scalar(QStringLiteral("select count(*) from a_system"));
+        }));
+        EXPECT_EQ(prompts_->count(), 2);
+        EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8(c.says))) << prompts_->lastText().toStdString();
+        // Restored where the file was taken away.
+        if (c.away != Away::RenamedOver) {
+            ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), path.constData()), 0);
+        }
+        // Another program reads the new file while this one still runs, ...
+        EXPECT_EQ(readAfresh(dbPath(), "PRAGMA integrity_check", true), "ok");
+        EXPECT_EQ(readAfresh(dbPath(), "select count(*) from Vereine WHERE v_name NOT LIKE 'Club %'", true), "0");
+        // ... and once it ended, as the next start does.
+        Db::close();
+        state().LanguageIndex = 1;
+        EXPECT_EQ(fileHash(dbPath()), replacementBytes);
+        EXPECT_EQ(readAfresh(dbPath(), "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(readAfresh(dbPath(), "select count(*) from Vereine WHERE v_name NOT LIKE 'Club %'"), "0");
+        EXPECT_EQ(fileHash(dbPath()), replacementBytes);
+        if (c.away == Away::MovedAway) {
+            EXPECT_EQ(readAfresh(away, "PRAGMA integrity_check"), "ok");
+            EXPECT_EQ(readAfresh(away, "select v_name from Vereine WHERE v_name LIKE 'Saved %' ORDER BY v_name"),
+                      "Saved before");
+        }
+    }
+}
+
 // Fault: with two writers some saves failed at once with "database is
 // locked" although a busy time-out was set: the transaction read first and,
 // meeting the other writer, could not wait.
