@@ -1016,6 +1016,10 @@ TEST_F(WindowSmoke, ASecondCopysRefusalComesAboveTheFirstCopyAndEndsIt)
 // whose clock stands still, so that the wait never ends by itself) or the
 // file is still opening (a start of the program, while another program holds
 // the file); and the next start opens the file.
+// Fault: closed while the open waited for a file that stayed held, the
+// program put the open's failure above the start-up window and stayed,
+// holding its file, until someone answered it. It ends once the open gives
+// up, without a message.
 TEST_F(WindowSmoke, ClosingTheStartWindowThroughTheWindowManagerEndsTheProgram)
 {
     const QString program = dir_->filePath(QStringLiteral("kordavin"));
@@ -1060,8 +1064,10 @@ TEST_F(WindowSmoke, ClosingTheStartWindowThroughTheWindowManagerEndsTheProgram)
         p.start(program, {});
         return p.waitForStarted(kBound);
     };
-    {
-        SCOPED_TRACE("closed while the file opens");
+    // The file freed after the close (the open goes through), or held until
+    // the open gives up: either way the program ends, without a message.
+    for (const bool freed : {true, false}) {
+        SCOPED_TRACE(freed ? "closed while the file opens" : "closed while the open waits in vain");
         OtherProgram other(dbPath());
         ASSERT_TRUE(other.hold());
         QProcess p;
@@ -1075,7 +1081,8 @@ TEST_F(WindowSmoke, ClosingTheStartWindowThroughTheWindowManagerEndsTheProgram)
         })) << "the window manager does not list the start-up window";
         if (window)
             x.close(window);
-        other.release();
+        if (freed)
+            other.release();
         const std::optional<int> ended = endedOfItself(p);
         EXPECT_TRUE(ended) << "the program runs on after its start-up window was closed";
         EXPECT_EQ(ended.value_or(-1), 0);
