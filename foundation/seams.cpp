@@ -22,6 +22,7 @@
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace kordavin {
 
@@ -252,7 +253,44 @@ int& asking()
     return open;
 }
 
+// The hold that takes the messages now, the innermost.
+HeldMessages*& messageHold()
+{
+    static HeldMessages* hold = nullptr;
+    return hold;
+}
+
 }  // namespace
+
+struct HeldMessages::Held {
+    // A message held, with its owner watched: one that goes meanwhile leaves
+    // the message to the window the user works in when it is told.
+    struct Message {
+        PromptRequest request;
+        QPointer<QWidget> owner;
+    };
+    QList<Message> messages;
+};
+
+HeldMessages::HeldMessages() : held_(std::make_unique<Held>()), outer_(messageHold()) { messageHold() = this; }
+
+HeldMessages::~HeldMessages()
+{
+    if (holding_)
+        messageHold() = outer_;
+}
+
+void HeldMessages::tell()
+{
+    if (!holding_)
+        return;
+    holding_ = false;
+    messageHold() = outer_;
+    for (Held::Message& m : std::exchange(held_->messages, {})) {
+        m.request.owner = m.owner;
+        Prompt::ask(m.request);
+    }
+}
 
 bool Prompt::isAsking() { return asking() > 0; }
 
@@ -262,6 +300,10 @@ QVariant Prompt::ask(const PromptRequest& request)
     // window that found "no record" where its read failed) is not shown.
     if (request.kind == PromptRequest::Kind::Message && kdb::Db::readingHasFailed())
         return {};
+    if (HeldMessages* hold = messageHold(); hold && request.kind == PromptRequest::Kind::Message) {
+        hold->held_->messages.append({request, request.owner});
+        return {};
+    }
     ++asking();
     const auto answered = qScopeGuard([] { --asking(); });
     // A box without an owner is a window of its own, which the window

@@ -86,6 +86,29 @@ public:
     static QRect workingArea();
 };
 
+// Holds the messages (one OK button, nothing to answer) asked for while it
+// lives, in their order, instead of showing them: tell() shows them then,
+// and what it did not tell is dropped when it ends. Questions are asked as
+// ever. The start-up window holds what the open of the file says until it
+// knows whether the user, who may have closed it meanwhile, still waits for
+// the program.
+class HeldMessages {
+public:
+    HeldMessages();
+    ~HeldMessages();
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+    // Ends the hold and shows what it held.
+    void tell();
+
+private:
+    friend class Prompt;
+    struct Held;
+    std::unique_ptr<Held> held_;
+    HeldMessages* outer_;
+    bool holding_ = true;
+};
+
 // The message box with up to three own button captions. An empty button2
 // and button3 give one button, an empty button3 two, otherwise three.
 // The last button is the way out that changes nothing: Enter, Esc and the

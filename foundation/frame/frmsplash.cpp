@@ -253,8 +253,10 @@ bool frmSplash::Form_Load()
         showOpenProgress(stage, done, total);
     });
     const auto quiet = qScopeGuard([] { kdb::Db::setOpenProgress({}); });
-    if (!(opener() ? opener()() : Module1::OpenDatabase()))
-        return false;
+    // What the open says (why it failed, that the file is read-only) waits
+    // until it is known whether the user still waits for the program.
+    HeldMessages said;
+    const bool opened = opener() ? opener()() : Module1::OpenDatabase();
     lblStatus_->hide();
     progress_->hide();
     // A click or key given while the file opened was held back; it goes
@@ -263,9 +265,14 @@ bool frmSplash::Form_Load()
     // arrives now.
     QCoreApplication::processEvents();
     if (closeAsked_) {
+        // The user has left: the program ends without a word more, whether
+        // the file opened or not.
         closedWhileOpening_ = true;
         return false;
     }
+    said.tell();
+    if (!opened)
+        return false;
     lblIntro_->show();
     // 6: the wait runs while events flow
     start_ = secondsOfDay();
@@ -309,14 +316,14 @@ void frmSplash::closeEvent(QCloseEvent* e)
         return;
     }
     // Closed while it waits (its close box, Alt+F4, the taskbar): no main
-    // window follows, and the program ends, leaving no process behind that
-    // holds the file.
+    // window follows. The window goes, the program's last, and the program
+    // ends with it (runProgram), leaving no process behind that holds the
+    // file.
     KWindow::closeEvent(e);
     if (!e->isAccepted())
         return;
     finished_ = true;
     timer_->stop();
-    frame::quitProgram();
 }
 
 bool frmSplash::eventFilter(QObject* watched, QEvent* e)

@@ -3,7 +3,8 @@
 // while), then waits 8 seconds (or until "Skip Intro") and shows the main
 // window. Closed by the user before that (its close box, Alt+F4, the
 // taskbar), it ends the program: once the open is over where the file is
-// still opening, at once while it waits.
+// still opening (without a message: what the open had to say is dropped),
+// at once while it waits.
 #pragma once
 
 #include "foundation/db.h"
@@ -30,7 +31,8 @@ public:
     // while it shows. The window, or null when the start goes no further:
     // the database could not be opened (the user has been told why, above
     // the window, which then goes), or the user closed the window while the
-    // file opened (`closed` is then set where given).
+    // file opened, whatever came of the open (`closed` is then set where
+    // given; nothing is told).
     static frmSplash* start(bool* closed = nullptr);
 
     // The load: shows the window, then opens the database. False when it

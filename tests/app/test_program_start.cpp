@@ -20,6 +20,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -437,8 +438,9 @@ class Splash : public StartWindow {};
 // took the window away and left the program running without one, holding
 // its file: the next start was refused as a second copy. Closed while the
 // file opens, the window stays until the open is over, then the program
-// ends; closed while it waits, the program ends at once. Its event loop ends,
-// no main window comes, and another copy of the program opens the file.
+// ends; closed while it waits, the program ends at once, once. Its event
+// loop ends, no main window comes, and another copy of the program opens
+// the file.
 TEST_F(Splash, ClosingTheStartWindowEndsTheProgram)
 {
     const QString program = copyProgram(*dir_);
@@ -446,9 +448,14 @@ TEST_F(Splash, ClosingTheStartWindowEndsTheProgram)
     // The wait never ends by itself.
     Clock::setNow([] { return QDateTime(QDate(2026, 5, 1), QTime(10, 0, 0)); });
     // The program's own end: the event loop ends.
-    frame::setQuitHandler({});
+    int ends = 0;
+    frame::setQuitHandler([&ends] {
+        ++ends;
+        QCoreApplication::exit(0);
+    });
     for (const bool whileOpening : {true, false}) {
         SCOPED_TRACE(whileOpening ? "closed while the file opens" : "closed while it waits");
+        ends = 0;
         LoopGuard guard;
         // A close as the window system gives it (the window manager's close,
         // Alt+F4).
@@ -479,11 +486,75 @@ TEST_F(Splash, ClosingTheStartWindowEndsTheProgram)
         look.stop();
         EXPECT_FALSE(guard.fired) << "the program runs on after its start-up window was closed";
         EXPECT_EQ(code, 0);
+        // Closed while it waits, the window is the program's last, and the
+        // program ends through the one rule for that, once.
+        EXPECT_EQ(ends, whileOpening ? 0 : 1);
         if (whileOpening) {
             EXPECT_TRUE(stayedWhileOpening) << "the window went while the file opened";
         }
         EXPECT_EQ(frame::mainWindow(), nullptr);
         EXPECT_EQ(shownSplash(), nullptr);
+        EXPECT_TRUE(runOnce(program, dir_->path())) << "another start does not open the file";
+        settle();
+    }
+}
+
+// Fault: with the file held by another program as the program started, the
+// start-up window closed while the open waited: when the open gave up, its
+// message came above the start-up window, and the program stayed, holding
+// its file, until someone answered it. Closed while the open waits, the
+// program ends as soon as the open is over, whether the file stays held (the
+// open gives up) or is freed (the file opens): no message box comes, no main
+// window, and the next start opens the file.
+TEST_F(Splash, ClosingTheStartWindowWhileTheOpenWaitsEndsTheProgram)
+{
+    const QString program = copyProgram(*dir_);
+    ASSERT_FALSE(program.isEmpty());
+    Clock::setNow([] { return QDateTime(QDate(2026, 5, 1), QTime(10, 0, 0)); });
+    // The program's own end: the event loop ends.
+    frame::setQuitHandler({});
+    // The program's real message boxes; one that comes up is counted and
+    // closed, so that the program can go on.
+    prompts_->setAnswering(false);
+    for (const bool freed : {false, true}) {
+        SCOPED_TRACE(freed ? "the file freed after the close" : "the file held past the open's wait");
+        kdb::Db::close();
+        test::OtherProgram other(dbPath());
+        ASSERT_TRUE(other.hold());
+        kdb::Db::setBusyTimeout(2000);
+        LoopGuard guard;
+        int boxes = 0;
+        bool closedWhileWaiting = false;
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++boxes;
+                box->done(QMessageBox::Ok);
+                return;
+            }
+            frmSplash* s = shownSplash();
+            if (closedWhileWaiting || !s || !s->lblStatus()->isVisible())
+                return;
+            // The open waits for the file: the window closed as the window
+            // system closes it.
+            closedWhileWaiting = true;
+            guard.arm();
+            s->windowHandle()->close();
+            if (freed)
+                other.release();
+        });
+        look.start();
+        const int code = runProgram();
+        look.stop();
+        other.release();
+        ASSERT_TRUE(closedWhileWaiting);
+        EXPECT_FALSE(guard.fired) << "the program runs on after its start-up window was closed";
+        EXPECT_EQ(boxes, 0) << "a message came after the start-up window was closed";
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(frame::mainWindow(), nullptr);
+        EXPECT_EQ(shownSplash(), nullptr);
+        EXPECT_FALSE(kdb::Db::isOpen());
         EXPECT_TRUE(runOnce(program, dir_->path())) << "another start does not open the file";
         settle();
     }

@@ -52,6 +52,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -437,6 +438,249 @@ private:
     xcb_connection_t* c_;
     xcb_window_t window_ = 0;
     uint32_t marks_ = 0;
+};
+
+// Where the X server shows the program's message boxes and its windows that
+// the window manager leaves alone (its notices, menus and tips), read from
+// the events the X server sends to a connection of the test's own, in the
+// order it made them. A message box is watched from its show event on, which
+// comes before Qt asks the X server to map it; a window the window manager
+// leaves alone from its making on; the root window's children (the window
+// manager's frames) throughout. A showing lasts from the moment the window is
+// on the screen (it and the window manager's frame around it mapped) until it
+// leaves, and keeps every place (position and size on the screen) the window
+// had meanwhile, the first one where it was mapped. Nothing is timed.
+class ShowingsOnX : public QObject {
+public:
+    struct Showing {
+        QString what;  // the window's class and name
+        QRect owner;   // a message box's: the frame of the window it belongs to, as it was shown
+        QList<QRect> places;
+    };
+
+    ShowingsOnX() : c_(xcb_connect(nullptr, nullptr))
+    {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        if (xcb_connection_t* p = program()) {
+            ownBase_ = xcb_get_setup(p)->resource_id_base;
+            ownMask_ = xcb_get_setup(p)->resource_id_mask;
+        }
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+        if (xcb_query_tree_reply_t* r = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr)) {
+            const xcb_window_t* children = xcb_query_tree_children(r);
+            for (int i = 0; i < xcb_query_tree_children_length(r); ++i)
+                learn(children[i]);
+            free(r);
+        }
+        qApp->installEventFilter(this);
+    }
+    ~ShowingsOnX() override
+    {
+        qApp->removeEventFilter(this);
+        xcb_disconnect(c_);
+    }
+    ShowingsOnX(const ShowingsOnX&) = delete;
+    ShowingsOnX& operator=(const ShowingsOnX&) = delete;
+
+    // Every showing until now: what the program asked of the X server before
+    // is done, and the events that came of it read. Called while a message
+    // box shows, it learns the frame the window manager put it in.
+    const QList<Showing>& showings()
+    {
+        if (xcb_connection_t* p = program())
+            free(xcb_get_input_focus_reply(p, xcb_get_input_focus(p), nullptr));
+        free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+            take(e);
+            free(e);
+            follow();
+        }
+        return showings_;
+    }
+    // Whether the window shows now (and its showing is recorded).
+    bool shows(const QWidget* window)
+    {
+        showings();
+        return window->windowHandle() && current_.contains(xcb_window_t(window->windowHandle()->winId()));
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(o);
+        if (!box || e->type() != QEvent::Show || box->testAttribute(Qt::WA_DontShowOnScreen) || !box->windowHandle())
+            return false;
+        const auto id = xcb_window_t(box->windowHandle()->winId());
+        const QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        if (!watched_.contains(id)) {
+            // Its events from now on, and where it is now; the program's
+            // request to map it comes after this.
+            showings();
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(c_, id, XCB_CW_EVENT_MASK, &mask);
+            windows_.remove(id);
+            learn(id);
+        }
+        watched_.insert(id, {QStringLiteral("QMessageBox"), owner ? owner->frameGeometry() : QRect()});
+        return false;
+    }
+
+private:
+    struct Window {
+        xcb_window_t parent = 0;
+        QRect rect;  // in its parent, its border outside
+        int border = 0;
+        bool mapped = false;
+    };
+    struct Watched {
+        QString what;
+        QRect owner;
+    };
+
+    static xcb_connection_t* program()
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        return x11 ? x11->connection() : nullptr;
+    }
+
+    // The class and name of the program's window that is this window of
+    // the X server now.
+    static QString nameOf(xcb_window_t id)
+    {
+        for (QWindow* w : QGuiApplication::allWindows())
+            if (w->handle() && xcb_window_t(w->winId()) == id)
+                return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        return QStringLiteral("window %1").arg(id);
+    }
+
+    // Where a window is now and what holds it, asked of the X server; false
+    // where it is gone.
+    bool learn(xcb_window_t id)
+    {
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(c_, xcb_query_tree(c_, id), nullptr);
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, id), nullptr);
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, id), nullptr);
+        const bool known = t && g && a;
+        if (known)
+            windows_.insert(id, {t->parent, QRect(g->x, g->y, g->width, g->height), g->border_width,
+                                 a->map_state != XCB_MAP_STATE_UNMAPPED});
+        free(t);
+        free(g);
+        free(a);
+        return known;
+    }
+
+    void take(const xcb_generic_event_t* e)
+    {
+        switch (e->response_type & 0x7f) {
+        case XCB_CREATE_NOTIFY: {
+            const auto* c = reinterpret_cast<const xcb_create_notify_event_t*>(e);
+            if (c->parent != root_)
+                break;
+            windows_.insert(c->window, {root_, QRect(c->x, c->y, c->width, c->height), c->border_width, false});
+            // A window of the program's own that the window manager leaves alone.
+            if (c->override_redirect && (c->window & ~ownMask_) == ownBase_)
+                watched_.insert(c->window, {});
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            // A window manager's own notice (sent, not made by the X server)
+            // says where the window stands on the root, not in its parent.
+            const auto* c = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+            if (!(e->response_type & 0x80) && windows_.contains(c->window)) {
+                windows_[c->window].rect = QRect(c->x, c->y, c->width, c->height);
+                windows_[c->window].border = c->border_width;
+            }
+            break;
+        }
+        case XCB_GRAVITY_NOTIFY: {
+            const auto* g = reinterpret_cast<const xcb_gravity_notify_event_t*>(e);
+            if (windows_.contains(g->window))
+                windows_[g->window].rect.moveTo(g->x, g->y);
+            break;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            const auto* r = reinterpret_cast<const xcb_reparent_notify_event_t*>(e);
+            if (windows_.contains(r->window)) {
+                windows_[r->window].parent = r->parent;
+                windows_[r->window].rect.moveTo(r->x, r->y);
+            } else if (r->parent == root_) {
+                learn(r->window);
+            }
+            break;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto* m = reinterpret_cast<const xcb_map_notify_event_t*>(e);
+            if (windows_.contains(m->window))
+                windows_[m->window].mapped = true;
+            break;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            const auto* u = reinterpret_cast<const xcb_unmap_notify_event_t*>(e);
+            if (windows_.contains(u->window))
+                windows_[u->window].mapped = false;
+            break;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            const auto* d = reinterpret_cast<const xcb_destroy_notify_event_t*>(e);
+            windows_.remove(d->window);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // Where a watched window is on the screen now; empty while it is not.
+    // The windows between it and the frame around it (a window manager's
+    // own) are asked of the X server once.
+    QRect onScreen(xcb_window_t id)
+    {
+        if (!windows_.contains(id))
+            return {};
+        const QSize size = windows_.value(id).rect.size();
+        QPoint at;
+        for (xcb_window_t w = id; w != root_;) {
+            if (!windows_.contains(w) && !learn(w))
+                return {};
+            const Window in = windows_.value(w);
+            if (!in.mapped)
+                return {};
+            at += in.rect.topLeft();
+            if (in.parent != root_ && windows_.contains(in.parent))
+                at += QPoint(windows_.value(in.parent).border, windows_.value(in.parent).border);
+            w = in.parent;
+        }
+        return QRect(at, size);
+    }
+
+    // After each event: a watched window that came on the screen begins a
+    // showing, one that stands elsewhere adds a place, one that left ends it.
+    void follow()
+    {
+        for (auto it = watched_.cbegin(); it != watched_.cend(); ++it) {
+            const QRect place = onScreen(it.key());
+            if (place.isNull()) {
+                current_.remove(it.key());
+            } else if (!current_.contains(it.key())) {
+                current_.insert(it.key(), int(showings_.size()));
+                showings_.append({it.value().what.isEmpty() ? nameOf(it.key()) : it.value().what, it.value().owner,
+                                  {place}});
+            } else if (Showing& s = showings_[current_.value(it.key())]; s.places.last() != place) {
+                s.places.append(place);
+            }
+        }
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_ = 0;
+    uint32_t ownBase_ = 0, ownMask_ = 0;
+    QHash<xcb_window_t, Window> windows_;
+    QHash<xcb_window_t, Watched> watched_;
+    QHash<xcb_window_t, int> current_;
+    QList<Showing> showings_;
 };
 
 class WindowSmoke : public ProgramFixture {
@@ -1016,6 +1260,10 @@ TEST_F(WindowSmoke, ASecondCopysRefusalComesAboveTheFirstCopyAndEndsIt)
 // whose clock stands still, so that the wait never ends by itself) or the
 // file is still opening (a start of the program, while another program holds
 // the file); and the next start opens the file.
+// Fault: closed while the open waited for a file that stayed held, the
+// program put the open's failure above the start-up window and stayed,
+// holding its file, until someone answered it. It ends once the open gives
+// up, without a message.
 TEST_F(WindowSmoke, ClosingTheStartWindowThroughTheWindowManagerEndsTheProgram)
 {
     const QString program = dir_->filePath(QStringLiteral("kordavin"));
@@ -1060,8 +1308,10 @@ TEST_F(WindowSmoke, ClosingTheStartWindowThroughTheWindowManagerEndsTheProgram)
         p.start(program, {});
         return p.waitForStarted(kBound);
     };
-    {
-        SCOPED_TRACE("closed while the file opens");
+    // The file freed after the close (the open goes through), or held until
+    // the open gives up: either way the program ends, without a message.
+    for (const bool freed : {true, false}) {
+        SCOPED_TRACE(freed ? "closed while the file opens" : "closed while the open waits in vain");
         OtherProgram other(dbPath());
         ASSERT_TRUE(other.hold());
         QProcess p;
@@ -1075,7 +1325,8 @@ TEST_F(WindowSmoke, ClosingTheStartWindowThroughTheWindowManagerEndsTheProgram)
         })) << "the window manager does not list the start-up window";
         if (window)
             x.close(window);
-        other.release();
+        if (freed)
+            other.release();
         const std::optional<int> ended = endedOfItself(p);
         EXPECT_TRUE(ended) << "the program runs on after its start-up window was closed";
         EXPECT_EQ(ended.value_or(-1), 0);
@@ -1091,6 +1342,85 @@ TEST_F(WindowSmoke, ClosingTheStartWindowThroughTheWindowManagerEndsTheProgram)
     EXPECT_TRUE(said.contains("Kordavin is running on")) << said.toStdString();
     next.kill();
     next.waitForFinished(kBound);
+}
+
+// Fault: on a loaded machine a message box was mapped first in the screen's
+// top-left corner, at a size of its own, and moved to its place a tenth of a
+// second later. Every message box and notice is mapped at its place the
+// first time and stays there while it shows: with the file held by another
+// program, the message that the file is in use above the start-up window,
+// and the waiting text and that message above the main window. A message box
+// stands over the middle of the window it belongs to. (A window manager may
+// move a frame by its border as it decorates it: a pixel or two.)
+TEST_F(WindowSmoke, EveryMessageBoxAndNoticeIsMappedAtItsPlace)
+{
+    ShowingsOnX x;
+    prompts_.reset();  // the real message boxes
+    // A box is answered by Enter once the window manager has made it the
+    // active window and shows it (fluxbox gives it the keys before it maps
+    // its frame).
+    const auto answer = [&x](QMessageBox* box) {
+        EXPECT_TRUE(waitFor([&] { return x.shows(box); })) << "not on the screen";
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    };
+
+    // The file held as the program starts: the message that it is in use,
+    // above the start-up window.
+    Db::close();
+    {
+        OtherProgram other(dbPath());
+        ASSERT_TRUE(other.hold());
+        BoxAnswer held(answer);
+        EXPECT_FALSE(frmSplash::start());
+        EXPECT_TRUE(held.shown) << "no message that the file is in use";
+    }
+    settle();
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+
+    // The waiting text and the message, above the main window.
+    {
+        OtherProgram other(dbPath());
+        ASSERT_TRUE(other.hold());
+        BoxAnswer held(answer);
+        choose(m, QStringLiteral("spieler"));
+        EXPECT_TRUE(waitFor([&] { return held.shown; })) << "no message that the file is in use";
+    }
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1x%2%3%4%5%6")
+            .arg(r.width())
+            .arg(r.height())
+            .arg(r.x() < 0 ? QString() : QStringLiteral("+"))
+            .arg(r.x())
+            .arg(r.y() < 0 ? QString() : QStringLiteral("+"))
+            .arg(r.y())
+            .toStdString();
+    };
+    QStringList kinds;
+    int boxes = 0;
+    for (const ShowingsOnX::Showing& s : x.showings()) {
+        SCOPED_TRACE(s.what.toStdString());
+        kinds << s.what;
+        const QRect first = s.places.first();
+        EXPECT_TRUE(screen.contains(first)) << text(first);
+        for (const QRect& later : s.places)
+            EXPECT_TRUE(later.size() == first.size() && (later.topLeft() - first.topLeft()).manhattanLength() <= 2)
+                << "mapped at " << text(first) << ", then at " << text(later);
+        if (s.what != QStringLiteral("QMessageBox"))
+            continue;
+        ++boxes;
+        // Over the middle of its window's frame, give or take the frames'
+        // own sizes, unless the screen's edge keeps it from there.
+        const QRect centred = QRect(first).translated(s.owner.center() - first.center());
+        if (screen.contains(centred)) {
+            EXPECT_LE((first.center() - s.owner.center()).manhattanLength(), 40)
+                << text(first) << " over " << text(s.owner);
+        }
+    }
+    EXPECT_EQ(boxes, 2) << kinds.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(kinds.contains(QStringLiteral("waitNoticeWindow"))) << kinds.join(QStringLiteral(", ")).toStdString();
 }
 
 class DrawQuestionOnX : public BracketOnX, public ::testing::WithParamInterface<BracketKind> {};
