@@ -205,7 +205,7 @@ bool writable(const QFileInfo& fi)
 
 }  // namespace
 
-QStringList Db::splitScript(const QString& text)
+QStringList detail::splitScript(const QString& text)
 {
     QStringList out;
     QString current;
@@ -253,7 +253,8 @@ bool Db::isOpen() { return connection().isOpen(); }
 void Db::close()
 {
     waitOver();
-    for (sqlite3_stmt** kept : {&st().dataVersion, &st().beginRead, &st().endRead})
+    endPicture();
+    for (sqlite3_stmt** kept : {&st().dataVersion, &st().beginRead, &st().endRead, &st().dropRead})
         if (*kept)
             sqlite3_finalize(std::exchange(*kept, nullptr));
     st().seenVersion = -1;
@@ -284,11 +285,11 @@ void Db::reportOpenProgress(OpenStage stage, qint64 done, qint64 total)
         st().openProgress(stage, done, total);
 }
 
-bool Db::createDatabase(const QString& path, QString* error)
+bool detail::createDatabase(const QString& path, QString* error)
 {
     createFull() = false;
     const QString name = QStringLiteral("kordavin-create");
-    const QString temp = creationFile(path);
+    const QString temp = Db::creationFile(path);
     removeCreationFiles(path);
     bool ok = true;
     QString why;
@@ -604,6 +605,8 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
         st().lastInsertId = q.lastInsertId();
         return true;
     };
+    if (!onlyReads(q))
+        beforeAWrite();
     // A write outside a transaction is a transaction of its own, so that
     // the commit steps bring what derives from it in step before it lands,
     // as they do for every other write; the statement prepared here runs
@@ -625,8 +628,8 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
         if (!landed)
             return std::nullopt;
     } else {
-        // A read outside every transaction looks for other programs'
-        // commits and runs its first step in one picture of the file.
+        // A read outside every transaction reads in the reading's picture of
+        // the file, or in one of its own for the look and the first step.
         ReadPicture picture;
         if (onlyReads(q) && !picture.begin())
             return std::nullopt;
@@ -752,8 +755,11 @@ bool Db::readRows(const QString& sql, const QVariantList& values, const std::fun
     }
     const RowReader reader(statement);
     int rc = SQLITE_ROW;
+    if (!onlyReads(statement))
+        beforeAWrite();
     {
-        // As in query(): the look and the first step in one picture.
+        // As in query(): read in the reading's picture, or in one of its own
+        // for the look and the first step.
         ReadPicture picture;
         if (onlyReads(statement) && !picture.begin())
             return false;
