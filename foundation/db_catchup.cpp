@@ -234,8 +234,16 @@ bool ReadPicture::begin()
         qCInfo(lcDatabase) << "another program left work for the commit steps; doing it now";
         endPicture();
         own_ = false;
-        if (rounds > 0 && waitForTheFile(nullptr, rounds - 1) == 0)
-            return fail(busyText(), {}, true);
+        if (rounds > 0) {
+            bool waitUsedUp = false;
+            {
+                // The wait shown is over before the failure is told.
+                const WaitScope waited;
+                waitUsedUp = waitForTheFile(nullptr, rounds - 1) == 0;
+            }
+            if (waitUsedUp)
+                return fail(busyText(), {}, true);
+        }
         if (!Db::transaction([] { return true; }))
             return false;
     }
