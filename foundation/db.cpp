@@ -205,7 +205,7 @@ bool writable(const QFileInfo& fi)
 
 }  // namespace
 
-QStringList Db::splitScript(const QString& text)
+QStringList detail::splitScript(const QString& text)
 {
     QStringList out;
     QString current;
@@ -253,12 +253,13 @@ bool Db::isOpen() { return connection().isOpen(); }
 void Db::close()
 {
     waitOver();
+    endPicture();
     // SQLite checkpoints no log at the close of a file that has moved.
     if (st().logHoldsOurs)
         emptyTheLog(false);
     st().moved = false;
     st().logHoldsOurs = false;
-    for (sqlite3_stmt** kept : {&st().dataVersion, &st().beginRead, &st().endRead})
+    for (sqlite3_stmt** kept : {&st().dataVersion, &st().beginRead, &st().endRead, &st().dropRead})
         if (*kept)
             sqlite3_finalize(std::exchange(*kept, nullptr));
     st().seenVersion = -1;
@@ -289,11 +290,11 @@ void Db::reportOpenProgress(OpenStage stage, qint64 done, qint64 total)
         st().openProgress(stage, done, total);
 }
 
-bool Db::createDatabase(const QString& path, QString* error)
+bool detail::createDatabase(const QString& path, QString* error)
 {
     createFull() = false;
     const QString name = QStringLiteral("kordavin-create");
-    const QString temp = creationFile(path);
+    const QString temp = Db::creationFile(path);
     removeCreationFiles(path);
     bool ok = true;
     QString why;
@@ -611,6 +612,8 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
         st().lastInsertId = q.lastInsertId();
         return true;
     };
+    if (!onlyReads(q))
+        beforeAWrite();
     // A write outside a transaction is a transaction of its own, so that
     // the commit steps bring what derives from it in step before it lands,
     // as they do for every other write; the statement prepared here runs
@@ -632,8 +635,8 @@ std::optional<Rows> Db::query(const QString& sql, const QVariantList& values)
         if (!landed)
             return std::nullopt;
     } else {
-        // A read outside every transaction looks for other programs'
-        // commits and runs its first step in one picture of the file.
+        // A read outside every transaction reads in the reading's picture of
+        // the file, or in one of its own for the look and the first step.
         ReadPicture picture;
         if (onlyReads(q) && !picture.begin())
             return std::nullopt;
@@ -759,8 +762,11 @@ bool Db::readRows(const QString& sql, const QVariantList& values, const std::fun
     }
     const RowReader reader(statement);
     int rc = SQLITE_ROW;
+    if (!onlyReads(statement))
+        beforeAWrite();
     {
-        // As in query(): the look and the first step in one picture.
+        // As in query(): read in the reading's picture, or in one of its own
+        // for the look and the first step.
         ReadPicture picture;
         if (onlyReads(statement) && !picture.begin())
             return false;

@@ -176,18 +176,13 @@ public:
     // wait is used up, every further statement of the action fails at once,
     // and the user is told once that another program holds the file. The
     // wait goes in short steps (the pause seam), so the action goes on as
-    // soon as the file is free; whatever is told of a failure is told once
-    // the wait is over and no longer shown. Nothing may ask the file while a
+    // soon as the file is free, showing the wait (wait cursor and the
+    // waiting text above the window the user works in; the open tells it to
+    // the start-up window, OpenStage::Waiting); whatever is told of a
+    // failure is told once the wait is over and no longer shown. Nothing may ask the file while a
     // statement waits: a statement asked for then (by something the wait let
     // run) is refused, and the action fails with it, once said.
     static void setBusyTimeout(int ms);
-    // Told while an action waits for the file: `waited` of `limit`
-    // milliseconds; once more with `waited` -1 when the wait is over. Without
-    // a listener the program shows the wait itself (wait cursor and the
-    // waiting text above the window the user works in). The open tells its
-    // wait to the open's listener instead (OpenStage::Waiting).
-    using WaitListener = std::function<void(qint64 waited, qint64 limit)>;
-    static void setWaitListener(WaitListener listener);
     // The action under way is over: the next statement may wait again, and
     // the next failure because another program holds the file is told. The
     // program calls it when the event loop the action runs in has nothing
@@ -210,20 +205,14 @@ public:
     static bool isOpen();
     static QSqlDatabase connection();
 
-    // Splits a shipped script into statements: each ends with ';' at the end
-    // of a line; comment lines are dropped.
-    static QStringList splitScript(const QString& text);
-
-    // Creates a new database file from the shipped schema and rows. It is
-    // built in creationFile(path) and renamed to `path` only when complete.
-    static bool createDatabase(const QString& path, QString* error = nullptr);
-
     // Runs a statement with bound values (positional '?' placeholders).
     // On failure the user is told, and nothing is returned. A statement that
     // writes outside a transaction runs as a transaction of its own, with
     // the commit steps (addCommitStep). One that reads outside a transaction
-    // first brings in what another program left in the file since the last
-    // look, and reads the file as that look found it.
+    // reads the file as one committed state: inside a reading, the state
+    // the reading's first read found; else as its own look finds it, what
+    // another program left in the file since the last look brought in
+    // first.
     static std::optional<Rows> query(const QString& sql, const QVariantList& values = {});
     static bool exec(const QString& sql, const QVariantList& values = {});
     // Runs a statement and hands every row to `row` as it is read, without
@@ -242,7 +231,9 @@ public:
     // Runs `work` as one transaction. `work` returns false (or a statement
     // inside it fails) and everything it wrote is rolled back. What another
     // program left in the file since the last look is brought in at its
-    // begin, under its lock, before `work` reads anything.
+    // begin, under its lock, before `work` reads anything. Inside a reading
+    // it ends the reading's picture first (so does any write): the reads
+    // after it see the file as it left it.
     static bool transaction(const std::function<bool()>& work);
     static bool inTransaction();
     // Adds a step that every transaction takes after its work succeeded and
@@ -269,11 +260,15 @@ public:
     // its tree). False when anything inside failed (a read, also one whose
     // function went on with a default in its place, or a write the window
     // needed): the caller then shows nothing of it. Every failure inside is
-    // told to the user once, when the outermost such reading ends. Before
-    // its first statement, work that another program left in the file is
-    // done, and once more for a commit that lands while it runs (a later
-    // one at the next look); a reading that runs none does not touch the
-    // file.
+    // told to the user once, when the outermost such reading ends. Its
+    // reads see the file as one committed state: the outermost reading
+    // holds the file's read lock from the look of its first read (where
+    // what another program left is brought in) to its end, so that no
+    // commit lands in between, or none is seen (a WAL file); a commit
+    // meanwhile is brought in at the next look. A write inside it, or a
+    // wait for the user (a message box, a dialog), ends that picture; the
+    // next read begins one anew. A reading that runs no statement does not
+    // touch the file.
     static bool reading(const std::function<void()>& reads);
     // Inside a reading: what it fills cannot be shown whole for a reason the
     // user has been told (work it depends on failed, a write refused by a

@@ -1,21 +1,29 @@
-// The look for other programs' commits.
+// The look for other programs' commits, and the picture of the file that
+// reads see.
 //
 // The connection looks whether another program committed to the file since
 // it last looked (PRAGMA data_version) inside a transaction of its own that
-// has the file's read lock from the look on: a read outside every
-// transaction begins one for the look and its first step (ReadPicture), an
-// action's transaction looks as it begins. So the look is the one place a
-// read waits for another program's commit, no commit lands between the look
-// and what the read or the action sees, and a read sees the file as the
-// look found it, in step. Where another program committed, what it left is
-// brought in before anything is read: in a file open for reading only, the
-// copies are made anew; in a writable file, the work it left for the commit
-// steps is done. A read brings in at most one commit (a reading, two: its
-// first look's and one that lands while it runs); one that lands after is
-// brought in at the next look, so that a program that commits without a
-// pause is never followed in a loop.
+// has the file's read lock from the look on: a read begins a picture for it
+// (ReadPicture), an action's transaction looks as it begins (under its write
+// lock). So the look is the one place a read waits for another program's
+// commit, and no commit lands between the look and what the reads or the
+// action see. Where another program committed, what it left is brought in
+// before anything is read: in a file open for reading only, the copies are
+// made anew inside the picture; in a writable file, the work it left for the
+// commit steps is done in a transaction, and the picture is begun anew.
+//
+// A picture serves every read of the outermost reading (Db::reading), so
+// that what one window shows comes from one committed state; a read outside
+// every reading has one of its own. It ends with the reading, before a
+// write (the write's own transaction looks under its lock and brings in
+// what landed meanwhile; the reads after it see the file as the write left
+// it), and before the program waits for the user (a message box, a dialog):
+// another program's writer waits for a picture only as long as reads run.
 #include "db_internal.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,11 +48,14 @@ bool mayLook(sqlite3* handle)
     return true;
 }
 
-// What PRAGMA data_version says now, on the connection's own statement.
-// Inside a transaction of the connection that has not read yet, this takes
-// the file's read lock: where another program is committing, the statement
-// waits here for it. Nothing when it failed (told, as a failed read).
-std::optional<qint64> versionNow(sqlite3* handle)
+// The look: what PRAGMA data_version says now, on the connection's own
+// statement; it changes whenever another connection committed to the file.
+// Always inside a transaction of the connection (a picture, or an action's
+// transaction just begun), where this is the first read: it takes the
+// file's read lock, so where another program is committing, the statement
+// waits here for it, and what it says holds for the whole transaction.
+// Nothing when it failed (told, as a failed read).
+std::optional<qint64> look(sqlite3* handle)
 {
     const QString pragma = QStringLiteral("PRAGMA data_version");
     if (!st().dataVersion &&
@@ -64,8 +75,8 @@ std::optional<qint64> versionNow(sqlite3* handle)
     return version;
 }
 
-// Runs the BEGIN or the COMMIT of a read's picture on the connection's own
-// statement (`kept`, prepared at its first use). Neither waits: a deferred
+// Runs the BEGIN, COMMIT or ROLLBACK of a picture on the connection's own
+// statement (`kept`, prepared at its first use). None waits: a deferred
 // BEGIN takes no lock, and the picture writes nothing but the copies, which
 // are the connection's own.
 bool runOnConnection(sqlite3* handle, sqlite3_stmt*& kept, const char* sql)
@@ -91,6 +102,34 @@ bool remakeCopiesAtTheLook()
     return refreshCopies();
 }
 
+// While a picture stands, what fails is told once it has ended: the message
+// would hold the file as long as it stands.
+std::optional<HoldTelling>& pictureHold()
+{
+    static std::optional<HoldTelling> hold;
+    return hold;
+}
+
+// Before the event loop waits for what comes next (the user's click in a
+// message box or dialog that a reading opened, say), the picture ends: no
+// reading holds the file while the user acts. Only a loop that may wait
+// says so; one that shows progress between rows and takes no input does
+// not, and the picture stays.
+void endThePictureBeforeTheProgramWaits()
+{
+    static QPointer<QAbstractEventDispatcher> watched;
+    QAbstractEventDispatcher* dispatcher =
+        QCoreApplication::instance() ? QAbstractEventDispatcher::instance() : nullptr;
+    if (!dispatcher || watched == dispatcher)
+        return;
+    watched = dispatcher;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] {
+        // Not in the middle of a statement's wait or a look.
+        if (st().picture && !st().inWait && !st().catchingUp)
+            endPicture();
+    });
+}
+
 }  // namespace
 
 namespace detail {
@@ -106,8 +145,42 @@ qint64 dataVersionOf(QSqlDatabase& db)
     return -1;
 }
 
+void endPicture()
+{
+    if (!st().picture)
+        return;
+    st().picture = false;
+    sqlite3* handle = handleOf(Db::connection());
+    // A statement that still hands on its rows keeps reading the state the
+    // picture saw until it is done. Should the end fail, the transaction is
+    // given up, and with it what the copies made in it held: the next look
+    // makes them anew.
+    if (handle && !runOnConnection(handle, st().endRead, "COMMIT")) {
+        runOnConnection(handle, st().dropRead, "ROLLBACK");
+        st().seenVersion = -1;
+    }
+    pictureHold().reset();
+}
+
+void beforeAWrite()
+{
+    // The copies a look makes anew run their steps inside the look's own
+    // picture, which they are part of; inside a transaction no picture is
+    // held otherwise.
+    if (!st().catchingUp && st().transactionDepth == 0)
+        endPicture();
+}
+
+ReadPicture::~ReadPicture()
+{
+    if (own_)
+        endPicture();
+}
+
 bool ReadPicture::begin()
 {
+    if (st().picture)
+        return true;
     // No picture where the connection may not look, nor inside a
     // transaction of the connection's own (the upgrade's).
     sqlite3* handle = handleOf(Db::connection());
@@ -115,78 +188,88 @@ bool ReadPicture::begin()
         return true;
     if (refusedAsMoved(true))
         return false;
-    // The commits a read may still bring in: one for a read outside a
-    // reading, what is left of the reading's own.
-    int single = 1;
-    int& left = st().readingDepth > 0 ? st().readingCatchUps : single;
-    for (;;) {
+    endThePictureBeforeTheProgramWaits();
+    // A failed look ends the picture at once: the next read looks again.
+    const auto failed = [] {
+        endPicture();
+        return false;
+    };
+    for (int rounds = 0;; ++rounds) {
         if (!runOnConnection(handle, st().beginRead, "BEGIN"))
             return failStatement(QStringLiteral("BEGIN"), {}, QString::fromUtf8(sqlite3_errmsg(handle)), true);
-        handle_ = handle;
-        hold_.emplace();
-        const std::optional<qint64> version = versionNow(handle);
+        st().picture = true;
+        pictureHold().emplace();
+        own_ = st().readingDepth == 0;
+        const std::optional<qint64> version = look(handle);
         if (!version)
-            return false;
-        if (*version == st().seenVersion || left == 0)
+            return failed();
+        if (*version == st().seenVersion)
             return true;
-        --left;
         if (st().readOnly) {
-            // Made anew inside the picture: the read sees the file as the
+            // Made anew inside the picture: the reads see the file as the
             // copies were made for it. The look counts as done only once
             // that succeeded; the next look tries again.
             if (!remakeCopiesAtTheLook())
-                return false;
+                return failed();
             st().seenVersion = *version;
             return true;
         }
         QString why;
         QSqlDatabase db = Db::connection();
         const std::optional<bool> due = workDue(db, &why);
-        if (!due)
-            return failStatement(QStringLiteral("select not (") + nothingDueCondition() + QLatin1Char(')'), {}, why,
-                                 true);
+        if (!due) {
+            failStatement(QStringLiteral("select not (") + nothingDueCondition() + QLatin1Char(')'), {}, why, true);
+            return failed();
+        }
         if (!*due) {
             st().seenVersion = *version;
             return true;
         }
         // The work is a write: it is done in a transaction of its own, which
-        // looks again under its write lock, and the read begins anew.
+        // looks again under its write lock, and the picture is begun anew.
+        // Another commit may land before that (a program that commits
+        // without a pause, which waited for that transaction): then it is
+        // brought in too, after a step of the action's one wait, so that a
+        // program that never stops committing ends the read as a file that
+        // is held, once the wait is used up; nothing is read at a state
+        // whose work is not done.
         qCInfo(lcDatabase) << "another program left work for the commit steps; doing it now";
-        end();
+        endPicture();
+        own_ = false;
+        if (rounds > 0) {
+            bool waitUsedUp = false;
+            {
+                // The wait shown is over before the failure is told.
+                const WaitScope waited;
+                waitUsedUp = waitForTheFile(nullptr, rounds - 1) == 0;
+            }
+            if (waitUsedUp)
+                return fail(busyText(), {}, true);
+        }
         if (!Db::transaction([] { return true; }))
             return false;
     }
 }
 
-void ReadPicture::end()
-{
-    if (!handle_)
-        return;
-    // A statement that hands on its rows still reads the file as the
-    // picture found it, until it is done.
-    runOnConnection(std::exchange(handle_, nullptr), st().endRead, "COMMIT");
-    hold_.reset();
-}
-
 std::optional<LookUnderLock> lookUnderTheLock()
 {
     sqlite3* handle = handleOf(Db::connection());
-    LookUnderLock look;
+    LookUnderLock found;
     if (!mayLook(handle))
-        return look;
-    const std::optional<qint64> version = versionNow(handle);
+        return found;
+    const std::optional<qint64> version = look(handle);
     if (!version)
         return std::nullopt;
     if (*version == st().seenVersion)
-        return look;
-    look.version = *version;
+        return found;
+    found.version = *version;
     if (!st().readOnly) {
-        look.workFirst = true;
-        return look;
+        found.workFirst = true;
+        return found;
     }
     if (!remakeCopiesAtTheLook())
         return std::nullopt;
-    return look;
+    return found;
 }
 
 }  // namespace detail

@@ -7,7 +7,8 @@
 //   db_transaction.cpp  the transaction of a user action and its commit steps;
 //   db_wait.cpp         the wait for another program that holds the file,
 //                       and the end of an action;
-//   db_catchup.cpp      the look for other programs' commits;
+//   db_catchup.cpp      the look for other programs' commits, and the picture
+//                       of the file that reads see;
 //   db_moved.cpp        a file moved, replaced or deleted under the
 //                       program, and the write-ahead log kept empty of the
 //                       program's commits;
@@ -84,13 +85,8 @@ struct DbState {
     QString heldMessage;
     // While above 0, a failure is held in heldMessage too (HoldTelling).
     int holdingTells = 0;
-    // The commits of other programs the outermost reading under way may
-    // still bring in (ReadPicture): its first look's and one that lands
-    // while it runs.
-    int readingCatchUps = 0;
     int busyTimeoutMs = 5000;
     Db::OpenProgress openProgress;
-    Db::WaitListener waitListener;
     // The file is being opened: a wait is told to the open's listener.
     bool opening = false;
     // The action under way (see Db::setBusyTimeout): how long it has waited
@@ -121,9 +117,12 @@ struct DbState {
     // data_version), with the statement that asks; -1 not yet looked.
     sqlite3_stmt* dataVersion = nullptr;
     qint64 seenVersion = -1;
-    // The BEGIN and COMMIT of a read's picture (ReadPicture).
+    // The BEGIN, COMMIT and ROLLBACK of a read's picture (ReadPicture).
     sqlite3_stmt* beginRead = nullptr;
     sqlite3_stmt* endRead = nullptr;
+    sqlite3_stmt* dropRead = nullptr;
+    // The connection holds a picture (its read transaction is open).
+    bool picture = false;
     // What another program left is being brought in.
     bool catchingUp = false;
     // The failure held in lastError is one of another program holding the
@@ -149,6 +148,12 @@ inline DbState& st()
 
 // db.cpp
 bool outsideAnyTransaction(const QSqlDatabase& db);
+// Splits a shipped script into statements: each ends with ';' at the end
+// of a line; comment lines are dropped.
+QStringList splitScript(const QString& text);
+// Creates a new database file from the shipped schema and rows. It is
+// built in Db::creationFile(path) and renamed to `path` only when complete.
+bool createDatabase(const QString& path, QString* error = nullptr);
 
 // db_transaction.cpp
 // The tables in which the file's triggers record derived rows that are due
@@ -195,34 +200,50 @@ public:
 
 // db_catchup.cpp
 qint64 dataVersionOf(QSqlDatabase& db);
-// A read outside every transaction of the connection sees the file in one
-// picture with the look for other programs' commits before it: the look and
-// the read's first step run in one transaction of the connection, which
-// takes the file's read lock at the look (where the read waits for a
-// program that commits, and nowhere else) and holds it to the end, so that
-// no commit lands between them; a statement that goes on handing on its
-// rows keeps reading that picture. Where the connection is inside a
-// transaction, the open, a look or a wait, or a statement is in the middle
-// of its rows, no picture is begun and nothing is looked for.
+// The picture of the file that reads see: a read transaction of the
+// connection, begun with the look for other programs' commits and held
+// until the last read it serves is done. It takes the file's read lock at
+// the look (where a read waits for a program that commits, and nowhere
+// else), so that no commit lands in it (rollback journal) or it does not
+// see one that does (WAL): every read in it sees one committed state, with
+// what another program left (placings due, a read-only file's copies)
+// brought in at the look. The outermost reading (Db::reading) holds one
+// picture from its first read to its end; a read outside every reading
+// holds one of its own for its look and first step (a statement that goes
+// on handing on its rows keeps reading that state until it is done).
+// Where the connection is inside a transaction, the open, a look or a
+// wait, or (with no picture held) a statement is in the middle of its
+// rows, no picture is begun and nothing is looked for.
 class ReadPicture {
 public:
     ReadPicture() = default;
     ReadPicture(const ReadPicture&) = delete;
     ReadPicture& operator=(const ReadPicture&) = delete;
-    ~ReadPicture() { end(); }
-    // Begins the picture and looks: where another program committed since
-    // the last look, what it left is brought in (a read-only file's copies
-    // made anew in the picture; in a writable file, the work left for the
-    // commit steps done in a transaction of its own, and the picture begun
-    // anew), as far as the read may still bring a commit in. False when
-    // that failed (told as a failed read); the next look tries again.
+    // Ends a picture this read began outside every reading.
+    ~ReadPicture();
+    // Joins the picture held, without a look; else begins one and looks:
+    // where another program committed since the last look, what it left is
+    // brought in (a read-only file's copies made anew in the picture; in a
+    // writable file, the work left for the commit steps done in a
+    // transaction of its own, and the picture begun anew, until a look finds
+    // nothing left to do). False when that failed (told as a failed read,
+    // once the file is given back); the next look tries again.
     bool begin();
-    void end();
 
 private:
-    sqlite3* handle_ = nullptr;
-    std::optional<HoldTelling> hold_;
+    bool own_ = false;
 };
+// Ends the picture held, if any, and tells what was held back while it
+// stood: the outermost reading's end, a write, the event loop about to wait
+// for the user, the close.
+void endPicture();
+// A write (a transaction, a statement that writes) ends the picture of a
+// reading under way: a connection that holds the read lock cannot wait for
+// another writer (SQLite refuses at once), and in a WAL file a picture
+// behind the last commit cannot write. The write's transaction looks under
+// its own lock and brings in what landed meanwhile; the reads after it
+// begin a picture anew and see the file as the write left it.
+void beforeAWrite();
 // What the look of a transaction just begun found (lookUnderTheLock).
 struct LookUnderLock {
     // The version of the file the transaction found, to be noted as seen

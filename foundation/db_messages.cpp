@@ -293,32 +293,32 @@ void detail::markDamaged()
 
 QString Db::lastError() { return st().lastError; }
 
-namespace {
-
-// The commits of other programs a reading brings in: the one its first look
-// finds, and one that lands while it runs; another is brought in at the
-// next look (ReadPicture).
-constexpr int kCatchUpsInAReading = 2;
-
-}  // namespace
-
 bool Db::reading(const std::function<void()>& reads)
 {
     const qint64 before = st().readFailures;
-    if (st().readingDepth == 0) {
+    if (st().readingDepth == 0)
         st().readFailuresBefore = before;
-        st().readingCatchUps = kCatchUpsInAReading;
-    }
     ++st().readingDepth;
+    // The outermost reading ends its picture of the file before it tells
+    // what failed (the message must not hold the file while it stands), and
+    // leaves it to a hold under way (HoldTelling) to tell once the file is
+    // given back.
+    const auto over = [](bool thrown) {
+        if (--st().readingDepth > 0)
+            return;
+        if (thrown)
+            st().heldMessage.clear();
+        endPicture();
+        if (st().holdingTells == 0 && !st().heldMessage.isEmpty())
+            tell(std::exchange(st().heldMessage, QString()));
+    };
     try {
         reads();
     } catch (...) {
-        if (--st().readingDepth == 0)
-            st().heldMessage.clear();
+        over(true);
         throw;
     }
-    if (--st().readingDepth == 0 && !st().heldMessage.isEmpty())
-        tell(std::exchange(st().heldMessage, QString()));
+    over(false);
     return st().readFailures == before;
 }
 

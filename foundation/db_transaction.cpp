@@ -154,6 +154,7 @@ bool Db::transaction(const std::function<bool()>& work)
     }
     if (refusedWhileWaiting(QStringLiteral("BEGIN")))
         return false;
+    beforeAWrite();
     // Inside a transaction the connection itself opened (the file's
     // upgrade), this one is a savepoint of it: its work and steps are undone
     // alone when they fail, and land with that transaction's commit.

@@ -156,7 +156,7 @@ const Layout& shippedLayout()
             QSqlDatabase ref = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             ref.setDatabaseName(QStringLiteral(":memory:"));
             if (ref.open()) {
-                for (const QString& stmt : Db::splitScript(readFile(shippedFiles().first()))) {
+                for (const QString& stmt : detail::splitScript(readFile(shippedFiles().first()))) {
                     QSqlQuery q(ref);
                     q.exec(stmt);
                 }
@@ -263,7 +263,7 @@ std::optional<Layout> readLayout(QSqlDatabase& db, QString* error)
 // Runs a file of rows; `skip` names tables whose rows are left out.
 bool runFile(QSqlDatabase& db, const QString& file, const QSet<QString>& skip, QString* error)
 {
-    for (const QString& stmt : Db::splitScript(readFile(file))) {
+    for (const QString& stmt : detail::splitScript(readFile(file))) {
         const auto m = insertInto().match(stmt);
         if (m.hasMatch() && skip.contains(m.captured(1)))
             continue;
@@ -291,7 +291,7 @@ QStringList shippedRowTables()
     QStringList out;
     const QStringList files = shippedFiles();
     for (int i = 1; i < files.size(); ++i) {
-        for (const QString& stmt : Db::splitScript(readFile(files[i]))) {
+        for (const QString& stmt : detail::splitScript(readFile(files[i]))) {
             const auto m = insertInto().match(stmt);
             if (m.hasMatch() && !out.contains(m.captured(1)))
                 out << m.captured(1);

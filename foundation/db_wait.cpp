@@ -135,8 +135,6 @@ void tellWait(qint64 waited, qint64 limit)
 {
     if (st().opening)
         Db::reportOpenProgress(OpenStage::Waiting, qMax<qint64>(0, waited), limit);
-    else if (st().waitListener)
-        st().waitListener(waited, limit);
     else
         showWaitNotice(waited, limit);
 }
@@ -224,7 +222,6 @@ bool refusedWhileWaiting(const QString& sql)
 }  // namespace detail
 
 void Db::setBusyTimeout(int ms) { st().busyTimeoutMs = ms; }
-void Db::setWaitListener(WaitListener listener) { st().waitListener = std::move(listener); }
 
 void Db::endAction()
 {

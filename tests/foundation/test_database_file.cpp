@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,6 +29,7 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 #include <QSqlDriver>
 
 using namespace kordavin;
@@ -128,8 +130,8 @@ TEST_F(DatabaseFile, FileOfTheFirstLayoutIsUpgradedWithEveryUserRowKept)
     for (const char* form : {"frmKOAuslosung", "frmKORaster16MSFlexGrid2", "frmGruppenauslosung", "frmKOGames",
                              "frmKOTabelleMSFlexGrid1", "frmRLEinzelMSFlexGrid1", "frmSupport"})
         for (int language : {1, 2})
-            EXPECT_GT(count(QStringLiteral("a_language"),
-                            QStringLiteral("lg_form = '%1' AND lg_lgidx = %2").arg(QLatin1String(form)).arg(language)),
+            EXPECT_GT(count(QStringLiteral("a_language"), QStringLiteral("lg_form = ? AND lg_lgidx = ?"),
+                            {QLatin1String(form), language}),
                       0)
                 << form << " " << language;
     EXPECT_TRUE(Module1::OpenDatabase());
@@ -425,18 +427,23 @@ void playRoundsOfFour(int tournaments)
     ASSERT_TRUE(Db::exec(QStringLiteral("insert into RLSchemahdr (shid, shbez) values (1, 'Liga')")));
     ASSERT_TRUE(Db::exec(QStringLiteral("insert into RLSchemapos (spshid, platz, anzsp, punkte) values (1, 1, 0, 100), "
                                         "(1, 2, 0, 50), (1, 3, 0, 25)")));
+    // Each statement takes the tournament's number once per `?`.
+    const std::pair<const char*, int> statements[] = {
+        {"insert into Pokalane (Pokalanid, Pokalanbezeichnung) values (?, 'Pokal')", 1},
+        {"insert into Pokalanrunden (Pokalanid, Rundenid, Rundenbezeichnung, Modus, rlschemaid) values (?, 1, "
+         "'Finale', 'KO', 1)",
+         1},
+        {"insert into T_Spieler (Pokalanid, Rundenid, Spielerid, Nachname) values (?, 1, 1, 'A'), (?, 1, 2, 'B'), "
+         "(?, 1, 3, 'C'), (?, 1, 4, 'D')",
+         4},
+        {"insert into T_KOSchema (Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Nachname1, Spielerid2, "
+         "Nachname2, Games1, Games2, Tabelle_Gewinner, Tabelle_Verlierer) values (?, 1, 1, 1, 1, 'A', 2, 'B', 2, "
+         "1, 0, 3), (?, 1, 1, 2, 3, 'C', 4, 'D', 2, 0, 0, 3), (?, 1, 1, 3, 1, 'A', 3, 'C', 2, 1, 1, 2)",
+         3},
+        {"update Pokalanrunden set placingskept = -1 where Pokalanid = ?", 1}};
     for (int t = 1; t <= tournaments; ++t)
-        for (const char* s :
-             {"insert into Pokalane (Pokalanid, Pokalanbezeichnung) values (%1, 'Pokal')",
-              "insert into Pokalanrunden (Pokalanid, Rundenid, Rundenbezeichnung, Modus, rlschemaid) values (%1, 1, "
-              "'Finale', 'KO', 1)",
-              "insert into T_Spieler (Pokalanid, Rundenid, Spielerid, Nachname) values (%1, 1, 1, 'A'), (%1, 1, 2, "
-              "'B'), (%1, 1, 3, 'C'), (%1, 1, 4, 'D')",
-              "insert into T_KOSchema (Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Nachname1, Spielerid2, "
-              "Nachname2, Games1, Games2, Tabelle_Gewinner, Tabelle_Verlierer) values (%1, 1, 1, 1, 1, 'A', 2, 'B', 2, "
-              "1, 0, 3), (%1, 1, 1, 2, 3, 'C', 4, 'D', 2, 0, 0, 3), (%1, 1, 1, 3, 1, 'A', 3, 'C', 2, 1, 1, 2)",
-              "update Pokalanrunden set placingskept = -1 where Pokalanid = %1"})
-            ASSERT_TRUE(Db::exec(QString::fromLatin1(s).arg(t))) << s;
+        for (const auto& [s, uses] : statements)
+            ASSERT_TRUE(Db::exec(QString::fromLatin1(s), QVariantList(uses, t))) << s;
     ASSERT_EQ(placingsOf(), "1|1|A|100;2|3|C|50;3|2|B|25;3|4|D|25");
 }
 
@@ -713,10 +720,10 @@ TEST_F(DatabaseFile, AReadOnlyFilesCopiesShowTheSameHoweverManyRoundsAreDue)
 // that had waited for a commit looked again and made the copies anew, and
 // while it did, the other program's next commit waited for it and then
 // landed in the read that ran once more, which so waited again, in a loop
-// that used up the whole wait. A read and its look see the file in one
+// that used up the whole wait. A reading and its look see the file in one
 // picture, waiting only where another program commits; a commit that lands
-// while a reading runs is brought in once, by a later statement of it (or
-// else at the next look). Counted through the seams, not timed: the
+// while a reading runs is brought in at the next look. Counted through the
+// seams, not timed: the
 // copies made anew, by the log (the pause of a wait really pauses here, as
 // the other program needs the time to commit).
 TEST_F(DatabaseFile, AReadOnlyFileBesideABusyWriterReadsWithoutAWait)
@@ -742,14 +749,19 @@ TEST_F(DatabaseFile, AReadOnlyFileBesideABusyWriterReadsWithoutAWait)
     // due again each time); `committed` is the last name that landed.
     constexpr int kCommits = 120;
     std::atomic<int> committed{0};
+    sqlite3_stmt* rename = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(writer, "update T_KOSchema set Nachname1 = ? where Spielid = 3", -1, &rename, nullptr),
+              SQLITE_OK);
     std::thread other([&] {
         unsigned dice = 71;
         for (int n = 1; n <= kCommits; ++n) {
             dice = dice * 1103515245u + 12345u;
             std::this_thread::sleep_for(std::chrono::milliseconds(10 + int(dice >> 16) % 21));
-            const std::string sql =
-                "update T_KOSchema set Nachname1 = 'W" + std::to_string(n) + "' where Spielid = 3";
-            if (sqlite3_exec(writer, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            const std::string name = "W" + std::to_string(n);
+            sqlite3_bind_text(rename, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(rename);
+            sqlite3_reset(rename);
+            if (rc != SQLITE_DONE)
                 break;
             committed = n;
         }
@@ -776,20 +788,311 @@ TEST_F(DatabaseFile, AReadOnlyFileBesideABusyWriterReadsWithoutAWait)
         ++readings;
         SCOPED_TRACE(readings);
         EXPECT_TRUE(read);
+        // One state, brought in once by its look, never in a loop.
+        EXPECT_TRUE(committedBetween(shown[0], from, to)) << shown[0];
         for (const std::string& placings : shown)
-            EXPECT_TRUE(committedBetween(placings, from, to)) << placings;
+            EXPECT_EQ(placings, shown[0]);
         EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
-        // Brought in by its look and once more while it runs, never in a
-        // loop.
-        EXPECT_LE(copiesMade() - copiesBefore, 2);
+        EXPECT_LE(copiesMade() - copiesBefore, 1);
     }
     other.join();
+    sqlite3_finalize(rename);
     sqlite3_close(writer);
     EXPECT_EQ(committed, kCommits);
     EXPECT_GT(readings, 1);
     // The last commit is brought in at the next look.
     Db::endAction();
     EXPECT_EQ(placingsOf(), turned(QStringLiteral("W%1").arg(kCommits)));
+}
+
+namespace {
+
+// The winner of each final of the tournaments 1 to `tournaments` (by its
+// games), and the player each tournament's placings put first: each one
+// statement of the program.
+std::vector<int> finalWinners(int tournaments)
+{
+    std::vector<int> out(size_t(tournaments) + 1, 0);
+    const bool read = Db::readRows(QStringLiteral("select Pokalanid, case when Games1 > Games2 then Spielerid1 else "
+                                                  "Spielerid2 end from T_KOSchema WHERE Spielid = 3 ORDER BY Pokalanid"),
+                                   {}, [&](const kdb::RowReader& r) {
+                                       if (r.integer(0) >= 1 && r.integer(0) <= tournaments)
+                                           out[size_t(r.integer(0))] = int(r.integer(1));
+                                   });
+    return read ? out : std::vector<int>{};
+}
+
+int placedFirst(int tournament)
+{
+    return Db::scalar(QStringLiteral("select Spielerid from T_Tabelle WHERE Pokalanid = ? AND Platz = 1 ORDER BY id"),
+                      {tournament}, 0)
+        .toInt();
+}
+
+// Another program's change: it turns the final of one of the tournaments 1
+// to `tournaments`, the next one each time.
+AnotherWriter::Change turnTheFinals(int tournaments)
+{
+    return [tournaments](int n) {
+        return QVector<AnotherWriter::Statement>{
+            {QStringLiteral("update T_KOSchema set Games1 = Games2, Games2 = Games1 where Spielid = 3 and Pokalanid = ?"),
+             {(n - 1) % tournaments + 1}}};
+    };
+}
+
+}  // namespace
+
+// Fault: each statement of a reading took its own picture of the file, and
+// a reading brought in at most two commits of another program: beside a
+// program that turned the finals of three tournaments while a window read
+// them, the third showed its placings from before the turn beside its turned
+// games. A reading sees one committed state from its first read to its
+// last: another program's commit lands before its look (and is brought in
+// there), or waits for it, or (a WAL file) is not seen. Commits land before
+// every statement, and as each picture's transaction begins, where the look
+// must already hold the read lock; where the work a commit left is done in a
+// transaction of its own, another lands before the look that follows it.
+TEST_F(DatabaseFile, AReadingSeesOneCommittedStateWhateverLandsMeanwhile)
+{
+    constexpr int kTournaments = 4;
+    ASSERT_NO_FATAL_FAILURE(playRoundsOfFour(kTournaments));
+    Db::close();
+    const QString played = dir_->filePath(QStringLiteral("played.db"));
+    ASSERT_TRUE(QFile::copy(dbPath(), played));
+    for (const FileKind kind : {FileKind::ReadOnly, FileKind::Writable, FileKind::Wal}) {
+        SCOPED_TRACE(nameOf(kind));
+        const auto other = reopenAs(played, kind, turnTheFinals(kTournaments));
+        ASSERT_TRUE(other);
+        prompts_->clear();
+        for (int reading = 1; reading <= 3; ++reading) {
+            SCOPED_TRACE(reading);
+            Db::endAction();
+            // The commit before the first statement lands as its picture
+            // begins, another as the picture is begun anew.
+            other->commitBeforeEveryStatementOf(kdb::handleOf(Db::connection()), "BEGIN", 2);
+            std::vector<int> winners, again;
+            std::vector<int> first(kTournaments + 1, 0);
+            const bool read = Db::reading([&] {
+                winners = finalWinners(kTournaments);
+                for (int t = 1; t <= kTournaments; ++t) {
+                    other->commit();
+                    first[size_t(t)] = placedFirst(t);
+                }
+                other->commit();
+                again = finalWinners(kTournaments);
+            });
+            other->stop();
+            EXPECT_TRUE(read);
+            ASSERT_EQ(winners.size(), size_t(kTournaments) + 1);
+            EXPECT_EQ(again, winners);
+            for (int t = 1; t <= kTournaments; ++t)
+                EXPECT_EQ(first[size_t(t)], winners[size_t(t)]) << "tournament " << t;
+        }
+        EXPECT_GT(other->landed(), 0);
+        EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+        // What landed meanwhile is read at the next look, in step.
+        Db::endAction();
+        const std::vector<int> winners = finalWinners(kTournaments);
+        ASSERT_EQ(winners.size(), size_t(kTournaments) + 1);
+        for (int t = 1; t <= kTournaments; ++t)
+            EXPECT_EQ(placedFirst(t), winners[size_t(t)]) << "tournament " << t;
+    }
+}
+
+// Fault: beside a program that commits without a pause, each look found a
+// new commit after the work of the last one was done, and a read could
+// follow it without end. Each further round goes through the action's one
+// wait: once that is used up, the read fails and says once that another
+// program holds the file, and shows nothing of a state whose work is not
+// done.
+TEST_F(DatabaseFile, AReadBesideAProgramThatNeverStopsCommittingEndsWithinTheWait)
+{
+    ASSERT_NO_FATAL_FAILURE(playRoundsOfFour(1));
+    Db::close();
+    const QString played = dir_->filePath(QStringLiteral("played.db"));
+    ASSERT_TRUE(QFile::copy(dbPath(), played));
+    constexpr int kWait = 100;
+    Db::setBusyTimeout(kWait);
+    const auto other = reopenAs(played, FileKind::Writable, turnTheFinals(1));
+    ASSERT_TRUE(other);
+    prompts_->clear();
+    pauses_.clear();
+    other->commitBeforeEveryStatementOf(kdb::handleOf(Db::connection()), "BEGIN");
+    EXPECT_EQ(placingsOf(), "not read");
+    other->stop();
+    expectToldOnceThatTheFileIsHeld(*prompts_);
+    int waited = 0;
+    for (const int ms : std::as_const(pauses_))
+        waited += ms;
+    EXPECT_EQ(waited, kWait);
+    Db::endAction();
+    const std::vector<int> winners = finalWinners(1);
+    ASSERT_EQ(winners.size(), 2u);
+    EXPECT_EQ(placedFirst(1), winners[1]);
+}
+
+// Fault: a failure met while the connection held the file (in a reading's
+// picture, in the look of a read or of a transaction) could be told at
+// once: another program that wanted to write waited as long as the message
+// stood. Each is told once, when the program has given the file back.
+TEST_F(DatabaseFile, AFailureIsToldOnceTheFileIsGivenBack)
+{
+    ASSERT_NO_FATAL_FAILURE(playRoundsOfFour(1));
+    Db::close();
+    const QString played = dir_->filePath(QStringLiteral("played.db"));
+    ASSERT_TRUE(QFile::copy(dbPath(), played));
+    // A commit step that gives up while `failing`: the copies of a
+    // read-only file cannot be made then.
+    bool failing = false;
+    const int step = Db::addCommitStep([&failing] { return !failing; }, [] { return QStringLiteral("gescheitert"); });
+    const auto removeStep = qScopeGuard([step] { Db::removeCommitStep(step); });
+    struct Case {
+        const char* what;
+        FileKind kind;
+        bool copiesFail;
+        std::function<bool()> act;
+    };
+    const Case cases[] = {
+        {"a reading whose second read fails", FileKind::Writable, false,
+         [] {
+             return Db::reading([] {
+                 Db::scalar(QStringLiteral("select count(*) from Vereine"));
+                 Db::scalar(QStringLiteral("select nothing from NoSuchTable"));
+             });
+         }},
+        {"a read whose look cannot make the copies", FileKind::ReadOnly, true,
+         [] { return Db::query(QStringLiteral("select count(*) from Vereine")).has_value(); }},
+        {"a transaction whose look cannot make the copies", FileKind::ReadOnly, true,
+         [] { return Db::transaction([] { return true; }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        failing = false;
+        const auto other = reopenAs(played, c.kind, turnTheFinals(1));
+        ASSERT_TRUE(other);
+        QStringList told;
+        QVector<bool> givenBack;
+        Prompt::setHandler([&](const PromptRequest& r) {
+            told << r.text;
+            givenBack << other->couldTakeTheFile();
+            return QVariant(1);
+        });
+        if (c.copiesFail) {
+            ASSERT_TRUE(other->commit());  // work due for the copies
+            failing = true;
+        }
+        Db::endAction();
+        EXPECT_FALSE(c.act());
+        failing = false;
+        prompts_->setAnswering(true);
+        ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(givenBack.value(0)) << told.value(0).toStdString();
+    }
+}
+
+// Fault: a transaction that brought in another program's commit at its look
+// and then rolled back marked that commit as brought in: the next reads
+// showed the placings from before it (in a read-only file, the copies the
+// rollback took back) beside its games. The next look brings it in again.
+TEST_F(DatabaseFile, ACommitBroughtInByATransactionThatRolledBackIsBroughtInAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(playRoundsOfFour(1));
+    Db::close();
+    const QString played = dir_->filePath(QStringLiteral("played.db"));
+    ASSERT_TRUE(QFile::copy(dbPath(), played));
+    for (const FileKind kind : {FileKind::Writable, FileKind::ReadOnly}) {
+        SCOPED_TRACE(nameOf(kind));
+        const auto other = reopenAs(played, kind, turnTheFinals(1));
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->commit());
+        prompts_->clear();
+        Db::endAction();
+        EXPECT_FALSE(Db::transaction([] { return false; }));
+        EXPECT_EQ(placingsOf(), turned(QStringLiteral("A")));
+        EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+    }
+}
+
+// Fault: a reading that asked the user something (a message box, a
+// dialog) would hold the file while the question stood: another program
+// could not write for as long. The picture ends before the program waits
+// for the user; the reads after it see what landed meanwhile, in step.
+TEST_F(DatabaseFile, AReadingGivesTheFileBackWhileItWaitsForTheUser)
+{
+    ASSERT_NO_FATAL_FAILURE(playRoundsOfFour(1));
+    Db::close();
+    const QString played = dir_->filePath(QStringLiteral("played.db"));
+    ASSERT_TRUE(QFile::copy(dbPath(), played));
+    const auto other = reopenAs(played, FileKind::Writable, turnTheFinals(1));
+    ASSERT_TRUE(other);
+    prompts_->setAnswering(false);
+    // While the box stands (seen at two ticks in a row, so the event loop
+    // has waited in between), another program takes the file and commits.
+    bool tookTheFile = false;
+    bool committed = false;
+    QPointer<QMessageBox> seen;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box == seen) {
+            tookTheFile = other->couldTakeTheFile();
+            committed = other->commit();
+            box->accept();
+        }
+        seen = box;
+    });
+    closer.start();
+    std::string before, after;
+    const bool read = Db::reading([&] {
+        before = placingsOf();
+        Prompt::message(nullptr, QStringLiteral("Bitte bestätigen"), PromptIcon::Information);
+        after = placingsOf();
+    });
+    closer.stop();
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(tookTheFile);
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(before, "1|1|A|100;2|3|C|50;3|2|B|25;3|4|D|25");
+    EXPECT_EQ(after, turned(QStringLiteral("A")));
+}
+
+// Fault: a write inside a reading (a window whose read needs a write) held
+// the reading's read lock while it asked for the write lock: beside
+// another program's write under way, SQLite refuses that at once instead
+// of waiting for it (and a WAL picture behind the last commit cannot
+// write). The write gives up the reading's picture, waits for the other
+// program as any write does, and the reads after it see both writes.
+TEST_F(DatabaseFile, AWriteInsideAReadingWaitsForAnotherWriter)
+{
+    Db::close();
+    const QString fresh = dir_->filePath(QStringLiteral("fresh.db"));
+    ASSERT_TRUE(QFile::copy(dbPath(), fresh));
+    for (const FileKind kind : {FileKind::Writable, FileKind::Wal}) {
+        SCOPED_TRACE(nameOf(kind));
+        ASSERT_TRUE(reopenAs(fresh, kind, {}));
+        OtherProgram other(dbPath(), 0);
+        prompts_->clear();
+        // The other program commits its write while the program waits for it.
+        wait::setPauseHandler([&](int ms) {
+            pauses_.append(ms);
+            other.run(QStringLiteral("COMMIT"));
+        });
+        int clubs = -1;
+        bool saved = false;
+        const bool read = Db::reading([&] {
+            EXPECT_EQ(Db::scalar(QStringLiteral("select count(*) from Vereine")).toInt(), 0);
+            ASSERT_TRUE(other.run(QStringLiteral("BEGIN IMMEDIATE")));
+            ASSERT_TRUE(other.run(QStringLiteral("insert into Vereine (v_name) values ('Andere')")));
+            saved = Db::transaction([] { return Db::exec(QStringLiteral("insert into Vereine (v_name) values ('Unsere')")); });
+            clubs = Db::scalar(QStringLiteral("select count(*) from Vereine")).toInt();
+        });
+        other.run(QStringLiteral("ROLLBACK"));
+        EXPECT_TRUE(read);
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(clubs, 2);
+        EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+    }
 }
 
 // Fault: an action of the program could end while a message box of its own

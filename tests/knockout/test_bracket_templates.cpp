@@ -4,7 +4,7 @@
 // sound final places.
 #include "bracket_simulation.h"
 #include "bracket_template_rows.h"
-#include "foundation/db.h"
+#include "foundation/db_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ Shipped loadShipped()
         if (schema.isEmpty() || rows.isEmpty())
             s.error = QStringLiteral("data/schema.sql or data/50_bracket_templates.sql is missing");
         QSqlQuery q(db);
-        for (const QString& st : kdb::Db::splitScript(schema) + kdb::Db::splitScript(rows)) {
+        for (const QString& st : kdb::detail::splitScript(schema) + kdb::detail::splitScript(rows)) {
             if (s.error.isEmpty() && !q.exec(st))
                 s.error = q.lastError().text() + QStringLiteral(" in: ") + st.left(200);
         }

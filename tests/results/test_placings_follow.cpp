@@ -886,13 +886,13 @@ TEST_F(PlacingsFollowTheGames, ACommitUnderWayWhileTheProgramLooksIsSeen)
              swapTheFinal();
              return firstOfTakeOver();
          }},
-        {"a reading's later statement",
+        {"a reading",
          [&] {
+             swapTheFinal();
              qint32 first = 0;
              EXPECT_TRUE(kdb::Db::reading([&] {
-                 kdb::Db::scalar(QStringLiteral("select count(*) from T_Spieler"));
-                 swapTheFinal();
                  first = firstOfTakeOver();
+                 kdb::Db::scalar(QStringLiteral("select count(*) from T_Spieler"));
              }));
              return first;
          }},
@@ -936,11 +936,11 @@ TEST_F(PlacingsFollowTheGames, ACommitUnderWayWhileTheProgramLooksIsSeen)
 
 // A statement in the middle of its rows reads the file as one picture: the
 // work another program left is not done under it (it would write what the
-// statement reads), but by the first statement once none is. Here a reading
-// reads the placings after another program turned the final round (its
-// third commit while the reading runs: a reading brings in two, the next
-// look the rest), and every row it hands on is followed by a statement of
-// its own outside the reading.
+// statement reads), but by the first statement once none is. Here, in a
+// WAL file (where another program's commit lands while the program reads),
+// the other program turns the final round while a statement of the program
+// hands on the round's placings, and every row it hands on is followed by
+// a statement of its own.
 TEST_F(PlacingsFollowTheGames, NothingIsBroughtInStepUnderAStatementInTheMiddleOfItsRows)
 {
     const playround::PlayRoundResult round = play(kRounds[0]);
@@ -948,23 +948,22 @@ TEST_F(PlacingsFollowTheGames, NothingIsBroughtInStepUnderAStatementInTheMiddleO
     const GameRef game = lastFinal(round.pokalanId, round.rundenId);
     const GameRow final = readGame(game).value_or(GameRow{});
     const qint32 loser = final.games1 > final.games2 ? final.player2.spielerid : final.player1.spielerid;
+    kdb::Db::close();
+    {
+        OtherProgram wal(dbPath());
+        ASSERT_TRUE(wal.run(QStringLiteral("PRAGMA journal_mode = WAL")));
+    }
+    ASSERT_TRUE(Module1::OpenDatabase());
+    prompts_->clear();
     const QString placings = QStringLiteral("select Spielerid || '|' || Platz from T_Tabelle where Pokalanid = ? and "
                                             "Rundenid = ? ORDER BY Platz, id");
     const std::string before = lines(placings, {round.pokalanId, round.rundenId});
     OtherProgram other(dbPath());
-    std::optional<kdb::Rows> rows;
-    ASSERT_TRUE(kdb::Db::reading([&] {
-        kdb::Db::scalar(QStringLiteral("select count(*) from T_Spieler"));
-        for (const char* email : {"a@example.org", "b@example.org"}) {
-            ASSERT_TRUE(other.run(QStringLiteral("update a_system set sy_email = ?"), {QString::fromLatin1(email)}));
-            kdb::Db::scalar(QStringLiteral("select count(*) from T_Spieler"));
-        }
-        ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Games1 = Games2, Games2 = Games1 where "
-                                             "Pokalanid = ? and Rundenid = ? and Gruppe = ? and Spielid = ?"),
-                              {round.pokalanId, round.rundenId, game.sheet.gruppe, game.spielid}));
-        rows = kdb::Db::query(placings, {round.pokalanId, round.rundenId});
-    }));
+    std::optional<kdb::Rows> rows = kdb::Db::query(placings, {round.pokalanId, round.rundenId});
     ASSERT_TRUE(rows);
+    ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Games1 = Games2, Games2 = Games1 where "
+                                         "Pokalanid = ? and Rundenid = ? and Gruppe = ? and Spielid = ?"),
+                          {round.pokalanId, round.rundenId, game.sheet.gruppe, game.spielid}));
     QStringList listed;
     while (rows->next()) {
         listed << rows->value(0).toString();

@@ -420,3 +420,55 @@ TEST_F(AdministrationList, TheOrderIsTheGermanOrderOfTheNames)
     sql(QStringLiteral("DROP INDEX Pokalane_name"));
     EXPECT_EQ(listed(), expected());
 }
+
+// Fault: a page of the list read its tournaments and their rounds in
+// separate statements, each in a picture of the file of its own: beside
+// another program that names a tournament and its round anew in one commit,
+// a page showed the tournament's new name beside its round's old one. A
+// page is read as one committed state, whatever another program commits
+// meanwhile (here before every statement the program's connection begins),
+// with a file that can be written, one in WAL mode and one open for reading
+// only.
+class PokalaneList : public test::SetupFixture {};
+
+TEST_F(PokalaneList, ARowNeverShowsTwoCommits)
+{
+    constexpr int kTournaments = 6;
+    constexpr int kPage = 4;
+    for (int t = 1; t <= kTournaments; ++t)
+        round(tournament(QStringLiteral("Gen 0")), 1, QStringLiteral("Rd 0"), QStringLiteral("KO"));
+    const std::vector<setup::ListKey> keys = setup::pokalaneListKeys();
+    ASSERT_EQ(keys.size(), size_t(2 * kTournaments));
+    kdb::Db::close();
+    const QString played = dir_->filePath(QStringLiteral("played.db"));
+    ASSERT_TRUE(QFile::copy(dbPath(), played));
+    const auto rename = [](int n) {
+        return QVector<test::AnotherWriter::Statement>{
+            {QStringLiteral("update Pokalane set Pokalanbezeichnung = ?"), {QStringLiteral("Gen %1").arg(n)}},
+            {QStringLiteral("update Pokalanrunden set Rundenbezeichnung = ?"), {QStringLiteral("Rd %1").arg(n)}}};
+    };
+    // The commit a name cell shows: "Gen 7", " - 1 Rd 7".
+    static const QRegularExpression named(QStringLiteral("^(?:Gen| - 1 Rd) (\\d+)$"));
+    for (const test::FileKind kind : {test::FileKind::Writable, test::FileKind::Wal, test::FileKind::ReadOnly}) {
+        SCOPED_TRACE(test::nameOf(kind));
+        const auto other = reopenAs(played, kind, rename);
+        ASSERT_TRUE(other);
+        other->commitBeforeEveryStatementOf(kdb::handleOf(kdb::Db::connection()));
+        for (int first = 0; first < int(keys.size()); first += kPage) {
+            SCOPED_TRACE(first);
+            FlexGridRows rows;
+            ASSERT_TRUE(kdb::Db::reading([&] { setup::writePokalaneListRows(keys.data() + first, kPage, rows); }));
+            ASSERT_EQ(rows.rows(), kPage);
+            QStringList commits;
+            for (int r = 0; r < kPage; ++r) {
+                const QRegularExpressionMatch m = named.match(rows.cell(r, 2));
+                ASSERT_TRUE(m.hasMatch()) << rows.cell(r, 2).toStdString();
+                commits << m.captured(1);
+            }
+            commits.removeDuplicates();
+            EXPECT_EQ(commits.size(), 1) << commits.join(QLatin1Char(',')).toStdString();
+        }
+        other->stop();
+        EXPECT_GT(other->landed(), 1);
+    }
+}

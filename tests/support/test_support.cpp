@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QWindow>
 #include <QWidget>
+#include <sqlite3.h>
 
 namespace kordavin::test {
 
@@ -456,6 +457,119 @@ void OtherProgram::release()
     if (held_)
         run(QStringLiteral("ROLLBACK"));
     held_ = false;
+}
+
+std::unique_ptr<AnotherWriter> DbFixture::reopenAs(const QString& played, FileKind kind, AnotherWriter::Change change)
+{
+    kdb::Db::close();
+    const QString file = dbPath();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(file + QLatin1String(suffix));
+    if (!QFile::copy(played, file))
+        return nullptr;
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    if (kind == FileKind::Wal) {
+        sqlite3* h = nullptr;
+        sqlite3_open(QFile::encodeName(file).constData(), &h);
+        const bool wal = sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(h);
+        if (!wal)
+            return nullptr;
+    }
+    auto other = std::make_unique<AnotherWriter>(file, std::move(change));
+    if (kind == FileKind::ReadOnly)
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (!Module1::OpenDatabase())
+        return nullptr;
+    return other;
+}
+
+const char* nameOf(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Writable: return "writable";
+    case FileKind::Wal: return "WAL";
+    case FileKind::ReadOnly: return "read-only";
+    }
+    return "";
+}
+
+AnotherWriter::AnotherWriter(const QString& file, Change change) : change_(std::move(change))
+{
+    sqlite3_open(QFile::encodeName(file).constData(), &db_);
+    // Opened now, while the file can be written.
+    sqlite3_exec(db_, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+}
+
+AnotherWriter::~AnotherWriter()
+{
+    stop();
+    sqlite3_close(db_);
+}
+
+bool AnotherWriter::commit()
+{
+    const int n = ++tried_;
+    bool ok = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const Statement& s : change_(n)) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = s.sql.toUtf8();
+        ok = ok && sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK;
+        for (int i = 0; ok && i < s.values.size(); ++i) {
+            const QVariant& v = s.values[i];
+            if (v.typeId() == QMetaType::QString) {
+                const QByteArray text = v.toString().toUtf8();
+                ok = sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+            } else {
+                ok = sqlite3_bind_int64(st, i + 1, v.toLongLong()) == SQLITE_OK;
+            }
+        }
+        ok = ok && sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_finalize(st);
+    }
+    ok = ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    landed_ = n;
+    return true;
+}
+
+int AnotherWriter::traced(unsigned, void* self, void*, void* sql)
+{
+    auto* w = static_cast<AnotherWriter*>(self);
+    if (w->inCommit_ || w->budget_ == 0 || (w->only_ && qstrcmp(static_cast<const char*>(sql), w->only_) != 0))
+        return 0;
+    w->inCommit_ = true;
+    if (w->commit() && w->budget_ > 0)
+        --w->budget_;
+    w->inCommit_ = false;
+    return 0;
+}
+
+void AnotherWriter::commitBeforeEveryStatementOf(sqlite3* program, const char* only, int budget)
+{
+    stop();
+    traced_ = program;
+    only_ = only;
+    budget_ = budget;
+    sqlite3_trace_v2(program, SQLITE_TRACE_STMT, &AnotherWriter::traced, this);
+}
+
+void AnotherWriter::stop()
+{
+    if (traced_)
+        sqlite3_trace_v2(std::exchange(traced_, nullptr), 0, nullptr, nullptr);
+}
+
+bool AnotherWriter::couldTakeTheFile()
+{
+    if (sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return true;
 }
 
 QByteArray fileHash(const QString& path)

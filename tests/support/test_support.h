@@ -14,7 +14,10 @@
 #include <QVariant>
 #include <QVector>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+
+struct sqlite3;
 
 namespace kordavin::test {
 
@@ -61,6 +64,55 @@ private:
     std::shared_ptr<QString> text_ = std::make_shared<QString>();
 };
 
+// How a test puts the database file under the program: writable with a
+// rollback journal, writable in WAL mode, or read-only.
+enum class FileKind { Writable, Wal, ReadOnly };
+const char* nameOf(FileKind kind);
+
+// Another program that writes the database file beside the program, on a
+// connection of its own that never waits for a lock (a commit that meets
+// one fails, as the stock sqlite3 tool's does). Opened while the file can
+// be written, so it goes on writing once the file is made read-only.
+class AnotherWriter {
+public:
+    // One statement of a change, its values bound in order.
+    struct Statement {
+        QString sql;
+        QVariantList values;
+    };
+    // The statements of the change with the number `n`, run as one commit.
+    using Change = std::function<QVector<Statement>(int n)>;
+    AnotherWriter(const QString& file, Change change);
+    ~AnotherWriter();
+    AnotherWriter(const AnotherWriter&) = delete;
+    AnotherWriter& operator=(const AnotherWriter&) = delete;
+    // Commits the next change; false when it did not land (the file held).
+    bool commit();
+    // While it lives (or until stopped), before each statement that the
+    // connection `program` begins (as SQLite traces them; where `only` is
+    // given, only those whose SQL text is that), commits the next change,
+    // at most `budget` times in all (-1: without end).
+    void commitBeforeEveryStatementOf(sqlite3* program, const char* only = nullptr, int budget = -1);
+    void stop();
+    void setBudget(int budget) { budget_ = budget; }
+    // The number of the last change that landed (0: none yet).
+    int landed() const { return landed_; }
+    // Tries to take the file as a write does, and gives it back at once:
+    // true when no other connection held it.
+    bool couldTakeTheFile();
+
+private:
+    static int traced(unsigned, void* self, void*, void* sql);
+    sqlite3* db_ = nullptr;
+    sqlite3* traced_ = nullptr;
+    Change change_;
+    const char* only_ = nullptr;
+    int budget_ = 0;
+    int tried_ = 0;
+    int landed_ = 0;
+    bool inCommit_ = false;
+};
+
 // Puts back what the process keeps from one test to the next as the program
 // starts with it: the shared state, the texts read from a database, the
 // seams (prompts, pauses, clock, chance, printer, screen) and the default
@@ -88,6 +140,11 @@ protected:
     bool replaceDatabaseFile(const QString& source);
     // A file of the first layout, made before the database carried a version.
     static QString oldProgramFile();
+    // Closes the program's file, puts a copy of `played` in its place as
+    // `kind` with another program writing `change` beside it (opened while
+    // the file can be written), and opens it; nothing when the program
+    // could not open it.
+    std::unique_ptr<AnotherWriter> reopenAs(const QString& played, FileKind kind, AnotherWriter::Change change);
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<PromptScript> prompts_;
