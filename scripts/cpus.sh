@@ -5,8 +5,13 @@
 # where a container's CPU quota allows fewer: the quota, rounded up, of the
 # command's own control group and of every group above it (cgroup v2
 # cpu.max; v1 cpu.cfs_quota_us over cpu.cfs_period_us).
+# Where the control groups are read from can be given, for its tests:
+# KORDAVIN_PROC_CGROUP (the file that names the command's groups,
+# /proc/self/cgroup) and KORDAVIN_CGROUP_ROOT (their mount, /sys/fs/cgroup).
 set -euo pipefail
 cpus="$(nproc)"
+proc_cgroup="${KORDAVIN_PROC_CGROUP:-/proc/self/cgroup}"
+cg="${KORDAVIN_CGROUP_ROOT:-/sys/fs/cgroup}"
 
 # limit QUOTA PERIOD: no more processors than the quota gives, at least one.
 # "max" (v2) and -1 (v1) are no quota.
@@ -23,9 +28,9 @@ limit() {
 # mount, so the path is read from its end up to the mount's root.
 while IFS=: read -r _ controllers path; do
   if [ -z "$controllers" ]; then
-    roots=(/sys/fs/cgroup)
+    roots=("$cg")
   elif [[ ",$controllers," == *,cpu,* ]]; then
-    roots=(/sys/fs/cgroup/cpu /sys/fs/cgroup/cpu,cpuacct /sys/fs/cgroup/cpuacct,cpu)
+    roots=("$cg/cpu" "$cg/cpu,cpuacct" "$cg/cpuacct,cpu")
   else
     continue
   fi
@@ -43,5 +48,5 @@ while IFS=: read -r _ controllers path; do
       p="${p%/*}"
     done
   done
-done </proc/self/cgroup
+done <"$proc_cgroup"
 echo "$cpus"
