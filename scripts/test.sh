@@ -14,7 +14,8 @@
 # build.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-jobs="$(nproc)"
+# As many jobs as processors the command may really use (scripts/cpus.sh).
+jobs="$("$here/scripts/cpus.sh")"
 export QT_QPA_PLATFORM=offscreen
 
 # ---- phase times
@@ -252,8 +253,8 @@ phase "window tests (build/)" window_tests "$here/build" 600 || status=1
 # The sanitizer build, beside the first build's headless tests, which leave
 # the processor idle part of the time: in a process group of its own (so that
 # it can be ended as a whole), at the lowest priority while they run, so that
-# they get the processor whenever they need it; its report is kept until it
-# ends.
+# they get the processor whenever they need it; its report is kept until the
+# tests are done.
 echo "== phase sanitizer build (build-sanitize/), beside the tests of build/"
 bg_start="$(date +%s)"
 set -m
@@ -266,14 +267,30 @@ set +m
 
 phase "tests (build/)" headless_tests "$here/build" 600 || status=1
 
-# The tests are done: the rest of the build at the usual priority (only a
-# superuser may raise it again; anyone else's build goes on as it is).
-renice -n 0 -g "$bg_pid" >/dev/null 2>&1 || true
+# The tests are done. Only a superuser may raise a priority again, so a build
+# still running is stopped (ninja ends the compiles it runs and keeps what it
+# finished; the interrupted ones count as not built) and goes on from there at
+# the usual priority, whoever runs the command.
 bg_rc=0
-wait "$bg_pid" || bg_rc=$?
-bg_pid=""
-cat "$work/sanitizer-build.log"
-phase_done "sanitizer build (build-sanitize/)" "$bg_start" "$bg_rc" "beside the tests of build/"
+bg_note="beside the tests of build/"
+if kill -0 "$bg_pid" 2>/dev/null; then
+  kill -INT -- "-$bg_pid" 2>/dev/null || true
+  wait "$bg_pid" 2>/dev/null || true
+  # ninja ends when its compiles have ended; wait until none of the group is left.
+  while kill -0 -- "-$bg_pid" 2>/dev/null; do
+    sleep 0.2
+  done
+  bg_pid=""
+  cat "$work/sanitizer-build.log"
+  echo "== the sanitizer build goes on at the usual priority"
+  sanitizer_build || bg_rc=$?
+  bg_note="beside the tests of build/, then alone"
+else
+  wait "$bg_pid" || bg_rc=$?
+  bg_pid=""
+  cat "$work/sanitizer-build.log"
+fi
+phase_done "sanitizer build (build-sanitize/)" "$bg_start" "$bg_rc" "$bg_note"
 
 if [ "$bg_rc" -ne 0 ]; then
   status=1

@@ -803,11 +803,17 @@ TEST_F(PlacingsFollowTheGames, AnotherProgramsChangeWhileOpenReachesEveryWindow)
         };
         EXPECT_EQ(firstOfTakeOver(), winner);
         {
+            // The other program writes the file this one opened for
+            // reading only: anyone but a superuser needs it writable for that.
+            if (readOnly)
+                QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
             OtherProgram other(dbPath());
             ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Games1 = Games2, Games2 = Games1 where "
                                                  "Pokalanid = ? and Rundenid = ? and Gruppe = ? and Spielid = ?"),
                                   {round.pokalanId, round.rundenId, game.sheet.gruppe, game.spielid}));
         }
+        if (readOnly)
+            QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         const QByteArray file = fileHash(dbPath());
         prompts_->clear();
         // The first to read after the change is a reading (a window's).
