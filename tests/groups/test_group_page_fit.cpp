@@ -288,9 +288,16 @@ TEST_F(GroupPage, EveryGroupIsInViewOnEveryScreen)
                 p->setWindowState(Qt::WindowNoState);
                 p->resize(screen.size - QSize(0, 45));
                 settle();
-                expectApart(p->page(), pageParts(p));
+                // The groups of its first sheet stand on its page; those of
+                // further sheets (where one does not hold them all) aside.
+                QVector<QWidget*> onFirst = pageParts(p);
+                onFirst.removeIf([](const QWidget* w) { return w->isHidden(); });
+                QVector<QPair<FlexGrid*, int>> namesOnFirst = nameColumns(p);
+                namesOnFirst.removeIf([](const QPair<FlexGrid*, int>& c) { return c.first->isHidden(); });
+                EXPECT_FALSE(onFirst.isEmpty());
+                expectApart(p->page(), onFirst);
                 EXPECT_TRUE(p->rect().contains(p->sheet()->geometry()));
-                expectNamesByTheRule(nameColumns(p), [p](FlexGrid* g, const QPoint& cell) {
+                expectNamesByTheRule(namesOnFirst, [p](FlexGrid* g, const QPoint& cell) {
                     return tipOver(p->sheet(), p->onSheet(g->viewport()->mapTo(p->page(), cell)).toPoint());
                 });
                 for (QWidget* b : {static_cast<QWidget*>(p->printButton()), static_cast<QWidget*>(p->closeButton())})

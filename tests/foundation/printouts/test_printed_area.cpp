@@ -3,8 +3,8 @@
 // of an event under way (the knock-out and double knock-out sheets, the
 // results page of a group stage, every list, the game slips), printed with
 // the margins a print dialog set on the printer (10 mm as a printer that
-// prints no nearer to the paper's edges gives them, 25 mm, the largest the
-// dialog takes on each side, sides each their own, and some nearer to the
+// prints no nearer to the paper's edges gives them, 25 mm, 30 mm as the
+// largest the dialog takes, sides each their own, and some nearer to the
 // edges than the printouts' least margin of 10 mm, which hold then).
 // With names of 32 characters no page puts ink within the margins, and each
 // printout names its tournament, round or ranking list in its title on its
