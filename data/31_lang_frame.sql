@@ -70,6 +70,8 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('Frame1',
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('Frame1', 0, 2, 'Data sheet');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxprintfailed', 0, 1, 'Der Druck ist fehlgeschlagen.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxprintfailed', 0, 2, 'Printing failed.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxmarginstoolarge', 0, 1, 'Ein Seitenrand darf höchstens %1 mm breit sein, damit alles lesbar gedruckt werden kann. Bitte kleinere Ränder wählen.');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxmarginstoolarge', 0, 2, 'A margin may be at most %1 mm wide, so that everything prints readably. Please choose smaller margins.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxnobrowser', 0, 1, 'Es konnte kein Browser gestartet werden.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('msgboxnobrowser', 0, 2, 'No web browser could be started.');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('DemoMDIissdateientitel', 0, 1, 'ISS Dateiliste für Inno Setup erstellen');

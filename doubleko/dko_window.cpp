@@ -790,9 +790,8 @@ void DoubleKoPrintVersion::FillBracket()
         b->apply(data, false, false, QString());
         if (!rules.plain && rules.plannedStarts && !b->compact() && settings.zeitmgm && !g.begun()
             && g.schedule > QLatin1String("00:00:00")) {
-            b->playedTime()->setText(state().texts.TxtCirca + formatClockText(g.schedule));
+            b->showPlannedStart(state().texts.TxtCirca + formatClockText(g.schedule));
             b->playedTime()->setBack(Qt::white);
-            b->playedTime()->show();
         }
         b->setOpenable(false);
         b->show();

@@ -198,7 +198,14 @@ double columnPoints(const QVector<ColumnName>& names, const QFont& font, double 
     }
 }
 
-double readablePointsAt(double dpi) { return std::ceil(kReadablePoints * dpi / 72.0 - 1e-9) * 72.0 / dpi; }
+namespace {
+// The first size of at least `points` that whole pixels of `dpi` give.
+double wholePixelPoints(double points, double dpi) { return std::ceil(points * dpi / 72.0 - 1e-9) * 72.0 / dpi; }
+}  // namespace
+
+double readablePointsAt(double dpi) { return wholePixelPoints(kReadablePoints, dpi); }
+
+double printedPointsAt(double dpi) { return wholePixelPoints(kLeastPrintedPoints, dpi); }
 
 QVector<int> evenShares(const QVector<int>& claims, int room)
 {

@@ -89,6 +89,11 @@ constexpr double kReadablePoints = 7.0;
 // size of at least kReadablePoints that it really takes at `dpi` (7.5 points
 // at 96 dots an inch, where 7 would give 6.75).
 double readablePointsAt(double dpi);
+// The smallest type on paper, in points: no printed text is smaller.
+constexpr double kLeastPrintedPoints = 7.5;
+// The first size of at least kLeastPrintedPoints that type really takes in
+// whole pixels of `dpi` (7.5 points at 96 and at 1200 dots an inch).
+double printedPointsAt(double dpi);
 
 // A width shared out among claims (in any unit): a claim no larger than an
 // even share of what is left is met whole, and what it leaves goes to the

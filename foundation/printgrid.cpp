@@ -33,6 +33,14 @@ bool givesWay(Qt::Alignment a) { return !(a & (Qt::AlignRight | Qt::AlignHCenter
 // The narrowest a text column is made to share the page: 15 mm.
 constexpr double kLeastTextColumnMm = 15;
 
+// A cell's type on paper: its own, never below the least printed type.
+QFont printedFont(QFont f)
+{
+    if (f.pointSizeF() > 0 && f.pointSizeF() < kLeastPrintedPoints)
+        f.setPointSizeF(kLeastPrintedPoints);
+    return f;
+}
+
 }  // namespace
 
 GridPagePainter::GridPagePainter(const FlexGrid* grid) : grid_(grid) {}
@@ -78,9 +86,13 @@ const QVector<GridPagePainter::Column>& GridPagePainter::layOut(const QPaintDevi
             const QString text = grid_->TextMatrix(r, c);
             if (text.isEmpty())
                 continue;
-            const QFontMetricsF& fm = metrics(grid_->CellFont(r, c), device);
+            const QFont own = grid_->CellFont(r, c);
+            const QFontMetricsF& fm = metrics(printedFont(own), device);
             for (const QString& line : text.split(QLatin1Char('\n')))
                 widest = std::max(widest, fm.horizontalAdvance(line));
+            // A type raised to the least printed one keeps its line whole.
+            if (own.pointSizeF() < kLeastPrintedPoints)
+                leastRow_ = std::max(leastRow_, int(std::ceil(fm.height())) + 2);
         }
         claims.append({c, twipsToDevice(w, dpi), int(std::ceil(widest)) + 2 * pad + 1, givesWay(grid_->ColAlignment(c))});
     }
@@ -176,7 +188,7 @@ int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& rang
             painter.setPen(QPen(lines, 0));
             painter.drawRect(cell.adjusted(0, 0, -1, -1));
             painter.setPen(fore);
-            const QFont font = grid_->CellFont(r, c.col);
+            const QFont font = printedFont(grid_->CellFont(r, c.col));
             painter.setFont(font);
             // Each line of the cell as the grid shows it, ending in "…"
             // where it is too long for the cell.
@@ -196,12 +208,12 @@ int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& rang
     painter.setClipRect(QRect(0, 0, right, area.height()));
     int y = 0;
     // The header row heads every page.
-    const int headerH = std::max(1, twipsToDevice(grid_->RowHeight(0), dpi));
+    const int headerH = std::max({1, leastRow_, twipsToDevice(grid_->RowHeight(0), dpi)});
     paintRow(0, y, headerH);
     y += headerH;
     int printed = 0;
     while (nextRow_ < rows) {
-        const int h = std::max(1, twipsToDevice(grid_->RowHeight(nextRow_), dpi));
+        const int h = std::max({1, leastRow_, twipsToDevice(grid_->RowHeight(nextRow_), dpi)});
         if (y + h > area.bottom() + 1 && printed > 0)
             break;
         paintRow(nextRow_, y, h);

@@ -51,8 +51,10 @@ private:
 // of numbers and marks (centred or right-aligned) keep that width and the
 // text columns (names, clubs, rounds: left-aligned) share the rest. A
 // text still too long for its cell ends in "…", never cut inside a letter.
-// Row heights follow the grid's twips at the printer's resolution. Only a
-// grid whose columns of numbers alone fill the page is printed smaller.
+// No cell prints smaller than the least printed type (kLeastPrintedPoints):
+// a smaller one takes that. Row heights follow the grid's twips at the
+// printer's resolution, as high as such a raised type needs. Only a grid
+// whose columns of numbers alone fill the page is printed smaller.
 class GridPagePainter {
 public:
     explicit GridPagePainter(const FlexGrid* grid);
@@ -89,6 +91,7 @@ private:
     int pageBottom_ = 0;
     QVector<Column> columns_;
     double scale_ = 1;  // below 1 where the grid is printed smaller to fit the area
+    int leastRow_ = 0;  // the height a row takes where a type was raised to the least printed one (device pixels)
     QHash<QString, QFontMetricsF> metrics_;  // by font, a few at most
 };
 

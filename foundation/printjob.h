@@ -29,6 +29,10 @@ enum class PrintOutcome {
 // The least margin of a printout (mm): no printout puts ink nearer to the
 // paper's edges.
 inline constexpr double kLeastMarginMm = 10;
+// The largest margin the print dialog takes (mm), on each side: within it
+// every printout still prints every text whole in a readable type. A larger
+// one is said and the dialog asked again.
+inline constexpr double kLargestMarginMm = 30;
 
 struct PrintJob {
     QString documentName;  // names the printout (see PrinterSeam::choose)

@@ -10,7 +10,6 @@ namespace kordavin {
 
 namespace {
 
-constexpr double kSmallestPoints = 4.0;
 constexpr double kStep = 0.5;
 // Text measured on one device is drawn a little wider on another (a window
 // recorded onto a printer): the lines keep this share of the room free.
@@ -83,17 +82,18 @@ qreal linesHeight(const QFontMetricsF& fm, qsizetype lines)
 }  // namespace
 
 TitleLines fitTitle(const QString& text, const QFont& font, const QSizeF& room, const QPaintDevice* device,
-                    double oneLineDownTo)
+                    double oneLineDownTo, double smallest)
 {
     const QVector<Word> words = wordsOf(text);
     const qreal width = room.width() * (1.0 - kSlack);
     TitleLines out{font, {}};
     auto metrics = [&](double points) {
-        out.font.setPointSizeF(std::max(points, kSmallestPoints));
+        out.font.setPointSizeF(std::max(points, smallest));
         return device ? QFontMetricsF(out.font, device) : QFontMetricsF(out.font);
     };
-    double start = font.pointSizeF() > 0 ? font.pointSizeF() : 12.0;
+    double start = std::max(font.pointSizeF() > 0 ? font.pointSizeF() : 12.0, smallest);
     if (oneLineDownTo > 0 && !words.isEmpty()) {
+        oneLineDownTo = std::max(oneLineDownTo, smallest);
         const QString line = joined(words, 0, words.size());
         for (double points = start;; points = std::max(points - kStep, oneLineDownTo)) {
             if (metrics(points).horizontalAdvance(line) <= width) {
@@ -105,7 +105,7 @@ TitleLines fitTitle(const QString& text, const QFont& font, const QSizeF& room, 
         }
         start = std::min(start, oneLineDownTo);
     }
-    for (double points = start;; points -= kStep) {
+    for (double points = start;; points = std::max(points - kStep, smallest)) {
         const QFontMetricsF fm = metrics(points);
         out.lines = wrap(words, fm, width);
         if (out.lines.size() == 2)
@@ -115,15 +115,15 @@ TitleLines fitTitle(const QString& text, const QFont& font, const QSizeF& room, 
         bool fits = out.lines.size() <= 1 || linesHeight(fm, out.lines.size()) <= room.height();
         for (const QString& line : out.lines)
             fits = fits && fm.horizontalAdvance(line) <= width;
-        if (fits || points <= kSmallestPoints)
+        if (fits || points <= smallest)
             return out;
     }
 }
 
 void drawTitle(QPainter& painter, const QRectF& room, const QString& text, const QFont& font, Qt::Alignment align,
-               double oneLineDownTo)
+               double oneLineDownTo, double smallest)
 {
-    const TitleLines t = fitTitle(text, font, room.size(), painter.device(), oneLineDownTo);
+    const TitleLines t = fitTitle(text, font, room.size(), painter.device(), oneLineDownTo, smallest);
     painter.save();
     painter.setFont(t.font);
     painter.setClipRect(room, Qt::IntersectClip);
@@ -189,8 +189,8 @@ void PaperTitle::takeRoom(const QRect& limit)
         if (blocked)
             break;  // higher rooms meet it too
         const QRect room(QPoint(left, top), QPoint(std::max(right, left + 1), bottom));
-        const double points = fitTitle(text(), font(), contentsRect().size() + room.size() - size(), this)
-                                  .font.pointSizeF();
+        const double points =
+            fitTitle(text(), font(), contentsRect().size() + room.size() - size(), this, 0, smallest_).font.pointSizeF();
         if (points > bestPoints + 0.01) {
             best = room;
             bestPoints = points;
@@ -204,7 +204,7 @@ void PaperTitle::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setPen(palette().color(foregroundRole()));
-    drawTitle(p, contentsRect(), text(), font(), alignment());
+    drawTitle(p, contentsRect(), text(), font(), alignment(), 0, smallest_);
 }
 
 }  // namespace kordavin

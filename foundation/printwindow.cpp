@@ -68,19 +68,26 @@ public:
     Type type() const override { return QPaintEngine::User; }
     void updateState(const QPaintEngineState& s) override
     {
+        // A clip comes in the transform it is given with.
         if (s.state() & QPaintEngine::DirtyTransform)
             transform_ = s.transform();
         if (s.state() & QPaintEngine::DirtyPen)
             pen_ = s.pen();
         if (s.state() & QPaintEngine::DirtyBrush)
             brush_ = s.brush();
+        if (s.state() & QPaintEngine::DirtyClipRegion)
+            clipTo(transform_.mapRect(QRectF(s.clipRegion().boundingRect())), s.clipOperation());
+        if (s.state() & QPaintEngine::DirtyClipPath)
+            clipTo(transform_.mapRect(s.clipPath().boundingRect()), s.clipOperation());
+        if ((s.state() & QPaintEngine::DirtyClipEnabled) && !s.isClipEnabled())
+            clip_ = QRectF();
     }
     void drawTextItem(const QPointF& p, const QTextItem& ti) override
     {
         const QRectF box = transform_.mapRect(QRectF(p.x(), p.y() - ti.ascent(), ti.width(), ti.ascent() + ti.descent()));
         // The type the text really takes: whole pixels of the font's device.
         const double points = QFontInfo(ti.font()).pointSizeF();
-        page_->texts.append({ti.text(), transform_.map(p), box, points * transform_.m22()});
+        page_->texts.append({ti.text(), transform_.map(p), box, points * transform_.m22(), ti.font(), clip_});
         page_->ink |= box;
     }
     void drawRects(const QRectF* rects, int count) override
@@ -109,6 +116,15 @@ public:
     }
 
 private:
+    void clipTo(const QRectF& r, Qt::ClipOperation op)
+    {
+        if (op == Qt::NoClip)
+            clip_ = QRectF();
+        else if (op == Qt::IntersectClip && !clip_.isNull())
+            clip_ &= r;
+        else
+            clip_ = r;
+    }
     // A line takes ink as wide as its pen, half on either side.
     QRectF inked(const QRectF& r) const
     {
@@ -137,7 +153,17 @@ private:
     QTransform transform_;
     QPen pen_;
     QBrush brush_;
+    QRectF clip_;  // the page's pixels; null: none
 };
+
+bool RecordedPage::Text::cutAcross() const
+{
+    // Half a pixel of rounding either way; a line whose middle the clip
+    // leaves out is not shown.
+    const double middle = box.center().y();
+    return !clip.isNull() && (box.left() < clip.left() - 0.5 || box.right() > clip.right() + 0.5 ||
+                              middle < clip.top() || middle > clip.bottom());
+}
 
 RecordedPage::RecordedPage(const QSize& size, int dpiX, int dpiY)
     : size_(size), dpiX_(dpiX), dpiY_(dpiY), engine_(std::make_unique<Engine>(this))

@@ -4,6 +4,7 @@
 // the file stays small.
 #pragma once
 
+#include <QFont>
 #include <QPaintDevice>
 #include <QPicture>
 #include <QPointF>
@@ -53,10 +54,11 @@ QSize enterPrintableArea(QPainter& painter, const QPrinter& printer);
 void renderWindow(QWidget* window, QPainter& painter, const QRegion& region, bool withBackground);
 
 // A page that keeps what is painted on it instead of showing it, in its own
-// pixels: each text with its place and the type it really lands in (the
-// whole pixels its font takes), the bounds of every line and of every
-// outlined shape (the frame of a field), and the rectangle all of it puts
-// ink on, fills in any colour but white (the paper's own) included.
+// pixels: each text with its place, the type it really lands in (the whole
+// pixels its font takes) and the clip it was painted within, the bounds of
+// every line and of every outlined shape (the frame of a field), and the
+// rectangle all of it puts ink on, fills in any colour but white (the
+// paper's own) included.
 class RecordedPage : public QPaintDevice {
 public:
     struct Text {
@@ -64,6 +66,13 @@ public:
         QPointF at;     // the start of its baseline
         QRectF box;     // where it stands
         double points;  // its type on the page, in points
+        QFont font;     // as painted
+        // The bounds of the clip it was painted within (a field's own
+        // rectangle, say); null where nothing clipped it.
+        QRectF clip;
+        // Whether the clip cuts its letters off: at the left or the right,
+        // or the line as a whole above or below it.
+        bool cutAcross() const;
     };
     RecordedPage(const QSize& size, int dpiX, int dpiY);
     ~RecordedPage() override;

@@ -2,6 +2,7 @@
 
 #include "db.h"
 #include "mod_language.h"
+#include "printjob.h"
 #include "shared_state.h"
 
 #include <QApplication>
@@ -564,13 +565,12 @@ std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& doc
         if (marginsMm)
             printer->setPageMargins(*marginsMm, QPageLayout::Millimeter);
     };
-    if (testPrinter()) {
-        startPage();
-        return printer;
-    }
     if (!pdfPath().isEmpty()) {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdfPath());
+        // A test's own printer keeps its engines; any other writes the file.
+        if (!testPrinter()) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdfPath());
+        }
         startPage();
         return printer;
     }
@@ -586,9 +586,22 @@ std::unique_ptr<QPrinter> PrinterSeam::choose(QWidget* owner, const QString& doc
     }
     startPage();
     r.printer = printer.get();
-    if (!Prompt::ask(r).toBool())
-        return nullptr;
-    return printer;
+    for (;;) {
+        if (!Prompt::ask(r).toBool())
+            return nullptr;
+        // Margins that leave a printout too little paper are not taken: the
+        // dialog comes again with the rest of what the user chose.
+        const QMarginsF m = printer->pageLayout().margins(QPageLayout::Millimeter);
+        if (std::max({m.left(), m.top(), m.right(), m.bottom()}) <= kLargestMarginMm + 1e-6)
+            return printer;
+        Prompt::message(owner,
+                        mod_language::text(QStringLiteral("msgboxmarginstoolarge"),
+                                           QStringLiteral("Ein Seitenrand darf höchstens %1 mm breit sein, damit "
+                                                          "alles lesbar gedruckt werden kann. Bitte kleinere "
+                                                          "Ränder wählen."))
+                            .arg(kLargestMarginMm),
+                        PromptIcon::Warning);
+    }
 }
 
 namespace {

@@ -180,8 +180,9 @@ public:
     static QString proposedFile(const QString& documentName);
     static void setPdfOutput(const QString& path);  // empty = real printer
     static QString pdfOutput();
-    // Tests: the printer every printout gets, without a dialog (one whose
-    // job fails, say); empty = as above.
+    // Tests: the printer every printout gets (one whose job fails, say),
+    // which the print dialog sets up as any other; where a PDF output is
+    // set, it is taken as it is, without a dialog. Empty = as above.
     static void setTestPrinter(std::function<std::unique_ptr<QPrinter>()> make);
 };
 

@@ -292,9 +292,10 @@ QRect frmRRTabellen::placeHeadingAndButtons()
 
 void frmRRTabellen::layOutPage() { layOutGroups(); }
 
-// The print copy's sheet: the paper it prints on with its margins, made as
-// much smaller as the room needs, on a grey ground; on it the page as it
-// prints. Resting the mouse on a name the page shortened shows it whole.
+// The print copy's sheets: the paper they print on with their margins, side
+// by side, made as much smaller as the room needs, on a grey ground; on each
+// its page as it prints. Resting the mouse on a name a page shortened shows
+// it whole.
 class PrintedSheet : public QWidget {
 public:
     explicit PrintedSheet(frmRRTabellen_print* copy) : QWidget(copy), copy_(copy)
@@ -303,22 +304,32 @@ public:
         // It has the keys for the window (Escape closes it).
         setFocusPolicy(Qt::StrongFocus);
     }
-    // Records the page as it prints, to be shown.
+    // Records the pages as they print, to be shown; the groups stand as the
+    // first has them afterwards.
     void record()
     {
-        page_ = QPicture();
-        QPainter p(&page_);
-        copy_->paintPlanned(p, copy_->shown_);
-        p.end();
+        pages_.clear();
+        for (const frmRRTabellen_print::PagePlan& plan : std::as_const(copy_->shown_)) {
+            copy_->standPage(plan);
+            QPicture page;
+            QPainter p(&page);
+            copy_->paintPlanned(p, plan);
+            p.end();
+            pages_.append(page);
+        }
+        copy_->standPage(copy_->shown_.front());
         update();
     }
-    // From the printable area's pixels to the sheet's.
-    QTransform toSheet() const
+    // From the printable area's pixels of sheet `page` to the widget's.
+    QTransform toSheet(int page) const
     {
+        const int n = std::max(1, int(pages_.size()));
         const QSizeF paper(qMax(1, copy_->paper_.width()), qMax(1, copy_->paper_.height()));
-        const double s = std::max(0.01, std::min((width() - 2.0 * kGround) / paper.width(),
+        const double s = std::max(0.01, std::min((width() - (n + 1.0) * kGround) / (n * paper.width()),
                                                  (height() - 2.0 * kGround) / paper.height()));
-        const QPointF at((width() - s * paper.width()) / 2, (height() - s * paper.height()) / 2);
+        const double all = n * s * paper.width() + (n - 1) * kGround;
+        const QPointF at((width() - all) / 2 + page * (s * paper.width() + kGround),
+                         (height() - s * paper.height()) / 2);
         return QTransform::fromTranslate(at.x() + s * copy_->margin_.x(), at.y() + s * copy_->margin_.y())
             .scale(s, s);
     }
@@ -328,14 +339,18 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), QColor(0xD9, 0xD9, 0xD9));
-        const QTransform t = toSheet();
-        const QRectF paper = t.mapRect(QRectF(-copy_->margin_, QSizeF(copy_->paper_)));
-        p.fillRect(paper, Qt::white);
-        p.setPen(QColor(0x90, 0x90, 0x90));
-        p.drawRect(paper.adjusted(-0.5, -0.5, 0.5, 0.5));
-        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-        p.setTransform(t, true);
-        p.drawPicture(0, 0, page_);
+        for (int k = 0; k < pages_.size(); ++k) {
+            const QTransform t = toSheet(k);
+            const QRectF paper = t.mapRect(QRectF(-copy_->margin_, QSizeF(copy_->paper_)));
+            p.save();
+            p.fillRect(paper, Qt::white);
+            p.setPen(QColor(0x90, 0x90, 0x90));
+            p.drawRect(paper.adjusted(-0.5, -0.5, 0.5, 0.5));
+            p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+            p.setTransform(t, true);
+            p.drawPicture(0, 0, pages_[k]);
+            p.restore();
+        }
     }
     bool event(QEvent* e) override
     {
@@ -354,15 +369,30 @@ protected:
 private:
     static constexpr int kGround = 6;  // the grey ground around the paper
 
-    // The name under a point of the sheet that the page shows shorter than
-    // it is: its whole and its cell on the sheet.
+    // The name under a point of the widget that a page shows shorter than
+    // it is: its whole and its cell on the widget. The groups of another
+    // sheet than the first stand as that sheet has them while it looks.
     bool nameAt(const QPoint& at, QString* whole, QRectF* cell) const
     {
-        const frmRRTabellen_print::PagePlan& plan = copy_->shown_;
+        for (int k = 0; k < copy_->shown_.size(); ++k) {
+            const QRectF paper = toSheet(k).mapRect(QRectF(-copy_->margin_, QSizeF(copy_->paper_)));
+            if (!paper.contains(at))
+                continue;
+            if (k > 0)
+                copy_->standPage(copy_->shown_[k]);
+            const bool found = nameOnPage(copy_->shown_[k], toSheet(k), at, whole, cell);
+            if (k > 0)
+                copy_->standPage(copy_->shown_.front());
+            return found;
+        }
+        return false;
+    }
+    bool nameOnPage(const frmRRTabellen_print::PagePlan& plan, const QTransform& sheet, const QPoint& at,
+                    QString* whole, QRectF* cell) const
+    {
         QWidget* page = copy_->page();
-        const QTransform onPage = QTransform::fromTranslate(plan.groups.x(), plan.groups.y())
-                                      .scale(plan.scale, plan.scale) *
-                                  toSheet();
+        const QTransform onPage =
+            QTransform::fromTranslate(plan.groups.x(), plan.groups.y()).scale(plan.scale, plan.scale) * sheet;
         bool invertible = false;
         const QPointF point = onPage.inverted(&invertible).map(QPointF(at));
         if (!invertible)
@@ -383,7 +413,7 @@ private:
     }
 
     frmRRTabellen_print* copy_;
-    QPicture page_;
+    QVector<QPicture> pages_;
 };
 
 frmRRTabellen_print::frmRRTabellen_print(QWidget* parent)
@@ -407,13 +437,16 @@ frmRRTabellen_print::frmRRTabellen_print(QWidget* parent)
     printable_ = wholePixels(inside.size());
     scroll_->hide();
     header_->hide();  // the sheet bears the heading, as the paper does
+    for (const GroupPart& p : std::as_const(parts_))
+        for (QWidget* w : {static_cast<QWidget*>(p.label), static_cast<QWidget*>(p.results),
+                           static_cast<QWidget*>(p.table), static_cast<QWidget*>(p.dv), static_cast<QWidget*>(p.es)})
+            if (!w->isHidden())
+                wanted_.append(w);
     auto* sheet = new PrintedSheet(this);
     sheet_ = sheet;
     setFocusProxy(sheet_);
-    shown_ = planPage(printable_);
-    fit_ = shown_.fit;
-    layout_.apply(fit_);
-    page_->resize(fit_.size.expandedTo(QSize(1, 1)));
+    shown_ = planPages(printable_);
+    fit_ = shown_.front().fit;
     sheet->record();
     loaded_ = true;
     layOutWindow();
@@ -436,36 +469,100 @@ void frmRRTabellen_print::layOutPage()
     sheet_->update();
 }
 
-QTransform frmRRTabellen_print::toSheet() const { return static_cast<PrintedSheet*>(sheet_)->toSheet(); }
+QTransform frmRRTabellen_print::toSheet(int page) const { return static_cast<PrintedSheet*>(sheet_)->toSheet(page); }
 
 QPointF frmRRTabellen_print::onSheet(const QPointF& pagePoint) const
 {
-    return toSheet().map(shown_.groups + pagePoint * shown_.scale);
+    const PagePlan& first = shown_.front();
+    return toSheet().map(first.groups + pagePoint * first.scale);
 }
+
+namespace {
+
+// The room the groups have on a page under its heading (pixels).
+QSize groupsRoom(const QSize& printable, const QFont& heading)
+{
+    const int h = QFontMetrics(heading).height() + kPaperHeadingGap;
+    return QSize(printable.width() - 2 * kInkPx, printable.height() - 2 * kInkPx - h);
+}
+
+}  // namespace
 
 GroupPageFit frmRRTabellen_print::paperFit(const QSize& printable, const QVector<GroupArrangement>& ways) const
 {
-    const int heading = QFontMetrics(headerFont_).height() + kPaperHeadingGap;
-    return layout_.choose(QSize(printable.width() - 2 * kInkPx, printable.height() - 2 * kInkPx - heading),
-                          knockout::LayoutScale::readableAt(logicalDpiY()), kLargestOnPaper, true, ways);
+    return layout_.choose(groupsRoom(printable, headerFont_), printedPointsAt(logicalDpiY()), kLargestOnPaper, true,
+                          ways);
 }
 
-frmRRTabellen_print::PagePlan frmRRTabellen_print::planPage(const QSize& printable) const
+frmRRTabellen_print::PagePlan frmRRTabellen_print::planPage(const QSize& printable,
+                                                            const GroupPageLayout& layout) const
 {
     PagePlan plan;
-    plan.fit = paperFit(printable);
+    const QSize room = groupsRoom(printable, headerFont_);
+    plan.fit = layout.choose(room, printedPointsAt(logicalDpiY()), kLargestOnPaper, true);
     const int heading = QFontMetrics(headerFont_).height();
-    const QSizeF area(printable.width() - 2 * kInkPx, printable.height() - 2 * kInkPx - heading - kPaperHeadingGap);
     // The groups in the middle of the room under the heading; made smaller
     // only where even the smallest type and the names cut do not fit.
-    plan.scale = std::min({1.0, area.width() / qMax(1, plan.fit.size.width()),
-                           area.height() / qMax(1, plan.fit.size.height())});
-    const double left = kInkPx + (area.width() - plan.scale * plan.fit.size.width()) / 2;
-    const double top = kInkPx + (area.height() - plan.scale * plan.fit.size.height()) / 2;
+    plan.scale = std::min({1.0, double(room.width()) / qMax(1, plan.fit.size.width()),
+                           double(room.height()) / qMax(1, plan.fit.size.height())});
+    const double left = kInkPx + (room.width() - plan.scale * plan.fit.size.width()) / 2;
+    const double top = kInkPx + (room.height() - plan.scale * plan.fit.size.height()) / 2;
     // The heading above them on one line, within the same room.
     plan.heading = QRectF(left, top, printable.width() - kInkPx - left, heading);
     plan.groups = QPointF(left, top + heading + kPaperHeadingGap);
     return plan;
+}
+
+QVector<frmRRTabellen_print::PagePlan> frmRRTabellen_print::planPages(const QSize& printable)
+{
+    // Every group measured as its fill shows it.
+    standPage({});
+    const int n = int(parts_.size());
+    const auto byRule = [](const PagePlan& p) {
+        return p.fit.fits && p.fit.names != NamesShown::Cut && p.scale >= 1.0 - 1e-9;
+    };
+    const PagePlan all = planPage(printable, layout_);
+    if (n <= 1 || byRule(all))
+        return {all};
+    // As few sheets as show every name by the rule, their groups shared out
+    // evenly in their order; where none do, a group to a sheet.
+    QVector<PagePlan> pages;
+    for (int sheets = 2; sheets <= n; ++sheets) {
+        const int per = (n + sheets - 1) / sheets;
+        if ((n + per - 1) / per != sheets)
+            continue;  // the same sheets as fewer would take
+        pages.clear();
+        bool readable = true;
+        for (int first = 0; first < n; first += per) {
+            const int count = std::min(per, n - first);
+            PagePlan plan = planPage(printable, layout_.part(first, count));
+            plan.first = first;
+            plan.count = count;
+            readable = readable && byRule(plan);
+            pages.append(plan);
+        }
+        if (readable)
+            break;
+    }
+    return pages;
+}
+
+void frmRRTabellen_print::standPage(const PagePlan& plan)
+{
+    for (int i = 0; i < parts_.size(); ++i) {
+        const bool on = plan.count == 0 || (i >= plan.first && i < plan.first + plan.count);
+        const GroupPart& p = parts_[i];
+        for (QWidget* w : {static_cast<QWidget*>(p.label), static_cast<QWidget*>(p.results),
+                           static_cast<QWidget*>(p.table), static_cast<QWidget*>(p.dv), static_cast<QWidget*>(p.es)})
+            w->setVisible(on && wanted_.contains(w));
+    }
+    if (plan.fit.size.isEmpty())
+        return;
+    if (plan.count == 0)
+        layout_.apply(plan.fit);
+    else
+        layout_.part(plan.first, plan.count).apply(plan.fit);
+    page_->resize(plan.fit.size.expandedTo(QSize(1, 1)));
 }
 
 void frmRRTabellen_print::paintPlanned(QPainter& painter, const PagePlan& plan)
@@ -480,20 +577,25 @@ void frmRRTabellen_print::paintPlanned(QPainter& painter, const PagePlan& plan)
     painter.restore();
 }
 
-void frmRRTabellen_print::paintPage(QPainter& painter, const QSize& printable)
+int frmRRTabellen_print::pageCount(const QSize& printable)
 {
-    if (printable == printable_) {
-        paintPlanned(painter, shown_);
-        return;
-    }
+    if (printable == printable_)
+        return int(shown_.size());
+    const int n = int(planPages(printable).size());
+    standPage(shown_.front());
+    return n;
+}
+
+void frmRRTabellen_print::paintPage(QPainter& painter, const QSize& printable, int page)
+{
     // Another paper (chosen in the print dialog): the groups laid out for
     // it while it is painted, then as the window's sheet has them again.
-    const PagePlan plan = planPage(printable);
-    layout_.apply(plan.fit);
-    page_->resize(plan.fit.size.expandedTo(QSize(1, 1)));
-    paintPlanned(painter, plan);
-    layout_.apply(shown_.fit);
-    page_->resize(shown_.fit.size.expandedTo(QSize(1, 1)));
+    const QVector<PagePlan> plans = printable == printable_ ? shown_ : planPages(printable);
+    if (page >= 0 && page < plans.size()) {
+        standPage(plans[page]);
+        paintPlanned(painter, plans[page]);
+    }
+    standPage(shown_.front());
 }
 
 bool frmRRTabellen_print::PrintPage()
@@ -504,7 +606,14 @@ bool frmRRTabellen_print::PrintPage()
     job.leastMarginsMm = QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm);
     job.layoutOf = this;
     const PrintOutcome printed = printJob(this, job, [this](QPainter& painter, QPrinter& printer) {
-        paintPage(painter, enterPrintableArea(painter, printer));
+        const QSize printable = enterPrintableArea(painter, printer);
+        const int pages = pageCount(printable);
+        for (int page = 0; page < pages; ++page) {
+            // The painter stays on the printable area from page to page.
+            if (page > 0 && !printer.newPage())
+                return false;
+            paintPage(painter, printable, page);
+        }
         return true;
     });
     if (printed != PrintOutcome::Printed)

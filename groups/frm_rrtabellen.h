@@ -1,7 +1,8 @@
 // frmRRTabellen: one page of a round-robin round's results and standings,
 // every group of the page with its games and its table; frmRRTabellen_print:
-// the same page laid out for and printed on one landscape sheet, shown in
-// the work area as that sheet prints.
+// the same page laid out for and printed on a landscape sheet (more than
+// one where one cannot show every name by the name rule), shown in the work
+// area as those sheets print.
 // frmRRSpielplan: the score sheet of one group; frmRRSpieler: the round's
 // players with their groups.
 #pragma once
@@ -118,29 +119,39 @@ protected:
 // (the default paper), shown in the work area as that sheet: the paper
 // with its margins, the heading and the groups in the same arrangement,
 // type and names, made as much smaller as the window's room needs. A name
-// the paper shortens shows whole as its tooltip there too.
+// the paper shortens shows whole as its tooltip there too. Where the groups
+// take more than one sheet, it shows those sheets side by side.
 class frmRRTabellen_print : public ResultPageWindow {
     Q_OBJECT
 public:
     explicit frmRRTabellen_print(QWidget* parent = nullptr);
-    // Prints the page onto one landscape sheet within 10 mm margins, laid
-    // out for that sheet, then closes the window. False when nothing printed.
+    // Prints the groups onto landscape sheets within the margins chosen in
+    // the print dialog, laid out for those sheets (as many as pageCount
+    // says), then closes the window. False when nothing printed.
     bool PrintPage();
-    // Paints the page, its heading on one line above the groups, onto a
-    // page whose printable area is `printable` (pixels at the window's
-    // resolution, from the painter's origin), laid out for that area; the
-    // window keeps showing its own sheet.
-    void paintPage(QPainter& painter, const QSize& printable);
+    // The sheets the groups take on a page whose printable area is
+    // `printable` (pixels at the window's resolution): one where every name
+    // shows there whole or by the name rule (surname and initials) in the
+    // least printed type or larger; else as few sheets of fewer groups each,
+    // in their order, as that takes.
+    int pageCount(const QSize& printable);
+    // Paints sheet `page` of those, its heading on one line above its
+    // groups, onto a page whose printable area is `printable` (pixels at
+    // the window's resolution, from the painter's origin), laid out for that
+    // area; the window keeps showing its own sheets.
+    void paintPage(QPainter& painter, const QSize& printable, int page = 0);
     // How the groups stand on a page of that printable area, in one of
-    // `ways` (any when empty).
+    // `ways` (any when empty), all on the one page.
     GroupPageFit paperFit(const QSize& printable, const QVector<GroupArrangement>& ways = {}) const;
-    // The printable area of the sheet the window shows (pixels at the
-    // window's resolution).
+    // The printable area of the sheets the window shows (pixels at the
+    // window's resolution), and how many it shows.
     QSize printable() const { return printable_; }
-    // The sheet the window shows; where a point of its printable area, and
-    // a point of the groups' page (as `page()` holds them), stand on it.
+    int shownPages() const { return int(shown_.size()); }
+    // The widget that shows the sheets; where a point of the printable area
+    // of sheet `page`, and a point of the groups' page (as `page()` holds
+    // them for the first sheet), stand on it.
     QWidget* sheet() const { return sheet_; }
-    QTransform toSheet() const;
+    QTransform toSheet(int page = 0) const;
     QPointF onSheet(const QPointF& pagePoint) const;
 
 protected:
@@ -149,23 +160,32 @@ protected:
 
 private:
     friend class PrintedSheet;
-    // Where the heading and the groups stand on a page, and how much
-    // smaller the groups are drawn where they do not fit it.
+    // Where the heading and the groups stand on a page, how much smaller
+    // the groups are drawn where they do not fit it, and which groups it
+    // holds (by their order on the page; a count of 0: all).
     struct PagePlan {
         GroupPageFit fit;
         QRectF heading;
         QPointF groups;
         double scale = 1;
+        int first = 0;
+        int count = 0;
     };
-    PagePlan planPage(const QSize& printable) const;
-    // Paints a page by its plan; the groups stand as the plan's fit lays
-    // them out.
+    PagePlan planPage(const QSize& printable, const GroupPageLayout& layout) const;
+    QVector<PagePlan> planPages(const QSize& printable);
+    // Lays the groups of a plan out as it says; the page's other groups
+    // stand aside, hidden, meanwhile. Every part shows as its fill wants.
+    void standPage(const PagePlan& plan);
+    // Paints a page by its plan; the groups stand as standPage set them.
     void paintPlanned(QPainter& painter, const PagePlan& plan);
 
     QSize paper_;      // the whole sheet, pixels at the window's resolution
     QPointF margin_;   // the printable area's top left corner on it
     QSize printable_;  // the printable area
-    PagePlan shown_;   // how the sheet the window shows is laid out
+    // How the sheets the window shows are laid out; the groups stand as the
+    // first one has them.
+    QVector<PagePlan> shown_;
+    QVector<QWidget*> wanted_;  // the parts the fill shows
     QWidget* sheet_ = nullptr;
 };
 

@@ -106,6 +106,10 @@ public:
     void apply(const GroupPageFit& fit, const QPoint& origin = {}) const;
 
     bool isEmpty() const { return blocks_.isEmpty(); }
+    int groupCount() const { return int(blocks_.size()); }
+    // The same design for `count` of the groups from `first` on: a page
+    // that shows only those.
+    GroupPageLayout part(int first, int count) const { return GroupPageLayout(design_, blocks_.mid(first, count)); }
 
 private:
     // A column of a grid kind at one type, in twips.

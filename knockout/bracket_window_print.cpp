@@ -137,14 +137,21 @@ void PrintVersionWindow::layOutHeading()
     const QRect place = scale_.rect(headingPlace_);
     heading_->setPlace(place);
     heading_->setFont(scale_.font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
+    heading_->setSmallest(onPaper_ ? scale_.readable : kSmallestScreenTitlePoints);
     if (heading_->text().isEmpty())
         return;
     if (!onPaper_)
         heading_->takeRoom(scale_.rect(headingSheet_).adjusted(0, 0, -scale_.x(240), 0));
-    else if (paperRight_ > place.left())
+    else if (paperRight_ > place.left()) {
         // One line high: a long heading takes a smaller type, not a second
         // line; no wider than the sheet's drawing, which the page holds.
-        heading_->takeRoom(QRect(place.topLeft(), QPoint(paperRight_, place.bottom())));
+        // Only where the least printed type does not hold it on one line
+        // does it take the room of a second.
+        QRect room(place.topLeft(), QPoint(paperRight_, place.bottom()));
+        if (fitTitle(heading_->text(), heading_->font(), room.size(), heading_, 0, scale_.readable).lines.size() > 1)
+            room.setBottom(place.bottom() + place.height());
+        heading_->takeRoom(room);
+    }
 }
 
 QRectF PrintVersionWindow::drawnArea()
@@ -198,9 +205,10 @@ void PrintVersionWindow::paintPage(QPainter& p, const QSize& page)
     // it draws made as wide and as high as the page, and again where a
     // rounding made it larger than the page.
     LayoutScale paper = LayoutScale::fitting(design_, room);
-    // The smallest type on paper: the first readable size whole pixels of
-    // the window's resolution give.
-    paper.readable = LayoutScale::readableAt(logicalDpiY());
+    // The smallest type on paper, for every text: the first printed size
+    // whole pixels of the window's resolution give.
+    paper.readable = printedPointsAt(logicalDpiY());
+    paper.paper = true;
     QRectF drawn;
     for (int pass = 0; pass < kPagePasses; ++pass) {
         paper.type = std::min(paper.fx, paper.fy);

@@ -62,9 +62,12 @@ void BoxField::paintEvent(QPaintEvent* e)
     const QString full = text();
     const QString shown = shownText();
     if (shown != full) {
+        // Within the room the rule shortened it for, never beyond.
+        const QRect room = contentsRect().adjusted(indent(), 0, -indent(), 0);
         p.setPen(palette().color(foregroundRole()));
         p.setFont(font());
-        p.drawText(contentsRect().adjusted(indent(), 0, -indent(), 0), int(alignment()), shown);
+        p.setClipRect(room);
+        p.drawText(room, int(alignment()), shown);
         return;
     }
     p.end();
@@ -386,6 +389,7 @@ void GameBoxWidget::apply(const GameBox& box, bool showReferees, bool timeManage
     result1_->setText(box.result1);
     result2_->setText(box.result2);
     beginn_ = g.beginn;
+    setPlanned(false);
     if (style_ == Style::Print) {
         colourLeader(0);
         return;
@@ -404,15 +408,8 @@ void GameBoxWidget::apply(const GameBox& box, bool showReferees, bool timeManage
         f->hide();
 
     setState(baseState(box));
-    // A planned start takes the free width of the detail line.
-    const bool planned = !g.begun() && timeManagement && g.schedule > QLatin1String("00:00:00");
-    planned_ = planned;
-    playedTime_->setGeometry(planned ? plannedRect_ : timeRect_);
-    playedTime_->setAlignment(planned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
-    if (planned) {
-        playedTime_->setText(state().texts.TxtCirca + formatClockText(g.schedule));
-        playedTime_->show();
-    }
+    if (!g.begun() && timeManagement && g.schedule > QLatin1String("00:00:00"))
+        showPlannedStart(state().texts.TxtCirca + formatClockText(g.schedule));
     if (g.ended()) {
         refname_->setVisible(showReferees);
         // A game saved without a start has no played time to show.
@@ -426,6 +423,21 @@ void GameBoxWidget::apply(const GameBox& box, bool showReferees, bool timeManage
     if (refname_->text().isEmpty())
         refname_->hide();
     showLocksAndLeader(box);
+}
+
+void GameBoxWidget::setPlanned(bool planned)
+{
+    planned_ = planned;
+    playedTime_->setGeometry(planned ? plannedRect_ : timeRect_);
+    playedTime_->setAlignment(planned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+}
+
+void GameBoxWidget::showPlannedStart(const QString& text)
+{
+    // A planned start takes the free width of the detail line.
+    setPlanned(true);
+    playedTime_->setText(text);
+    playedTime_->show();
 }
 
 GameBoxState GameBoxWidget::baseState(const GameBox& box)

@@ -113,6 +113,10 @@ public:
     // running time of a running game, the played time of a finished one and,
     // under time management, the planned start of a game not begun.
     void apply(const GameBox& box, bool showReferees, bool timeManagement, const QString& now);
+    // The planned start of a game not begun ("ca. 15:30"), shown across the
+    // free width of the detail line as apply() shows it under time
+    // management: the print of a sheet, which fills its boxes itself.
+    void showPlannedStart(const QString& text);
     // Rewrites the running time from the start the last fill read.
     void tick(const QString& now);
     const QString& startTime() const { return beginn_; }
@@ -135,6 +139,9 @@ private:
     // between the fields of one reaches the box (or window) below it.
     void maskToFields();
     static GameBoxState baseState(const GameBox& box);
+    // The played time's field shows a planned start (across the detail
+    // line) or a time (at its own place).
+    void setPlanned(bool planned);
     void showLocksAndLeader(const GameBox& box);
 
     int index_;

@@ -44,6 +44,9 @@ struct LayoutScale {
     // The smallest type of this layout: kReadablePoints, or on paper the
     // first size of at least that which the type really takes.
     double readable = kReadablePoints;
+    // On paper no text is smaller than `readable`, a type designed smaller
+    // neither (the detail line of narrow boxes).
+    bool paper = false;
     // Type takes whole pixels of the resolution it is laid out at, which a
     // print keeps (readablePointsAt).
     static double readableAt(double dpi) { return readablePointsAt(dpi); }
@@ -75,7 +78,7 @@ struct LayoutScale {
     // A designed type size at this scale.
     double points(double designed) const
     {
-        return std::max(std::min(designed, readable), designed * type);
+        return std::max(paper ? readable : std::min(designed, readable), designed * type);
     }
     // The designed font (by its designed name) at this scale.
     QFont font(const QString& designedName, double designedPoints, bool bold = false, bool italic = false) const;

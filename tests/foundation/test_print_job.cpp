@@ -161,3 +161,66 @@ TEST_F(PrintJobs, TheMarginsChosenInTheDialogHoldNoNearerThanTheLeast)
                 EXPECT_EQ(printed, c.printed);
             }
 }
+
+// Fault: the print dialog took any margin up to the paper's own size, and a
+// printout laid out on what such margins leave printed its texts in a type
+// no one reads, or cut them. A margin above the largest is said once, in the
+// user's language, and the dialog comes again with what the user chose; the
+// printout prints with the margins taken at last, or not at all where the
+// user cancels.
+TEST_F(PrintJobs, TheDialogTakesNoMarginAboveTheLargest)
+{
+    struct Case {
+        int language;
+        QVector<QMarginsF> answers;  // the margins of each answer of the dialog (mm); none: cancelled
+        int dialogs;                 // how often the dialog comes
+        PrintOutcome outcome;
+        const char* message;         // said between the dialogs
+    };
+    const Case cases[] = {
+        {1, {QMarginsF(30, 30, 30, 30)}, 1, PrintOutcome::Printed, nullptr},
+        {1, {QMarginsF(10, 31, 10, 10), QMarginsF(10, 30, 10, 10)}, 2, PrintOutcome::Printed,
+         "Ein Seitenrand darf höchstens 30 mm breit sein, damit alles lesbar gedruckt werden kann. Bitte kleinere "
+         "Ränder wählen."},
+        {2, {QMarginsF(10, 10, 105, 10)}, 2, PrintOutcome::Cancelled,
+         "A margin may be at most 30 mm wide, so that everything prints readably. Please choose smaller margins."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialogs);
+        state().LanguageIndex = c.language;
+        mod_language::clearCache();
+        int dialogs = 0;
+        QStringList said;
+        Prompt::setHandler([&](const PromptRequest& r) -> QVariant {
+            if (r.kind != PromptRequest::Kind::Print) {
+                said << r.text;
+                return 1;
+            }
+            const int answer = dialogs++;
+            if (answer >= c.answers.size())
+                return false;
+            r.printer->setOutputFormat(QPrinter::PdfFormat);
+            r.printer->setOutputFileName(dir_->filePath(QStringLiteral("largest.pdf")));
+            r.printer->setPageMargins(c.answers[answer], QPageLayout::Millimeter);
+            return true;
+        });
+        QMarginsF printed;
+        PrintJob job;
+        job.documentName = QStringLiteral("Liste");
+        const PrintOutcome outcome = printJob(nullptr, job, [&](QPainter& p, QPrinter& printer) {
+            printed = printer.pageLayout().margins(QPageLayout::Millimeter);
+            p.drawText(100, 100, QStringLiteral("Kordavin"));
+            return true;
+        });
+        Prompt::setHandler({});
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(dialogs, c.dialogs);
+        EXPECT_EQ(said, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList())
+            << said.join(QLatin1Char('\n')).toStdString();
+        if (outcome == PrintOutcome::Printed) {
+            EXPECT_EQ(printed, c.answers.back());
+        }
+    }
+    state().LanguageIndex = 1;
+    mod_language::clearCache();
+}

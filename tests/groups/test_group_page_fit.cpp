@@ -288,9 +288,16 @@ TEST_F(GroupPage, EveryGroupIsInViewOnEveryScreen)
                 p->setWindowState(Qt::WindowNoState);
                 p->resize(screen.size - QSize(0, 45));
                 settle();
-                expectApart(p->page(), pageParts(p));
+                // The groups of its first sheet stand on its page; those of
+                // further sheets (where one does not hold them all) aside.
+                QVector<QWidget*> onFirst = pageParts(p);
+                onFirst.removeIf([](const QWidget* w) { return w->isHidden(); });
+                QVector<QPair<FlexGrid*, int>> namesOnFirst = nameColumns(p);
+                namesOnFirst.removeIf([](const QPair<FlexGrid*, int>& c) { return c.first->isHidden(); });
+                EXPECT_FALSE(onFirst.isEmpty());
+                expectApart(p->page(), onFirst);
                 EXPECT_TRUE(p->rect().contains(p->sheet()->geometry()));
-                expectNamesByTheRule(nameColumns(p), [p](FlexGrid* g, const QPoint& cell) {
+                expectNamesByTheRule(namesOnFirst, [p](FlexGrid* g, const QPoint& cell) {
                     return tipOver(p->sheet(), p->onSheet(g->viewport()->mapTo(p->page(), cell)).toPoint());
                 });
                 for (QWidget* b : {static_cast<QWidget*>(p->printButton()), static_cast<QWidget*>(p->closeButton())})
@@ -404,11 +411,13 @@ struct Paper {
 };
 constexpr Paper kPapers[] = {{"A4 German", 1, QPageSize::A4}, {"Letter English", 2, QPageSize::Letter}};
 
-// The printable part of a landscape page with the print's 10 mm margins, in
-// whole pixels at the resolution the print takes (the window's).
-QSize printableArea(const QPageSize& size)
+// The printable part of a landscape page with margins of `marginMm` (the
+// print's least, 10 mm), in whole pixels at the resolution the print takes
+// (the window's).
+QSize printableArea(const QPageSize& size, double marginMm = 10)
 {
-    const QPageLayout page(size, QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    const QPageLayout page(size, QPageLayout::Landscape, QMarginsF(marginMm, marginMm, marginMm, marginMm),
+                           QPageLayout::Millimeter);
     return wholePixels(printableRect(page, 96).size());
 }
 
@@ -511,10 +520,10 @@ TEST_F(PrintedGroupPage, NamesAreWholeAndThePageIsUsed)
 
 // Fault: the printed page of 8 groups shortened long names that its print
 // copy at 1366 x 768 showed whole, as the copy laid the groups out for the
-// screen. The print copy shows the sheet as it prints, whatever its
-// window's size: the same texts (the heading, every grid's cells, each name
-// shortened or whole as on paper), each where the paper has it, the whole
-// page only made smaller.
+// screen. The print copy shows the sheets as they print, side by side,
+// whatever its window's size: the same texts (the heading, every grid's
+// cells, each name shortened or whole as on paper), each where its paper
+// has it, each sheet only made smaller.
 TEST_F(PrintedGroupPage, ThePrintCopyShowsThePageAsItPrints)
 {
     const QSize area = printableArea(PrinterSeam::defaultPageSize());
@@ -524,12 +533,18 @@ TEST_F(PrintedGroupPage, ThePrintCopyShowsThePageAsItPrints)
             auto* p = openWindow<frmRRTabellen_print>("frmRRTabellen_print");
             ASSERT_TRUE(p);
             p->setWindowState(Qt::WindowNoState);
-            RecordedPage paper(area, 96, 96);
-            {
-                QPainter painter(&paper);
-                p->paintPage(painter, area);
+            // Each sheet as it prints; the copy shows them side by side.
+            QVector<QVector<RecordedPage::Text>> sheets;
+            for (int k = 0; k < p->pageCount(area); ++k) {
+                RecordedPage paper(area, 96, 96);
+                {
+                    QPainter painter(&paper);
+                    p->paintPage(painter, area, k);
+                }
+                ASSERT_GT(paper.texts.size(), 20);
+                sheets << paper.texts;
             }
-            ASSERT_GT(paper.texts.size(), 20);
+            EXPECT_EQ(p->shownPages(), sheets.size());
             for (const Screen& screen : kScreens) {
                 SCOPED_TRACE(::testing::Message() << page.name << (longNames ? ", long names, " : ", ") << screen.name);
                 p->resize(screen.size - QSize(0, 45));
@@ -540,16 +555,23 @@ TEST_F(PrintedGroupPage, ThePrintCopyShowsThePageAsItPrints)
                 for (const RecordedPage::Text& t : std::as_const(shown.texts))
                     if (t.text != p->printButton()->text() && t.text != p->closeButton()->text())
                         texts << t;
-                ASSERT_EQ(texts.size(), paper.texts.size());
-                const QPointF a = paper.texts.front().at, b = paper.texts.back().at;
-                const QPointF at = texts.front().at;
-                const double scale = QLineF(at, texts.back().at).length() / QLineF(a, b).length();
-                EXPECT_GT(scale, 0.3);
+                qsizetype all = 0;
+                for (const QVector<RecordedPage::Text>& sheet : std::as_const(sheets))
+                    all += sheet.size();
+                ASSERT_EQ(texts.size(), all);
                 int misplaced = 0;
-                for (int i = 0; i < texts.size(); ++i) {
-                    EXPECT_EQ(texts[i].text.toStdString(), paper.texts[i].text.toStdString());
-                    const QPointF expected = at + (paper.texts[i].at - a) * scale;
-                    misplaced += QLineF(expected, texts[i].at).length() > 2.0;
+                qsizetype from = 0;
+                for (const QVector<RecordedPage::Text>& paper : std::as_const(sheets)) {
+                    const QPointF a = paper.front().at, b = paper.back().at;
+                    const QPointF at = texts[from].at;
+                    const double scale = QLineF(at, texts[from + paper.size() - 1].at).length() / QLineF(a, b).length();
+                    EXPECT_GT(scale, 0.3 / sheets.size());
+                    for (int i = 0; i < paper.size(); ++i) {
+                        EXPECT_EQ(texts[from + i].text.toStdString(), paper[i].text.toStdString());
+                        const QPointF expected = at + (paper[i].at - a) * scale;
+                        misplaced += QLineF(expected, texts[from + i].at).length() > 2.0;
+                    }
+                    from += paper.size();
                 }
                 EXPECT_EQ(misplaced, 0) << "texts not where the paper has them";
             }
@@ -622,9 +644,9 @@ constexpr const char* kNames32[][2] = {
 // whole pixels, the page was laid out to the painter's edges, and a frame
 // line stands half its pen beyond its grid. Pages of 2, 4 and 8 groups with
 // names of 32 characters on A4 and Letter: as painted, every text, line
-// (with its pen) and shape within the printable area; printed through the
-// print dialog onto a PDF file of that paper, no ink within 10 mm of the
-// paper's edges.
+// (with its pen) and shape within the printable area, on every sheet the
+// groups take; printed through the print dialog onto a PDF file of that
+// paper, no ink within 10 mm of the paper's edges on any of its pages.
 TEST_F(PrintedGroupPage, EverythingStandsInsideThePrintableArea)
 {
     const std::function<QPair<QString, QString>(int)> names = [](int k) {
@@ -640,48 +662,119 @@ TEST_F(PrintedGroupPage, EverythingStandsInsideThePrintableArea)
             namedRound(page.sizes, names);
             auto* p = openWindow<frmRRTabellen_print>("frmRRTabellen_print");
             ASSERT_TRUE(p);
-            RecordedPage recorded(area, 96, 96);
-            {
-                QPainter painter(&recorded);
-                p->paintPage(painter, area);
+            const int sheets = p->pageCount(area);
+            for (int k = 0; k < sheets; ++k) {
+                RecordedPage recorded(area, 96, 96);
+                {
+                    QPainter painter(&recorded);
+                    p->paintPage(painter, area, k);
+                }
+                const QRectF ink = recorded.ink;
+                EXPECT_TRUE(QRectF(QPointF(), QSizeF(area)).contains(ink))
+                    << "sheet " << k + 1 << ": the ink " << ink.left() << "," << ink.top() << " - " << ink.right()
+                    << "," << ink.bottom() << " leaves the printable area " << area.width() << "x" << area.height();
             }
-            const QRectF ink = recorded.ink;
-            EXPECT_TRUE(QRectF(QPointF(), QSizeF(area)).contains(ink))
-                << "the ink " << ink.left() << "," << ink.top() << " - " << ink.right() << "," << ink.bottom()
-                << " leaves the printable area " << area.width() << "x" << area.height();
 
             const QString pdf = printToPdf(
                 p, QStringLiteral("groups_paper32_%1_%2").arg(page.sizes.size()).arg(QLatin1String(paper.name).left(2)),
                 paper.size);
             QPdfDocument doc;
             ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
-            ASSERT_EQ(doc.pageCount(), 1);
-            const QSizeF sheet = doc.pagePointSize(0);
-            const QImage shown = doc.render(0, (sheet * kScale).toSize());
-            {
-                // To look at beside the screenshots: on white paper, 144 dpi.
-                QImage onPaper(shown.size(), QImage::Format_RGB32);
-                onPaper.fill(Qt::white);
-                QPainter(&onPaper).drawImage(0, 0, shown);
-                onPaper.scaled(shown.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                    .save(QString(pdf).replace(QStringLiteral(".pdf"), QStringLiteral(".png")));
+            ASSERT_EQ(doc.pageCount(), sheets);
+            for (int k = 0; k < sheets; ++k) {
+                SCOPED_TRACE(::testing::Message() << "sheet " << k + 1);
+                const QSizeF sheet = doc.pagePointSize(k);
+                const QImage shown = doc.render(k, (sheet * kScale).toSize());
+                {
+                    // To look at beside the screenshots: on white paper, 144 dpi.
+                    QImage onPaper(shown.size(), QImage::Format_RGB32);
+                    onPaper.fill(Qt::white);
+                    QPainter(&onPaper).drawImage(0, 0, shown);
+                    onPaper.scaled(shown.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .save(QString(pdf).replace(QStringLiteral(".pdf"), QStringLiteral("_%1.png").arg(k + 1)));
+                }
+                // The render pixels that stand whole within the margins; the
+                // leftmost, topmost, rightmost and lowest with ink.
+                const double margin = kMarginPt * kScale;
+                const double right = (sheet.width() - kMarginPt) * kScale, bottom = (sheet.height() - kMarginPt) * kScale;
+                const QRect inked = inkedPixels(shown);
+                ASSERT_FALSE(inked.isNull()) << "nothing printed";
+                const int l = inked.left(), t = inked.top(), r = inked.right(), b = inked.bottom();
+                EXPECT_GT(l + 1, margin) << "ink " << kMarginPt - double(l) / kScale << " pt into the left margin";
+                EXPECT_GT(t + 1, margin) << "ink " << kMarginPt - double(t) / kScale << " pt into the top margin";
+                EXPECT_LT(r, right) << "ink " << (r + 1.0 - right) / kScale << " pt into the right margin";
+                EXPECT_LT(b, bottom) << "ink " << (b + 1.0 - bottom) / kScale << " pt into the bottom margin";
             }
-            // The render pixels that stand whole within the margins; the
-            // leftmost, topmost, rightmost and lowest with ink.
-            const double margin = kMarginPt * kScale;
-            const double right = (sheet.width() - kMarginPt) * kScale, bottom = (sheet.height() - kMarginPt) * kScale;
-            const QRect inked = inkedPixels(shown);
-            ASSERT_FALSE(inked.isNull()) << "nothing printed";
-            const int l = inked.left(), t = inked.top(), r = inked.right(), b = inked.bottom();
-            EXPECT_GT(l + 1, margin) << "ink " << kMarginPt - double(l) / kScale << " pt into the left margin";
-            EXPECT_GT(t + 1, margin) << "ink " << kMarginPt - double(t) / kScale << " pt into the top margin";
-            EXPECT_LT(r, right) << "ink " << (r + 1.0 - right) / kScale << " pt into the right margin";
-            EXPECT_LT(b, bottom) << "ink " << (b + 1.0 - bottom) / kScale << " pt into the bottom margin";
             WindowRegistry::closeAll();
             flush();
         }
     }
     state().LanguageIndex = 1;
+}
+
+// Fault: at 25 and 30 mm margins, and with long names on Letter at 10 mm
+// too, a page kept all its groups on one sheet and cut the names that did
+// not fit to their start in the smallest type ("Hohenzollern-Si…"), where
+// sheets of fewer groups showed them by the name rule. Pages of 2, 4 and 8
+// groups, with ordinary and with long names, on A4 and on Letter at the
+// margins the print dialog takes: every text in the least printed type or
+// larger, none cut, every player's name whole or as surname and initials;
+// each group on one sheet, in their order; one sheet where that does it.
+TEST_F(PrintedGroupPage, EveryNameStandsByTheRuleAtEveryMargin)
+{
+    static const QRegularExpression initials(QStringLiteral("^( \\p{Lu}\\p{Ll}*\\.)+$"));
+    for (const bool longNames : {false, true})
+        for (const Page& page : kPages) {
+            namedRound(page.sizes, longNames);
+            auto* p = openWindow<frmRRTabellen_print>("frmRRTabellen_print");
+            ASSERT_TRUE(p);
+            const int players = std::accumulate(page.sizes.begin(), page.sizes.end(), 0);
+            for (const Paper& paper : kPapers)
+                for (const double margin : {10.0, 25.0, 30.0}) {
+                    SCOPED_TRACE(::testing::Message() << page.name << (longNames ? ", long names, " : ", ") << paper.name
+                                                      << ", " << margin << " mm");
+                    const QSize area = printableArea(QPageSize(paper.size), margin);
+                    const int sheets = p->pageCount(area);
+                    QStringList texts;
+                    QVector<int> groupsOn;  // the first group of each sheet
+                    for (int sheet = 0; sheet < sheets; ++sheet) {
+                        RecordedPage recorded(area, 96, 96);
+                        {
+                            QPainter painter(&recorded);
+                            p->paintPage(painter, area, sheet);
+                        }
+                        for (const RecordedPage::Text& t : std::as_const(recorded.texts)) {
+                            EXPECT_GE(t.points, kLeastPrintedPoints - 1e-9) << t.text.toStdString();
+                            EXPECT_FALSE(t.text.endsWith(QChar(0x2026)) || t.cutAcross()) << t.text.toStdString() << " cut";
+                            texts << t.text;
+                            if (t.text.startsWith(p->groupLabel(1)->text().section(QLatin1Char(' '), 0, 0)))
+                                groupsOn << t.text.section(QLatin1Char(' '), 1, 1).toInt();
+                        }
+                    }
+                    // Each group once, in their order.
+                    QVector<int> all(page.sizes.size());
+                    std::iota(all.begin(), all.end(), 1);
+                    EXPECT_EQ(groupsOn, all);
+                    for (int k = 0; k < players; ++k) {
+                        const QString surname = QString::fromUtf8(longNames ? kLongSurnames[k % 8] : kOrdinary[k % 32][0]);
+                        const QString given =
+                            QString::fromUtf8(longNames ? kLongGiven[(k + k / 8) % 8] : kOrdinary[k % 32][1]);
+                        const bool shown = std::any_of(texts.cbegin(), texts.cend(), [&](const QString& t) {
+                            return t == surname + QLatin1Char(' ') + given ||
+                                   (t.startsWith(surname) && initials.match(t.mid(surname.size())).hasMatch());
+                        });
+                        EXPECT_TRUE(shown) << (surname + QLatin1Char(' ') + given).toStdString()
+                                           << " neither whole nor as surname and initials";
+                    }
+                    if (sheets > 1) {
+                        // More than one only where one cuts names.
+                        const GroupPageFit one = p->paperFit(area);
+                        EXPECT_TRUE(one.names == NamesShown::Cut || !one.fits) << sheets << " sheets where one does";
+                    }
+                }
+            WindowRegistry::closeAll();
+            flush();
+        }
 }
 
 }  // namespace kordavin::test

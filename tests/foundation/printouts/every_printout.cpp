@@ -75,6 +75,35 @@ void PrintoutsFixture::SetUp()
     });
 }
 
+RecordingPrinter::RecordingPrinter(std::shared_ptr<RecordedPrintout> into)
+    : QPrinter(QPrinter::HighResolution), into_(std::move(into)), page_(std::make_unique<RecordedPage>(QSize(1, 1), 96, 96)),
+      starts_{0}
+{
+}
+
+RecordingPrinter::~RecordingPrinter()
+{
+    starts_.append(page_->texts.size());
+    for (qsizetype i = 0; i + 1 < starts_.size(); ++i)
+        into_->pages.append(page_->texts.mid(starts_[i], starts_[i + 1] - starts_[i]));
+}
+
+QPaintEngine* RecordingPrinter::paintEngine() const { return page_->paintEngine(); }
+
+bool RecordingPrinter::newPage()
+{
+    starts_.append(page_->texts.size());
+    return true;
+}
+
+void PrintoutsFixture::recordPrintouts()
+{
+    PrinterSeam::setTestPrinter([this] {
+        recorded_.append(std::make_shared<RecordedPrintout>());
+        return std::make_unique<RecordingPrinter>(recorded_.back());
+    });
+}
+
 void PrintoutsFixture::keepPrintouts(const QString& prefix) const
 {
     const QString keep = qEnvironmentVariable("KORDAVIN_KEEP_PRINTOUTS");

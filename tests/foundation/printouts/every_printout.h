@@ -4,15 +4,19 @@
 
 #include "windows_fixture.h"
 
+#include "foundation/printwindow.h"
+
 #include <QLocale>
 #include <QMarginsF>
 #include <QPageSize>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -42,6 +46,28 @@ struct LongEventNames {
 };
 LongEventNames giveTheEventLongNames(const manual::DemoEvent& event);
 
+// What a printout painted, page by page: each text with the type it lands
+// in on the paper (see RecordedPage).
+struct RecordedPrintout {
+    QVector<QVector<RecordedPage::Text>> pages;
+};
+
+// A printer that keeps what is painted on it instead of printing it: the
+// print dialog sets it up as any printer (paper, margins), and the
+// printouts lay out and paint on it as on that printer, at its resolution.
+class RecordingPrinter : public QPrinter {
+public:
+    explicit RecordingPrinter(std::shared_ptr<RecordedPrintout> into);
+    ~RecordingPrinter() override;
+    QPaintEngine* paintEngine() const override;
+    bool newPage() override;
+
+private:
+    std::shared_ptr<RecordedPrintout> into_;
+    std::unique_ptr<RecordedPage> page_;  // every page's texts, one page after the other
+    QVector<qsizetype> starts_;           // where each page's texts start
+};
+
 // A test of printouts: every print request is answered with a PDF file of its
 // own, and the file is listed with what the dialog was asked to print.
 class PrintoutsFixture : public WindowsFixture {
@@ -60,6 +86,10 @@ protected:
     // Where set: the margins (mm) the print dialog gives every printout, as
     // for a printer that prints no nearer to the paper's edges.
     std::optional<QMarginsF> printerMarginsMm_;
+    // Once recordPrintouts() is called, every printout is painted on a
+    // RecordingPrinter and kept here, by the order of printed_.
+    void recordPrintouts();
+    QVector<std::shared_ptr<RecordedPrintout>> recorded_;
 };
 
 // A paper the printouts print on, in the language and the locale that

@@ -1,24 +1,32 @@
-// Every printout keeps the margins chosen in the print dialog: every
-// printout of an event under way (the knock-out and double knock-out sheets,
-// the results page of a group stage, every list, the game slips), with names
-// of 32 characters, in German on A4 and in English on the Letter paper of a
-// United States locale, printed with the margins a print dialog set on the
-// printer (10 mm as a printer that prints no nearer to the paper's edges
-// gives them, 25 and 30 mm, four different ones, and some nearer to the
-// edges than the printouts' least margin of 10 mm, which hold then): no page
-// puts ink within them, and each printout names its tournament, round or ranking
-// list in its title on its first page.
+// Every printout at every margin the print dialog takes, in German on A4 and
+// in English on the Letter paper of a United States locale: every printout
+// of an event under way (the knock-out and double knock-out sheets, the
+// results page of a group stage, every list, the game slips), printed with
+// the margins a print dialog set on the printer (10 mm as a printer that
+// prints no nearer to the paper's edges gives them, 25 mm, 30 mm as the
+// largest the dialog takes, sides each their own, and some nearer to the
+// edges than the printouts' least margin of 10 mm, which hold then).
+// With names of 32 characters no page puts ink within the margins, and each
+// printout names its tournament, round or ranking list in its title on its
+// first page. With the event's own names every text is whole in a readable
+// type: no time cut, a name shortened as its surname with initials.
 #include "every_printout.h"
 
 #include "demo_event.h"
 #include "foundation/mod_language.h"
+#include "foundation/db.h"
+#include "foundation/fitcolumns.h"
+#include "foundation/printgrid.h"
 #include "foundation/printjob.h"
+#include "foundation/shared_state.h"
 #include "rankings/frm_rl_desk.h"
 #include "setup/control_desk.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPageSize>
 #include <QPdfDocument>
+#include <QRegularExpression>
 #include <algorithm>
 
 using namespace kordavin;
@@ -29,25 +37,103 @@ namespace {
 constexpr int kPxPerPt = 4;  // 288 dpi
 constexpr double kPtPerMm = 72 / 25.4;
 
-// Margins chosen in the print dialog, on a paper.
+// Margins chosen in the print dialog, on a paper, and the margins a
+// printout keeps then.
 struct DialogMargins {
     Paper paper;
-    QMarginsF mm;  // left, top, right, bottom
+    QMarginsF mm;    // left, top, right, bottom
+    QMarginsF held;  // the same, as printed
     const char* name;
 };
 
 const DialogMargins kDialogMargins[] = {
-    {kPapers[0], QMarginsF(10, 10, 10, 10), "GermanA4_10mm"},
-    {kPapers[1], QMarginsF(10, 10, 10, 10), "EnglishLetter_10mm"},
-    {kPapers[0], QMarginsF(25, 25, 25, 25), "GermanA4_25mm"},
-    {kPapers[1], QMarginsF(25, 25, 25, 25), "EnglishLetter_25mm"},
-    {kPapers[0], QMarginsF(30, 30, 30, 30), "GermanA4_30mm"},
-    {kPapers[1], QMarginsF(30, 30, 30, 30), "EnglishLetter_30mm"},
+    {kPapers[0], QMarginsF(10, 10, 10, 10), QMarginsF(10, 10, 10, 10), "GermanA4_10mm"},
+    {kPapers[1], QMarginsF(10, 10, 10, 10), QMarginsF(10, 10, 10, 10), "EnglishLetter_10mm"},
+    {kPapers[0], QMarginsF(25, 25, 25, 25), QMarginsF(25, 25, 25, 25), "GermanA4_25mm"},
+    {kPapers[1], QMarginsF(25, 25, 25, 25), QMarginsF(25, 25, 25, 25), "EnglishLetter_25mm"},
+    // The largest the dialog takes.
+    {kPapers[0], QMarginsF(30, 30, 30, 30), QMarginsF(30, 30, 30, 30), "GermanA4_30mm"},
+    {kPapers[1], QMarginsF(30, 30, 30, 30), QMarginsF(30, 30, 30, 30), "EnglishLetter_30mm"},
     // Each side its own: a side that takes another's margin shows.
-    {kPapers[0], QMarginsF(28, 12, 16, 24), "GermanA4_28_12_16_24mm"},
-    // Nearer to the edges than a printout comes: its own least margins hold.
-    {kPapers[1], QMarginsF(5, 0, 3, 8), "EnglishLetter_5_0_3_8mm"},
+    {kPapers[0], QMarginsF(28, 12, 16, 24), QMarginsF(28, 12, 16, 24), "GermanA4_28_12_16_24mm"},
+    {kPapers[1], QMarginsF(30, 5, 12, 30), QMarginsF(30, 10, 12, 30), "EnglishLetter_30_5_12_30mm"},
+    // Nearer to the edges than a printout comes, down to none: its own
+    // least margins hold.
+    {kPapers[1], QMarginsF(5, 0, 3, 8), QMarginsF(10, 10, 10, 10), "EnglishLetter_5_0_3_8mm"},
+    {kPapers[0], QMarginsF(0, 0, 0, 0), QMarginsF(10, 10, 10, 10), "GermanA4_0mm"},
 };
+
+// A player's name as the master data holds it.
+struct PlayerName {
+    QString surname, given;
+};
+QVector<PlayerName> playerNames()
+{
+    QVector<PlayerName> out;
+    if (auto r = kdb::Db::query(QStringLiteral("select m_nname, m_vname from Spieler ORDER BY m_id")))
+        while (r->next())
+            out.append({r->value(0).toString().simplified(), r->value(1).toString().simplified()});
+    return out;
+}
+
+// What a text shows of the players' names: nothing wrong, or how a name in
+// it gave way against the name rule. A name may stand whole (surname
+// first, or first names first as the Tarvolin lists write them) or as its
+// surname with initials ("Meier-Lüdenscheidt C."); a name cut ("Meier-Lüden…")
+// or shown as its surname alone is judged, with the texts it stands with
+// (" - ", " / ", ": ") apart. A name cut is right only where its surname
+// with the first initial is wider than the room its field gives it
+// (`field`, pixels; the clip a box's field paints a shortened name within):
+// a bracket sheet's box, which a sheet on one page cannot widen.
+QString nameFault(const QString& text, const QFont& font, double perAdvance, double field,
+                  const QVector<PlayerName>& players)
+{
+    static const QRegularExpression apart(QStringLiteral(" [-/] |: "));
+    static const QRegularExpression initials(QStringLiteral("^( \\p{Lu}\\p{Ll}*\\.)+$"));
+    for (QString part : text.split(apart)) {
+        part = part.trimmed();
+        const bool cut = part.endsWith(QChar(0x2026));
+        const QString stem = cut ? part.chopped(1).trimmed() : part;
+        bool shown = false;
+        const PlayerName* broken = nullptr;
+        for (const PlayerName& n : players) {
+            const QString whole = n.surname + QLatin1Char(' ') + n.given;
+            if (part.contains(whole) || part.contains(n.given + QLatin1Char(' ') + n.surname)) {
+                shown = true;
+                break;
+            }
+            const qsizetype at = stem.indexOf(n.surname);
+            if (at >= 0 && (at == 0 || !stem.at(at - 1).isLetter())) {
+                const QString after = stem.mid(at + n.surname.size());
+                if (!cut && initials.match(after).hasMatch()) {
+                    shown = true;
+                    break;
+                }
+                if (cut || after.isEmpty())
+                    broken = &n;
+                continue;
+            }
+            // Cut inside the surname: the text ends in the surname's start.
+            for (qsizetype from = 0; cut && !broken && from < stem.size(); ++from)
+                if ((from == 0 || !stem.at(from - 1).isLetter()) && stem.size() - from >= 3 &&
+                    n.surname.startsWith(stem.mid(from)))
+                    broken = &n;
+        }
+        if (shown || !broken)
+            continue;
+        // The narrowest the name rule shows it: what stands before the
+        // surname, the surname and the initial of the first names.
+        const qsizetype at = std::max<qsizetype>(0, stem.indexOf(broken->surname.left(3)));
+        const QString narrowest = stem.left(at) + broken->surname + QLatin1Char(' ') + broken->given.left(1) +
+                                  QLatin1Char('.');
+        // Within two pixels: a text measured on another device than its
+        // field's may take one or two more.
+        if (field > 0 && QFontMetrics(font).horizontalAdvance(narrowest) * perAdvance > field - 2)
+            continue;
+        return QStringLiteral("\"%1\" where the rule shows \"%2\"").arg(part, narrowest);
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -82,12 +168,7 @@ TEST_P(PrintedPages, EveryPrintoutKeepsTheMarginsChosenInTheDialog)
     ASSERT_GE(printed_.size(), 20);
 
     const QSizeF paper = QPageSize(GetParam().paper.size).size(QPageSize::Point);
-    // On each side the margin chosen, or the least one where that is larger.
-    const QMarginsF& chosen = GetParam().mm;
-    const QMarginsF margins = QMarginsF(std::max(chosen.left(), kLeastMarginMm), std::max(chosen.top(), kLeastMarginMm),
-                                        std::max(chosen.right(), kLeastMarginMm),
-                                        std::max(chosen.bottom(), kLeastMarginMm)) *
-                              kPtPerMm;
+    const QMarginsF margins = GetParam().held * kPtPerMm;
     QStringList faults;
     bool sheet = false;
     for (const Printout& p : printed_) {
@@ -131,6 +212,62 @@ TEST_P(PrintedPages, EveryPrintoutKeepsTheMarginsChosenInTheDialog)
         }
     }
     EXPECT_TRUE(sheet) << "no sheet printed";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// Faults: the double knock-out 16 sheet printed its planned starts ("ca.
+// 20:15") in 6.75 pt, the type its narrow boxes are designed in, and in the
+// narrow field of a played time, where on Letter they read "approx. …"; the
+// coin lists printed in their grid's 7 pt; a sheet's heading too long for
+// one line at 25 mm took a type below 7.5 pt.
+TEST_P(PrintedPages, EveryTextIsWholeAndReadableAtEveryMargin)
+{
+    HomeFolder home;
+    manual::DemoEvent event;
+    ASSERT_NO_FATAL_FAILURE(buildEventThatPrintsEverything(&event));
+    giveTheEventLongNames(event);
+    const QVector<PlayerName> players = playerNames();
+    sql(QStringLiteral("update a_system set sy_lgidx = ?"), {GetParam().paper.language});
+    mod_language::LoadGlobalTexts();
+    printerMarginsMm_ = GetParam().mm;
+    recordPrintouts();
+
+    printEveryStep(kControlDeskName, {}, {});
+    printEveryStep(rankings::kRankingDeskName, {}, {});
+    ASSERT_EQ(recorded_.size(), printed_.size());
+    ASSERT_GE(printed_.size(), 20);
+
+    // "ca. 20:15": the planned start, with its hours and minutes.
+    const QString circa = state().texts.TxtCirca;
+    const QRegularExpression time(QLatin1Char('^') + QRegularExpression::escape(circa) +
+                                  QStringLiteral("\\d{1,2}:\\d{2}$"));
+    const QString sheet = deskStepName(QStringLiteral("frmKORaster16"), QStringLiteral("Raster"));
+    QStringList faults;
+    int times = 0;
+    for (int i = 0; i < printed_.size(); ++i) {
+        const bool onSheet = printed_[i].name.startsWith(sheet);
+        for (int page = 0; page < recorded_[i]->pages.size(); ++page)
+            for (const RecordedPage::Text& t : recorded_[i]->pages[page]) {
+                const QString where = QStringLiteral("%1, page %2: \"%3\"").arg(printed_[i].name).arg(page + 1).arg(t.text);
+                if (t.points < kLeastPrintedPoints - 0.01)
+                    faults << where + QStringLiteral(" in %1 pt").arg(t.points, 0, 'f', 2);
+                if (t.cutAcross())
+                    faults << where + QStringLiteral(" cut off by its field");
+                if (t.text.startsWith(circa.trimmed().chopped(1))) {
+                    ++times;
+                    if (!time.match(t.text).hasMatch())
+                        faults << where + QStringLiteral(": a time cut");
+                }
+                // The page's pixels to a text's own.
+                const double advance = QFontMetrics(t.font).horizontalAdvance(t.text);
+                const double perAdvance = advance > 0 ? t.box.width() / advance : 1;
+                const QString name = nameFault(t.text, t.font, perAdvance, onSheet ? t.clip.width() : 0, players);
+                if (!name.isEmpty())
+                    faults << where + QStringLiteral(": ") + name;
+            }
+    }
+    // The planned starts of the double knock-out sheet of 16.
+    EXPECT_GE(times, 6);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
