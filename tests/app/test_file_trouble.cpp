@@ -992,10 +992,11 @@ std::string firstDifference(const QStringList& before, const QStringList& after)
 // machines took the sheet's next refresh to show the referees under the
 // button that offers them; a coin payment settled emptied the coin list; a
 // double knock-out sheet whose round could not keep its placings (another
-// program had changed the round and held the file for a write) showed what
-// it read as if whole. A sheet that cannot read or keep what it shows
-// leaves every part of it as it was; once the file is free, a refresh shows
-// it as it was and its games open as before.
+// program had changed a name on it and then held the file for a write, or
+// deleted the round) showed what it read as if whole. A sheet that cannot
+// read or keep what it shows leaves every part of it as it was, and the
+// user is told once why; once the file is free again, a refresh shows it as
+// it was and its games open as before.
 TEST_F(FileHeldByAnotherProgram, AFailedRefreshKeepsWhatTheSheetShowed)
 {
     struct Sheet {
@@ -1015,22 +1016,26 @@ TEST_F(FileHeldByAnotherProgram, AFailedRefreshKeepsWhatTheSheetShowed)
         {"frmDKORaster321_fs", event_.openCup, event_.dko32Round, 21, false},
         {"frmDKORaster641_fs", event_.openCup, event_.dko64Round, 61, true},
     };
-    // What the user does while the file is held: a click on a button of
-    // the sheet, or a double click on an entrant of its coin list (paid, or
-    // not). `changed`: before it held the file for a write of its own,
-    // another program changed a name on the sheet and left the round's
-    // placings to be kept, which the refresh then cannot store.
+    // What another program does before the user acts: it holds the file;
+    // or it changes a name on the sheet and leaves the round's placings to
+    // be kept, and then either holds the file for a write of its own (the
+    // refresh cannot store them) or deletes the round (there is none to
+    // keep them for).
+    enum class Other { Holds, ChangesAndHolds, ChangesAndDeletesTheRound };
+    // What the user does then: a click on a button of the sheet, or a
+    // double click on an entrant of its coin list (paid, or not).
     struct Action {
         const char* what;
         const char* button;  // null: the coin list
-        bool changed;
+        Other other;
     };
     const Action actions[] = {
-        {"refresh", "but_refresh", false},
-        {"byes swept", "but_freilose", false},
-        {"referees shown", "but_referee", false},
-        {"coin money settled", nullptr, false},
-        {"refresh, the placings not to be kept", "but_refresh", true},
+        {"refresh", "but_refresh", Other::Holds},
+        {"byes swept", "but_freilose", Other::Holds},
+        {"referees shown", "but_referee", Other::Holds},
+        {"coin money settled", nullptr, Other::Holds},
+        {"refresh, the placings not to be kept", "but_refresh", Other::ChangesAndHolds},
+        {"refresh, the round gone", "but_refresh", Other::ChangesAndDeletesTheRound},
     };
     const auto shownReferees = qScopeGuard([] { knockout::BracketWindow::setShowReferees(false); });
     OtherProgram other(dbPath());
@@ -1039,7 +1044,8 @@ TEST_F(FileHeldByAnotherProgram, AFailedRefreshKeepsWhatTheSheetShowed)
         for (const Action& a : actions) {
             const QString name = QString::fromLatin1(s.window);
             SCOPED_TRACE(name.toStdString() + " " + a.what);
-            if (a.changed && !s.keepsPlacings)
+            const bool changed = a.other != Other::Holds;
+            if (changed && !s.keepsPlacings)
                 continue;
             state().desk.CurrentPokalanId = QString::number(s.pokalanId);
             state().desk.CurrentRundenId = QString::number(s.rundenId);
@@ -1101,9 +1107,18 @@ TEST_F(FileHeldByAnotherProgram, AFailedRefreshKeepsWhatTheSheetShowed)
                                                      "and Rundenid = ?"),
                                       {placingsKept, s.pokalanId, s.rundenId}));
             };
-            if (a.changed) {
+            const QVariantList round{s.pokalanId, s.rundenId};
+            if (changed) {
                 ASSERT_FALSE(surname.isEmpty());
                 renameAndLeavePlacings(QStringLiteral("Umbenannt"), 0);
+            }
+            if (a.other == Other::ChangesAndDeletesTheRound) {
+                ASSERT_TRUE(other.run(QStringLiteral("create temp table gone as select * from Pokalanrunden where "
+                                                     "Pokalanid = ? and Rundenid = ?"),
+                                      round));
+                ASSERT_TRUE(other.run(QStringLiteral("delete from Pokalanrunden where Pokalanid = ? and Rundenid = ?"),
+                                      round));
+            } else if (changed) {
                 ASSERT_TRUE(other.run(QStringLiteral("BEGIN IMMEDIATE")));
             } else {
                 ASSERT_TRUE(other.hold());
@@ -1114,18 +1129,25 @@ TEST_F(FileHeldByAnotherProgram, AFailedRefreshKeepsWhatTheSheetShowed)
             else
                 test::click(clicked);
             settle();
-            expectToldOnceThatItIsHeld();
+            if (a.other == Other::ChangesAndDeletesTheRound)
+                expectToldOnceThatItIsHeld(state().texts.MsgNoRecord);
+            else
+                expectToldOnceThatItIsHeld();
             EXPECT_LE(waited(pauses_), kWait);
             EXPECT_EQ(firstDifference(before, windowPicture(sheet)), "");
-            const QRect changed = changedPixels(shown, picture());
-            EXPECT_TRUE(changed.isNull()) << changed.x() << "," << changed.y() << " " << changed.width() << "x"
-                                          << changed.height();
+            const QRect repainted = changedPixels(shown, picture());
+            EXPECT_TRUE(repainted.isNull()) << repainted.x() << "," << repainted.y() << " " << repainted.width()
+                                            << "x" << repainted.height();
             if (HasFailure())
                 test::grabToPng(sheet, QStringLiteral("failed_refresh_%1_%2").arg(name, QString::fromLatin1(a.what)));
-            if (a.changed) {
+            if (a.other == Other::ChangesAndDeletesTheRound) {
+                ASSERT_TRUE(other.run(QStringLiteral("insert into Pokalanrunden select * from temp.gone")));
+                ASSERT_TRUE(other.run(QStringLiteral("drop table temp.gone")));
+            } else if (changed) {
                 ASSERT_TRUE(other.run(QStringLiteral("ROLLBACK")));
-                renameAndLeavePlacings(surname, kept);
             }
+            if (changed)
+                renameAndLeavePlacings(surname, kept);
 
             // The file free again: a refresh shows the sheet as it was, and
             // a game of the sheet opens from its box.
@@ -1155,8 +1177,8 @@ TEST_F(FileHeldByAnotherProgram, AFailedRefreshKeepsWhatTheSheetShowed)
         }
     // Nothing passed over that the event's sheets have: each refreshed and
     // swept, the referees of two shown, the coin list of one settled, two
-    // refreshed over a round whose placings cannot be kept.
-    EXPECT_EQ(done, 4 * 2 + 2 + 1 + 2);
+    // refreshed over a round whose placings cannot be kept, either way.
+    EXPECT_EQ(done, 4 * 2 + 2 + 1 + 2 * 2);
 }
 
 // Fault: a reload whose read failed showed what it read in part: the
