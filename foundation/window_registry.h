@@ -128,8 +128,9 @@ public:
     // on the screen in its place. Where the new one cannot be read (the user
     // has been told why, once), or `leaving` keeps what was typed into it or
     // cannot store what it keeps, `leaving` stays as it was, the new one is
-    // not shown, and null is returned. A window of that name already open (not `leaving`) comes to
-    // the front once `leaving` has gone. Without `leaving`: show.
+    // not shown, and null is returned. A window of that name already open
+    // (not `leaving`) comes to the front once `leaving` has gone. Without
+    // `leaving`: show.
     static QWidget* replace(QWidget* leaving, const QString& name, const QString& caption = {},
                             QWidget* opener = nullptr);
     // Opens it anew in its own place (replace), so its load runs again.
