@@ -1,8 +1,15 @@
+// The list grid itself (flexgrid.h): the rows written cell by cell, its
+// header, delegate and style, its cells, columns, rows and their looks, the
+// selection, the names the name rule fits, its events, and typing to find a
+// row. Its model is flexgrid_model.h, the pages of a list read from a
+// source flexgrid_pages.cpp, a refill whose read fails flexgrid_refill.cpp.
 #include "flexgrid.h"
 
 #include "cell_tips.h"
 #include "db.h"
 #include "flexgrid_model.h"
+#include "flexgrid_pages.h"
+#include "seams.h"
 #include "twips.h"
 
 #include <QAbstractTableModel>
@@ -1040,6 +1047,58 @@ QSize FlexGrid::viewportSizeHint() const
 {
     syncRows();
     return QTableView::viewportSizeHint();
+}
+
+// ================================================================ typing to find a row
+
+void FlexGrid::keyboardSearch(const QString& search)
+{
+    syncRows();
+    const int rows = dataRows();
+    // Nothing asks the file while a statement waits for it.
+    if (rows == 0 || Cols() == 0 || kdb::Db::waiting())
+        return;
+    const QModelIndex current = currentIndex();
+    // Keys in quick succession add up; after a pause typing begins anew,
+    // from the row after the current one.
+    const QDateTime now = Clock::now();
+    bool nextRow = false;
+    if (search.isEmpty() || !typedAt_.isValid() || now < typedAt_ ||
+        typedAt_.msecsTo(now) > QApplication::keyboardInputInterval()) {
+        typed_ = search;
+        nextRow = current.isValid();
+    } else {
+        typed_ += search;
+    }
+    typedAt_ = now;
+    // The same key again and again goes from row to row that begins with it.
+    const bool sameKey = typed_.size() > 1 && typed_.count(typed_.back()) == typed_.size();
+    const QString wanted = sameKey ? QString(typed_.front()) : typed_;
+    if (wanted.isEmpty())
+        return;
+    const int col = current.isValid() ? current.column() : 0;
+    int from = current.isValid() ? current.row() : 0;
+    if (nextRow || sameKey)
+        from = from + 1 < rows ? from + 1 : 0;
+
+    int found = -1;
+    if (model_->paged()) {
+        const QPointer<FlexGrid> self(this);
+        bool failed = false;
+        found = model_->pages()->find(col, wanted, from, failed);
+        // A failure was told (the list may have gone meanwhile): the
+        // selection stays.
+        if (!self || failed)
+            return;
+    } else {
+        for (int step = 0; step < rows && found < 0; ++step) {
+            const int r = (from + step) % rows;
+            if (beginsAsTyped(model_->data(model_->index(r, col), Qt::DisplayRole).toString(), wanted))
+                found = r;
+        }
+    }
+    if (found >= 0 && found < dataRows())
+        setCurrentIndex(model_->index(found, col));
 }
 
 }  // namespace kordavin

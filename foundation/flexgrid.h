@@ -446,4 +446,40 @@ private:
     void shiftNames(int row, int by);
 };
 
+// What a window changes for a refill of its list: the sort a click on a
+// header chose, the row it selects again, the mode of its data sheet, the
+// round a box picked. Each value is kept as it was before the change, and
+// put back when the refill failed (its read could not be done whole: the
+// list shows what it showed, FlexGrid::refill), so that the window goes on
+// as its list shows it:
+//
+//     RefillChange change;
+//     if (!change.keep(sort_).click(col))
+//         return;
+//     change.keep(reselect_) = 0;
+//     change.refill([this] { return FillGrid(); });
+class RefillChange {
+public:
+    // Keeps `value` as it is now; the change may then alter it.
+    template <typename T>
+    T& keep(T& value)
+    {
+        undo_.push_back([&value, was = value]() mutable { value = std::move(was); });
+        return value;
+    }
+    // Keeps a value the window holds behind a setter: `now`, put back
+    // through `set`.
+    template <typename T, typename Set>
+    void keep(T now, Set set)
+    {
+        undo_.push_back([now = std::move(now), set = std::move(set)]() mutable { set(now); });
+    }
+    // Runs the window's fill of its list; where it returns false, every
+    // value kept goes back, the last kept first. The fill's answer.
+    bool refill(const std::function<bool()>& fill);
+
+private:
+    std::vector<std::function<void()>> undo_;
+};
+
 }  // namespace kordavin

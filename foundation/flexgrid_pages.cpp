@@ -1,12 +1,13 @@
+// The pages of a list read from a FlexGridSource: which are held, how they
+// are read (never while the grid paints, nor while a statement waits for the
+// file), what a failed read leaves, and the search among all of a source's
+// rows that typing in a paged list starts (FlexGridPages::find).
 #include "flexgrid_pages.h"
 
 #include "db.h"
 #include "flexgrid_model.h"
-#include "seams.h"
 
 #include <QAbstractItemModel>
-#include <QApplication>
-#include <QScrollBar>
 
 #include <algorithm>
 
@@ -275,58 +276,6 @@ void FlexGridPages::rangeChanged()
 {
     s_.failed.clear();
     postFetch();
-}
-
-// ================================================================ typing to find a row
-
-void FlexGrid::keyboardSearch(const QString& search)
-{
-    syncRows();
-    const int rows = dataRows();
-    // Nothing asks the file while a statement waits for it.
-    if (rows == 0 || Cols() == 0 || kdb::Db::waiting())
-        return;
-    const QModelIndex current = currentIndex();
-    // Keys in quick succession add up; after a pause typing begins anew,
-    // from the row after the current one.
-    const QDateTime now = Clock::now();
-    bool nextRow = false;
-    if (search.isEmpty() || !typedAt_.isValid() || now < typedAt_ ||
-        typedAt_.msecsTo(now) > QApplication::keyboardInputInterval()) {
-        typed_ = search;
-        nextRow = current.isValid();
-    } else {
-        typed_ += search;
-    }
-    typedAt_ = now;
-    // The same key again and again goes from row to row that begins with it.
-    const bool sameKey = typed_.size() > 1 && typed_.count(typed_.back()) == typed_.size();
-    const QString wanted = sameKey ? QString(typed_.front()) : typed_;
-    if (wanted.isEmpty())
-        return;
-    const int col = current.isValid() ? current.column() : 0;
-    int from = current.isValid() ? current.row() : 0;
-    if (nextRow || sameKey)
-        from = from + 1 < rows ? from + 1 : 0;
-
-    int found = -1;
-    if (model_->paged()) {
-        const QPointer<FlexGrid> self(this);
-        bool failed = false;
-        found = model_->pages()->find(col, wanted, from, failed);
-        // A failure was told (the list may have gone meanwhile): the
-        // selection stays.
-        if (!self || failed)
-            return;
-    } else {
-        for (int step = 0; step < rows && found < 0; ++step) {
-            const int r = (from + step) % rows;
-            if (beginsAsTyped(model_->data(model_->index(r, col), Qt::DisplayRole).toString(), wanted))
-                found = r;
-        }
-    }
-    if (found >= 0 && found < dataRows())
-        setCurrentIndex(model_->index(found, col));
 }
 
 }  // namespace kordavin

@@ -1,6 +1,7 @@
 // A list refilled so that a failed read leaves it as it was (FlexGrid::refill):
 // everything the grid shows is kept before the fill and shown again when a
-// read in it failed.
+// read in it failed; and what the window changed for the refill goes back
+// with it (RefillChange).
 #include "flexgrid.h"
 
 #include "db.h"
@@ -225,6 +226,15 @@ bool FlexGrid::refill(const QVector<FlexGrid*>& grids, const std::function<void(
                 w->setUpdatesEnabled(true);
     });
     return filled;
+}
+
+bool RefillChange::refill(const std::function<bool()>& fill)
+{
+    if (fill())
+        return true;
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it)
+        (*it)();
+    return false;
 }
 
 }  // namespace kordavin

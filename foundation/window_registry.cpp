@@ -134,9 +134,11 @@ KWindow::~KWindow()
 bool KWindow::handOver()
 {
     handsOver_ = true;
-    if (close())
+    const QPointer<KWindow> self(this);
+    if (WindowRegistry::close(this))
         return true;
-    handsOver_ = false;
+    if (self)
+        handsOver_ = false;
     return false;
 }
 
@@ -185,43 +187,42 @@ QWidget* WindowRegistry::find(const QString& name)
 
 bool WindowRegistry::isOpen(const QString& name) { return find(name) != nullptr; }
 
-QWidget* WindowRegistry::show(const QString& name, const QString& caption, QWidget* opener)
+namespace {
+
+// A window built but not to be shown goes, unseen.
+void discard(QWidget* w)
 {
-    if (QWidget* w = find(name)) {
-        if (!caption.isEmpty())
-            w->setWindowTitle(caption);
-        if (reg().host)
-            reg().host->activateWindow(w);
-        else {
-            w->show();
-            w->raise();
-            w->activateWindow();
-        }
-        return w;
-    }
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> unused(w);
+    if (!w->close() && unused)
+        unused->deleteLater();
+}
+
+// Builds the window `name` and runs its whole load, in one reading, without
+// showing any of it: a load that waits for the file, or fails, leaves
+// nothing on the screen. Null when no such window exists, and when a read
+// failed while it loaded: what it would show is not whole, so the window
+// built goes again; the user has heard why, once.
+QWidget* build(const QString& name)
+{
     auto f = reg().factories.find(name);
     if (f == reg().factories.end())
         return nullptr;
     QWidget* w = nullptr;
-    // Built and loaded whole before anything of it is shown: a load that
-    // waits for the file, or fails, leaves nothing on the screen.
     const bool readWhole = kdb::Db::reading([&] {
         w = (*f)();
         if (auto* k = qobject_cast<KWindow*>(w))
             k->loadBeforeShown();
     });
-    if (!w)
-        return nullptr;
-    if (!readWhole) {
-        // What it read as it loaded came in part only (a damaged file,
-        // another program that holds the file): the window is not shown;
-        // the user has heard why, once.
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        QPointer<QWidget> refused(w);
-        if (!w->close() && refused)
-            refused->deleteLater();
-        return nullptr;
-    }
+    if (!w || readWhole)
+        return w;
+    discard(w);
+    return nullptr;
+}
+
+// Puts a window built on the screen under its name.
+void put(QWidget* w, const QString& name, const QString& caption, QWidget* opener)
+{
     if (w->objectName().isEmpty())
         w->setObjectName(name);
     if (!caption.isEmpty())
@@ -236,6 +237,56 @@ QWidget* WindowRegistry::show(const QString& name, const QString& caption, QWidg
         reg().host->hostWindow(w);
     else
         w->show();
+}
+
+}  // namespace
+
+QWidget* WindowRegistry::show(const QString& name, const QString& caption, QWidget* opener)
+{
+    if (QWidget* w = find(name)) {
+        if (!caption.isEmpty())
+            w->setWindowTitle(caption);
+        if (reg().host)
+            reg().host->activateWindow(w);
+        else {
+            w->show();
+            w->raise();
+            w->activateWindow();
+        }
+        return w;
+    }
+    QWidget* w = build(name);
+    if (w)
+        put(w, name, caption, opener);
+    return w;
+}
+
+QWidget* WindowRegistry::replace(QWidget* leaving, const QString& name, const QString& caption, QWidget* opener)
+{
+    if (!leaving)
+        return show(name, caption, opener);
+    // Asked first: a window that keeps typed input changes nothing, and
+    // nothing is read for its successor.
+    if (!mayClose(leaving))
+        return nullptr;
+    const auto handOver = [](QWidget* w) {
+        auto* k = qobject_cast<KWindow*>(w);
+        return k ? k->handOver() : close(w);
+    };
+    if (QWidget* open = find(name); open && open != leaving)
+        return handOver(leaving) ? show(name, caption, opener) : nullptr;
+    const QPointer<QWidget> still(leaving);
+    if (auto* k = qobject_cast<KWindow*>(leaving); k && !k->storeBeforeReplaced())
+        return nullptr;
+    QWidget* w = build(name);
+    if (!w)
+        return nullptr;
+    if (still && !handOver(still)) {
+        // It stays after all: the one built for its place goes unseen.
+        discard(w);
+        return nullptr;
+    }
+    put(w, name, caption, opener);
     return w;
 }
 
@@ -274,20 +325,27 @@ bool WindowRegistry::mayCloseAll()
 
 bool WindowRegistry::close(const QString& name)
 {
-    if (QWidget* w = find(name)) {
-        if (!mayClose(w))
-            return false;
-        reg().open.remove(name);
-        WindowBarRemove(w);
-        QPointer<QWidget> inner(w);
-        QWidget* frame = outer(w);
-        frame->close();
-        // An MDI frame passes the close on to its window; close it directly
-        // only where that did not happen.
-        if (inner && frame != inner && inner->isVisible())
-            inner->close();
-    }
-    return true;
+    QWidget* w = find(name);
+    return !w || close(w);
+}
+
+bool WindowRegistry::close(QWidget* w)
+{
+    if (!w)
+        return true;
+    if (!mayClose(w))
+        return false;
+    WindowBarRemove(w);
+    QPointer<QWidget> inner(w);
+    QWidget* frame = outer(w);
+    bool closed = frame->close();
+    // An MDI frame passes the close on to its window; close it directly
+    // only where that did not happen.
+    if (inner && frame != inner && inner->isVisible())
+        closed = inner->close();
+    if (closed)
+        forget(w);
+    return closed;
 }
 
 bool WindowRegistry::closeAll()
@@ -300,11 +358,7 @@ bool WindowRegistry::closeAll()
     return true;
 }
 
-QWidget* WindowRegistry::reopen(const QString& name)
-{
-    close(name);
-    return show(name);
-}
+QWidget* WindowRegistry::reopen(const QString& name) { return replace(find(name), name); }
 
 void WindowRegistry::WindowBarAdd(QWidget* w)
 {

@@ -43,6 +43,14 @@ public:
     bool handOver();
     bool handsOver() const { return handsOver_; }
 
+    // What the window stores only as it goes (an order of rows the user
+    // arranged): stored as soon as another window is to take its place,
+    // before that one reads, so that it reads what this one showed. The
+    // window may still stay (the other one could not be read). False where
+    // it could not be stored (the user has been told): the window stays, so
+    // that nothing it holds is lost.
+    virtual bool storeBeforeReplaced() { return true; }
+
     // What the window reads once it is built, before it is shown: a load
     // that needs the whole window (its own overrides), long enough to show
     // its progress (ProgressNotice). The registry runs it as part of the
@@ -101,6 +109,8 @@ public:
     // False when the window stays open because its user wants to keep what
     // he typed.
     static bool close(const QString& name);
+    // The same for that window (with its frame in the main window).
+    static bool close(QWidget* w);
     static bool closeAll();
 
     // Asks a window (or every open window) whether it may close. A yes holds
@@ -108,7 +118,22 @@ public:
     // twice; when one window says no, no window has agreed.
     static bool mayClose(QWidget* w);
     static bool mayCloseAll();
-    // Closes it and opens it anew, so its load runs again.
+    // Shows the window `name` in the place of the open window `leaving`
+    // (the desk's step window by the next one, a sheet by the round's other
+    // sheet, a desk by the desk read anew; the same name too): `leaving` is
+    // asked whether it may close and stores what it keeps for its going
+    // (storeBeforeReplaced); then the new window is built and read whole
+    // while `leaving` still stands, and only once that succeeded does
+    // `leaving` close (handing over, KWindow::handOver) and the new one come
+    // on the screen in its place. Where the new one cannot be read (the user
+    // has been told why, once), or `leaving` keeps what was typed into it or
+    // cannot store what it keeps, `leaving` stays as it was, the new one is
+    // not shown, and null is returned. A window of that name already open
+    // (not `leaving`) comes to the front once `leaving` has gone. Without
+    // `leaving`: show.
+    static QWidget* replace(QWidget* leaving, const QString& name, const QString& caption = {},
+                            QWidget* opener = nullptr);
+    // Opens it anew in its own place (replace), so its load runs again.
     static QWidget* reopen(const QString& name);
 
     // Window bar: entries for windows opened from a menu and the desks.

@@ -729,17 +729,17 @@ void BracketWindow::SwitchSheet()
     // The sibling opens on the same round as this window, whatever the desk
     // has selected since; the caption stays the desk's.
     auto& d = state().desk;
+    const DeskSelection selected = d;
     d.CurrentPokalanId = QString::number(sheet_.pokalanId);
     d.CurrentRundenId = QString::number(sheet_.rundenId);
     d.CurrentGruppe = QString::number(switch_.gruppe);
-    // This sheet goes first and the other opens in its place: a window
-    // manager that keeps the keys with a full-screen window while it is
-    // there would leave the new one behind it, and with it behind the main
-    // window once this one has gone.
-    const QString other = switch_.window;
-    if (!handOver())
-        return;
-    WindowRegistry::show(other);
+    // The other sheet reads first; then this one goes and the other comes in
+    // its place: a window manager that keeps the keys with a full-screen
+    // window while it is there would leave the new one behind it, and with
+    // it behind the main window once this one has gone. Where the other
+    // cannot be read, this one stays as it is.
+    if (!WindowRegistry::replace(this, switch_.window))
+        state().desk = selected;
 }
 
 // ---------------------------------------------------------------- game dialog

@@ -768,20 +768,21 @@ void MasterDataForm::placeSheet()
 
 bool MasterDataForm::listMode() const { return sheet_->isHidden(); }
 
+void sortListWithSheet(int col, SortState& sort, int& reselect, DataSheet* sheet, const std::function<bool()>& fill)
+{
+    RefillChange change;
+    if (!change.keep(sort).click(col))
+        return;
+    change.keep(reselect) = 0;
+    change.keep(sheet->mode(), [sheet](SheetMode m) { sheet->setMode(m); });
+    sheet->setMode(SheetMode::None);
+    // Not read: the list stays in the order it shows.
+    change.refill(fill);
+}
+
 void MasterDataForm::HeaderSort(int col)
 {
-    const SortState before = sort_;
-    if (!sort_.click(col))
-        return;
-    const SheetMode mode = sheet_->mode();
-    sheet_->setMode(SheetMode::None);
-    const int reselect = std::exchange(reselect_, 0);
-    // Not read: the list stays in the order it shows.
-    if (!FillGrid()) {
-        sort_ = before;
-        sheet_->setMode(mode);
-        reselect_ = reselect;
-    }
+    sortListWithSheet(col, sort_, reselect_, sheet_, [this] { return FillGrid(); });
 }
 
 int MasterDataForm::addListRows(FlexGrid* grid)

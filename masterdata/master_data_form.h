@@ -256,6 +256,12 @@ private:
     SheetGuard* guard_;
 };
 
+// A click on the header cell `col` of a list that has a data sheet: the
+// list sorted by that column (SortState::click), with the sheet closed and
+// no row to select again, refilled by `fill`; where the refill fails
+// (RefillChange), the sort, the row and the sheet are as they were.
+void sortListWithSheet(int col, SortState& sort, int& reselect, DataSheet* sheet, const std::function<bool()>& fill);
+
 // ---------------------------------------------------------------- the window
 
 struct ListColumn {

@@ -296,6 +296,8 @@ void frmKOGames::StoreTypedTimes()
 
 bool frmKOGames::mayClose() { return guard_->mayLeave(this, [this] { StoreTypedTimes(); }); }
 
+bool frmKOGames::storeBeforeReplaced() { return rows_.isEmpty() || storePlayOrder(shownOrder()); }
+
 bool frmKOGames::FillGrid()
 {
     int need = pairingNeed_;
@@ -560,8 +562,7 @@ void frmKOGames::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    if (!rows_.isEmpty())
-        storePlayOrder(shownOrder());
+    storeBeforeReplaced();
     KWindow::closeEvent(e);
 }
 

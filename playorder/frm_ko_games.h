@@ -66,6 +66,9 @@ public:
     // writes them; a refused time stays typed in its box.
     void StoreTypedTimes();
     bool mayClose() override;
+    // The order of the queued games as shown, which the window stores as it
+    // goes: stored before a window that takes its place reads it.
+    bool storeBeforeReplaced() override;
     // Moves a queued row to another place (what a drag does).
     void MoveQueuedRow(int from, int to);
     // The game ids of the queued grid, top to bottom.

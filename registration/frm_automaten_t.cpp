@@ -221,33 +221,17 @@ void frmAutomaten_T::resizeEvent(QResizeEvent* e)
 
 void frmAutomaten_T::HeaderSort1(int col)
 {
-    const SortState before = sort1_;
-    if (!sort1_.click(col))
-        return;
-    const int reselect = std::exchange(reselect1_, 0);
-    const SheetMode mode = sheet_->mode();
-    sheet_->setMode(SheetMode::None);
-    // Not read: the list stays in the order it shows.
-    if (!FillGrid()) {
-        sort1_ = before;
-        reselect1_ = reselect;
-        sheet_->setMode(mode);
-    }
+    sortListWithSheet(col, sort1_, reselect1_, sheet_, [this] { return FillGrid(); });
 }
 
 void frmAutomaten_T::HeaderSort2(int col)
 {
-    const SortState before = sort2_;
-    if (!sort2_.click(col))
+    RefillChange change;
+    if (!change.keep(sort2_).click(col))
         return;
-    const int reselect = std::exchange(reselect2_, 0);
-    const QString mode = std::exchange(assignedMode_, QString());
-    // Not read: the list stays in the order it shows.
-    if (!FillGrid2()) {
-        sort2_ = before;
-        reselect2_ = reselect;
-        assignedMode_ = mode;
-    }
+    change.keep(reselect2_) = 0;
+    change.keep(assignedMode_).clear();
+    change.refill([this] { return FillGrid2(); });
 }
 
 void frmAutomaten_T::Assign()

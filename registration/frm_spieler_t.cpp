@@ -170,69 +170,45 @@ void frmSpieler_T::fillList1()
 
 bool frmSpieler_T::FillGrid2()
 {
-    const int top = grid2_->TopRow();
-    QVector<EntrantRow> rows;
-    int found = 0;
+    const bool both = info_.setzVerein && info_.setzTeam;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter, centre = Qt::AlignHCenter | Qt::AlignTop;
+    EntrantColumns columns;
+    columns.widths = {0,
+                      400,
+                      400,
+                      0,
+                      both ? kNameColumnTwips - 300 : kNameColumnTwips,
+                      0,
+                      info_.setzVerein ? 800 : 0,
+                      0,
+                      info_.setzTeam && !info_.tarvolin ? 800 : 0,
+                      info_.tarvolin ? kPassWidth : 0,
+                      info_.tarvolin ? 800 - kPassExtra : 0,
+                      0,
+                      0,
+                      0,
+                      0};
+    columns.align = {left, centre, centre, left, left, left, left, left,
+                     left, Qt::AlignRight | Qt::AlignTop, centre, centre, left, left, left};
+    columns.header = {"Index", "Nr", "Se", "sid", "Spieler", "evid", "Ver.", "teamid", "Team", "Pass  ", "Neu", "bez"};
+    columns.translate = [this](FlexGrid* g) { mod_language::TranslateGridHeaderNested(this, g); };
+    columns.extra = [](const EntrantRow& e) {
+        return QStringList{e.copy.passnr + QStringLiteral("  "), e.neumeldung ? QStringLiteral("X") : QString(),
+                           QString::number(kdb::flag(e.sgbezahlt))};
+    };
     // A list whose read fails shows what it showed; the window stays as it
     // was around it.
-    const bool filled = grid2_->refill([&] {
-        grid2_->hide();
-        grid2_->clearData();
-        grid2_->setCols(15);
-        const bool both = info_.setzVerein && info_.setzTeam;
-        const int widths[15] = {0,
-                                400,
-                                400,
-                                0,
-                                both ? kNameColumnTwips - 300 : kNameColumnTwips,
-                                0,
-                                info_.setzVerein ? 800 : 0,
-                                0,
-                                info_.setzTeam && !info_.tarvolin ? 800 : 0,
-                                info_.tarvolin ? kPassWidth : 0,
-                                info_.tarvolin ? 800 - kPassExtra : 0,
-                                0,
-                                0,
-                                0,
-                                0};
-        const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter, centre = Qt::AlignHCenter | Qt::AlignTop;
-        const Qt::Alignment align[15] = {left, centre, centre, left, left, left, left, left,
-                                         left, Qt::AlignRight | Qt::AlignTop, centre, centre, left, left, left};
-        for (int c = 0; c < 15; ++c) {
-            grid2_->setColWidth(c, widths[c]);
-            grid2_->setColAlignment(c, align[c]);
-        }
-        grid2_->setHeader({"Index", "Nr", "Se", "sid", "Spieler", "evid", "Ver.", "teamid", "Team", "Pass  ", "Neu",
-                           "bez", "", "", ""});
-        mod_language::TranslateGridHeaderNested(this, grid2_);
-
-        rows = entrants(round_, sort2_.orderText());
-        const bool deleted = lastAction_ == QLatin1String("D");
-        found = addEntrantRows(
-            grid2_, rows,
-            [](const EntrantRow& e) {
-                return QStringList{e.copy.passnr + QStringLiteral("  "), e.neumeldung ? QStringLiteral("X") : QString(),
-                                   QString::number(kdb::flag(e.sgbezahlt))};
-            },
-            deleted ? QString() : sheet_->nachname()->text(), sheet_->vorname()->text());
-        fitList(grid2_);
-
-        // Unpaid entrants are shaded while the round has an entry fee.
-        if (info_.startgeld > 0)
-            for (int r = 1; r <= grid2_->dataRows(); ++r)
-                if (!kdb::isTrue(grid2_->TextMatrix(r, 11)))
-                    for (int c = 1; c < grid2_->Cols(); ++c)
-                        grid2_->setCellBackColor(r, c, colorFromBgr(0x86C8C6));
-    });
-    if (!filled)
-        return false;
-    rows2_ = rows;
-    if (found > 0)
-        reselect2_ = found;
-    placeBesideDesk(this);
-    layOutLists();
-    finishFill(grid2_, sort2_, title2_, reselect2_, top > grid2_->dataRows() ? 1 : top);
-    return true;
+    const bool deleted = lastAction_ == QLatin1String("D");
+    return refillEntrantList({this, grid2_, title2_, &sort2_, &rows2_, &reselect2_, [this] { layOutLists(); }},
+                             columns, round_, deleted ? QString() : sheet_->nachname()->text(),
+                             sheet_->vorname()->text(), [this] {
+                                 // Unpaid entrants are shaded while the round has an entry fee.
+                                 if (info_.startgeld > 0)
+                                     for (int r = 1; r <= grid2_->dataRows(); ++r)
+                                         if (!kdb::isTrue(grid2_->TextMatrix(r, 11)))
+                                             for (int c = 1; c < grid2_->Cols(); ++c)
+                                                 grid2_->setCellBackColor(r, c, colorFromBgr(0x86C8C6));
+                             });
 }
 
 // The middle of the window follows the master list's width, the entrants
@@ -254,24 +230,18 @@ void frmSpieler_T::resizeEvent(QResizeEvent* e)
 
 void frmSpieler_T::HeaderSort2(int col)
 {
-    const SortState before = sort2_;
-    if (!sort2_.click(col))
+    RefillChange change;
+    if (!change.keep(sort2_).click(col))
         return;
-    const int reselect = std::exchange(reselect2_, 0);
-    const QString lastAction = std::exchange(lastAction_, QString());
-    const QString nachname = sheet_->nachname()->text(), vorname = sheet_->vorname()->text();
-    if (col == 2) {
-        sheet_->nachname()->clear();
-        sheet_->vorname()->clear();
+    change.keep(reselect2_) = 0;
+    change.keep(lastAction_).clear();
+    for (QLineEdit* name : {sheet_->nachname(), sheet_->vorname()}) {
+        change.keep(name->text(), [name](const QString& text) { name->setText(text); });
+        if (col == 2)
+            name->clear();
     }
     // Not read: the list stays in the order it shows.
-    if (!FillGrid2()) {
-        sort2_ = before;
-        reselect2_ = reselect;
-        lastAction_ = lastAction;
-        sheet_->nachname()->setText(nachname);
-        sheet_->vorname()->setText(vorname);
-    }
+    change.refill([this] { return FillGrid2(); });
 }
 
 void frmSpieler_T::clickGrid1(int row)

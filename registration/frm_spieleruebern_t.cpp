@@ -1,5 +1,6 @@
 #include "registration/frm_spieleruebern_t.h"
 
+#include "foundation/chooser.h"
 #include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/shared_state.h"
@@ -92,7 +93,9 @@ frmSpieleruebern_T::frmSpieleruebern_T(QWidget* parent) : KWindow(QStringLiteral
     hover->addResetArea(frame2_);
 
     connect(refresh_, &QPushButton::clicked, this, &frmSpieleruebern_T::Refresh);
-    connect(rundenstr_, &QComboBox::activated, this, [this](int) { Refresh(); });
+    // A round picked whose list cannot be read: the box shows again the
+    // round the list shows.
+    readOnChoice(rundenstr_, [this](int) { return Refresh(); });
     connect(cmdAnmelden_, &QPushButton::clicked, this, &frmSpieleruebern_T::TakeOver);
     connect(cmdAbmelden_, &QPushButton::clicked, this, &frmSpieleruebern_T::Deregister);
     connect(cmdEnde_, &QPushButton::clicked, this, [this] { closeWindow(this); });
@@ -179,25 +182,19 @@ void frmSpieleruebern_T::FillSeedingCombo()
 
 QString frmSpieleruebern_T::seedingCode() const { return codes_.value(setzstr_->currentIndex(), QStringLiteral("0")); }
 
-void frmSpieleruebern_T::Refresh()
+bool frmSpieleruebern_T::Refresh()
 {
-    const QString id = earlierId_, modus = earlierModus_;
+    RefillChange change;
     const int i = rundenstr_->currentIndex();
-    if (i >= 1 && i <= rounds_.size()) {
-        earlierId_ = QString::number(rounds_[i - 1].rundenid);
-        earlierModus_ = rounds_[i - 1].modus;
-    } else {
-        earlierId_ = QStringLiteral("0");
-        earlierModus_.clear();
-    }
+    const bool picked = i >= 1 && i <= rounds_.size();
+    change.keep(earlierId_) = picked ? QString::number(rounds_[i - 1].rundenid) : QStringLiteral("0");
+    change.keep(earlierModus_) = picked ? rounds_[i - 1].modus : QString();
     // The earlier round's list not read: it stays the round the list shows.
-    if (!FillGrid()) {
-        earlierId_ = id;
-        earlierModus_ = modus;
-        return;
-    }
+    if (!change.refill([this] { return FillGrid(); }))
+        return false;
     FillSeedingCombo();
     FillGrid2();
+    return true;
 }
 
 bool frmSpieleruebern_T::FillGrid()
@@ -265,41 +262,18 @@ bool frmSpieleruebern_T::FillGrid()
 
 bool frmSpieleruebern_T::FillGrid2()
 {
-    const int top = grid2_->TopRow();
-    QVector<EntrantRow> rows;
-    int found = 0;
-    const bool filled = grid2_->refill([&] {
-        grid2_->clearData();
-        grid2_->hide();
-        grid2_->setCols(15);
-        const bool club = state().SeedByClub, team = state().SeedByTeam;
-        const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter, centre = Qt::AlignHCenter | Qt::AlignTop;
-        const int widths[15] = {0, 400, 400, 0, kNameColumnTwips, 0, club && !team ? 600 : 0, 0,
-                                team && !club ? 650 : 0, 0, 0, 0, 0, 0, 0};
-        for (int c = 0; c < 15; ++c) {
-            grid2_->setColWidth(c, widths[c]);
-            grid2_->setColAlignment(c, c == 1 || c == 2 ? centre : left);
-            grid2_->setTextMatrix(0, c, QString());
-        }
-        grid2_->setHeader({"Index", "Nr", "Se", "sid", "Spieler", "evid", "Ver", "teamid", "Team"});
-        mod_language::TranslateGridHeader(this, grid2_);
-
-        rows = entrants(round_, sort2_.orderText());
-        const bool deleted = lastAction_ == QLatin1String("D");
-        found = addEntrantRows(
-            grid2_, rows, [](const EntrantRow& e) { return QStringList{e.copy.Nachname, e.copy.Vorname}; },
-            deleted ? QString() : rememberedN_, rememberedV_);
-        fitList(grid2_);
-    });
-    if (!filled)
-        return false;
-    rows2_ = rows;
-    if (found > 0)
-        reselect2_ = found;
-    placeBesideDesk(this);
-    layOutLists();
-    finishFill(grid2_, sort2_, title2_, reselect2_, top);
-    return true;
+    const bool club = state().SeedByClub, team = state().SeedByTeam;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter, centre = Qt::AlignHCenter | Qt::AlignTop;
+    EntrantColumns columns;
+    columns.widths = {0, 400, 400, 0, kNameColumnTwips, 0, club && !team ? 600 : 0, 0, team && !club ? 650 : 0,
+                      0, 0, 0, 0, 0, 0};
+    columns.align = {left, centre, centre, left, left, left, left, left, left, left, left, left, left, left, left};
+    columns.header = {"Index", "Nr", "Se", "sid", "Spieler", "evid", "Ver", "teamid", "Team"};
+    columns.translate = [this](FlexGrid* g) { mod_language::TranslateGridHeader(this, g); };
+    columns.extra = [](const EntrantRow& e) { return QStringList{e.copy.Nachname, e.copy.Vorname}; };
+    const bool deleted = lastAction_ == QLatin1String("D");
+    return refillEntrantList({this, grid2_, title2_, &sort2_, &rows2_, &reselect2_, [this] { layOutLists(); }},
+                             columns, round_, deleted ? QString() : rememberedN_, rememberedV_);
 }
 
 // The middle of the window follows the earlier round's list, the entrants
@@ -321,34 +295,27 @@ void frmSpieleruebern_T::resizeEvent(QResizeEvent* e)
 
 void frmSpieleruebern_T::HeaderSort1(int col)
 {
-    const SortState before = sort1_;
-    if (!sort1_.click(col))
+    RefillChange change;
+    if (!change.keep(sort1_).click(col))
         return;
     // Not read: the list stays in the order it shows.
-    if (!FillGrid())
-        sort1_ = before;
+    change.refill([this] { return FillGrid(); });
 }
 
 void frmSpieleruebern_T::HeaderSort2(int col)
 {
-    const SortState before = sort2_;
-    if (!sort2_.click(col))
+    RefillChange change;
+    if (!change.keep(sort2_).click(col))
         return;
-    const int reselect = std::exchange(reselect2_, 0);
-    const QString lastAction = std::exchange(lastAction_, QString());
-    const QString nachname = rememberedN_, vorname = rememberedV_;
-    if (col == 2) {
-        rememberedN_.clear();
-        rememberedV_.clear();
+    change.keep(reselect2_) = 0;
+    change.keep(lastAction_).clear();
+    for (QString* name : {&rememberedN_, &rememberedV_}) {
+        change.keep(*name);
+        if (col == 2)
+            name->clear();
     }
     // Not read: the list stays in the order it shows.
-    if (!FillGrid2()) {
-        sort2_ = before;
-        reselect2_ = reselect;
-        lastAction_ = lastAction;
-        rememberedN_ = nachname;
-        rememberedV_ = vorname;
-    }
+    change.refill([this] { return FillGrid2(); });
 }
 
 void frmSpieleruebern_T::TakeOver()

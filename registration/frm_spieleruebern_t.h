@@ -38,7 +38,9 @@ public:
     // they showed.
     bool FillGrid();
     bool FillGrid2();
-    void Refresh();  // "Go" and a choice in the round combo
+    // "Go" and a choice in the round combo: the earlier round's list; false
+    // where it could not be read (the list shows the round it showed).
+    bool Refresh();
     void TakeOver();
     void Deregister();
     void OpenSeedSheet();

@@ -279,6 +279,41 @@ int addEntrantRows(FlexGrid* grid, const QVector<EntrantRow>& rows,
     return found;
 }
 
+bool refillEntrantList(const EntrantList& list, const EntrantColumns& columns, const RoundKey& round,
+                       const QString& nachname, const QString& vorname, const std::function<void()>& more)
+{
+    FlexGrid* g = list.grid;
+    const int top = g->TopRow();
+    QVector<EntrantRow> rows;
+    int found = 0;
+    const bool filled = g->refill([&] {
+        g->hide();
+        g->clearData();
+        g->setCols(int(columns.widths.size()));
+        for (int c = 0; c < g->Cols(); ++c) {
+            g->setColWidth(c, columns.widths[size_t(c)]);
+            g->setColAlignment(c, columns.align[size_t(c)]);
+            g->setTextMatrix(0, c, QString());
+        }
+        g->setHeader(columns.header);
+        columns.translate(g);
+        rows = entrants(round, list.sort->orderText());
+        found = addEntrantRows(g, rows, columns.extra, nachname, vorname);
+        fitList(g);
+        if (more)
+            more();
+    });
+    if (!filled)
+        return false;
+    *list.shown = rows;
+    if (found > 0)
+        *list.reselect = found;
+    placeBesideDesk(list.window);
+    list.layOut();
+    finishFill(g, *list.sort, list.title, *list.reselect, top > g->dataRows() ? 1 : top);
+    return true;
+}
+
 bool deregisterSelected(QWidget* owner, const FlexGrid* g, const QVector<EntrantRow>& shown, int& reselect,
                         PlayerCopy& last)
 {

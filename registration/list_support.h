@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QVector>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -107,6 +108,40 @@ std::optional<int> readSeedField(QWidget* owner, QLineEdit* field);
 int addEntrantRows(FlexGrid* grid, const QVector<EntrantRow>& rows,
                    const std::function<QStringList(const EntrantRow&)>& extra, const QString& nachname,
                    const QString& vorname);
+
+// The entrants list of the registration and of the take-over window, and
+// what its window keeps of it.
+struct EntrantList {
+    QWidget* window = nullptr;
+    FlexGrid* grid = nullptr;
+    QLabel* title = nullptr;
+    const SortState* sort = nullptr;
+    QVector<EntrantRow>* shown = nullptr;  // the entrants the list shows
+    int* reselect = nullptr;               // the row to select again
+    std::function<void()> layOut;          // the window laid out around it
+};
+
+// Its 15 columns: entrantCells and the cells `extra` adds to each entrant,
+// their widths (twips), alignments and designed header, which `translate`
+// puts into the user's language.
+struct EntrantColumns {
+    std::array<int, 15> widths{};
+    std::array<Qt::Alignment, 15> align{};
+    QStringList header;
+    std::function<void(FlexGrid*)> translate;
+    std::function<QStringList(const EntrantRow&)> extra;
+};
+
+// Refills the list with the round's entrants in its sort order
+// (FlexGrid::refill), fitted (fitList), `more` adding what the window shows
+// beyond the cells; the entrant named `nachname` `vorname` is the row to
+// select again (none where `nachname` is null). Then the window goes beside
+// the desk and is laid out, and the list is finished (finishFill) with the
+// rows in view from where they were (from the first where the list got
+// shorter than that). False where a read failed: the list shows what it
+// showed, and the window keeps what it kept.
+bool refillEntrantList(const EntrantList& list, const EntrantColumns& columns, const RoundKey& round,
+                       const QString& nachname, const QString& vorname, const std::function<void()>& more = {});
 
 // Deregisters the entrants selected in an entrants list whose rows are
 // `shown`, in one go. Nothing selected: MsgNoRecord and false. Otherwise

@@ -330,18 +330,7 @@ qint64 PlayerListWindow::rowId(int row) const
 
 void PlayerListWindow::HeaderSort1(int col)
 {
-    const SortState before = sort1_;
-    if (!sort1_.click(col))
-        return;
-    const int reselect = std::exchange(reselect1_, 0);
-    const SheetMode mode = sheet_->mode();
-    sheet_->setMode(SheetMode::None);
-    // Not read: the list stays in the order it shows.
-    if (!FillGrid()) {
-        sort1_ = before;
-        reselect1_ = reselect;
-        sheet_->setMode(mode);
-    }
+    sortListWithSheet(col, sort1_, reselect1_, sheet_, [this] { return FillGrid(); });
 }
 
 void PlayerListWindow::Refresh()

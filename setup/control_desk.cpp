@@ -1,6 +1,7 @@
 #include "control_desk.h"
 
 #include "foundation/cell_tips.h"
+#include "foundation/chooser.h"
 #include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
@@ -19,7 +20,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
@@ -34,14 +34,6 @@ constexpr int kDeskWidthTwips = 3500;
 constexpr int kDeskHeightReserveTwips = 1610;
 constexpr int kGapTwips = 100;
 constexpr int kTreeTopTwips = 700;
-
-// The tree a rebuild read before the old desk went, for the new desk to
-// show (ControlDesk::rebuild).
-std::optional<desk::DeskTree>& treeReadAhead()
-{
-    static std::optional<desk::DeskTree> tree;
-    return tree;
-}
 
 QPointer<ControlDesk>& currentDesk()
 {
@@ -267,12 +259,14 @@ QWidget* findStepWindow(const QString& name)
     return WindowRegistry::find(standInName(name));
 }
 
-QWidget* openStepWindow(const QString& name)
+QWidget* openStepWindow(const QString& name) { return replaceStepWindow(nullptr, name); }
+
+QWidget* replaceStepWindow(QWidget* leaving, const QString& name)
 {
     if (name.isEmpty())
         return nullptr;
     const QString key = WindowRegistry::hasFactory(name) ? name : standInName(name);
-    QWidget* w = WindowRegistry::show(key);
+    QWidget* w = WindowRegistry::replace(leaving, key);
     if (w) {
         outerOf(w)->raise();
         w->activateWindow();
@@ -340,7 +334,6 @@ StepStandIn::StepStandIn(const QString& name, QWidget* parent, bool showDeskCapt
 
 ControlDesk::ControlDesk(QWidget* parent) : ControlDesk(kControlDeskName, QStringLiteral("Control Desk"), parent)
 {
-    currentDesk() = this;
     BuildTree();
 }
 
@@ -411,8 +404,6 @@ ControlDesk::ControlDesk(const QString& name, const QString& title, QWidget* par
     connect(tree_widget_, &QTreeWidget::itemExpanded, this, [remember](QTreeWidgetItem* it) { remember(it, true); });
     connect(tree_widget_, &QTreeWidget::itemCollapsed, this, [remember](QTreeWidgetItem* it) { remember(it, false); });
 
-    // The start page gives way to the desk.
-    WindowRegistry::close(QStringLiteral("frmLanguage"));
 }
 
 ControlDesk::~ControlDesk()
@@ -469,10 +460,7 @@ void ControlDesk::BuildTree()
                              Qt::WindowCloseButtonHint);
     });
 
-    if (treeReadAhead())
-        tree_ = *std::exchange(treeReadAhead(), std::nullopt);
-    else
-        tree_ = loadTree();
+    tree_ = loadTree();
 
     const QScopedValueRollback<bool> building(settingBranches_, true);
     tree_widget_->clear();
@@ -518,6 +506,8 @@ void ControlDesk::clickNode(const QString& key, Qt::MouseButton button) { dispat
 
 void ControlDesk::dispatch(QTreeWidgetItem* hit, Qt::MouseButton button)
 {
+    // What the tree showed, for a step window that cannot be read.
+    const ChooserShown shown(tree_widget_);
     // The node under the mouse becomes the selected node (none: no node).
     tree_widget_->clearSelection();
     tree_widget_->setCurrentItem(hit);
@@ -539,29 +529,38 @@ void ControlDesk::dispatch(QTreeWidgetItem* hit, Qt::MouseButton button)
         return;
     }
     DeskSelection& sel = state().desk;
+    const DeskSelection selected = sel;
     sel.CurrentPokalanId = QString::number(n.Pokalanid);
     sel.CurrentRundenId = QString::number(n.Rundenid);
     sel.CurrentGruppe = QString::number(n.Gruppe);
     sel.DeskSlot = QString::number(n.slot);
     sel.DeskCaption = nodeCaption(n);
-    FlowFormSwap(n.slot);
+    const QString text = n.text;
+    if (!FlowFormSwap(n.slot)) {
+        // The step window shown stays, and with it what the desk had
+        // selected for it: the node and the selection of the tree.
+        state().desk = selected;
+        shown.showAgain();
+        return;
+    }
     // The window is named after the node, in the language of the desk.
     if (QWidget* w = findStepWindow(tree_.formTable[0]))
-        w->setWindowTitle(n.text);
+        w->setWindowTitle(text);
 }
 
-void ControlDesk::FlowFormSwap(int slot)
+bool ControlDesk::FlowFormSwap(int slot)
 {
     if (slot <= 0 || slot >= tree_.formTable.size())
-        return;
-    if (!closeStepWindow(tree_.formTable[0]))
-        return;
-    tree_.formTable[0] = tree_.formTable[slot];
-    QWidget* step = openStepWindow(tree_.formTable[0]);
+        return false;
+    const QString next = tree_.formTable[slot];
+    QWidget* step = replaceStepWindow(findStepWindow(tree_.formTable[0]), next);
+    if (!step)
+        return false;
+    tree_.formTable[0] = next;
     // The desk stays in view beside the window it opened: it comes up from
     // under any other window of the work area (a maximised one behind it),
     // and the new window, which lies beside it, stays in front.
-    if (step && outerOf(step) != step) {
+    if (outerOf(step) != step) {
         outerOf(this)->raise();
         outerOf(step)->raise();
     }
@@ -582,6 +581,7 @@ void ControlDesk::FlowFormSwap(int slot)
             });
         });
     }
+    return true;
 }
 
 void ControlDesk::restoreView(const QHash<QString, bool>& branches, qint32 pokalanId, qint32 rundenId)
@@ -641,6 +641,12 @@ void ControlDesk::closeEvent(QCloseEvent* e)
 void ControlDesk::showEvent(QShowEvent* e)
 {
     KWindow::showEvent(e);
+    // The Control Desk on the screen is the one instance() names (a desk
+    // built to take its place counts once it shows), and the start page
+    // gives way to it: not before, as a desk whose read fails never shows.
+    if (objectName() == kControlDeskName)
+        currentDesk() = this;
+    WindowRegistry::close(QStringLiteral("frmLanguage"));
     // Placed once shown, it keeps to its place when the main window's area
     // changes size: no higher than the area, which then has nothing to
     // scroll for it.
@@ -686,23 +692,11 @@ bool ControlDesk::eventFilter(QObject* watched, QEvent* e)
 
 ControlDesk* ControlDesk::rebuild(const QString& name)
 {
-    // The tree is read while the old desk still stands: where the read
-    // fails, the desk stays as it showed, and nothing closes.
-    if (auto* old = qobject_cast<ControlDesk*>(WindowRegistry::find(name))) {
-        desk::DeskTree tree;
-        if (!kdb::Db::reading([&] { tree = old->loadTree(); }))
-            return nullptr;
-        // Closing the desk closes its step window shown with it. Windows are
-        // deleted only once control is back in the event loop, so a caller
-        // that is being closed here finishes its handler safely. A step
-        // window that holds typed input may keep the desk as it is.
-        if (!WindowRegistry::close(name))
-            return nullptr;
-        treeReadAhead() = std::move(tree);
-    }
-    // The new desk shows the tree read.
-    const auto handed = qScopeGuard([] { treeReadAhead().reset(); });
-    return qobject_cast<ControlDesk*>(WindowRegistry::show(name));
+    // The new desk reads its tree while the old one still stands, and takes
+    // its place only once that read succeeded; the old desk's step window
+    // closes with it. Where the read fails, or the step window keeps what
+    // was typed into it, the desk stays as it showed.
+    return qobject_cast<ControlDesk*>(WindowRegistry::replace(WindowRegistry::find(name), name));
 }
 
 void DeskRebuild()

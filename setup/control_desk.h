@@ -35,7 +35,7 @@ public:
     explicit ControlDesk(QWidget* parent = nullptr);
     ~ControlDesk() override;
 
-    // The open desk, or null.
+    // The Control Desk on the screen (the last one shown), or null.
     static ControlDesk* instance();
 
     // Sizes the desk and builds its tree from the database.
@@ -46,8 +46,11 @@ public:
     // The same for the node with that key (what a press on it does).
     void clickNode(const QString& key, Qt::MouseButton button = Qt::LeftButton);
 
-    // Closes the step window shown last and shows the window of `slot`.
-    void FlowFormSwap(int slot);
+    // Shows the window of `slot` in the place of the step window shown last
+    // (WindowRegistry::replace): the new one is read whole before the other
+    // goes. False where it could not be read, or the step window shown keeps
+    // what was typed into it: that one stays as it was.
+    bool FlowFormSwap(int slot);
 
     const desk::DeskTree& tree() const { return tree_; }
     QTreeWidget* orgTree() const { return tree_widget_; }
@@ -67,11 +70,11 @@ public:
     void restoreView(const QHash<QString, bool>& branches, qint32 pokalanId, qint32 rundenId);
 
     // Re-creates the open desk of that name (or opens it where none is
-    // open) with its tree read anew. The tree is read first, in one reading,
-    // while the open desk still stands: where that read fails, the desk
-    // stays as it showed, whole and usable (the user has heard why, once),
-    // and null is returned; so it is where the desk's step window keeps the
-    // desk for its typed input.
+    // open) with its tree read anew. The new desk reads its tree first, in
+    // one reading, while the open desk still stands (WindowRegistry::replace):
+    // where that read fails, the desk stays as it showed, whole and usable
+    // (the user has heard why, once), and null is returned; so it is where
+    // the desk's step window keeps the desk for its typed input.
     static ControlDesk* rebuild(const QString& name);
 
 protected:
@@ -124,6 +127,9 @@ void applyFullScreenPlacement(QWidget* stepWindow);
 // Opening and closing a step window by its name: the real window where one
 // is registered, else its stand-in.
 QWidget* openStepWindow(const QString& name);
+// Opens it in the place of the step window `leaving` (WindowRegistry::replace):
+// null where it could not be read, and `leaving` stays.
+QWidget* replaceStepWindow(QWidget* leaving, const QString& name);
 // False when the window stays open (its user keeps what he typed).
 bool closeStepWindow(const QString& name);
 // The registry name of a step window's stand-in, and whether one is open.

@@ -1,3 +1,4 @@
+#include "foundation/chooser.h"
 #include "foundation/db.h"
 #include "foundation/module1.h"
 #include "frmsystem.h"
@@ -178,8 +179,8 @@ frmSystem::frmSystem() : KWindow(QStringLiteral("frmSystem"))
 
     connect(butSave_, &QPushButton::clicked, this, [this] { but_save_Click(); });
     connect(butCancel_, &QPushButton::clicked, this, [this] { but_cancel_Click(); });
-    for (int i = 0; i < 2; ++i)
-        connect(languageoption_[i], &QRadioButton::clicked, this, [this, i] { languageoption_Click(i); });
+    // A language whose texts cannot be read leaves its button unchecked.
+    readOnChoice(languageoption_[0]->group(), [this](int id) { return languageoption_Click(id); });
 
     // Enter saves and Esc cancels wherever the focus is.
     for (QKeySequence k : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
@@ -258,19 +259,17 @@ void frmSystem::HighlightResultDigits()
 
 void frmSystem::erglenoption_Click(int /*index*/) { HighlightResultDigits(); }
 
-void frmSystem::languageoption_Click(int /*index*/)
+bool frmSystem::languageoption_Click(int /*index*/)
 {
     const int n = languageoption_[1]->isChecked() ? 2 : 1;
     // A preview, nothing stored yet, in texts read whole: where they cannot
     // be read, the window stays in the language it shows.
-    if (!kdb::Db::reading([n] { mod_language::loadLanguage(n); })) {
-        const QSignalBlocker blocked1(languageoption_[0]), blocked2(languageoption_[1]);
-        languageoption_[n == 2 ? 0 : 1]->setChecked(true);
-        return;
-    }
+    if (!kdb::Db::reading([n] { mod_language::loadLanguage(n); }))
+        return false;
     languagex_->setText(QString::number(n));
     state().LanguageIndex = n;
     TranslateForm();
+    return true;
 }
 
 void frmSystem::undoPreview()

@@ -24,7 +24,8 @@ public:
     void TranslateForm();
     void HighlightResultDigits();
     void erglenoption_Click(int index);
-    void languageoption_Click(int index);
+    // A language chosen: its texts previewed; false where they could not be read.
+    bool languageoption_Click(int index);
     // False when a field was refused (the window stays open).
     bool but_save_Click();
     void but_cancel_Click();

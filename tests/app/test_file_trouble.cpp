@@ -929,7 +929,7 @@ TEST_F(DatabaseFile, AReadOnlyFileOpensOnceWithOneMessage)
 namespace {
 
 // Everything a window shows, part by part: its kind and name, whether it
-// shows, where, and its text; a list's cells.
+// shows, where, its text and whether it is checked; a list's cells.
 QStringList windowPicture(const QWidget* w)
 {
     QStringList out;
@@ -942,6 +942,8 @@ QStringList windowPicture(const QWidget* w)
         line += QStringLiteral(" %1,%2 %3x%4").arg(part->x()).arg(part->y()).arg(part->width()).arg(part->height());
         if (const QVariant text = part->property("text"); text.isValid())
             line += QStringLiteral(" \"") + text.toString() + QLatin1Char('"');
+        if (const auto* b = qobject_cast<const QAbstractButton*>(part); b && b->isCheckable())
+            line += b->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
         if (const auto* g = qobject_cast<const FlexGrid*>(part))
             for (int r = 0; r <= g->dataRows(); ++r)
                 for (int c = 0; c < g->Cols(); ++c)
@@ -986,8 +988,15 @@ std::string firstDifference(const QStringList& before, const QStringList& after)
 // program held the file emptied the sheet once the wait gave up: no names,
 // no results, no boxes, empty side lists, a heading without its tournament,
 // and no game could be opened until a second refresh with the file free.
-// A refresh that cannot read the sheet whole leaves every part of it as it
-// was, and its games open as before once the file is free.
+// Later the same with the file held: the referees shown in place of the
+// machines took the sheet's next refresh to show the referees under the
+// button that offers them; a coin payment settled emptied the coin list; a
+// double knock-out sheet whose round could not keep its placings (another
+// program had changed a name on it and then held the file for a write, or
+// deleted the round) showed what it read as if whole. A sheet that cannot
+// read or keep what it shows leaves every part of it as it was, and the
+// user is told once why; once the file is free again, a refresh shows it as
+// it was and its games open as before.
 TEST_F(FileHeldByAnotherProgram, AFailedRefreshKeepsWhatTheSheetShowed)
 {
     struct Sheet {
@@ -995,22 +1004,49 @@ TEST_F(FileHeldByAnotherProgram, AFailedRefreshKeepsWhatTheSheetShowed)
         qint32 pokalanId;
         qint32 rundenId;
         qint32 gruppe;
+        bool keepsPlacings;  // its refresh makes the round keep its placings
     };
     const qint32 koSheet = scalar(QStringLiteral("select min(Gruppe) from T_KOSchema where Pokalanid = ? and "
                                                  "Rundenid = ?"),
                                   {event_.cup, event_.koRound})
                                .toInt();
     const Sheet sheets[] = {
-        {"frmKORaster16", event_.cup, event_.koRound, koSheet},
-        {"frmDKORaster16_fs", event_.cup, event_.dkoRound, 1},
-        {"frmDKORaster321_fs", event_.openCup, event_.dko32Round, 21},
-        {"frmDKORaster641_fs", event_.openCup, event_.dko64Round, 61},
+        {"frmKORaster16", event_.cup, event_.koRound, koSheet, false},
+        {"frmDKORaster16_fs", event_.cup, event_.dkoRound, 1, true},
+        {"frmDKORaster321_fs", event_.openCup, event_.dko32Round, 21, false},
+        {"frmDKORaster641_fs", event_.openCup, event_.dko64Round, 61, true},
     };
+    // What another program does before the user acts: it holds the file;
+    // or it changes a name on the sheet and leaves the round's placings to
+    // be kept, and then either holds the file for a write of its own (the
+    // refresh cannot store them) or deletes the round (there is none to
+    // keep them for).
+    enum class Other { Holds, ChangesAndHolds, ChangesAndDeletesTheRound };
+    // What the user does then: a click on a button of the sheet, or a
+    // double click on an entrant of its coin list (paid, or not).
+    struct Action {
+        const char* what;
+        const char* button;  // null: the coin list
+        Other other;
+    };
+    const Action actions[] = {
+        {"refresh", "but_refresh", Other::Holds},
+        {"byes swept", "but_freilose", Other::Holds},
+        {"referees shown", "but_referee", Other::Holds},
+        {"coin money settled", nullptr, Other::Holds},
+        {"refresh, the placings not to be kept", "but_refresh", Other::ChangesAndHolds},
+        {"refresh, the round gone", "but_refresh", Other::ChangesAndDeletesTheRound},
+    };
+    const auto shownReferees = qScopeGuard([] { knockout::BracketWindow::setShowReferees(false); });
     OtherProgram other(dbPath());
+    int done = 0;
     for (const Sheet& s : sheets)
-        for (const char* button : {"but_refresh", "but_freilose"}) {
+        for (const Action& a : actions) {
             const QString name = QString::fromLatin1(s.window);
-            SCOPED_TRACE(name.toStdString() + " " + button);
+            SCOPED_TRACE(name.toStdString() + " " + a.what);
+            const bool changed = a.other != Other::Holds;
+            if (changed && !s.keepsPlacings)
+                continue;
             state().desk.CurrentPokalanId = QString::number(s.pokalanId);
             state().desk.CurrentRundenId = QString::number(s.rundenId);
             state().desk.CurrentGruppe = QString::number(s.gruppe);
@@ -1021,35 +1057,105 @@ TEST_F(FileHeldByAnotherProgram, AFailedRefreshKeepsWhatTheSheetShowed)
             ASSERT_TRUE(sheet);
             settle();
             activate(sheet);
-            // The sheet has the keys, as after any click on it.
+            // The sheet has the keys, as after any click on it; and it shows
+            // what a refresh shows.
+            test::click(sheet->mainButton(QStringLiteral("but_refresh")));
             test::click(sheet, QPoint(2, sheet->height() - 2));
             settle();
+            QWidget* clicked = a.button ? static_cast<QWidget*>(sheet->mainButton(QString::fromLatin1(a.button)))
+                                        : sheet->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid4"));
+            auto* coinList = qobject_cast<FlexGrid*>(clicked);
+            if (!clicked || !clicked->isVisible() || (coinList && coinList->dataRows() == 0)) {
+                WindowRegistry::closeAll();
+                settle();
+                continue;  // the sheet has none
+            }
+            // The entrant's row selected, as the first click of the double
+            // click selects it.
+            const auto entrant = [&] { return coinList->visualRect(coinList->model()->index(0, 1)).center(); };
+            if (coinList) {
+                test::click(coinList->viewport(), entrant());
+                settle();
+            }
             const QStringList before = windowPicture(sheet);
-            // The button clicked shows the mouse over it afterwards.
-            QPushButton* clicked = sheet->mainButton(QString::fromLatin1(button));
+            // What was clicked shows the mouse over it afterwards.
             const auto picture = [&] {
                 QImage image = sheet->grab().toImage();
-                QPainter(&image).fillRect(clicked->geometry(), Qt::black);
+                QPainter(&image).fillRect(QRect(clicked->mapTo(sheet, QPoint()), clicked->size()), Qt::black);
                 return image;
             };
             const QImage shown = picture();
 
-            ASSERT_TRUE(other.hold());
+            // A name of the sheet's first game, as the file holds it.
+            const QVariantList firstGame{s.pokalanId, s.rundenId, s.gruppe};
+            const QString where = QStringLiteral("rowid = (select rowid from T_KOSchema where Pokalanid = ? and "
+                                                 "Rundenid = ? and Gruppe = ? and Spielerid1 > 0 ORDER BY Spielid "
+                                                 "LIMIT 1)");
+            const QString surname = scalar(QStringLiteral("select Nachname1 from T_KOSchema where ") + where,
+                                           firstGame)
+                                        .toString();
+            const QVariant kept = scalar(QStringLiteral("select placingskept from Pokalanrunden where Pokalanid = ? "
+                                                        "and Rundenid = ?"),
+                                         {s.pokalanId, s.rundenId});
+            const auto renameAndLeavePlacings = [&](const QString& to, const QVariant& placingsKept) {
+                ASSERT_TRUE(other.run(QStringLiteral("update Pokalanrunden set placingskept = 0 where Pokalanid = ? "
+                                                     "and Rundenid = ?"),
+                                      {s.pokalanId, s.rundenId}));
+                ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Nachname1 = ? where ") + where,
+                                      QVariantList{to} + firstGame));
+                ASSERT_TRUE(other.run(QStringLiteral("update Pokalanrunden set placingskept = ? where Pokalanid = ? "
+                                                     "and Rundenid = ?"),
+                                      {placingsKept, s.pokalanId, s.rundenId}));
+            };
+            const QVariantList round{s.pokalanId, s.rundenId};
+            if (changed) {
+                ASSERT_FALSE(surname.isEmpty());
+                renameAndLeavePlacings(QStringLiteral("Umbenannt"), 0);
+            }
+            if (a.other == Other::ChangesAndDeletesTheRound) {
+                ASSERT_TRUE(other.run(QStringLiteral("create temp table gone as select * from Pokalanrunden where "
+                                                     "Pokalanid = ? and Rundenid = ?"),
+                                      round));
+                ASSERT_TRUE(other.run(QStringLiteral("delete from Pokalanrunden where Pokalanid = ? and Rundenid = ?"),
+                                      round));
+            } else if (changed) {
+                ASSERT_TRUE(other.run(QStringLiteral("BEGIN IMMEDIATE")));
+            } else {
+                ASSERT_TRUE(other.hold());
+            }
             nextAction();
-            test::click(clicked);
+            if (coinList)
+                test::doubleClick(coinList->viewport(), entrant());
+            else
+                test::click(clicked);
             settle();
-            expectToldOnceThatItIsHeld();
+            if (a.other == Other::ChangesAndDeletesTheRound)
+                expectToldOnceThatItIsHeld(state().texts.MsgNoRecord);
+            else
+                expectToldOnceThatItIsHeld();
             EXPECT_LE(waited(pauses_), kWait);
             EXPECT_EQ(firstDifference(before, windowPicture(sheet)), "");
-            const QRect changed = changedPixels(shown, picture());
-            EXPECT_TRUE(changed.isNull()) << changed.x() << "," << changed.y() << " " << changed.width() << "x"
-                                          << changed.height();
+            const QRect repainted = changedPixels(shown, picture());
+            EXPECT_TRUE(repainted.isNull()) << repainted.x() << "," << repainted.y() << " " << repainted.width()
+                                            << "x" << repainted.height();
             if (HasFailure())
-                test::grabToPng(sheet, QStringLiteral("failed_refresh_%1_%2").arg(name, QString::fromLatin1(button)));
+                test::grabToPng(sheet, QStringLiteral("failed_refresh_%1_%2").arg(name, QString::fromLatin1(a.what)));
+            if (a.other == Other::ChangesAndDeletesTheRound) {
+                ASSERT_TRUE(other.run(QStringLiteral("insert into Pokalanrunden select * from temp.gone")));
+                ASSERT_TRUE(other.run(QStringLiteral("drop table temp.gone")));
+            } else if (changed) {
+                ASSERT_TRUE(other.run(QStringLiteral("ROLLBACK")));
+            }
+            if (changed)
+                renameAndLeavePlacings(surname, kept);
 
-            // The file free again, a game of the sheet opens from its box.
+            // The file free again: a refresh shows the sheet as it was, and
+            // a game of the sheet opens from its box.
             other.release();
             nextAction();
+            test::click(sheet->mainButton(QStringLiteral("but_refresh")));
+            settle();
+            EXPECT_EQ(firstDifference(before, windowPicture(sheet)), "");
             knockout::GameBoxWidget* game = nullptr;
             for (int i = 0; i < sheet->boxCount() && !game; ++i) {
                 knockout::GameBoxWidget* b = sheet->box(i);
@@ -1067,7 +1173,12 @@ TEST_F(FileHeldByAnotherProgram, AFailedRefreshKeepsWhatTheSheetShowed)
             sheet->CancelGame();
             WindowRegistry::closeAll();
             settle();
+            ++done;
         }
+    // Nothing passed over that the event's sheets have: each refreshed and
+    // swept, the referees of two shown, the coin list of one settled, two
+    // refreshed over a round whose placings cannot be kept, either way.
+    EXPECT_EQ(done, 4 * 2 + 2 + 1 + 2 * 2);
 }
 
 // Fault: a reload whose read failed showed what it read in part: the
@@ -1208,6 +1319,103 @@ TEST_F(FileHeldByAnotherProgram, AFailedReloadKeepsWhatTheWindowShowed)
             delete now;
             settle();
         }
+    }
+}
+
+// Fault: a ranking list open beside the rankings desk, the file held, its
+// node clicked again: the list was gone before the message that another
+// program holds the file, and after OK the work area stayed empty; so it was
+// with a Control Desk step window ("Endtabelle"): the desk closed the window
+// it showed before the next one had read. Every window a desk opens, the
+// windows of each group too: a click on its node again, or on another node,
+// while the file is held says once why, and leaves the window as it was,
+// with the desk's node and selection it was opened for; free again, a click
+// opens the window of the node clicked in its place.
+TEST_F(FileHeldByAnotherProgram, ClickingAnOpenWindowsDeskItemKeepsItWhenItsReadFails)
+{
+    OtherProgram other(dbPath());
+    DemoMDI* m = mainWindowAt(QSize(1280, 1000));
+    // What a desk shows of its choice: the node current and those selected,
+    // the selection it hands to its windows and the window it shows.
+    const auto deskChoice = [](ControlDesk* d) {
+        QTreeWidget* t = d->orgTree();
+        QStringList out{t->currentItem() ? t->currentItem()->text(0) : QStringLiteral("-")};
+        for (const QTreeWidgetItem* i : t->selectedItems())
+            out << i->text(0);
+        const DeskSelection& s = state().desk;
+        out << s.CurrentPokalanId << s.CurrentRundenId << s.CurrentGruppe << s.DeskSlot << s.DeskCaption
+            << d->shownWindow();
+        return out;
+    };
+    for (const char* menuItem : {"rlanzeige", "controldesk"}) {
+        SCOPED_TRACE(menuItem);
+        m->item(QLatin1String(menuItem))->trigger();
+        settle();
+        auto* desk = qobject_cast<ControlDesk*>(
+            WindowRegistry::find(QLatin1String(menuItem) == QLatin1String("rlanzeige") ? rankings::kRankingDeskName
+                                                                                     : kControlDeskName));
+        ASSERT_TRUE(desk);
+        // A node of each window the desk opens, and of each group's.
+        QVector<desk::DeskNode> nodes;
+        QSet<QString> windows;
+        for (const desk::DeskNode& n : desk->tree().nodes) {
+            const QString window = n.window + QLatin1Char('/') + QString::number(n.Gruppe);
+            if (n.kind == desk::NodeKind::Action && WindowRegistry::hasFactory(n.window) && !windows.contains(window)) {
+                windows.insert(window);
+                nodes << n;
+            }
+        }
+        ASSERT_GE(nodes.size(), menuItem == std::string("controldesk") ? 25 : 1);
+        const auto clickNode = [&](const desk::DeskNode& n) { test::clickItem(desk->orgTree(), desk->item(n.key)); };
+        nextAction();
+        clickNode(nodes.first());
+        settle();
+        for (qsizetype i = 0; i < nodes.size(); ++i) {
+            const desk::DeskNode& n = nodes[i];
+            SCOPED_TRACE((n.window + QLatin1Char(' ') + n.text).toStdString());
+            const QPointer<QWidget> shown = findStepWindow(desk->shownWindow());
+            ASSERT_TRUE(shown && shown->isVisible()) << prompts_->lastText().toStdString();
+            ASSERT_EQ(shown->objectName(), n.window);
+            const QStringList picture = windowPicture(shown);
+            const QStringList choice = deskChoice(desk);
+
+            // Its own node again, and another one.
+            const desk::DeskNode& next = nodes[(i + 1) % nodes.size()];
+            for (const desk::DeskNode* clicked : {&n, &next}) {
+                SCOPED_TRACE(clicked == &n ? "its own node" : "another node: " + clicked->window.toStdString());
+                ASSERT_TRUE(other.hold());
+                nextAction();
+                const qint64 statements = Db::statementCount();
+                clickNode(*clicked);
+                settle();
+                if (Db::statementCount() == statements && prompts_->count() == 0) {
+                    // A window that reads nothing of the file (the round's
+                    // start) opens all the same, in that one's place.
+                    QWidget* opened = findStepWindow(desk->shownWindow());
+                    EXPECT_TRUE(opened && opened->isVisible() && opened->objectName() == clicked->window);
+                    other.release();
+                    break;
+                }
+                expectToldOnceThatItIsHeld();
+                ASSERT_TRUE(shown);
+                EXPECT_TRUE(shown->isVisible());
+                EXPECT_EQ(findStepWindow(desk->shownWindow()), shown.data());
+                EXPECT_EQ(firstDifference(picture, windowPicture(shown)), "");
+                EXPECT_EQ(deskChoice(desk), choice);
+                other.release();
+            }
+
+            // Free again: the node clicked opens its window in that one's
+            // place (the last one's node, the first's again).
+            nextAction();
+            clickNode(next);
+            settle();
+            EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+            EXPECT_FALSE(shown);
+            EXPECT_EQ(findStepWindow(desk->shownWindow())->objectName(), next.window);
+        }
+        WindowRegistry::closeAll();
+        settle();
     }
 }
 

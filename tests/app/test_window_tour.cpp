@@ -1151,13 +1151,15 @@ void clickRow(FlexGrid* g, int row)
 
 // Fault: a list whose refill read failed (another program held the file)
 // came back empty: no rows, nothing selected, the data sheet without its
-// record, and so it stayed until the next refill. Every list window, reloaded
-// as the user reloads it (a click on a column's header, the refresh button, a
-// round ticked for the play order; the lists that reload only after a save,
-// by their refill itself), while another program holds the file: the user is
-// told once, and the window shows what it showed, every list whole with its
-// selection; free again, a click selects a row and the same reload shows the
-// list anew.
+// record, and so it stayed until the next refill; the take-over window's
+// round box showed the round picked whose list could not be read. Every
+// list window, reloaded as the user reloads it (a click on a column's
+// header, the refresh button, a round ticked for the play order, a round
+// picked; the lists that reload only after a save, by their refill itself),
+// while another program holds the file: the user is told once, and the
+// window shows what it showed, every list whole with its selection and every
+// box with its choice; free again, a click selects a row and the same
+// reload shows the list anew.
 TEST_F(WindowTour, AListWhoseReloadFailsShowsWhatItShowed)
 {
     eventUnderWay();
@@ -1170,6 +1172,7 @@ TEST_F(WindowTour, AListWhoseReloadFailsShowsWhatItShowed)
         QString what;
         std::function<void(QWidget*, FlexGrid*)> reload;
         bool selects = true;  // a click selects a row of the list
+        qint32 rundenId = 0;  // the round of the tournament under way it is opened for (0: the desk's)
     };
     const auto header = [](int col) { return [col](QWidget*, FlexGrid* g) { clickHeader(g, col); }; };
     const auto button = [](const char* name) {
@@ -1187,6 +1190,14 @@ TEST_F(WindowTour, AListWhoseReloadFailsShowsWhatItShowed)
         {"frmSpieler_T", "MSFlexGrid1", "players sorted by name", header(1)},
         {"frmSpieler_T", "MSFlexGrid2", "entrants sorted by name", header(4)},
         {"frmSpieleruebern_T", "MSFlexGrid2", "entrants sorted by name", header(4)},
+        // The earlier round's list is the one read: the round box shows the
+        // round whose list the window shows.
+        {"frmSpieleruebern_T", "MSFlexGrid2", "an earlier round picked in the round box",
+         [](QWidget* w, FlexGrid*) {
+             w->findChild<QComboBox*>(QStringLiteral("rundenstr"))->setFocus();
+             hitKeyIn(w, Qt::Key_Down);
+         },
+         true, event_.finalRound},
         {"frmAutomaten_T", "MSFlexGrid1", "machines sorted by name", header(1)},
         {"frmAutomaten_T", "MSFlexGrid2", "assigned machines sorted by name", header(1)},
         {"frmKOGames", "MSFlexGrid1", "a round ticked", button("Check(0)")},
@@ -1200,7 +1211,10 @@ TEST_F(WindowTour, AListWhoseReloadFailsShowsWhatItShowed)
         // The step windows stand beside the Control Desk.
         frame::mainWindow()->item(QStringLiteral("controldesk"))->trigger();
         settle();
-        select(selectionOf(c.window));
+        Selection at = selectionOf(c.window);
+        if (c.rundenId != 0)
+            at = {event_.cup, c.rundenId, 0, at.slot, at.caption};
+        select(at);
         QPointer<QWidget> w = WindowRegistry::show(c.window);
         settle();
         ASSERT_TRUE(w);

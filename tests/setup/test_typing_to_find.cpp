@@ -61,12 +61,14 @@ TEST_F(FlexGrid, TypingFindsARowNotYetRead)
     tournament(QStringLiteral("Zielpokal 2026"));
     const qint32 ae = tournament(QStringLiteral("Ärztecup"));
     tournament(QStringLiteral("zeta liga"));
+    // Far below the first rows, begun with a letter beyond ASCII.
+    tournament(QStringLiteral("Österreich-Pokal"));
     round(tournament(QStringLiteral("Zander-Cup")), 1, QStringLiteral("Doppel"), QStringLiteral("KO"));
     sql(QStringLiteral("update Pokalanrunden set Modus = 'DKO' where Pokalanid = (select Pokalanid from Pokalane "
                        "where Pokalanbezeichnung = 'Monatspokal 300')"));
     round(ae, 1, QStringLiteral("Vorrunde"), QStringLiteral("RR"));
     const QVector<QStringList> rows = kordavin::setup::pokalaneListRows();
-    ASSERT_EQ(rows.size(), 2 * 406 + 5 + 2);
+    ASSERT_EQ(rows.size(), 2 * 406 + 6 + 2);
 
     Clock::setNow([] { return QDateTime(QDate(2026, 3, 7), QTime(10, 0)); });
     const auto later = [](int seconds) {
@@ -126,6 +128,8 @@ TEST_F(FlexGrid, TypingFindsARowNotYetRead)
     const Typing typings[] = {
         // Far below the rows read, past "Zander-Cup" and "zeta liga".
         {"Zielp", true, rowOf("Zielpokal 2026")},
+        // Beyond ASCII, on a page not read, going round past the top.
+        {"ö", true, rowOf("Österreich-Pokal")},
         // Going round to the top; an umlaut found without regard to case.
         {"ä", true, rowOf("Ärztecup")},
         // The first of many, then the same key: the next of them.
@@ -192,5 +196,38 @@ TEST_F(FlexGrid, TypingFindsARowNotYetRead)
         test::settle();
         EXPECT_EQ(g->Row(), col == 2 ? rowOf("Zander-Cup") : dko);
         EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+    }
+}
+
+// Fault: the search of the tournament names took what was typed as LIKE's
+// own signs where the escape of them, or the ESCAPE clause, was left out,
+// and no test typed one. "%", "_" and "\" are letters of a name as any
+// other: each finds the name that begins with it, not one where LIKE would
+// take it for any letters or for none.
+TEST_F(FlexGrid, TypedSignsOfTheDatabasesSearchFindTheirOwnName)
+{
+    for (const char* name : {"Pokal 1000", "Pokal 100% Treffer", "Pokal Bx-Liga", "Pokal B_Liga", "Pokal X\\Y",
+                             "Pokal XY"})
+        tournament(QString::fromUtf8(name));
+    const std::vector<kordavin::setup::ListKey> keys = kordavin::setup::pokalaneListKeys();
+    const QVector<QStringList> rows = kordavin::setup::pokalaneListRows();
+    ASSERT_EQ(rows.size(), 6);
+    const struct {
+        const char* typed;
+        const char* found;
+    } cases[] = {
+        {"pokal 100%", "Pokal 100% Treffer"},
+        {"Pokal b_", "Pokal B_Liga"},
+        {"pokal x\\", "Pokal X\\Y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // From every row: a name LIKE would take for it lies next to it.
+        for (int from = 0; from < int(rows.size()); ++from) {
+            SCOPED_TRACE(from);
+            const int row = kordavin::setup::pokalaneListFind(keys, QString::fromUtf8(c.typed), from);
+            ASSERT_GE(row, 0);
+            EXPECT_EQ(rows[row][2], QString::fromUtf8(c.found));
+        }
     }
 }
