@@ -1,6 +1,7 @@
 #include "window_registry.h"
 
 #include "db.h"
+#include "window_page.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -120,7 +121,7 @@ QWidget* outer(QWidget* w)
 
 }  // namespace
 
-KWindow::KWindow(const QString& name, QWidget* parent) : QWidget(parent)
+KWindow::KWindow(const QString& name, QWidget* parent) : QWidget(parent), page_(new WindowPage(this))
 {
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -138,6 +139,32 @@ bool KWindow::handOver()
         return true;
     handsOver_ = false;
     return false;
+}
+
+bool KWindow::event(QEvent* e)
+{
+    // The window's own handling (its layout on the new size) comes first.
+    const bool handled = QWidget::event(e);
+    page_->handled(e);
+    return handled;
+}
+
+void KWindow::laysOutOnAnyArea() { page_->keepOff(); }
+
+void KWindow::growTo(const QSize& content)
+{
+    QWidget* frame = outer(this);
+    if (frame->isMaximized())
+        return;
+    // The frame's border and title bar around the window.
+    const QSize around = frame->size() - size();
+    QRect g(frame->pos(), size().expandedTo(content) + around);
+    if (QWidget* area = frame != this ? frame->parentWidget() : nullptr) {
+        g.setSize(g.size().boundedTo(area->size()));
+        g.moveLeft(qBound(0, g.left(), area->width() - g.width()));
+        g.moveTop(qBound(0, g.top(), area->height() - g.height()));
+    }
+    frame->setGeometry(g);
 }
 
 void KWindow::closeEvent(QCloseEvent* e)
