@@ -121,8 +121,11 @@ QWidget* outer(QWidget* w)
 
 }  // namespace
 
-KWindow::KWindow(const QString& name, QWidget* parent) : QWidget(parent), page_(new WindowPage(this))
+KWindow::KWindow(const QString& name, QWidget* parent) : QWidget(parent)
 {
+    // Made in the body: making it sends the window an event, which event()
+    // hands to the page only once it is there.
+    page_ = new WindowPage(this);
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
 }
@@ -145,7 +148,8 @@ bool KWindow::event(QEvent* e)
 {
     // The window's own handling (its layout on the new size) comes first.
     const bool handled = QWidget::event(e);
-    page_->handled(e);
+    if (page_)
+        page_->handled(e);
     return handled;
 }
 
