@@ -146,7 +146,11 @@ bool KWindow::handOver()
 
 bool KWindow::event(QEvent* e)
 {
-    // The window's own handling (its layout on the new size) comes first.
+    // Only a resize or the showing lays the page out (any other event may
+    // be the one that deletes the window). The window's own handling (its
+    // layout on the new size) comes first.
+    if (e->type() != QEvent::Resize && e->type() != QEvent::Show)
+        return QWidget::event(e);
     const bool handled = QWidget::event(e);
     if (page_)
         page_->handled(e);
