@@ -343,15 +343,24 @@ void DoubleKoWindow::stackSideLists()
 {
     if (sheet_.coinListHidesNextGames && !grid4_->isHidden())
         nextGamesList()->hide();
-    const int x = scale().x(sheet_.sideColumnAt.x());
-    int y = scale().y(sheet_.sideColumnAt.y());
+    // The parts the column shows: the clock always, a list where it shows.
+    QVector<std::pair<QWidget*, int>> shown;
+    int widest = 0;
     for (const SideSlot& slot : sheet_.sideColumn) {
         QWidget* w = sidePart(slot.part);
-        // The clock always stands; a list where it shows.
         if (!w || (slot.part != SidePart::Clock && w->isHidden()))
             continue;
+        shown.append({w, slot.gapAfter});
+        widest = std::max(widest, w->width());
+    }
+    // A list's scroll bar does not get smaller with the sheet: on a small
+    // screen the column moves left as far as its widest part needs to stay
+    // whole inside the window.
+    const int x = std::max(0, std::min(scale().x(sheet_.sideColumnAt.x()), width() - widest - twipsToPx(60)));
+    int y = scale().y(sheet_.sideColumnAt.y());
+    for (const auto& [w, gapAfter] : std::as_const(shown)) {
         w->move(x, y);
-        y = w->y() + w->height() + scale().y(slot.gapAfter);
+        y = w->y() + w->height() + scale().y(gapAfter);
     }
     const bool beside = sheet_.coinPlace == CoinPlace::BesideFreeMachines;
     if (beside) {

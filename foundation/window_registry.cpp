@@ -1,6 +1,7 @@
 #include "window_registry.h"
 
 #include "db.h"
+#include "window_page.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -122,6 +123,9 @@ QWidget* outer(QWidget* w)
 
 KWindow::KWindow(const QString& name, QWidget* parent) : QWidget(parent)
 {
+    // Made in the body: making it sends the window an event, which event()
+    // hands to the page only once it is there.
+    page_ = new WindowPage(this);
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
 }
@@ -140,6 +144,37 @@ bool KWindow::handOver()
     if (self)
         handsOver_ = false;
     return false;
+}
+
+bool KWindow::event(QEvent* e)
+{
+    // Only a resize or the showing lays the page out (any other event may
+    // be the one that deletes the window). The window's own handling (its
+    // layout on the new size) comes first.
+    if (e->type() != QEvent::Resize && e->type() != QEvent::Show)
+        return QWidget::event(e);
+    const bool handled = QWidget::event(e);
+    if (page_)
+        page_->handled(e);
+    return handled;
+}
+
+void KWindow::laysOutOnAnyArea() { page_->keepOff(); }
+
+void KWindow::growTo(const QSize& content)
+{
+    QWidget* frame = outer(this);
+    if (frame->isMaximized())
+        return;
+    // The frame's border and title bar around the window.
+    const QSize around = frame->size() - size();
+    QRect g(frame->pos(), size().expandedTo(content) + around);
+    if (QWidget* area = frame != this ? frame->parentWidget() : nullptr) {
+        g.setSize(g.size().boundedTo(area->size()));
+        g.moveLeft(qBound(0, g.left(), area->width() - g.width()));
+        g.moveTop(qBound(0, g.top(), area->height() - g.height()));
+    }
+    frame->setGeometry(g);
 }
 
 void KWindow::closeEvent(QCloseEvent* e)

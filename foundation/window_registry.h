@@ -12,6 +12,8 @@
 
 namespace kordavin {
 
+class WindowPage;
+
 // The frame that holds child windows and their window bar.
 class WindowHost {
 public:
@@ -24,7 +26,9 @@ public:
 };
 
 // Base of every child window: it carries its specified name as object name,
-// removes its window-bar entry and leaves the registry when it closes.
+// removes its window-bar entry and leaves the registry when it closes. In
+// the main window's work area, content that does not fit the window
+// scrolls on a page inside it (window_page.h).
 class KWindow : public QWidget {
     Q_OBJECT
 public:
@@ -62,10 +66,20 @@ signals:
     void windowClosed();
 
 protected:
+    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // The window lays itself out on any area it is given (or scrolls a
+    // page of its own): its controls stay on it, none scrolls by the base.
+    void laysOutOnAnyArea();
+    // The window grows where it is smaller than `content`, as far as the
+    // area it stands in allows (in the main window's work area, its frame no
+    // larger than the area and inside it): beyond that, what it shows
+    // scrolls on its page.
+    void growTo(const QSize& content);
 
 private:
     bool handsOver_ = false;
+    WindowPage* page_ = nullptr;
 };
 
 // The registry name of the stand-in for a window that is not built yet. The

@@ -8,10 +8,7 @@
 #include "foundation/twips.h"
 #include "setup/control_desk.h"
 
-#include <QAbstractScrollArea>
-#include <QApplication>
 #include <QEvent>
-#include <QWheelEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -151,48 +148,13 @@ private:
     QPointer<QWidget> desk_;
 };
 
-// Hands the wheel over a widget to the scroll area around it.
-class WheelToArea : public QObject {
-public:
-    WheelToArea(QAbstractScrollArea* area, QWidget* over) : QObject(over), area_(area) { over->installEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() != QEvent::Wheel || !area_)
-            return QObject::eventFilter(o, e);
-        auto* wheel = static_cast<QWheelEvent*>(e);
-        const QPointF at = area_->viewport()->mapFromGlobal(wheel->globalPosition());
-        QWheelEvent passed(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
-                           wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
-        QApplication::sendEvent(area_->viewport(), &passed);
-        return true;
-    }
-
-private:
-    QPointer<QAbstractScrollArea> area_;
-};
-
 }  // namespace
 
 QScrollArea* groupsScrollArea(QWidget* window, QWidget** page, bool takeFocus)
 {
-    auto* scroll = new QScrollArea(window);
+    QScrollArea* scroll = pageScrollArea(window, page, takeFocus);
     scroll->setObjectName(QStringLiteral("groups"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(false);
-    scroll->setFocusPolicy(takeFocus ? Qt::StrongFocus : Qt::NoFocus);
-    scroll->viewport()->setAutoFillBackground(false);
-    *page = new QWidget;
-    (*page)->setObjectName(QStringLiteral("page"));
-    scroll->setWidget(*page);
-    if (takeFocus)
-        window->setFocusProxy(scroll);
     return scroll;
-}
-
-void passWheelTo(QAbstractScrollArea* area, QWidget* over)
-{
-    if (area && over)
-        new WheelToArea(area, over);
 }
 
 void followDeskArea(QWidget* stepWindow)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/flexgrid.h"
+#include "foundation/window_page.h"
 #include "groups/group_data.h"
 
 #include <QRect>
@@ -10,7 +11,6 @@
 #include <QStringList>
 #include <QVector>
 
-class QAbstractScrollArea;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -49,10 +49,6 @@ void followDeskArea(QWidget* stepWindow);
 // window whose fields take the focus passes `takeFocus` false: the keys the
 // fields leave (the page keys) reach the area from them.
 QScrollArea* groupsScrollArea(QWidget* window, QWidget** page, bool takeFocus = true);
-
-// The wheel over `over` (a grid that shows all its rows) scrolls `area`, in
-// which it stands.
-void passWheelTo(QAbstractScrollArea* area, QWidget* over);
 
 // The round and group of the desk selection, read once at load.
 struct DeskGroup {

@@ -129,6 +129,9 @@ BracketWindow::BracketWindow(const QString& name, SheetKindId kind, const SheetL
     : KWindow(name, parent), layout_(layout), kind_(sheetKind(kind)), printWindow_(printWindow)
 {
     setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
+    // A sheet lays its design out on the area it has; its lines are drawn
+    // on the window itself between its boxes.
+    laysOutOnAnyArea();
     openBracketWindows().append(this);
 }
 

@@ -714,9 +714,7 @@ void MasterDataForm::layoutAfterFill()
 
     const int right = contentWidth() + 2 * twipsToPx(kNarrowMarginTwips);
     const int bottom = qMax(topPx, sheet_->y() + sheet_->height()) + twipsToPx(600);
-    setMinimumSize(right, bottom);
-    if (width() < right || height() < bottom)
-        resize(qMax(width(), right), qMax(height(), bottom));
+    growTo(QSize(right, bottom));
     placeOnWidth();
 }
 

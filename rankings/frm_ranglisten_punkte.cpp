@@ -339,9 +339,7 @@ void PointsSchemeWindow::ShowGeneratorSheet()
     }
     generatorScheme_ = rowKey(row);
     frame3_->move(grid()->x(), grid()->y() + grid()->height() + twipsToPx(300));
-    setMinimumSize(qMax(minimumWidth(), frame3_->geometry().right() + twipsToPx(600)),
-                   qMax(minimumHeight(), frame3_->geometry().bottom() + twipsToPx(600)));
-    resize(qMax(width(), minimumWidth()), qMax(height(), minimumHeight()));
+    growTo(QSize(frame3_->geometry().right() + twipsToPx(600), frame3_->geometry().bottom() + twipsToPx(600)));
     frame3_->show();
     frame3_->raise();
     DisableListButtons();

@@ -216,9 +216,7 @@ void TwoLevelEditor::layoutAfterFill()
     frame2_->move(grid_->x(), sheetTop);
     const int right = qMax(left + twipsToPx(kButtonWidth), grid_->x() + frame1_->width()) + twipsToPx(600);
     const int bottom = qMax(top, sheetTop + qMax(frame1_->height(), frame2_->height())) + twipsToPx(600);
-    setMinimumSize(right, bottom);
-    if (width() < right || height() < bottom)
-        resize(qMax(width(), right), qMax(height(), bottom));
+    growTo(QSize(right, bottom));
 }
 
 void TwoLevelEditor::EnableListButtons()

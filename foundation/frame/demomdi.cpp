@@ -638,14 +638,16 @@ void DemoMDI::hostWindow(QWidget* w)
 void DemoMDI::keepInside(QMdiSubWindow* sub)
 {
     // Wherever the work area's own placement or the window put it, it opens
-    // whole inside the work area. A window larger than the area starts at
-    // its top left corner; the area's scroll bars reach the rest (made
-    // smaller, its controls would be out of reach).
+    // whole inside the work area. A window designed larger than the area is
+    // made as large as the area: what it shows then scrolls inside it (see
+    // window_page.h), the area itself has nothing to scroll.
     if (!sub || sub->isMaximized())
         return;
     const QRect area(QPoint(0, 0), mdi_->viewport()->size());
     if (area.isEmpty())
         return;
+    if (qobject_cast<KWindow*>(sub->widget()))
+        sub->resize(sub->size().boundedTo(area.size()));
     QRect g = sub->geometry();
     g.moveLeft(qBound(0, g.left(), qMax(0, area.width() - g.width())));
     g.moveTop(qBound(0, g.top(), qMax(0, area.height() - g.height())));

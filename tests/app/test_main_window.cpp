@@ -20,7 +20,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QSet>
 #include <QToolButton>
 
@@ -235,6 +238,101 @@ TEST_F(MainWindow, ThePlayerListFitsAScreenOf1024By768)
             EXPECT_TRUE(room.contains(onScreen)) << w->objectName().toStdString();
         }
         grabToPng(m, QStringLiteral("players_1024_%1").arg(language == 1 ? "de" : "en"));
+        WindowRegistry::closeAll();
+        settle();
+    }
+}
+
+// Fault: in a main window of 640 x 480 the ranking list, the play order and
+// "Starten Pokalanrunde" lay what they show at their right (the list's
+// buttons, the queued games and "Zeitschema berechnen", the warning's end)
+// past their window's edge, with nothing to scroll it into view: only a
+// maximised window showed it. Each, opened by a click on its desk's node,
+// scrolls its own page while the main window's area stays still: the page
+// keys and the arrows given to the window bring that control's far end into
+// view, the wheel over the page and a click into its scroll bar move it,
+// and a control given the keys comes into view.
+TEST_F(MainWindow, AWindowLargerThanItsRoomScrollsItsOwnContent)
+{
+    struct Case {
+        const char* desk;     // its menu item
+        const char* window;
+        const char* far;      // a control at the window's right
+        const char* focused;  // a control given the keys, out of view at first
+    };
+    const Case cases[] = {{"rlanzeige", "frmRLEinzel", "cmd_ende", "cmd_print"},
+                          {"controldesk", "frmKOGames", "check_zeitschema", "MSFlexGrid2"},
+                          {"controldesk", "frmRundenstart", "ml_label(2)", "check_pokalan"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        DemoMDI* m = mainWindowAt(QSize(640, 480));
+        m->item(QLatin1String(c.desk))->trigger();
+        settle();
+        auto* desk = qobject_cast<ControlDesk*>(m->mdiArea()->activeSubWindow()->widget());
+        ASSERT_TRUE(desk);
+        QString key;
+        for (const desk::DeskNode& n : desk->tree().nodes)
+            if (key.isEmpty() && n.window == QLatin1String(c.window))
+                key = n.key;
+        ASSERT_FALSE(key.isEmpty());
+        clickItem(desk->orgTree(), desk->item(key));
+        settle();
+        QWidget* w = findStepWindow(QLatin1String(c.window));
+        ASSERT_TRUE(w);
+        QWidget* far = w->findChild<QWidget*>(QLatin1String(c.far));
+        ASSERT_TRUE(far);
+        auto* page = w->findChild<QScrollArea*>();
+        ASSERT_TRUE(page) << "the window does not scroll its content";
+        ASSERT_TRUE(page->isAncestorOf(far));
+        QScrollBar* across = page->horizontalScrollBar();
+        QScrollBar* down = page->verticalScrollBar();
+        // Its end (the warning is wider than the window: its last words).
+        const auto endInView = [w, far] {
+            const QRect seen = seenOf(w, far);
+            return far->isVisibleTo(w) && seen.bottomRight() == far->mapTo(w, far->rect().bottomRight());
+        };
+        EXPECT_FALSE(endInView()) << "in view without scrolling";
+        const auto areaStill = [m] {
+            return m->mdiArea()->horizontalScrollBar()->maximum() == 0 &&
+                   m->mdiArea()->verticalScrollBar()->maximum() == 0;
+        };
+        EXPECT_TRUE(areaStill());
+
+        // The keys: the window has them as it opens from the desk.
+        for (int k = 0; k < 40 && !endInView(); ++k)
+            hitKey(k % 2 ? Qt::Key_PageDown : Qt::Key_Right);
+        EXPECT_TRUE(endInView()) << "the keys do not bring it into view";
+        for (int k = 0; k < 40 && (across->value() > 0 || down->value() > 0); ++k)
+            hitKey(k % 2 ? Qt::Key_PageUp : Qt::Key_Left);
+        EXPECT_EQ(across->value() + down->value(), 0) << "the keys do not bring the page back";
+
+        // The wheel over the page, and a click into the scroll bar's groove.
+        turnWheel(page->viewport(), true);
+        EXPECT_GT(across->value() + down->value(), 0) << "the wheel does not scroll the page";
+        across->setValue(0);
+        down->setValue(0);
+        QStyleOptionSlider groove;
+        groove.initFrom(across);
+        groove.orientation = Qt::Horizontal;
+        groove.minimum = across->minimum();
+        groove.maximum = across->maximum();
+        groove.pageStep = across->pageStep();
+        const QRect right =
+            across->style()->subControlRect(QStyle::CC_ScrollBar, &groove, QStyle::SC_ScrollBarAddPage, across);
+        ASSERT_TRUE(across->isVisible());
+        click(across, right.center());
+        EXPECT_GT(across->value(), 0) << "a click into the scroll bar does not scroll the page";
+        across->setValue(0);
+
+        // A control given the keys stands whole in view.
+        QWidget* focused = w->findChild<QWidget*>(QLatin1String(c.focused));
+        ASSERT_TRUE(focused);
+        ASSERT_FALSE(wholeInView(w, focused));
+        focused->setFocus(Qt::TabFocusReason);
+        settle();
+        EXPECT_TRUE(wholeInView(w, focused)) << "the control given the keys stays out of view";
+        EXPECT_TRUE(areaStill());
+        grabToPng(m, QStringLiteral("small_main_window_%1").arg(QLatin1String(c.window)));
         WindowRegistry::closeAll();
         settle();
     }

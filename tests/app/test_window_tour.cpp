@@ -40,6 +40,10 @@
 #include "setup/setup_data.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTextEdit>
 #include <QApplication>
 #include <QComboBox>
 #include <QStyle>
@@ -327,6 +331,108 @@ QStringList geometryFaults(QWidget* w, const QString& form)
     return faults;
 }
 
+// A control a user reads or uses: a button, a field, a list, a text.
+bool readOrUsed(QWidget* c)
+{
+    if (auto* l = qobject_cast<QLabel*>(c))
+        return !l->text().trimmed().isEmpty() || !l->pixmap().isNull();
+    if (auto* g = qobject_cast<QGroupBox*>(c))
+        return !g->title().trimmed().isEmpty();
+    return qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) ||
+           qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QAbstractItemView*>(c) ||
+           qobject_cast<QTextEdit*>(c) || qobject_cast<QPlainTextEdit*>(c);
+}
+
+// What a control shows, in its own coordinates: a label of one line its
+// text (as far as the label reaches), any other control the whole of it.
+QRect shownPart(QWidget* c)
+{
+    auto* l = qobject_cast<QLabel*>(c);
+    if (!l || l->wordWrap() || !l->pixmap().isNull())
+        return c->rect();
+    const QSize text(qMin(c->width(), l->sizeHint().width()), c->height());
+    return QStyle::alignedRect(l->layoutDirection(), l->alignment(), text, c->rect());
+}
+
+// The part of a window the user sees without making anything larger: of a
+// window of the work area what lies inside the area.
+QRect visiblePart(QWidget* w)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && sub->mdiArea()) {
+        QWidget* area = sub->mdiArea()->viewport();
+        return QRect(w->mapFrom(area, QPoint(0, 0)), area->size()) & w->rect();
+    }
+    return w->rect();
+}
+
+// Whether `part` of `c` (in its coordinates) can be seen in window `w`:
+// inside the window's visible part, or on the page of a scroll area whose
+// bars can bring it into the area's view, which itself can be seen.
+bool inReach(QWidget* w, QWidget* c, QRect part)
+{
+    for (QWidget* p = c; p && p != w; p = p->parentWidget()) {
+        QWidget* view = p->parentWidget();
+        auto* area = view ? qobject_cast<QAbstractScrollArea*>(view->parentWidget()) : nullptr;
+        if (!area || area->viewport() != view || qobject_cast<QAbstractItemView*>(area))
+            continue;
+        // `p` is the page the area scrolls: the bars reach from its top left
+        // corner as far as the view and their range.
+        const QRect onPage(c->mapTo(p, part.topLeft()), part.size());
+        QScrollBar* across = area->horizontalScrollBar();
+        QScrollBar* down = area->verticalScrollBar();
+        const QRect reach(0, 0, view->width() + across->maximum() - across->minimum(),
+                          view->height() + down->maximum() - down->minimum());
+        if (!reach.contains(onPage))
+            return false;
+        for (QScrollBar* bar : {across, down})
+            if (bar->maximum() > bar->minimum() && !bar->isVisibleTo(w))
+                return false;
+        c = view;
+        part = view->rect();
+        p = view;
+    }
+    return visiblePart(w).contains(QRect(c->mapTo(w, part.topLeft()), part.size()));
+}
+
+// The buttons, fields, lists and texts of a window that the user can bring
+// into view neither as it stands nor by any scroll bar of its own, and the
+// columns or rows of a list that neither the list nor its window can show.
+QStringList reachFaults(QWidget* w, const QString& form)
+{
+    QStringList faults;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(w) || c->isWindow() || c->size().isEmpty() || !readOrUsed(c))
+            continue;
+        // The parts of a list, a combo box or a spin box go with it.
+        bool part = false;
+        for (QWidget* p = c->parentWidget(); p && p != w; p = p->parentWidget())
+            part = part || qobject_cast<QAbstractItemView*>(p) || qobject_cast<QComboBox*>(p) ||
+                   qobject_cast<QAbstractSpinBox*>(p);
+        if (part)
+            continue;
+        const QRect r = shownPart(c);
+        if (!inReach(w, c, r))
+            faults << QStringLiteral("%1 (%2): out of reach at %3,%4 %5x%6 (seen: %7,%8 %9x%10)")
+                          .arg(form, c->objectName())
+                          .arg(c->mapTo(w, r.topLeft()).x()).arg(c->mapTo(w, r.topLeft()).y())
+                          .arg(r.width()).arg(r.height())
+                          .arg(visiblePart(w).x()).arg(visiblePart(w).y())
+                          .arg(visiblePart(w).width()).arg(visiblePart(w).height());
+        if (auto* table = qobject_cast<QTableView*>(c)) {
+            const QSize cells(table->horizontalHeader()->length(), table->verticalHeader()->length());
+            if ((table->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+                 cells.width() > table->viewport()->width() + 1) ||
+                (table->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+                 cells.height() > table->viewport()->height() + 1))
+                faults << QStringLiteral("%1 (%2): cells out of reach (%3x%4 in %5x%6)")
+                              .arg(form, c->objectName())
+                              .arg(cells.width()).arg(cells.height())
+                              .arg(table->viewport()->width()).arg(table->viewport()->height());
+        }
+    }
+    return faults;
+}
+
 // What a window is opened for: a tournament (or ranking list), round and
 // group, with the desk's slot and caption.
 struct Selection {
@@ -514,7 +620,7 @@ protected:
                     for (const QString& cell : clippedCells(g))
                         faults << QStringLiteral("%1 (%2): cut data %3").arg(form, c->objectName(), cell);
             }
-            faults << geometryFaults(w, form);
+            faults << geometryFaults(w, form) << reachFaults(w, form);
             // A window of its own takes no more than the area (the screen
             // without a display puts it past its frame's margins).
             if (w->isWindow() && (w->width() > screen.width() || w->height() > screen.height()))
@@ -538,6 +644,7 @@ protected:
             for (QComboBox* c : w->findChildren<QComboBox*>())
                 if (c->isVisibleTo(w) && clipped(c))
                     faults << QStringLiteral("%1 (%2): cut text \"%3\"").arg(form, c->objectName(), c->currentText());
+            faults << reachFaults(w, form);
         };
         QStringList items;
         for (QMenu* menu : m->menuBarMenus())
@@ -798,6 +905,35 @@ TEST_F(WindowTour, EveryWindowLiesInsideTheAreaItIsGiven)
                                                    f.contains(QStringLiteral("cut data"));
                                         }),
                          faults.end());
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            WindowRegistry::closeAll();
+            settle();
+        }
+    }
+}
+
+// Fault: in a main window of 800 x 600 the ranking list's right-hand columns
+// and its buttons, the play order's queued games and "Zeitschema berechnen",
+// and the warning of "Starten Pokalanrunde" lay past the window's edge, with
+// no scroll bar to bring them into view: only a maximised window showed them.
+// In a main window of 800 x 600 and of 640 x 480, in both languages, every
+// window of the menus, of both desks and beside the rankings desk, opened on
+// an event under way, shows each of its buttons, fields, lists and texts in
+// the part of it the user sees, or on a page whose scroll bars bring it
+// there.
+TEST_F(WindowTour, EveryWindowInASmallMainWindowHasEveryControlInReach)
+{
+    manual::DemoEvent event;
+    QString error;
+    ASSERT_TRUE(manual::buildDemoEvent(&event, &error)) << error.toStdString();
+    for (const QSize& main : {QSize(800, 600), QSize(640, 480)}) {
+        for (int language : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << main.width() << "x" << main.height() << " language " << language);
+            useLanguage(language);
+            QStringList faults =
+                tour(QString(), language == 2, false, QRect(QPoint(0, 0), main + QSize(0, kTitleBar)));
+            faults.removeIf([](const QString& f) { return !f.contains(QStringLiteral("out of reach")); });
+            faults.removeDuplicates();
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
             WindowRegistry::closeAll();
             settle();

@@ -13,9 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QWindow>
-#include <QtTest/qtestspontaneevent.h>
 #include <functional>
 
 namespace kordavin::test {
@@ -35,36 +33,6 @@ inline void leftClick(QWidget* w)
                       t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
-}
-
-// What a person sees of `part` in `window`: its rectangle in the window's
-// coordinates as far as the window and every widget it stands in show it.
-inline QRect seenOf(QWidget* window, QWidget* part)
-{
-    QRect seen(part->mapTo(window, QPoint()), part->size());
-    for (QWidget* p = part->parentWidget(); p && p != window; p = p->parentWidget())
-        seen &= QRect(p->mapTo(window, QPoint()), p->size());
-    return seen & window->rect();
-}
-
-inline bool wholeInView(QWidget* window, QWidget* part)
-{
-    return part->isVisibleTo(window) && seenOf(window, part).size() == part->size();
-}
-
-// One notch of the mouse wheel with the mouse resting in the middle of
-// `over`, as the window system gives it: to the window, which hands it to
-// whatever lies on top there, and from there up to what takes it.
-inline void turnWheel(QWidget* over, bool down)
-{
-    QWidget* top = over->window();
-    const QPointF at = over->mapTo(top, over->rect().center());
-    ASSERT_TRUE(top->windowHandle());
-    QWheelEvent wheel(at, top->mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&wheel);
-    qApp->notify(top->windowHandle(), &wheel);
-    flush();
 }
 
 // Tab from the first to the last of `boxes` (the first has the keys),

@@ -26,7 +26,9 @@
 #include <QTreeWidget>
 #include <QToolTip>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWidget>
 #include <sqlite3.h>
 
@@ -316,6 +318,31 @@ void click(QWidget* w, QPoint at, Qt::MouseButton button)
     QWindow* win = windowOf(w, at, &p);
     ASSERT_TRUE(win) << "no window shown for " << w->objectName().toStdString();
     QTest::mouseClick(win, button, Qt::NoModifier, p);
+}
+
+QRect seenOf(QWidget* window, QWidget* part)
+{
+    QRect seen(part->mapTo(window, QPoint()), part->size());
+    for (QWidget* p = part->parentWidget(); p && p != window; p = p->parentWidget())
+        seen &= QRect(p->mapTo(window, QPoint()), p->size());
+    return seen & window->rect();
+}
+
+bool wholeInView(QWidget* window, QWidget* part)
+{
+    return part->isVisibleTo(window) && seenOf(window, part).size() == part->size();
+}
+
+void turnWheel(QWidget* over, bool down)
+{
+    QWidget* top = over->window();
+    const QPointF at = over->mapTo(top, over->rect().center());
+    ASSERT_TRUE(top->windowHandle());
+    QWheelEvent wheel(at, top->mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(top->windowHandle(), &wheel);
+    QApplication::processEvents();
 }
 
 void doubleClick(QWidget* w, QPoint at)

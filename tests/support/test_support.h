@@ -257,6 +257,17 @@ void clickAt(QWidget* w, ulong ms, QPoint at = {});
 // A time after every mouse event sent so far, by these helpers or by click().
 ulong mouseTimeNow();
 
+// What a person sees of `part` in `window`: its rectangle in the window's
+// coordinates as far as the window and every widget it stands in show it;
+// and whether that is the whole of it.
+QRect seenOf(QWidget* window, QWidget* part);
+bool wholeInView(QWidget* window, QWidget* part);
+
+// One notch of the mouse wheel with the mouse resting in the middle of
+// `over`, as the window system gives it: to the window, which hands it to
+// whatever lies on top there, and from there up to what takes it.
+void turnWheel(QWidget* over, bool down);
+
 // The tooltip a resting mouse shows at `at` (in `window`'s coordinates): the
 // help event goes where the mouse's events go there (past widgets that let
 // the mouse through), and the tooltip's text is read back; empty when none

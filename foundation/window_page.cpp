@@ -1,0 +1,284 @@
+// A window's content that does not fit its window scrolls on a page of its
+// own: the scroll area, its wheel, and the rule every child window keeps
+// (see window_page.h).
+#include "window_page.h"
+
+#include "twips.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QChildEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+namespace kordavin {
+
+namespace {
+
+// Hands the wheel over a widget to the scroll area around it.
+class WheelToArea : public QObject {
+public:
+    WheelToArea(QAbstractScrollArea* area, QWidget* over) : QObject(over), area_(area) { over->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Wheel || !area_)
+            return QObject::eventFilter(o, e);
+        auto* wheel = static_cast<QWheelEvent*>(e);
+        const QPointF at = area_->viewport()->mapFromGlobal(wheel->globalPosition());
+        QWheelEvent passed(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                           wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
+        QApplication::sendEvent(area_->viewport(), &passed);
+        return true;
+    }
+
+private:
+    QPointer<QAbstractScrollArea> area_;
+};
+
+// The rectangle a control takes: a label of one line by its text, where
+// that is narrower than the label (a heading may be as wide as the window
+// and still show its text whole).
+QRect taken(const QWidget* c)
+{
+    const QRect r = c->geometry();
+    auto* l = qobject_cast<const QLabel*>(c);
+    if (!l || l->wordWrap() || !l->pixmap().isNull() || l->text().isEmpty())
+        return r;
+    const QSize text(qMin(r.width(), l->sizeHint().width()), r.height());
+    return QStyle::alignedRect(l->layoutDirection(), l->alignment(), text, r);
+}
+
+}  // namespace
+
+PageScrollArea::PageScrollArea(QWidget* parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    viewport()->setAutoFillBackground(false);
+}
+
+void PageScrollArea::wheelEvent(QWheelEvent* e)
+{
+    // A page that only reaches past the window's right edge: the wheel
+    // takes it across, as over its scroll bar.
+    QScrollBar* down = verticalScrollBar();
+    QScrollBar* across = horizontalScrollBar();
+    const QPoint d = e->angleDelta();
+    if (down->maximum() == down->minimum() && across->maximum() > across->minimum() && qAbs(d.y()) >= qAbs(d.x())) {
+        QApplication::sendEvent(across, e);
+        return;
+    }
+    QScrollArea::wheelEvent(e);
+}
+
+PageScrollArea* pageScrollArea(QWidget* window, QWidget** page, bool takeFocus)
+{
+    auto* scroll = new PageScrollArea(window);
+    scroll->setFocusPolicy(takeFocus ? Qt::StrongFocus : Qt::NoFocus);
+    *page = new QWidget;
+    (*page)->setObjectName(QStringLiteral("page"));
+    scroll->setWidget(*page);
+    if (takeFocus)
+        window->setFocusProxy(scroll);
+    return scroll;
+}
+
+void passWheelTo(QAbstractScrollArea* area, QWidget* over)
+{
+    if (area && over)
+        new WheelToArea(area, over);
+}
+
+// ---------------------------------------------------------------- the rule
+
+WindowPage::WindowPage(QWidget* window) : QObject(window), window_(window)
+{
+    window->installEventFilter(this);
+}
+
+void WindowPage::handled(QEvent* e)
+{
+    if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+        fit();
+}
+
+bool WindowPage::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::ChildAdded:
+        // A control made on the window or its page: where it goes and how
+        // large it is counts from now on.
+        if (watched == window_ || watched == page_) {
+            QObject* child = static_cast<QChildEvent*>(e)->child();
+            if (child->isWidgetType() && child != area_) {
+                watch(child);
+                fitLater();
+            }
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (watched != window_)
+            fitLater();
+        break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+void WindowPage::watch(QObject* child) { child->installEventFilter(this); }
+
+void WindowPage::fitLater()
+{
+    if (queued_ || off_)
+        return;
+    queued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            queued_ = false;
+            fit();
+        },
+        Qt::QueuedConnection);
+}
+
+QRect WindowPage::content(const QWidget* holder) const
+{
+    QRect all;
+    for (QObject* o : holder->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (!c || c == area_ || c->isWindow() || c->isHidden() || c->size().isEmpty())
+            continue;
+        all |= taken(c);
+    }
+    return all;
+}
+
+void WindowPage::fit()
+{
+    // Only a window standing in another (the main window's work area) has
+    // an area that may be smaller than its content; one laid out by a
+    // layout keeps its content inside by itself.
+    if (off_ || fitting_ || !window_ || window_->isWindow() || window_->layout() || !window_->isVisible() ||
+        window_->size().isEmpty())
+        return;
+    // A window that scrolls a page of its own lays it out itself.
+    for (QObject* o : window_->children())
+        if (auto* own = qobject_cast<PageScrollArea*>(o); own && own != area_) {
+            off_ = true;
+            return;
+        }
+    fitting_ = true;
+    if (!page_) {
+        const QRect c = content(window_);
+        if (c.isEmpty() || (c.right() < window_->width() && c.bottom() < window_->height())) {
+            fitting_ = false;
+            return;
+        }
+        openPage();
+    }
+    takeOnto();
+    area_->setGeometry(window_->rect());
+    // The page reaches as far as its controls, with as much room after
+    // them as the window leaves before them (up to a quarter inch).
+    const QRect c = content(page_);
+    const int margin = twipsToPx(360);
+    const QSize need(c.right() + 1 + qBound(0, c.left(), margin), c.bottom() + 1 + qBound(0, c.top(), margin));
+    const QSize room = area_->maximumViewportSize();
+    const int barWidth = area_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area_->verticalScrollBar());
+    const int barHeight = area_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area_->horizontalScrollBar());
+    bool across = need.width() > room.width();
+    bool down = need.height() > room.height();
+    down = down || (across && need.height() > room.height() - barHeight);
+    across = across || (down && need.width() > room.width() - barWidth);
+    const QSize view(room.width() - (down ? barWidth : 0), room.height() - (across ? barHeight : 0));
+    page_->resize(need.expandedTo(view));
+    fitting_ = false;
+}
+
+void WindowPage::openPage()
+{
+    QWidget* page = nullptr;
+    area_ = pageScrollArea(window_, &page, false);
+    area_->setObjectName(QStringLiteral("windowPage"));
+    page_ = page;
+    page_->installEventFilter(this);
+    // The keys a window given the focus of its own would take (its arrow
+    // and page keys) scroll its page.
+    if (!window_->focusProxy())
+        window_->setFocusProxy(area_);
+    area_->setGeometry(window_->rect());
+    area_->lower();
+    area_->show();
+    takeOnto();
+    // Once the change of the keys has run its course: a window opening or
+    // growing gives them before it has its size.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && page_ && page_->isAncestorOf(now))
+            QMetaObject::invokeMethod(this, [this, control = QPointer<QWidget>(now)] { bringIntoView(control); },
+                                      Qt::QueuedConnection);
+    });
+}
+
+void WindowPage::bringIntoView(QWidget* control)
+{
+    if (!control || !page_ || !area_ || !page_->isAncestorOf(control) || !control->hasFocus() ||
+        !control->isVisible())
+        return;
+    // A control given the keys (by a key, a click or the window itself)
+    // stands whole in view where the view can hold it; a larger one (a
+    // list) is left where it is seen in part, else shown from its top left
+    // corner.
+    const QRect at(control->mapTo(page_, QPoint(0, 0)), control->size());
+    const QRect seen(-page_->pos(), area_->viewport()->size());
+    const auto scroll = [](QScrollBar* bar, int from, int length, int seenFrom, int seenLength) {
+        if (length > seenLength || from < seenFrom)
+            bar->setValue(from);
+        else if (from + length > seenFrom + seenLength)
+            bar->setValue(from + length - seenLength);
+    };
+    if (at.width() <= seen.width() || !at.intersects(seen))
+        scroll(area_->horizontalScrollBar(), at.left(), at.width(), seen.left(), seen.width());
+    if (at.height() <= seen.height() || !at.intersects(seen))
+        scroll(area_->verticalScrollBar(), at.top(), at.height(), seen.top(), seen.height());
+}
+
+void WindowPage::takeOnto()
+{
+    QList<QWidget*> controls;
+    for (QObject* o : window_->children())
+        if (auto* c = qobject_cast<QWidget*>(o); c && c != area_ && !c->isWindow())
+            controls << c;
+    if (controls.isEmpty())
+        return;
+    // The control that has the keys keeps them.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    if (focus && !window_->isAncestorOf(focus))
+        focus = nullptr;
+    for (QWidget* c : controls) {
+        const bool hidden = c->isHidden();
+        const QRect at = c->geometry();
+        c->setParent(page_);
+        c->setGeometry(at);
+        if (!hidden)
+            c->show();
+    }
+    if (focus && focus != QApplication::focusWidget())
+        focus->setFocus();
+}
+
+QWidget* scrolledPage(const QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    for (QObject* o : window->children())
+        if (auto* p = dynamic_cast<WindowPage*>(o))
+            return p->page();
+    return nullptr;
+}
+
+}  // namespace kordavin
