@@ -9,7 +9,7 @@ using knockout::BoxPlace;
 
 namespace {
 
-constexpr int kBoxWidth = 1455;  // name and result
+constexpr int kNarrowBoxWidth = 1455;  // name and result
 constexpr int kMiddle = 247;     // between the two names
 
 // The narrow boxes of the 16-place sheet: the detail line holds machine (or
@@ -70,7 +70,7 @@ DkoSheet makeSheet321()
         const int left = kColumnLeft[p / 4];
         const int top1 = kFirstTop + kRowStep * (2 * (p % 4));
         const int y1 = top1 + kMiddle, y2 = y1 + kRowStep, mid = (y1 + y2) / 2;
-        const int right = left + kBoxWidth, fork = right + 240, labels = fork + 240;
+        const int right = left + kNarrowBoxWidth, fork = right + 240, labels = fork + 240;
         d.layout.lines.append(
             QPolygon({QPoint(right, y1), QPoint(fork, y1), QPoint(fork, y2), QPoint(right, y2)}));
         d.layout.lines.append(QPolygon({QPoint(fork, mid), QPoint(fork + 120, mid)}));
@@ -183,9 +183,9 @@ DkoSheet makeSheet322()
     join(45, 55);
     // Up the right of game 46's caption into the foot of game 55.
     const BoxPlace& from46 = b[box(46)];
-    lines.append(QPolygon({QPoint(from46.left + kBoxWidth, from46.top + kMiddle),
-                           QPoint(from46.left + kBoxWidth + 165, from46.top + kMiddle),
-                           QPoint(from46.left + kBoxWidth + 165, b[box(55)].top + 735)}));
+    lines.append(QPolygon({QPoint(from46.left + kNarrowBoxWidth, from46.top + kMiddle),
+                           QPoint(from46.left + kNarrowBoxWidth + 165, from46.top + kMiddle),
+                           QPoint(from46.left + kNarrowBoxWidth + 165, b[box(55)].top + 735)}));
     join(56, 58);
     join(57, 59);
     join(58, 60);
@@ -217,7 +217,7 @@ DkoSheet makeSheet322()
         const LoserEntryLabel& label = d.loserLabels[game == 58 ? 12 : 13];
         const int x = label.left - 130, y = label.top + 120, slot2 = target.top + 240 + 127;
         lines.append(QPolygon({QPoint(label.left, y), QPoint(x, y), QPoint(x, slot2),
-                               QPoint(target.left + kBoxWidth, slot2)}));
+                               QPoint(target.left + kNarrowBoxWidth, slot2)}));
     }
 
     fullScreen(d);

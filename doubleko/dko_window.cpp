@@ -834,3 +834,5 @@ void DoubleKoPrintVersion::mousePressEvent(QMouseEvent* e)
 }
 
 }  // namespace kordavin::doubleko
+
+#include "moc_dko_window.cpp"

@@ -10,3 +10,5 @@ frmDKORaster16_print::frmDKORaster16_print(QWidget* parent) : DoubleKoPrintVersi
 }
 
 }  // namespace kordavin::doubleko
+
+#include "moc_frm_dkoraster16.cpp"

@@ -17,3 +17,5 @@ frmDKORaster322_print::frmDKORaster322_print(QWidget* parent) : DoubleKoPrintVer
 }
 
 }  // namespace kordavin::doubleko
+
+#include "moc_frm_dkoraster32.cpp"

@@ -19,3 +19,5 @@ frmDKORaster642_print::frmDKORaster642_print(QWidget* parent) : DoubleKoPrintVer
 }
 
 }  // namespace kordavin::doubleko
+
+#include "moc_frm_dkoraster64.cpp"

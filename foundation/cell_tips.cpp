@@ -46,3 +46,5 @@ void keepCellTips(QAbstractItemView* view)
 }
 
 }  // namespace kordavin
+
+#include "moc_cell_tips.cpp"

@@ -1102,3 +1102,5 @@ void FlexGrid::keyboardSearch(const QString& search)
 }
 
 }  // namespace kordavin
+
+#include "moc_flexgrid.cpp"

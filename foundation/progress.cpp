@@ -155,3 +155,5 @@ QWidget* ProgressNotice::shown()
 }
 
 }  // namespace kordavin
+
+#include "moc_progress.cpp"

@@ -103,3 +103,5 @@ void ResultBox::mouseDoubleClickEvent(QMouseEvent* e)
 }
 
 }  // namespace kordavin
+
+#include "moc_result_box.cpp"

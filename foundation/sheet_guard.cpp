@@ -336,3 +336,5 @@ bool SheetGuard::eventFilter(QObject* watched, QEvent* e)
 }
 
 }  // namespace kordavin
+
+#include "moc_sheet_guard.cpp"

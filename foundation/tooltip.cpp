@@ -156,3 +156,5 @@ void clsToolTipDeluxe::timerEvent(QTimerEvent* e)
 }
 
 }  // namespace kordavin
+
+#include "moc_tooltip.cpp"

@@ -282,3 +282,5 @@ QWidget* scrolledPage(const QWidget* window)
 }
 
 }  // namespace kordavin
+
+#include "moc_window_page.cpp"

@@ -418,3 +418,5 @@ void WindowRegistry::forget(QWidget* w)
 }
 
 }  // namespace kordavin
+
+#include "moc_window_registry.cpp"

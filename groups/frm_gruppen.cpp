@@ -274,3 +274,5 @@ bool frmGruppen::eventFilter(QObject* watched, QEvent* e)
 }
 
 }  // namespace kordavin::groups
+
+#include "moc_frm_gruppen.cpp"

@@ -398,3 +398,5 @@ void frmRRErstellung::RoundRobinSchedule()
 }
 
 }  // namespace kordavin::groups
+
+#include "moc_frm_gruppenauslosung.cpp"

@@ -624,3 +624,5 @@ void frmRREingabe::CancelPlacing()
 }
 
 }  // namespace kordavin::groups
+
+#include "moc_frm_rreingabe.cpp"

@@ -53,7 +53,7 @@ constexpr int kPaperHeadingGap = 10;
 constexpr int kInkPx = 1;
 // The page's margins around the groups in the window (twips): left, top,
 // right, bottom.
-constexpr int kLeft = 240, kTop = 45, kRight = 120, kBottom = 120;
+constexpr int kTablesLeft = 240, kTablesTop = 45, kTablesRight = 120, kTablesBottom = 120;
 
 QLabel* pageLabel(QWidget* parent, const QString& name, const QString& text, bool bold)
 {
@@ -219,7 +219,8 @@ void ResultPageWindow::layOutGroups()
 {
     const QRect room = placeHeadingAndButtons();
     scroll_->setGeometry(room);
-    const QMargins margins(twipsToPx(kLeft), twipsToPx(kTop), twipsToPx(kRight), twipsToPx(kBottom));
+    const QMargins margins(twipsToPx(kTablesLeft), twipsToPx(kTablesTop), twipsToPx(kTablesRight),
+                           twipsToPx(kTablesBottom));
     // On the screen the grids keep at most their designed type.
     const double largest = designedPoints_;
     fit_ = layout_.chooseScrolling(room.size().shrunkBy(margins), style()->pixelMetric(QStyle::PM_ScrollBarExtent),
@@ -282,7 +283,7 @@ QRect frmRRTabellen::placeHeadingAndButtons()
     const int buttons = print_->width() + between + ende_->width();
     const int text = QFontMetrics(headerFont_).horizontalAdvance(header_->text());
     int left = qMax(twipsToPx(7080), x + text + gap);
-    left = qMax(x + gap, qMin(left, width() - buttons - twipsToPx(kRight)));
+    left = qMax(x + gap, qMin(left, width() - buttons - twipsToPx(kTablesRight)));
     print_->move(left, twipsToPx(120));
     ende_->move(left + print_->width() + between, print_->y());
     placeHeading(header_, QRect(x, twipsToPx(240), qMax(1, left - gap - x), twipsToPx(435)), headerFont_);
@@ -726,3 +727,5 @@ QString frmRRSpieler::printTitle() const
 
 
 }  // namespace kordavin::groups
+
+#include "moc_frm_rrtabellen.cpp"

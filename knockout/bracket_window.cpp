@@ -1115,3 +1115,5 @@ void BracketWindow::printSlip(const GameEntry& entry)
 }
 
 }  // namespace kordavin::knockout
+
+#include "moc_bracket_window.cpp"

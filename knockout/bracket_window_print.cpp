@@ -462,3 +462,5 @@ void BracketPrintVersion::mousePressEvent(QMouseEvent* e)
 }
 
 }  // namespace kordavin::knockout
+
+#include "moc_bracket_window_print.cpp"

@@ -210,3 +210,5 @@ bool KnockoutDrawWindow::eventFilter(QObject* watched, QEvent* e)
 }
 
 }  // namespace kordavin
+
+#include "moc_frm_koauslosung.cpp"

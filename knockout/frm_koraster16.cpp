@@ -15,3 +15,5 @@ frmKORaster16_print::frmKORaster16_print(QWidget* parent)
 }
 
 }  // namespace kordavin::knockout
+
+#include "moc_frm_koraster16.cpp"

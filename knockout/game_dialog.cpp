@@ -317,3 +317,5 @@ bool GameDialog::eventFilter(QObject* watched, QEvent* e)
 }
 
 }  // namespace kordavin::knockout
+
+#include "moc_game_dialog.cpp"

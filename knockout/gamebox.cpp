@@ -532,3 +532,5 @@ void paintConnectors(QPainter& p, const SheetLayout& layout, const SheetBoxes& s
 }
 
 }  // namespace kordavin::knockout
+
+#include "moc_gamebox.cpp"

@@ -171,3 +171,5 @@ void DaytimeClient::finish(const QString& error)
 }
 
 }  // namespace kordavin::maintenance
+
+#include "moc_daytime.cpp"

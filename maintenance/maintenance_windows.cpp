@@ -506,3 +506,5 @@ void IssFilesWindow::createClicked()
 }
 
 }  // namespace kordavin::maintenance
+
+#include "moc_maintenance_windows.cpp"

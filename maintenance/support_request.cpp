@@ -159,3 +159,5 @@ void SupportSender::done()
 }
 
 }  // namespace kordavin::maintenance
+
+#include "moc_support_request.cpp"

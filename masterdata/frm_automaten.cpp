@@ -90,3 +90,5 @@ void frmAutomaten::Release()
 }
 
 }  // namespace kordavin
+
+#include "moc_frm_automaten.cpp"

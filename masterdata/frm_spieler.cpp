@@ -77,3 +77,5 @@ void frmSpieler::prepareDelete(int row)
 bool frmSpieler::deleteRecord(int row) { return players::remove(grid()->TextMatrix(row, 0).toLongLong()); }
 
 }  // namespace kordavin
+
+#include "moc_frm_spieler.cpp"

@@ -78,3 +78,5 @@ void frmTeams::prepareDelete(int row) { sheet()->field(0)->setText(grid()->TextM
 bool frmTeams::deleteRecord(int row) { return teams::remove(grid()->TextMatrix(row, 0).toLongLong()); }
 
 }  // namespace kordavin
+
+#include "moc_frm_teams.cpp"

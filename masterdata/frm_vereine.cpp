@@ -46,3 +46,5 @@ bool frmVereine::writeRecord()
 bool frmVereine::deleteRecord(int row) { return clubs::remove(grid()->TextMatrix(row, 0).toLongLong()); }
 
 }  // namespace kordavin
+
+#include "moc_frm_vereine.cpp"

@@ -1036,3 +1036,5 @@ bool NameListForm::prepareChange(int row)
 QVector<QLineEdit*> NameListForm::requiredFields() const { return {sheet()->field(0), sheet()->field(1)}; }
 
 }  // namespace kordavin
+
+#include "moc_master_data_form.cpp"

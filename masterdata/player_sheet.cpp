@@ -228,3 +228,5 @@ bool PlayerSheet::write()
 }
 
 }  // namespace kordavin
+
+#include "moc_player_sheet.cpp"

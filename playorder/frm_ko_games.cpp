@@ -626,3 +626,5 @@ bool frmKOGames::eventFilter(QObject* watched, QEvent* e)
 }
 
 }  // namespace kordavin::playorder
+
+#include "moc_frm_ko_games.cpp"

@@ -109,3 +109,5 @@ bool frmKOGamesList1::Print()
 }
 
 }  // namespace kordavin::playorder
+
+#include "moc_frm_ko_games_list1.cpp"

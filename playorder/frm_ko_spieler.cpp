@@ -83,3 +83,5 @@ bool frmKOSpieler::Print()
 }
 
 }  // namespace kordavin::playorder
+
+#include "moc_frm_ko_spieler.cpp"

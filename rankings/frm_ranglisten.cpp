@@ -227,3 +227,5 @@ WriteResult RankingListsWindow::deleteRecord(int row, bool header)
 }
 
 }  // namespace kordavin::rankings
+
+#include "moc_frm_ranglisten.cpp"

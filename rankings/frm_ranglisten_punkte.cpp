@@ -391,3 +391,5 @@ void PointsSchemeWindow::CancelGenerator()
 }
 
 }  // namespace kordavin::rankings
+
+#include "moc_frm_ranglisten_punkte.cpp"

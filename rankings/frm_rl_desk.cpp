@@ -93,3 +93,5 @@ void RankingDeskRebuild()
 }
 
 }  // namespace kordavin::rankings
+
+#include "moc_frm_rl_desk.cpp"

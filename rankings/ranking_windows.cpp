@@ -457,3 +457,5 @@ std::optional<QVector<QStringList>> TournamentTeamRankingWindow::rows()
 }
 
 }  // namespace kordavin::rankings
+
+#include "moc_ranking_windows.cpp"

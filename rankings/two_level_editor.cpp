@@ -415,3 +415,5 @@ void TwoLevelEditor::Close()
 }
 
 }  // namespace kordavin::rankings
+
+#include "moc_two_level_editor.cpp"

@@ -387,3 +387,5 @@ bool frmAutomaten_T::ShortcutKeys(int code)
 bool frmAutomaten_T::mayClose() { return sheet_->guard()->mayLeave(this, [this] { Save(); }); }
 
 }  // namespace kordavin::registration
+
+#include "moc_frm_automaten_t.cpp"

@@ -455,3 +455,5 @@ bool frmSpieler_T::ShortcutKeys(int code)
 }
 
 }  // namespace kordavin::registration
+
+#include "moc_frm_spieler_t.cpp"

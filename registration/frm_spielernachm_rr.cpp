@@ -97,3 +97,5 @@ void frmSpielernachm_RR::Register()
 }
 
 }  // namespace kordavin::registration
+
+#include "moc_frm_spielernachm_rr.cpp"

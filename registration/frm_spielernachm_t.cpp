@@ -91,3 +91,5 @@ void frmSpielernachm_T::Register()
 void frmSpielernachm_T::Finish() { return_.comeBack(this); }
 
 }  // namespace kordavin::registration
+
+#include "moc_frm_spielernachm_t.cpp"

@@ -402,3 +402,5 @@ void frmSpieleruebern_T::CancelSeedSheet()
 }
 
 }  // namespace kordavin::registration
+
+#include "moc_frm_spieleruebern_t.cpp"

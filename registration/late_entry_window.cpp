@@ -100,3 +100,5 @@ void LateEntryWindow::DisableListButtons()
 }
 
 }  // namespace kordavin::registration
+
+#include "moc_late_entry_window.cpp"

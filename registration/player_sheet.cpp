@@ -482,3 +482,5 @@ bool PlayerListWindow::LateEntryKeys(int code)
 }
 
 }  // namespace kordavin::registration
+
+#include "moc_player_sheet.cpp"

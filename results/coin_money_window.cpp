@@ -151,3 +151,5 @@ void CoinMoneyWindow::reselectRow(int row)
 }
 
 }  // namespace kordavin::results
+
+#include "moc_coin_money_window.cpp"

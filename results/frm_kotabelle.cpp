@@ -78,3 +78,5 @@ bool frmKOTabelle::Print()
 }
 
 }  // namespace kordavin::results
+
+#include "moc_frm_kotabelle.cpp"

@@ -154,3 +154,5 @@ void ResultWindow::resizeEvent(QResizeEvent* e)
 void ResultWindow::closeSelf() { registration::closeWindow(this); }
 
 }  // namespace kordavin::results
+
+#include "moc_result_window.cpp"

@@ -117,3 +117,5 @@ bool TarvolinWindow::Print()
 }
 
 }  // namespace kordavin::results
+
+#include "moc_tarvolin_window.cpp"

@@ -728,3 +728,5 @@ void DeskRebuild()
 }
 
 }  // namespace kordavin
+
+#include "moc_control_desk.cpp"

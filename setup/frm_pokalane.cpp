@@ -978,3 +978,5 @@ bool PokalaneWindow::eventFilter(QObject* watched, QEvent* e)
 }
 
 }  // namespace kordavin
+
+#include "moc_frm_pokalane.cpp"

@@ -95,3 +95,5 @@ bool RoundStartWindow::eventFilter(QObject* watched, QEvent* e)
 }
 
 }  // namespace kordavin
+
+#include "moc_frm_rundenstart.cpp"

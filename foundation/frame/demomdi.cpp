@@ -731,3 +731,5 @@ void DemoMDI::playerSwap(int slot)
 }
 
 }  // namespace kordavin
+
+#include "moc_demomdi.cpp"

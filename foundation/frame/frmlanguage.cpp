@@ -67,3 +67,5 @@ bool frmLanguage::eventFilter(QObject* watched, QEvent* e)
 }
 
 }  // namespace kordavin
+
+#include "moc_frmlanguage.cpp"

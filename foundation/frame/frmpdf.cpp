@@ -128,3 +128,5 @@ void frmPDF::zoomBy(double step)
 }
 
 }  // namespace kordavin
+
+#include "moc_frmpdf.cpp"

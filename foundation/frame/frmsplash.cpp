@@ -349,3 +349,5 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* e)
 }
 
 }  // namespace kordavin
+
+#include "moc_frmsplash.cpp"

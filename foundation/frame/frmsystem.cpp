@@ -413,3 +413,5 @@ void frmSystem::paintEvent(QPaintEvent*)
 }
 
 }  // namespace kordavin
+
+#include "moc_frmsystem.cpp"

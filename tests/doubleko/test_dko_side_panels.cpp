@@ -31,7 +31,9 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
-namespace kordavin::kotest {
+// A namespace of its own: its SheetCase, kSheets and partsOf are others than
+// those of the window fixture and of the other double knock-out tests.
+namespace kordavin::kotest::side_panels {
 namespace {
 
 using namespace knockout;
@@ -430,4 +432,4 @@ constexpr ScreenSize kSmallSizes[] = {{"700x500", 700, 500}, {"800x600", 800, 60
 INSTANTIATE_TEST_SUITE_P(Small, SmallSheets, ::testing::ValuesIn(kSmallSizes), screenName);
 
 }  // namespace
-}  // namespace kordavin::kotest
+}  // namespace kordavin::kotest::side_panels

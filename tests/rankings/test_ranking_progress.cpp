@@ -28,6 +28,9 @@
 using namespace kordavin;
 using kdb::Db;
 
+// A namespace of its own: its fixture RankingWindow is another than the
+// ranking window that the program's namespace brings in.
+namespace ranking_progress {
 namespace {
 
 // What comes on the screen while a ranking window opens, in order: the
@@ -234,3 +237,4 @@ TEST_F(RankingWindow, AReadOnlyFileShowsTheListAndSaysWhy)
 }
 
 }  // namespace
+}  // namespace ranking_progress

@@ -14,6 +14,9 @@
 
 #include <numeric>
 
+// A namespace of its own: its fixture FlexGrid is another than the grid
+// layer's class, which other files bring in with the program's namespace.
+namespace typing_to_find {
 namespace {
 
 using kordavin::Clock;
@@ -231,3 +234,5 @@ TEST_F(FlexGrid, TypedSignsOfTheDatabasesSearchFindTheirOwnName)
         }
     }
 }
+
+}  // namespace typing_to_find

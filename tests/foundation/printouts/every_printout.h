@@ -100,6 +100,9 @@ struct Paper {
     QPageSize::PageSizeId size;
     const char* name;
 };
+// Points in a millimetre, for margins given in millimetres.
+inline constexpr double kPtPerMm = 72 / 25.4;
+
 // German on A4 and English on the Letter paper of a United States locale,
 // and the names of the tests on them.
 inline constexpr Paper kPapers[] = {{1, "de_DE", QPageSize::A4, "GermanA4"},

@@ -34,8 +34,7 @@ using namespace kordavin::test;
 
 namespace {
 
-constexpr int kPxPerPt = 4;  // 288 dpi
-constexpr double kPtPerMm = 72 / 25.4;
+constexpr int kInkPxPerPt = 4;  // 288 dpi
 
 // Margins chosen in the print dialog, on a paper, and the margins a
 // printout keeps then.
@@ -190,24 +189,24 @@ TEST_P(PrintedPages, EveryPrintoutKeepsTheMarginsChosenInTheDialog)
                     if (f.words.isEmpty())
                         faults << where + QStringLiteral(": \"%1\" not whole in the title").arg(f.name);
             }
-            const QRect ink = inkedPixels(pdf.render(page, (size * kPxPerPt).toSize()));
+            const QRect ink = inkedPixels(pdf.render(page, (size * kInkPxPerPt).toSize()));
             if (ink.isNull())
                 continue;
             // Ink in a render pixel that stands whole within a margin: how
             // far into it, in points. The margins are the page's as it lies.
-            const double right = (size.width() - margins.right()) * kPxPerPt;
-            const double bottom = (size.height() - margins.bottom()) * kPxPerPt;
+            const double right = (size.width() - margins.right()) * kInkPxPerPt;
+            const double bottom = (size.height() - margins.bottom()) * kInkPxPerPt;
             const struct {
                 const char* edge;
                 double into;
-            } edges[] = {{"left", margins.left() * kPxPerPt - (ink.left() + 1)},
-                         {"top", margins.top() * kPxPerPt - (ink.top() + 1)},
+            } edges[] = {{"left", margins.left() * kInkPxPerPt - (ink.left() + 1)},
+                         {"top", margins.top() * kInkPxPerPt - (ink.top() + 1)},
                          {"right", ink.right() - right},
                          {"bottom", ink.bottom() - bottom}};
             for (const auto& e : edges)
                 if (e.into >= 0)
                     faults << where + QStringLiteral(": ink %1 pt into the %2 margin")
-                                          .arg((e.into + 1) / kPxPerPt, 0, 'f', 2)
+                                          .arg((e.into + 1) / kInkPxPerPt, 0, 'f', 2)
                                           .arg(QLatin1String(e.edge));
         }
     }

@@ -31,7 +31,6 @@ const QStringList kListWindows{QStringLiteral("frmKOTabelle"),   QStringLiteral(
                                QStringLiteral("frmRRTabellen")};
 
 constexpr double kPxPerPt = 2;
-constexpr double kPtPerMm = 72 / 25.4;
 const QChar kEllipsis(0x2026);
 
 // How a name stands on a page where its start was found: the longest name
