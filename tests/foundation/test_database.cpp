@@ -23,7 +23,7 @@ namespace {
 // Every table and column the shipped schema declares.
 QMap<QString, QStringList> declaredTables()
 {
-    QFile f(QStringLiteral(KORDAVIN_SOURCE_DIR "/data/schema.sql"));
+    QFile f(kordavin::test::sourceFile(QStringLiteral("data/schema.sql")));
     f.open(QIODevice::ReadOnly);
     const QString text = QString::fromUtf8(f.readAll());
     QMap<QString, QStringList> out;

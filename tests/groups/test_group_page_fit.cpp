@@ -79,7 +79,7 @@ QSize stepArea(const QSize& screen, bool desk)
 
 // The window system's events after a change of size, until none is left
 // (the scroll bars follow the page a turn later).
-void settle()
+void settleSizes()
 {
     for (int i = 0; i < 3; ++i)
         flush();
@@ -264,7 +264,7 @@ TEST_F(GroupPage, EveryGroupIsInViewOnEveryScreen)
                     auto* w = openWindow<frmRRTabellen>("frmRRTabellen");
                     ASSERT_TRUE(w);
                     w->resize(stepArea(screen.size, deskOpen));
-                    settle();
+                    settleSizes();
                     const bool scrolls = expectInView(w, w->scrollArea(), pageParts(w));
                     for (QWidget* b : {static_cast<QWidget*>(w->printButton()), static_cast<QWidget*>(w->closeButton())})
                         EXPECT_TRUE(w->rect().contains(b->geometry())) << b->objectName().toStdString();
@@ -287,7 +287,7 @@ TEST_F(GroupPage, EveryGroupIsInViewOnEveryScreen)
                 ASSERT_TRUE(p);
                 p->setWindowState(Qt::WindowNoState);
                 p->resize(screen.size - QSize(0, 45));
-                settle();
+                settleSizes();
                 // The groups of its first sheet stand on its page; those of
                 // further sheets (where one does not hold them all) aside.
                 QVector<QWidget*> onFirst = pageParts(p);
@@ -311,7 +311,7 @@ TEST_F(GroupPage, EveryGroupIsInViewOnEveryScreen)
                 auto* o = openWindow<frmGruppen>("frmGruppen");
                 ASSERT_TRUE(o);
                 o->resize(stepArea(screen.size, true));
-                settle();
+                settleSizes();
                 const bool overviewScrolls = expectInView(o, o->scrollArea(), overviewParts(o));
                 EXPECT_FALSE(overviewScrolls);
                 EXPECT_TRUE(o->page()->rect().contains(o->refreshButton()->geometry()));
@@ -342,7 +342,7 @@ TEST_F(GroupPage, APageFollowsItsArea)
     for (const QSize& size : {stepArea({1920, 1080}, false), stepArea({1024, 768}, true), stepArea({1366, 768}, true)}) {
         SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
         w->resize(size);
-        settle();
+        settleSizes();
         expectInView(w, w->scrollArea(), pageParts(w));
     }
     EXPECT_EQ(w->fit().arrangement, first.arrangement);
@@ -369,7 +369,7 @@ TEST_F(GroupPage, Screenshots)
                     ASSERT_TRUE(w);
                     w->setWindowState(Qt::WindowNoState);
                     w->resize(qstrcmp(name, "frmRRTabellen") == 0 ? stepArea(screen.size, true) : screen.size - QSize(0, 45));
-                    settle();
+                    settleSizes();
                     grabToPng(w, QStringLiteral("groups_%1_%2").arg(QLatin1String(name), suffix));
                     if (qstrcmp(name, "frmRRTabellen_print") == 0 && screen.size.width() == 1366) {
                         // The paper, to look at.
@@ -390,7 +390,7 @@ TEST_F(GroupPage, Screenshots)
                 auto* o = openWindow<frmGruppen>("frmGruppen");
                 ASSERT_TRUE(o);
                 o->resize(stepArea(screen.size, true));
-                settle();
+                settleSizes();
                 grabToPng(o, QStringLiteral("groups_frmGruppen_%1").arg(suffix));
                 WindowRegistry::close("frmGruppen");
                 flush();
@@ -466,7 +466,7 @@ TEST_F(PrintedGroupPage, NamesAreWholeAndThePageIsUsed)
             ASSERT_TRUE(p);
             p->setWindowState(Qt::WindowNoState);
             p->resize(1024, 723);
-            settle();
+            settleSizes();
             const QImage before = p->grab().toImage();
             RecordedPage recorded(area, 96, 96);
             {
@@ -548,7 +548,7 @@ TEST_F(PrintedGroupPage, ThePrintCopyShowsThePageAsItPrints)
             for (const Screen& screen : kScreens) {
                 SCOPED_TRACE(::testing::Message() << page.name << (longNames ? ", long names, " : ", ") << screen.name);
                 p->resize(screen.size - QSize(0, 45));
-                settle();
+                settleSizes();
                 RecordedPage shown(p->size(), 96, 96);
                 p->render(&shown);
                 QVector<RecordedPage::Text> texts;

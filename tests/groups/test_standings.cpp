@@ -209,7 +209,7 @@ struct FixtureGroup {
 QVector<FixtureGroup> readFixtureGroups()
 {
     QVector<FixtureGroup> out;
-    QFile f(QStringLiteral(KORDAVIN_SOURCE_DIR "/tests/groups/fixtures/standings_two_one.txt"));
+    QFile f(kordavin::test::sourceFile(QStringLiteral("tests/groups/fixtures/standings_two_one.txt")));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         ADD_FAILURE() << "fixture missing";
         return out;

@@ -28,14 +28,6 @@ using namespace kordavin;
 namespace kordavin::test {
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
 class DrawWindow : public DrawFixture {
 protected:
     void SetUp() override

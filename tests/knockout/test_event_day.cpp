@@ -34,15 +34,8 @@ using namespace knockout;
 using test::click;
 using test::focused;
 using test::hitKey;
+using test::settle;
 using test::typeKeys;
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 class EventDay : public KoFixture {
 protected:

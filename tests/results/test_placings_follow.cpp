@@ -36,14 +36,6 @@ namespace {
 
 using namespace knockout;
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
 struct FinishedRound {
     const char* what;
     const char* modus;

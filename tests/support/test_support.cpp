@@ -199,9 +199,19 @@ bool DbFixture::replaceDatabaseFile(const QString& source)
     return QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
+QString sourceFile(const QString& path) { return QStringLiteral(KORDAVIN_SOURCE_DIR "/") + path; }
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 QString DbFixture::oldProgramFile()
 {
-    return QStringLiteral(KORDAVIN_SOURCE_DIR "/tests/foundation/fixtures/pokalan_ml_before_versioning.db");
+    return sourceFile(QStringLiteral("tests/foundation/fixtures/pokalan_ml_before_versioning.db"));
 }
 
 QString DbFixture::dbPath() const { return dir_->filePath(QStringLiteral("pokalan_ml.db")); }

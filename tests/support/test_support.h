@@ -21,6 +21,12 @@ struct sqlite3;
 
 namespace kordavin::test {
 
+// A file of the source folder (fixtures, shipped data), by its path in it.
+QString sourceFile(const QString& path);
+
+// Lets posted events and deferred deletions run.
+void settle();
+
 // Records every prompt and answers from a queue; with the queue empty a
 // message is acknowledged, a question answered Yes, a caption box with its
 // first button, a popup with no choice, a file dialog cancelled and a print

@@ -56,16 +56,9 @@
 #include <functional>
 
 using namespace kordavin;
+using kordavin::test::settle;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 // A list window of a later subsystem, as the menu would open it.
 class TestList : public KWindow {

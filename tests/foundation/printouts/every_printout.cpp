@@ -116,14 +116,6 @@ void PrintoutsFixture::keepPrintouts(const QString& prefix) const
                                                                .arg(safeFileName(printed_[i].name).left(50))));
 }
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
 namespace {
 
 void printEverything(QWidget* w, const QString& window, const std::function<void(QWidget*)>& look)

@@ -135,9 +135,6 @@ protected:
 };
 using PaperPrintoutsFixture = OnPaperFixture<Paper>;
 
-// Lets posted events and deferred deletions run.
-void settle();
-
 // Opens every step of the desk `deskName` as a click on its node opens it and
 // presses whatever prints in it: its print buttons, the print button of the
 // print version they open, and on a bracket sheet the game slip of a game
