@@ -199,7 +199,10 @@ bool DbFixture::replaceDatabaseFile(const QString& source)
     return QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-QString sourceFile(const QString& path) { return QStringLiteral(KORDAVIN_SOURCE_DIR "/") + path; }
+// Written by the build (source_dir.cpp).
+extern const char* const kSourceDir;
+
+QString sourceFile(const QString& path) { return QString::fromUtf8(kSourceDir) + QLatin1Char('/') + path; }
 
 void settle()
 {
