@@ -67,10 +67,10 @@ protected:
         d.DeskCaption = l.window + QStringLiteral(" - Pokal / Hauptrunde");
         QPointer<QWidget> w = WindowRegistry::show(l.window);
         ASSERT_TRUE(w) << l.window.toStdString();
-        handleEventsAndDeletions();
+        settle();
         WindowRegistry::close(l.window);
         WindowRegistry::closeAll();
-        handleEventsAndDeletions();
+        settle();
     }
 
     struct Placing {

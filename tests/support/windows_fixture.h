@@ -21,17 +21,8 @@ protected:
     void TearDown() override
     {
         WindowRegistry::closeAll();
-        handleEventsAndDeletions();
+        settle();
         DbFixture::TearDown();
-    }
-
-    // The events under way handled and the windows closed meanwhile deleted.
-    static void handleEventsAndDeletions()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
     }
 };
 
