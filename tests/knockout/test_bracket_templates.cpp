@@ -5,6 +5,7 @@
 #include "bracket_simulation.h"
 #include "bracket_template_rows.h"
 #include "foundation/db_internal.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,9 @@
 #include <functional>
 #include <random>
 
-#ifndef KORDAVIN_SOURCE_DIR
-#error "KORDAVIN_SOURCE_DIR must name the source folder"
-#endif
+// The tests' helpers have names of their own, apart from those of the other
+// knock-out tests they are compiled with.
+namespace kordavin::kotest::bracket_templates {
 
 using namespace kordavin::brackets;
 
@@ -30,7 +31,7 @@ namespace {
 
 QString dataFile(const QString& name)
 {
-    return QStringLiteral(KORDAVIN_SOURCE_DIR "/data/") + name;
+    return kordavin::test::sourceFile(QStringLiteral("data/") + name);
 }
 
 QByteArray readFile(const QString& path)
@@ -762,3 +763,5 @@ TEST(BracketSimulation, NoticesBrokenTemplates)
 }
 
 }  // namespace
+
+}  // namespace kordavin::kotest::bracket_templates

@@ -20,6 +20,11 @@ using namespace kordavin::knockout;
 using kordavin::playround::PlayRoundOptions;
 using kordavin::playround::PlayRoundResult;
 
+namespace kordavin::test {
+// The round player program of this build (written by CMake).
+extern const char* const kPlayRoundProgram;
+}  // namespace kordavin::test
+
 namespace {
 
 // Two seeds for every size. A sanitizer build, several times slower, plays
@@ -181,7 +186,6 @@ TEST_F(PlayedRounds, RoundRobinSetUpTakesTheHeadToHeadCriteriaOnOddSeeds)
     }
 }
 
-#ifdef KORDAVIN_PLAY_ROUND
 // Killing the player at any moment leaves a sound database: every saved
 // result's winner (and in double knock-out its loser) stands in its target
 // slot, or the save is not there at all.
@@ -196,7 +200,7 @@ TEST(PlayRoundProcess, KilledAtRandomMomentsLeavesNoHalfSave)
         // A complete run prints its line and exits 0; its database, made
         // from the schema, is where every killed run starts.
         QProcess p;
-        p.start(QStringLiteral(KORDAVIN_PLAY_ROUND),
+        p.start(QString::fromUtf8(test::kPlayRoundProgram),
                 {"--db", base, "--mode", "DKO", "--entrants", "12", "--seed", "4", "--referees"});
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -212,7 +216,7 @@ TEST(PlayRoundProcess, KilledAtRandomMomentsLeavesNoHalfSave)
         const int stage = kill % 5;
         const int saves = stage < 2 ? 0 : int(rng() % 12);
         QProcess p;
-        p.start(QStringLiteral(KORDAVIN_PLAY_ROUND), {"--db", db, "--mode", kill % 2 ? "DKO" : "KO", "--entrants",
+        p.start(QString::fromUtf8(test::kPlayRoundProgram), {"--db", db, "--mode", kill % 2 ? "DKO" : "KO", "--entrants",
                                                        QString::number(10 + kill), "--seed", QString::number(kill),
                                                        "--referees"});
         ASSERT_TRUE(p.waitForStarted(10000));
@@ -282,6 +286,5 @@ TEST(PlayRoundProcess, KilledAtRandomMomentsLeavesNoHalfSave)
     }
     EXPECT_GT(checkedTotal, 0);
 }
-#endif
 
 }  // namespace

@@ -6,13 +6,22 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-#ifdef KORDAVIN_LSAN_SUPPRESSIONS
+#ifdef __SANITIZE_ADDRESS__
 // The sanitizer build's settings live in the test programs themselves, so a
 // test fails on undefined behaviour or a leak however it is started (ctest,
 // test discovery, or by hand); the environment can still add to them.
 extern "C" const char* __asan_default_options() { return "detect_leaks=1:detect_stack_use_after_return=0"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
-extern "C" const char* __lsan_default_options() { return "suppressions=" KORDAVIN_LSAN_SUPPRESSIONS; }
+// Memory that Qt itself keeps until the process ends and LeakSanitizer counts
+// as lost. Only leaks inside Qt and the libraries below it belong here; a
+// leak of our own code is fixed, never suppressed.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:QScroller::grabGesture\n"
+           "leak:QPdfPageRenderer::setRenderMode\n"
+           "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n";
+}
 #endif
 
 namespace {
