@@ -199,7 +199,7 @@ bool DbFixture::replaceDatabaseFile(const QString& source)
     return QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-// Written by the build (source_dir.cpp).
+// Written by the build (kordavin_test_path in tests/CMakeLists.txt).
 extern const char* const kSourceDir;
 
 QString sourceFile(const QString& path) { return QString::fromUtf8(kSourceDir) + QLatin1Char('/') + path; }
