@@ -77,6 +77,7 @@ public:
             return;
         watcher = new ActionEnd(app);
         app->installEventFilter(watcher);
+        watchClosesBehindAMessage();
         if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
             QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, watcher, [w = watcher.data()] {
                 if (!w->probePosted_ && actionMayEnd()) {
@@ -229,6 +230,7 @@ void Db::endAction()
         return;
     waitOver();
     st().action = DbState::Action{};
+    closeWindowsAskedToClose();
 }
 
 bool Db::waiting() { return st().inWait; }

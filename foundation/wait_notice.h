@@ -22,4 +22,15 @@ void showWaitNotice(qint64 waited, qint64 limit);
 // The waiting text's window while it is shown, else null.
 QWidget* waitNotice();
 
+// A close the window manager asks of a window of the program (its close
+// box, Alt+F4, the taskbar) while the window stands behind a message of an
+// action that waited for the file: the window system holds such a close
+// back while the action waits, and it arrives only once the message is
+// open, which keeps every other window from closing. It is kept and done
+// when the action ends (closeWindowsAskedToClose), as the close would have
+// been done had the file been free. Watched from the first action on.
+void watchClosesBehindAMessage();
+// Closes the windows whose close was kept so; called as the action ends.
+void closeWindowsAskedToClose();
+
 }  // namespace kdb

@@ -14,7 +14,10 @@
 // them; a sheet that leaves the full-screen state takes the work area. A
 // second copy of the program, started beside the test's own, puts its
 // refusal above every window of the first and ends once it is answered. The
-// start-up window closed through the window manager ends the program.
+// start-up window closed through the window manager ends the program; the
+// main window closed through it while an action waits for the file closes
+// once the wait's message is answered, and an area of it uncovered during
+// the wait shows again at once.
 //
 // These tests carry the label x11: the test command runs them one at a time
 // on Xvfb displays of its own with openbox, icewm, mutter and fluxbox. Every
@@ -33,6 +36,7 @@
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
+#include "foundation/wait_notice.h"
 #include "foundation/window_registry.h"
 #include "doubleko/dko_window.h"
 #include "groups/frm_rrtabellen.h"
@@ -50,6 +54,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
@@ -380,6 +385,51 @@ public:
     {
         const QList<quint32> v = values(window, "_NET_WM_PID", XCB_ATOM_CARDINAL);
         return v.isEmpty() ? 0 : v.first();
+    }
+
+    // A window of the test's own over `area` of the screen, all in one
+    // colour (0xRRGGBB), that the window manager leaves alone; on the
+    // screen once this returns.
+    quint32 cover(const QRect& area, quint32 colour)
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        const xcb_window_t w = xcb_generate_id(c_);
+        const uint32_t values[] = {colour, 1};
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, screen->root, int16_t(area.x()), int16_t(area.y()),
+                          uint16_t(area.width()), uint16_t(area.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c_, w);
+        inputFocus();
+        return w;
+    }
+    // Takes a window of the test's own away; the X server has done so once
+    // this returns.
+    void uncover(quint32 window)
+    {
+        xcb_destroy_window(c_, window);
+        inputFocus();
+    }
+    // The pixels of `area` of a window (in its coordinates) in that colour,
+    // as the X server has the window now, once what the program asked of it
+    // is done.
+    int pixelsIn(quint32 window, const QRect& area, quint32 colour)
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (xcb_connection_t* program = x11 ? x11->connection() : nullptr)
+            free(xcb_get_input_focus_reply(program, xcb_get_input_focus(program), nullptr));
+        xcb_get_image_reply_t* r = xcb_get_image_reply(
+            c_,
+            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(area.x()), int16_t(area.y()),
+                          uint16_t(area.width()), uint16_t(area.height()), ~0u),
+            nullptr);
+        if (!r)
+            return -1;
+        int found = 0;
+        const auto* pixels = reinterpret_cast<const quint32*>(xcb_get_image_data(r));
+        for (int i = 0; i < xcb_get_image_data_length(r) / 4; ++i)
+            found += (pixels[i] & 0xffffff) == colour;
+        free(r);
+        return found;
     }
 
     // Whether the window manager offers that state (_NET_WM_STATE_FULLSCREEN).
@@ -1421,6 +1471,82 @@ TEST_F(WindowSmoke, EveryMessageBoxAndNoticeIsMappedAtItsPlace)
     }
     EXPECT_EQ(boxes, 2) << kinds.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(kinds.contains(QStringLiteral("waitNoticeWindow"))) << kinds.join(QStringLiteral(", ")).toStdString();
+}
+
+// Fault: the main window closed through the window manager (its close box,
+// Alt+F4) while an action waited for a file another program held stayed:
+// the close came only once the message that the file is in use stood in
+// front of it, and was dropped. The close is done once the message is
+// answered.
+TEST_F(WindowSmoke, AWindowClosedDuringAWaitIsClosedWhenItEnds)
+{
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+    XView x;
+    ASSERT_TRUE(waitFor([&] { return x.stacking().contains(quint32(m->winId())); }));
+    bool ended = false;
+    frame::setQuitHandler([&] { ended = true; });
+    prompts_.reset();  // the real message boxes
+    OtherProgram other(dbPath());
+    ASSERT_TRUE(other.hold());
+    // Closed as its close box closes it, once the wait shows.
+    bool closed = false;
+    wait::setPauseHandler([&](int) {
+        if (closed || !kdb::waitNotice())
+            return;
+        closed = true;
+        x.close(quint32(m->winId()));
+        x.inputFocus();
+    });
+    BoxAnswer held(Qt::Key_Return);
+    choose(m, QStringLiteral("spieler"));
+    EXPECT_TRUE(waitFor([&] { return held.shown; })) << "no message that the file is in use";
+    EXPECT_TRUE(closed) << "no wait";
+    EXPECT_TRUE(held.text.contains(QStringLiteral("Datenbank")) || held.text.contains(QStringLiteral("database")))
+        << held.text.toStdString();
+    // The event loop runs as the program's does, waiting for the user
+    // between its turns, so that the action comes to its end.
+    EXPECT_TRUE(waitFor([&] {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+        return !m->isVisible() && ended;
+    })) << "the main window stays after the message";
+    wait::setPauseHandler([this](int ms) { pauses_.append(ms); });
+}
+
+// Fault: on a desktop without a compositor, an area of the main window that
+// another window uncovered while an action waited for the file stayed as
+// that window had left it until the wait was over. It stands as it was
+// painted again within a tenth of a second of the wait.
+TEST_F(WindowSmoke, AnAreaUncoveredDuringAWaitIsShownAgainAtOnce)
+{
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+    XView x;
+    // A corner of the work area, away from the waiting text in the middle.
+    const QRect area(m->mdiArea()->mapTo(m, QPoint(8, 8)), QSize(60, 40));
+    constexpr quint32 kMagenta = 0xff00ff;
+    ASSERT_EQ(x.pixelsIn(quint32(m->winId()), area, kMagenta), 0);
+    const quint32 cover = x.cover(QRect(m->mapToGlobal(area.topLeft()), area.size()), kMagenta);
+    OtherProgram other(dbPath());
+    ASSERT_TRUE(other.hold());
+    // Uncovered once the wait shows; looked at 100 ms of the wait later.
+    std::optional<int> since;
+    std::optional<int> left;
+    wait::setPauseHandler([&](int ms) {
+        if (!since && kdb::waitNotice()) {
+            x.uncover(cover);
+            since = 0;
+        } else if (since && !left && (*since += ms) >= 100) {
+            left = x.pixelsIn(quint32(m->winId()), area, kMagenta);
+        }
+    });
+    choose(m, QStringLiteral("spieler"));
+    wait::setPauseHandler([this](int ms) { pauses_.append(ms); });
+    ASSERT_TRUE(left) << "no wait";
+    EXPECT_EQ(*left, 0) << "pixels the uncovered area still shows of the window that lay above";
+    EXPECT_EQ(prompts_->count(), 1);
 }
 
 class DrawQuestionOnX : public BracketOnX, public ::testing::WithParamInterface<BracketKind> {};
