@@ -243,6 +243,36 @@ TEST_F(MainWindow, ThePlayerListFitsAScreenOf1024By768)
     }
 }
 
+// A window that grows to show what it holds (the player list, not
+// maximised, as it fills) grows no further than the main window's work
+// area: its frame stays inside the area, which does not scroll, and what the
+// window cannot show scrolls on its own page.
+TEST_F(MainWindow, AWindowGrownPastTheWorkAreaStaysInsideIt)
+{
+    DemoMDI* m = mainWindowAt(QSize(640, 480));
+    m->item(QStringLiteral("spieler"))->trigger();
+    settle();
+    auto* players = qobject_cast<MasterDataForm*>(WindowRegistry::find(QStringLiteral("frmSpieler")));
+    ASSERT_TRUE(players);
+    QMdiArea* area = m->mdiArea();
+    QMdiSubWindow* frame = frameOf(players);
+    ASSERT_TRUE(frame);
+    frame->showNormal();
+    frame->resize(300, 200);
+    settle();
+    ASSERT_TRUE(players->FillGrid());
+    settle();
+    EXPECT_TRUE(QRect(QPoint(0, 0), area->viewport()->size()).contains(frame->geometry()))
+        << frame->width() << "x" << frame->height() << " in " << area->viewport()->width() << "x"
+        << area->viewport()->height();
+    EXPECT_EQ(area->horizontalScrollBar()->maximum() + area->verticalScrollBar()->maximum(), 0);
+    auto* page = players->findChild<QScrollArea*>(QStringLiteral("windowPage"));
+    ASSERT_TRUE(page) << "the window does not scroll what it cannot show";
+    EXPECT_TRUE(page->isAncestorOf(players->sheet()));
+    WindowRegistry::closeAll();
+    settle();
+}
+
 // Fault: in a main window of 640 x 480 the ranking list, the play order and
 // "Starten Pokalanrunde" lay what they show at their right (the list's
 // buttons, the queued games and "Zeitschema berechnen", the warning's end)

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace kordavin::playorder;
@@ -297,6 +298,90 @@ TEST_F(Windows, TheWindowCannotBeClosedWhileItPlans)
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(gameValue(game(1, 1, 3), QStringLiteral("schedule")).toString(), QStringLiteral("10:00:00"));
     EXPECT_TRUE(w->close());
+}
+
+// Puts a window in the place of another each time the progress bar is
+// drawn, as the desk does when another step is clicked.
+class ReplaceWhilePainting : public QObject {
+public:
+    ReplaceWhilePainting(QWidget* leaving, QStringList names) : leaving_(leaving), names_(std::move(names)) {}
+    QList<QPointer<QWidget>> placed;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            for (const QString& n : names_)
+                placed << WindowRegistry::replace(leaving_, n);
+        return false;
+    }
+
+private:
+    QWidget* leaving_;
+    QStringList names_;
+};
+
+// The play order window agrees to go (nothing typed in it) but refuses the
+// close while it plans. Put in its place then, by itself (the desk reading
+// it anew) or by another window, it stays the one window open: no second
+// copy and no other window comes, and none is left behind.
+TEST_F(Windows, AWindowThatRefusesToCloseWhileItPlansStaysTheOnlyOne)
+{
+    threeRounds();
+    frmKOGames* w = games();
+    ASSERT_EQ(queueGames(scope(), {}, {game(1, 1, 1), game(1, 1, 3)}), EditOutcome::Done);
+    w->FillGrid2();
+    w->show();
+    flush();
+    ReplaceWhilePainting desk(w, {QStringLiteral("frmKOGames"), QStringLiteral("frmKOGamesList1")});
+    w->progress()->installEventFilter(&desk);
+    w->TimeScheme();
+    w->progress()->removeEventFilter(&desk);
+    flush();
+    ASSERT_FALSE(desk.placed.isEmpty());
+    for (const QPointer<QWidget>& p : std::as_const(desk.placed))
+        EXPECT_FALSE(p) << "a window came in the place of one that stays";
+    EXPECT_EQ(WindowRegistry::find(QStringLiteral("frmKOGames")), w);
+    EXPECT_FALSE(WindowRegistry::isOpen(QStringLiteral("frmKOGamesList1")));
+    int copies = 0, lists = 0;
+    for (QWidget* t : QApplication::allWidgets()) {
+        copies += qobject_cast<frmKOGames*>(t) != nullptr;
+        lists += qobject_cast<frmKOGamesList1*>(t) != nullptr;
+    }
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(lists, 0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(gameValue(game(1, 1, 3), QStringLiteral("schedule")).toString(), QStringLiteral("10:00:00"));
+}
+
+// The order the user arranged by dragging is stored as soon as the desk
+// puts another window in the play order window's place, before that one
+// reads: the window read anew, or the ordered list, shows it, and nothing
+// stores the old order over it as the window goes.
+TEST_F(Windows, AnArrangedOrderIsStoredWhenTheDeskMovesOn)
+{
+    for (const QString& next : {QStringLiteral("frmKOGames"), QStringLiteral("frmKOSpieler")}) {
+        SCOPED_TRACE(next.toStdString());
+        threeRounds();
+        frmKOGames* w = games();
+        const qint32 a = game(1, 1, 1), b = game(1, 1, 3), c = game(3, 1, 1);
+        ASSERT_EQ(queueGames(scope(), {}, {a, b, c}), EditOutcome::Done);
+        w->FillGrid2();
+        w->MoveQueuedRow(3, 1);  // c dragged to the top
+        QWidget* placed = WindowRegistry::replace(w, next);
+        ASSERT_TRUE(placed);
+        flush();
+        if (auto* again = qobject_cast<frmKOGames*>(placed)) {
+            EXPECT_NE(again, w);
+            EXPECT_EQ(again->shownOrder(), (QVector<qint32>{c, a, b})) << "the window read anew shows the old order";
+        }
+        WindowRegistry::closeAll();
+        flush();
+        EXPECT_EQ(gameValue(c, QStringLiteral("gameseq")).toInt(), 1);
+        EXPECT_EQ(gameValue(a, QStringLiteral("gameseq")).toInt(), 2);
+        EXPECT_EQ(gameValue(b, QStringLiteral("gameseq")).toInt(), 3);
+        sql("delete from T_KOSchema");
+        sql("delete from Pokalanrunden");
+        sql("delete from T_Automaten");
+    }
 }
 
 TEST_F(Windows, TheOrderedListShowsFeedersOnTwoLinesAndPrints)
