@@ -32,6 +32,21 @@ void flush()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Does something each time the progress bar is drawn, while the window plans.
+class WhilePainting : public QObject {
+public:
+    explicit WhilePainting(std::function<void()> what) : what_(std::move(what)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            what_();
+        return false;
+    }
+
+private:
+    std::function<void()> what_;
+};
+
 class Windows : public PlayFixture {
 protected:
     void SetUp() override
@@ -68,6 +83,23 @@ protected:
         setGame(game(1, 1, 2), QStringLiteral("Freilos"), -1);
         addMachine(1);
         addMachine(2);
+    }
+    // The play order window, shown with two games queued, plans them while
+    // `meanwhile` runs at each drawing of its progress bar.
+    frmKOGames* planWith(const std::function<void(frmKOGames*)>& meanwhile)
+    {
+        threeRounds();
+        frmKOGames* w = games();
+        if (!w || queueGames(scope(), {}, {game(1, 1, 1), game(1, 1, 3)}) != EditOutcome::Done)
+            return nullptr;
+        w->FillGrid2();
+        w->show();
+        flush();
+        WhilePainting during([&] { meanwhile(w); });
+        w->progress()->installEventFilter(&during);
+        w->TimeScheme();
+        w->progress()->removeEventFilter(&during);
+        return w;
     }
     static void select(FlexGrid* g, int from, int to)
     {
@@ -265,59 +297,17 @@ TEST_F(Windows, TheTimeSchemeShowsItsPlanAndItsProgress)
     EXPECT_EQ(gameValue(c, QStringLiteral("schedule")).toString(), QStringLiteral("10:20:00"));
 }
 
-// Tries to close the window each time the progress bar is drawn.
-class CloseWhilePainting : public QObject {
-public:
-    explicit CloseWhilePainting(QWidget* w) : w_(w) {}
-    QVector<bool> closed;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            closed << w_->close();
-        return false;
-    }
-
-private:
-    QWidget* w_;
-};
-
 TEST_F(Windows, TheWindowCannotBeClosedWhileItPlans)
 {
-    threeRounds();
-    frmKOGames* w = games();
-    ASSERT_EQ(queueGames(scope(), {}, {game(1, 1, 1), game(1, 1, 3)}), EditOutcome::Done);
-    w->FillGrid2();
-    w->show();
-    flush();
-    CloseWhilePainting closer(w);
-    w->progress()->installEventFilter(&closer);
-    w->TimeScheme();
-    w->progress()->removeEventFilter(&closer);
-    ASSERT_FALSE(closer.closed.isEmpty());
-    EXPECT_EQ(closer.closed, QVector<bool>(closer.closed.size(), false));
+    QVector<bool> closed;
+    frmKOGames* w = planWith([&](frmKOGames* w) { closed << w->close(); });
+    ASSERT_TRUE(w);
+    ASSERT_FALSE(closed.isEmpty());
+    EXPECT_EQ(closed, QVector<bool>(closed.size(), false));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(gameValue(game(1, 1, 3), QStringLiteral("schedule")).toString(), QStringLiteral("10:00:00"));
     EXPECT_TRUE(w->close());
 }
-
-// Puts a window in the place of another each time the progress bar is
-// drawn, as the desk does when another step is clicked.
-class ReplaceWhilePainting : public QObject {
-public:
-    ReplaceWhilePainting(QWidget* leaving, QStringList names) : leaving_(leaving), names_(std::move(names)) {}
-    QList<QPointer<QWidget>> placed;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            for (const QString& n : names_)
-                placed << WindowRegistry::replace(leaving_, n);
-        return false;
-    }
-
-private:
-    QWidget* leaving_;
-    QStringList names_;
-};
 
 // The play order window agrees to go (nothing typed in it) but refuses the
 // close while it plans. Put in its place then, by itself (the desk reading
@@ -325,19 +315,15 @@ private:
 // copy and no other window comes, and none is left behind.
 TEST_F(Windows, AWindowThatRefusesToCloseWhileItPlansStaysTheOnlyOne)
 {
-    threeRounds();
-    frmKOGames* w = games();
-    ASSERT_EQ(queueGames(scope(), {}, {game(1, 1, 1), game(1, 1, 3)}), EditOutcome::Done);
-    w->FillGrid2();
-    w->show();
+    QList<QPointer<QWidget>> placed;
+    frmKOGames* w = planWith([&](frmKOGames* w) {
+        for (const QString& n : {QStringLiteral("frmKOGames"), QStringLiteral("frmKOGamesList1")})
+            placed << WindowRegistry::replace(w, n);
+    });
+    ASSERT_TRUE(w);
     flush();
-    ReplaceWhilePainting desk(w, {QStringLiteral("frmKOGames"), QStringLiteral("frmKOGamesList1")});
-    w->progress()->installEventFilter(&desk);
-    w->TimeScheme();
-    w->progress()->removeEventFilter(&desk);
-    flush();
-    ASSERT_FALSE(desk.placed.isEmpty());
-    for (const QPointer<QWidget>& p : std::as_const(desk.placed))
+    ASSERT_FALSE(placed.isEmpty());
+    for (const QPointer<QWidget>& p : std::as_const(placed))
         EXPECT_FALSE(p) << "a window came in the place of one that stays";
     EXPECT_EQ(WindowRegistry::find(QStringLiteral("frmKOGames")), w);
     EXPECT_FALSE(WindowRegistry::isOpen(QStringLiteral("frmKOGamesList1")));
