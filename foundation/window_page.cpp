@@ -1,7 +1,7 @@
 // A window's content that does not fit its window scrolls on a page of its
 // own: the scroll area, its wheel, and the rule every child window keeps
 // (see window_page.h).
-#include "window_page.h"
+#include "window_page_internal.h"
 
 #include "twips.h"
 
@@ -98,7 +98,7 @@ WindowPage::WindowPage(QWidget* window) : QObject(window), window_(window)
     window->installEventFilter(this);
 }
 
-void WindowPage::handled(QEvent* e)
+void WindowPage::refitAfter(QEvent* e)
 {
     if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
         fit();
@@ -269,16 +269,6 @@ void WindowPage::takeOnto()
     }
     if (focus && focus != QApplication::focusWidget())
         focus->setFocus();
-}
-
-QWidget* scrolledPage(const QWidget* window)
-{
-    if (!window)
-        return nullptr;
-    for (QObject* o : window->children())
-        if (auto* p = dynamic_cast<WindowPage*>(o))
-            return p->page();
-    return nullptr;
 }
 
 }  // namespace kordavin

@@ -4,17 +4,17 @@
 // show it.
 //
 // Every child window (`KWindow`) of the main window's work area keeps this
-// rule by itself (`WindowPage`): as long as what it shows fits, its controls
-// stand on the window as designed; once a control (a label by its text)
-// reaches past the window's right or bottom edge, the window's controls move
-// onto a page in a scroll area that fills the window, at the same places,
-// and the page is as large as what they take. Windows go on laying their
-// controls out on their own width as before. A window that lays itself out
-// on any area (the bracket sheets) or scrolls a page of its own (the group
-// windows, through `pageScrollArea`) keeps its controls where they are.
+// rule by itself (its page, window_page_internal.h): as long as what it
+// shows fits, its controls stand on the window as designed; once a control
+// (a label by its text) reaches past the window's right or bottom edge, the
+// window's controls move onto a page in a scroll area that fills the
+// window, at the same places, and the page is as large as what they take.
+// Windows go on laying their controls out on their own width as before. A
+// window that lays itself out on any area (the bracket sheets) or scrolls a
+// page of its own (the group windows, through `pageScrollArea`) keeps its
+// controls where they are.
 #pragma once
 
-#include <QPointer>
 #include <QScrollArea>
 
 class QAbstractScrollArea;
@@ -44,48 +44,5 @@ PageScrollArea* pageScrollArea(QWidget* window, QWidget** page, bool takeFocus =
 // The wheel over `over` (a list that shows all its rows) scrolls `area`, in
 // which it stands.
 void passWheelTo(QAbstractScrollArea* area, QWidget* over);
-
-// The rule above for one window.
-class WindowPage : public QObject {
-public:
-    explicit WindowPage(QWidget* window);
-
-    // The window has handled `e`: a resize or its showing lays the page out
-    // on the size it has now.
-    void handled(QEvent* e);
-    // The window lays itself out on any area it is given: its controls
-    // stay on it.
-    void keepOff() { off_ = true; }
-
-    // The page, or null while the controls stand on the window itself.
-    QWidget* page() const { return page_; }
-    QScrollArea* area() const { return area_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
-    void watch(QObject* child);
-    void fitLater();
-    void fit();
-    // Puts the window's controls onto a page in a scroll area.
-    void openPage();
-    // Controls made on the window after its page opened go onto the page.
-    void takeOnto();
-    // Scrolls the page so that `control`, which has the keys now, is seen.
-    void bringIntoView(QWidget* control);
-    // What the controls on `holder` take, in its coordinates.
-    QRect content(const QWidget* holder) const;
-
-    QPointer<QWidget> window_;
-    QPointer<PageScrollArea> area_;
-    QPointer<QWidget> page_;
-    bool off_ = false;
-    bool fitting_ = false;
-    bool queued_ = false;
-};
-
-// The page of a window whose content scrolls by the rule above, or null.
-QWidget* scrolledPage(const QWidget* window);
 
 }  // namespace kordavin

@@ -1,7 +1,7 @@
 #include "window_registry.h"
 
 #include "db.h"
-#include "window_page.h"
+#include "window_page_internal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -155,7 +155,7 @@ bool KWindow::event(QEvent* e)
         return QWidget::event(e);
     const bool handled = QWidget::event(e);
     if (page_)
-        page_->handled(e);
+        page_->refitAfter(e);
     return handled;
 }
 
@@ -238,7 +238,7 @@ void discard(QWidget* w)
 // nothing on the screen. Null when no such window exists, and when a read
 // failed while it loaded: what it would show is not whole, so the window
 // built goes again; the user has heard why, once.
-QWidget* build(const QString& name)
+QWidget* buildUnseen(const QString& name)
 {
     auto f = reg().factories.find(name);
     if (f == reg().factories.end())
@@ -256,7 +256,7 @@ QWidget* build(const QString& name)
 }
 
 // Puts a window built on the screen under its name.
-void put(QWidget* w, const QString& name, const QString& caption, QWidget* opener)
+void showUnderName(QWidget* w, const QString& name, const QString& caption, QWidget* opener)
 {
     if (w->objectName().isEmpty())
         w->setObjectName(name);
@@ -290,9 +290,9 @@ QWidget* WindowRegistry::show(const QString& name, const QString& caption, QWidg
         }
         return w;
     }
-    QWidget* w = build(name);
+    QWidget* w = buildUnseen(name);
     if (w)
-        put(w, name, caption, opener);
+        showUnderName(w, name, caption, opener);
     return w;
 }
 
@@ -313,7 +313,7 @@ QWidget* WindowRegistry::replace(QWidget* leaving, const QString& name, const QS
     const QPointer<QWidget> still(leaving);
     if (auto* k = qobject_cast<KWindow*>(leaving); k && !k->storeBeforeReplaced())
         return nullptr;
-    QWidget* w = build(name);
+    QWidget* w = buildUnseen(name);
     if (!w)
         return nullptr;
     if (still && !handOver(still)) {
@@ -321,7 +321,7 @@ QWidget* WindowRegistry::replace(QWidget* leaving, const QString& name, const QS
         discard(w);
         return nullptr;
     }
-    put(w, name, caption, opener);
+    showUnderName(w, name, caption, opener);
     return w;
 }
 
@@ -392,8 +392,6 @@ bool WindowRegistry::closeAll()
         close(n);
     return true;
 }
-
-QWidget* WindowRegistry::reopen(const QString& name) { return replace(find(name), name); }
 
 void WindowRegistry::WindowBarAdd(QWidget* w)
 {

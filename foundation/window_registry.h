@@ -147,8 +147,6 @@ public:
     // `leaving`: show.
     static QWidget* replace(QWidget* leaving, const QString& name, const QString& caption = {},
                             QWidget* opener = nullptr);
-    // Opens it anew in its own place (replace), so its load runs again.
-    static QWidget* reopen(const QString& name);
 
     // Window bar: entries for windows opened from a menu and the desks.
     static void WindowBarAdd(QWidget* w);

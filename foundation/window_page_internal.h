@@ -1,0 +1,52 @@
+// The page on which a child window's controls scroll where they do not fit
+// the window (window_page.h): only the window base (window_registry.cpp)
+// holds one.
+#pragma once
+
+#include "window_page.h"
+
+#include <QPointer>
+
+namespace kordavin {
+
+// The rule of window_page.h for one window; the window base (`KWindow`)
+// holds one for every window.
+class WindowPage : public QObject {
+public:
+    explicit WindowPage(QWidget* window);
+
+    // Lays the page out on the size the window has now, after a resize or
+    // its showing (`e`), which the window has handled.
+    void refitAfter(QEvent* e);
+    // The window lays itself out on any area it is given: its controls
+    // stay on it.
+    void keepOff() { off_ = true; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void watch(QObject* child);
+    void fitLater();
+    void fit();
+    // Puts the window's controls onto a page in a scroll area.
+    void openPage();
+    // Controls made on the window after its page opened go onto the page.
+    void takeOnto();
+    // Scrolls the page so that `control`, which has the keys now, is seen.
+    void bringIntoView(QWidget* control);
+    // What the controls on `holder` take, in its coordinates.
+    QRect content(const QWidget* holder) const;
+
+    QPointer<QWidget> window_;
+    QPointer<PageScrollArea> area_;
+    QPointer<QWidget> page_;
+    bool off_ = false;
+    bool fitting_ = false;
+    bool queued_ = false;
+};
+
+// The page of a window whose content scrolls by the rule above, or null.
+QWidget* scrolledPage(const QWidget* window);
+
+}  // namespace kordavin
