@@ -240,6 +240,8 @@ QVector<int> nameShares(const QVector<ShownName>& names, const QString& separato
     QVector<int> whole;
     for (const ShownName& n : names)
         whole << fm.horizontalAdvance(n.text());
+    if (separator.contains(QLatin1Char('\n')))
+        return QVector<int>(names.size(), width);
     return evenShares(whole, width - std::max<int>(0, int(names.size()) - 1) * fm.horizontalAdvance(separator));
 }
 
@@ -265,6 +267,37 @@ QString fitNames(const QVector<ShownName>& names, const QString& separator, cons
     if (fit)
         *fit = most;
     return shown.join(separator);
+}
+
+QStringList fitNameLines(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm,
+                         int width, NameFit* fit)
+{
+    if (names.size() > 1 && !separator.contains(QLatin1Char('\n')))
+        return {fitNames(names, separator, fm, width, fit)};
+    NameFit most = NameFit::Whole;
+    // What the separator puts at the start of the next line.
+    const QString indent = separator.section(QLatin1Char('\n'), -1);
+    QStringList lines;
+    for (int i = 0; i < names.size(); ++i) {
+        const ShownName& n = names[i];
+        const QString lead = i > 0 ? indent : QString();
+        const int room = width - fm.horizontalAdvance(lead);
+        const QString whole = n.text();
+        const QString first = n.prefix + n.surname.simplified();
+        const QString under = (n.given.simplified() + n.suffix).trimmed();
+        NameFit one = NameFit::Whole;
+        if (fm.horizontalAdvance(whole) <= room || n.isEmpty() || under.isEmpty())
+            lines << lead + fitName(n, fm, room, &one);
+        else if (fm.horizontalAdvance(first) <= room && fm.horizontalAdvance(under) <= room)
+            // The first names under the surname.
+            lines << lead + first << lead + under;
+        else
+            lines << lead + fitName(n, fm, room, &one);
+        most = std::max(most, one);
+    }
+    if (fit)
+        *fit = most;
+    return lines;
 }
 
 void tellNamesApart(const QVector<NameField>& fields)

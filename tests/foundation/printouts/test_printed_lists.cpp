@@ -43,15 +43,18 @@ struct Shown {
 // Every name on the page, judged: whole and printed to its last letter, or
 // its start followed by "…" printed whole; on a page that follows the name
 // rule (`byRule`, as the bracket sheets do) also its surname with its first
-// names shortened ("Schwarzenberger-Lindqvist F."). Counts the names found
+// names shortened ("Schwarzenberger-Lindqvist F.") or on the next line. Counts the names found
 // and those that end in "…".
 void judgeNames(QPdfDocument& pdf, int page, const QImage& img, const QStringList& names, const QString& printout,
                 QStringList* faults, int* found, int* shortened, bool byRule = false)
 {
     const SqueezedText text = squeezedText(pdf, page);
     QHash<QString, QStringList> byStart;
-    for (const QString& n : names)
+    QHash<QString, QString> written;  // each name as written, by its squeezed text
+    for (const QString& n : names) {
         byStart[squeeze(n).left(12)] << squeeze(n);
+        written.insert(squeeze(n), n);
+    }
     for (auto it = byStart.cbegin(); it != byStart.cend(); ++it) {
         for (qsizetype pos = text.text.indexOf(it.key()); pos >= 0; pos = text.text.indexOf(it.key(), pos + 1)) {
             Shown best{{}, 0};
@@ -69,8 +72,11 @@ void judgeNames(QPdfDocument& pdf, int page, const QImage& img, const QStringLis
                 if (!endInked(img, textBox(pdf, page, text, end - 1, end - 1), 1, kPxPerPt))
                     *faults << where.arg(best.name) + QStringLiteral(" not printed to its last letter");
             } else if (byRule && end < text.text.size() && text.text.at(end) == QLatin1Char('.') &&
-                       best.matched > squeeze(best.name.section(QLatin1Char(' '), 0, 0)).size()) {
+                       best.matched > squeeze(written.value(best.name).section(QLatin1Char(' '), 0, 0)).size()) {
                 // The surname whole, the first names by their first letters.
+            } else if (byRule && best.matched == squeeze(written.value(best.name).section(QLatin1Char(' '), 0, 0)).size() &&
+                       text.text.contains(squeeze(written.value(best.name).section(QLatin1Char(' '), 1)))) {
+                // The surname on one line, the first names on the next.
             } else if (end < text.text.size() && text.text.at(end) == kEllipsis) {
                 ++*shortened;
                 if (!endInked(img, textBox(pdf, page, text, end, end), 1, kPxPerPt))
@@ -146,7 +152,9 @@ TEST_P(PrintedLists, NoNameIsCutMidLetter)
             // The results page of a group stage shortens names by the name
             // rule, as the bracket sheets do.
             const bool groupPage = p.name.startsWith(QLatin1String("Ergebnisse")) || p.name.startsWith(QLatin1String("Results"));
-            judgeNames(pdf, page, img, tarvolin ? firstNamesFirst : names, p.name, &faults, &found, &shortened, groupPage);
+            // So does the game list, which gives a name a second line first.
+            const bool gameList = p.name.startsWith(QLatin1String("Spielliste")) || p.name.startsWith(QLatin1String("Game list"));
+            judgeNames(pdf, page, img, tarvolin ? firstNamesFirst : names, p.name, &faults, &found, &shortened, groupPage || gameList);
             if (page > 0)
                 continue;
             // The final table's and the ranking list's heading on one line.
