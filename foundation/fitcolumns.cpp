@@ -97,6 +97,8 @@ Fitted fitParts(const ShownName& name, const QFontMetrics& fm, int width)
     const QStringList given = name.given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const auto fits = [&](const QString& s) { return fm.horizontalAdvance(s) <= width; };
     const auto with = [&](const QString& first, const QString& suffix) {
+        if (name.givenFirst)
+            return name.prefix + (first.isEmpty() ? QString() : first + QLatin1Char(' ')) + surname + suffix;
         return name.prefix + surname + (first.isEmpty() ? QString() : QLatin1Char(' ') + first) + suffix;
     };
     // The first of the first names as long as it may be and fits, down to its
@@ -139,7 +141,8 @@ QString fitName(const ShownName& name, const QFontMetrics& fm, int width, NameFi
 
 QString ShownName::text() const
 {
-    return prefix + (surname + QLatin1Char(' ') + given).trimmed() + suffix;
+    return prefix + (givenFirst ? given + QLatin1Char(' ') + surname : surname + QLatin1Char(' ') + given).trimmed() +
+           suffix;
 }
 
 namespace {
@@ -161,8 +164,10 @@ QString narrowestForm(const ShownName& name)
     if (name.isEmpty())
         return initialled(name.text());
     const QStringList given = name.given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return name.prefix + name.surname.simplified()
-           + (given.isEmpty() ? QString() : QLatin1Char(' ') + shortGiven(given.mid(0, 1), 1));
+    const QString initial = given.isEmpty() ? QString() : shortGiven(given.mid(0, 1), 1);
+    if (name.givenFirst)
+        return name.prefix + (initial.isEmpty() ? QString() : initial + QLatin1Char(' ')) + name.surname.simplified();
+    return name.prefix + name.surname.simplified() + (initial.isEmpty() ? QString() : QLatin1Char(' ') + initial);
 }
 
 double columnPoints(const QVector<ColumnName>& names, const QFont& font, double smallest)
@@ -283,13 +288,15 @@ QStringList fitNameLines(const QVector<ShownName>& names, const QString& separat
         const QString lead = i > 0 ? indent : QString();
         const int room = width - fm.horizontalAdvance(lead);
         const QString whole = n.text();
-        const QString first = n.prefix + n.surname.simplified();
-        const QString under = (n.given.simplified() + n.suffix).trimmed();
+        // The name's two halves in the order it is written.
+        const QString surname = n.surname.simplified(), given = n.given.simplified();
+        const QString first = n.prefix + (n.givenFirst ? given : surname);
+        const QString under = ((n.givenFirst ? surname : given) + n.suffix).trimmed();
         NameFit one = NameFit::Whole;
         if (fm.horizontalAdvance(whole) <= room || n.isEmpty() || under.isEmpty())
             lines << lead + fitName(n, fm, room, &one);
         else if (fm.horizontalAdvance(first) <= room && fm.horizontalAdvance(under) <= room)
-            // The first names under the surname.
+            // The first names under the surname (or over it).
             lines << lead + first << lead + under;
         else
             lines << lead + fitName(n, fm, room, &one);

@@ -48,6 +48,10 @@ struct ShownName {
     // with 1, "Jo." with 2): more where two players would otherwise look
     // the same.
     int givenLetters = 1;
+    // The first names written before the surname ("Jan Roth", as the
+    // Tarvolin lists write names): shortened, they stand before it too
+    // ("J. Roth").
+    bool givenFirst = false;
 
     QString text() const;
     bool isEmpty() const { return surname.trimmed().isEmpty(); }
@@ -117,11 +121,12 @@ QString fitNames(const QVector<ShownName>& names, const QString& separator, cons
 
 // Those names as a printed list's cell shows them, line by line, in a cell
 // `width` pixels wide: a name alone, or each on a line of its own where the
-// separator breaks the line; else all on one line as fitNames says. A name too long for its line
-// takes a second one first: what stands before it and its surname on the
-// first, its first names and what follows on the second, each whole. Only
-// where that does not hold it either is it shortened by fitName. `fit`
-// (where given) says how far the name that gave way most did.
+// separator breaks the line; else all on one line as fitNames says. A name
+// too long for its line takes a second one first: what stands before it and
+// its surname on the first, its first names and what follows on the second
+// (the first names first where they are written so), each whole. Only where
+// that does not hold it either is it shortened by fitName. `fit` (where
+// given) says how far the name that gave way most did.
 QStringList fitNameLines(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm,
                          int width, NameFit* fit = nullptr);
 

@@ -144,7 +144,7 @@ void GridPagePainter::fitNameType(const Column& c, const QPaintDevice* device, i
 {
     QVector<int> rows;
     for (int r = 1; r < grid_->Rows(); ++r)
-        if (grid_->cellNames(r, c.col))
+        if (namesOf(r, c.col))
             rows << r;
     if (rows.isEmpty())
         return;
@@ -158,7 +158,7 @@ void GridPagePainter::fitNameType(const Column& c, const QPaintDevice* device, i
     for (;;) {
         namePoints_[c.col] = points;
         const bool cut = std::any_of(rows.cbegin(), rows.cend(), [&](int r) {
-            const FlexGrid::CellNames* names = grid_->cellNames(r, c.col);
+            const std::optional<FlexGrid::CellNames> names = namesOf(r, c.col);
             NameFit fit = NameFit::Whole;
             fitNameLines(names->names, names->separator, QFontMetrics(cellFont(r, c.col), device), room, &fit);
             return fit == NameFit::Cut;
@@ -169,11 +169,23 @@ void GridPagePainter::fitNameType(const Column& c, const QPaintDevice* device, i
     }
 }
 
+std::optional<FlexGrid::CellNames> GridPagePainter::namesOf(int row, int col) const
+{
+    if (row <= 0)
+        return std::nullopt;
+    if (const FlexGrid::CellNames* names = grid_->cellNames(row, col))
+        return *names;
+    const QString text = grid_->TextMatrix(row, col).simplified();
+    if (!grid_->isNameColumn(col) || text.isEmpty())
+        return std::nullopt;
+    return FlexGrid::CellNames{{{{}, text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1), {}}}, {}};
+}
+
 QFont GridPagePainter::cellFont(int row, int col) const
 {
     QFont f = printedFont(grid_->CellFont(row, col));
     const auto names = namePoints_.constFind(col);
-    if (row > 0 && names != namePoints_.cend() && *names < f.pointSizeF() && grid_->cellNames(row, col))
+    if (row > 0 && names != namePoints_.cend() && *names < f.pointSizeF() && namesOf(row, col))
         f.setPointSizeF(*names);
     return f;
 }
@@ -183,7 +195,7 @@ QStringList GridPagePainter::cellLines(int row, const Column& c, const QFont& fo
 {
     const int room = c.width - 2 * cellPadding(dpi);
     // Names by the name rule, a second line before they are shortened.
-    if (const FlexGrid::CellNames* names = row > 0 ? grid_->cellNames(row, c.col) : nullptr)
+    if (const std::optional<FlexGrid::CellNames> names = namesOf(row, c.col))
         return fitNameLines(names->names, names->separator, QFontMetrics(font, device), room);
     // Any other text line by line as the grid shows it, ending in "…" where
     // it is too long for the cell.
@@ -201,7 +213,7 @@ int GridPagePainter::rowHeight(int row, const QVector<Column>& cols, const QPain
     // the grid gives its text.
     int extra = 0;
     for (const Column& c : cols) {
-        if (row == 0 || !grid_->cellNames(row, c.col))
+        if (!namesOf(row, c.col))
             continue;
         const QFont font = cellFont(row, c.col);
         const qsizetype more = cellLines(row, c, font, device, dpi).size() - (grid_->TextMatrix(row, c.col).count(QLatin1Char('\n')) + 1);

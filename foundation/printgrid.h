@@ -3,12 +3,15 @@
 // list windows.
 #pragma once
 
+#include "flexgrid.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QRect>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QPaintDevice;
 class QPainter;
@@ -16,7 +19,6 @@ class QPrinter;
 class QWidget;
 
 namespace kordavin {
-class FlexGrid;
 
 // The share of a page the grid is printed into, in printer pixels.
 struct GridPrintRange {
@@ -89,6 +91,9 @@ private:
     // `areaWidth` device pixels wide on `device`; sets scale_.
     const QVector<Column>& layOut(const QPaintDevice* device, int areaWidth, int dpi);
     const QFontMetricsF& metrics(const QFont& font, const QPaintDevice* device);
+    // The names a cell holds by their parts, or by its words in a column of
+    // names; none in the header.
+    std::optional<FlexGrid::CellNames> namesOf(int row, int col) const;
     // The type of the names of a column (namePoints_): smaller where the
     // printer's type would cut one, as far as the least printed type.
     void fitNameType(const Column& c, const QPaintDevice* device, int dpi);

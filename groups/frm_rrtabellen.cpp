@@ -702,8 +702,11 @@ void frmRRSpielplan::FillGrid()
               {900, 2500, 900, 2500},
               {Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignTop,
                Qt::AlignLeft | Qt::AlignVCenter});
-    for (const Match& m : readMatches(desk_.round, desk_.gruppe))
+    for (const Match& m : readMatches(desk_.round, desk_.gruppe)) {
         grid_->AddItem(QStringList{QString::number(m.spielid), m.name1, QStringLiteral(":"), m.name2}.join(QLatin1Char('\t')));
+        grid_->setCellName(grid_->dataRows(), 1, {{}, m.nachname1, m.vorname1, {}});
+        grid_->setCellName(grid_->dataRows(), 3, {{}, m.nachname2, m.vorname2, {}});
+    }
     finishFill(30);
 }
 
@@ -733,10 +736,12 @@ void frmRRSpieler::FillGrid()
                                                "Gruppe, id"),
                                 {desk_.round.pokalanid, desk_.round.rundenid})) {
         int n = 0;
-        while (r->next())
+        while (r->next()) {
             grid_->AddItem(QStringList{QString::number(++n), r->value(0).toString() + QLatin1Char(' ') + r->value(1).toString(),
                                        r->value(2).toString(), QString()}
                                .join(QLatin1Char('\t')));
+            grid_->setCellName(grid_->dataRows(), 1, {{}, r->value(0).toString(), r->value(1).toString(), {}});
+        }
     }
     finishFill(25);
 }

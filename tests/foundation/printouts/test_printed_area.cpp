@@ -114,7 +114,10 @@ QString nameFault(const RecordedPage::Text& t, double room, const QVector<Player
             const qsizetype at = stem.indexOf(n.surname);
             if (at >= 0 && (at == 0 || !stem.at(at - 1).isLetter())) {
                 const QString after = stem.mid(at + n.surname.size());
-                if (!cut && initials.match(after).hasMatch()) {
+                // Its first names' initials after it, or before it where
+                // the first names come first ("J. Roth").
+                if (!cut && (initials.match(after).hasMatch() ||
+                             (after.isEmpty() && at > 0 && initials.match(QLatin1Char(' ') + stem.left(at).trimmed()).hasMatch()))) {
                     shown = true;
                     break;
                 }
@@ -300,52 +303,58 @@ TEST_P(PrintedPages, EveryTextIsWholeAndReadableAtEveryMargin)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
-// Faults: the bracket sheets of every size cut names of 28 to 32
-// characters inside the surname ("Schwarzenberger-Osterma…") where the
-// surname with initials had room in a smaller type; the game list cut them
-// where a second line had room; the lists cut every name they had to
-// shorten.
+// Faults: the game list cut names of 28 to 32 characters where a second
+// line, or their surname with initials, had room; the final table, the
+// schedules, the player list and the Tarvolin lists cut longer ones with
+// "…" where their surname with initials had room. Names of 28 to 32 and of
+// 56 to 60 characters.
 TEST_P(PrintedPages, EveryNameKeepsItsSurnameAndInitials)
 {
     HomeFolder home;
     manual::DemoEvent event;
     ASSERT_NO_FATAL_FAILURE(buildEventThatPrintsEverything(&event));
-    giveEveryPlayerALongName(28, 32);
-    const QVector<PlayerName> players = playerNames();
-    ASSERT_NO_FATAL_FAILURE(recordEveryPrintout());
+    for (const auto& [shortest, longest] : {std::pair{28, 32}, std::pair{56, 60}}) {
+        SCOPED_TRACE(::testing::Message() << "names of " << shortest << " to " << longest << " characters");
+        giveEveryPlayerALongName(shortest, longest);
+        const QVector<PlayerName> players = playerNames();
+        printed_.clear();
+        recorded_.clear();
+        ASSERT_NO_FATAL_FAILURE(recordEveryPrintout());
 
-    QStringList faults;
-    QSet<QString> printouts;  // those that printed names
-    for (int i = 0; i < printed_.size(); ++i)
-        for (int page = 0; page < recorded_[i]->pages.size(); ++page) {
-            const QVector<RecordedPage::Text>& texts = recorded_[i]->pages[page];
-            for (qsizetype k = 0; k < texts.size(); ++k) {
-                const RecordedPage::Text& t = texts[k];
-                const double room = roomOf(t, recorded_[i]->outlines.value(page));
-                QString name = nameFault(t, room, players);
-                // A name on two lines: its surname, its first names under it.
-                if (!name.isEmpty() && k + 1 < texts.size()) {
-                    const RecordedPage::Text& under = texts[k + 1];
-                    const double down = under.box.top() - t.box.top();
-                    RecordedPage::Text both = t;
-                    both.text += QLatin1Char(' ') + under.text;
-                    if (std::abs(under.box.left() - t.box.left()) < 1 && down > 0 && down < 2 * t.box.height() &&
-                        nameFault(both, 0, players).isEmpty())
-                        name.clear();
+        QStringList faults;
+        QSet<QString> printouts;  // those that printed names
+        for (int i = 0; i < printed_.size(); ++i)
+            for (int page = 0; page < recorded_[i]->pages.size(); ++page) {
+                const QVector<RecordedPage::Text>& texts = recorded_[i]->pages[page];
+                // A name on two lines, the one under the other: its surname
+                // and its first names.
+                const auto twoLines = [&](qsizetype over, qsizetype under) {
+                    if (over < 0 || under >= texts.size())
+                        return false;
+                    const RecordedPage::Text& a = texts[over];
+                    const double down = texts[under].box.top() - a.box.top();
+                    RecordedPage::Text both = a;
+                    both.text += QLatin1Char(' ') + texts[under].text;
+                    return std::abs(texts[under].box.left() - a.box.left()) < 1 && down > 0 &&
+                           down < 2 * a.box.height() && nameFault(both, 0, players).isEmpty();
+                };
+                for (qsizetype k = 0; k < texts.size(); ++k) {
+                    const RecordedPage::Text& t = texts[k];
+                    const QString name = nameFault(t, roomOf(t, recorded_[i]->outlines.value(page)), players);
+                    if (!name.isEmpty() && !twoLines(k, k + 1) && !twoLines(k - 1, k))
+                        faults << QStringLiteral("%1, page %2 (%3 pt): %4")
+                                      .arg(printed_[i].name)
+                                      .arg(page + 1)
+                                      .arg(t.points, 0, 'f', 2)
+                                      .arg(name);
+                    if (std::any_of(players.cbegin(), players.cend(),
+                                    [&](const PlayerName& p) { return t.text.contains(p.surname.left(12)); }))
+                        printouts.insert(printed_[i].name.section(QLatin1Char(' '), 0, 0));
                 }
-                if (!name.isEmpty())
-                    faults << QStringLiteral("%1, page %2 (%3 pt): %4")
-                                  .arg(printed_[i].name)
-                                  .arg(page + 1)
-                                  .arg(t.points, 0, 'f', 2)
-                                  .arg(name);
-                if (std::any_of(players.cbegin(), players.cend(),
-                                [&](const PlayerName& p) { return t.text.contains(p.surname.left(12)); }))
-                    printouts.insert(printed_[i].name.section(QLatin1Char(' '), 0, 0));
             }
-        }
-    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " names:\n" << faults.join(QLatin1Char('\n')).toStdString();
-    EXPECT_GE(printouts.size(), 5) << QStringList(printouts.values()).join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " names:\n" << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GE(printouts.size(), 5) << QStringList(printouts.values()).join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Papers, PrintedPages, ::testing::ValuesIn(kDialogMargins),

@@ -1,8 +1,9 @@
 // Lists on paper with names of 60 characters, in German on A4 and in English
 // on the Letter paper of a United States locale: every name on every list
 // (final tables, the Tarvolin lists, coin money, game lists, score sheets,
-// player lists, round-robin results, rankings) stands whole or ends in "…",
-// never cut inside a letter; the final table's, the Tarvolin list's and the
+// player lists, round-robin results, rankings) stands whole, on a second
+// line or as its surname with initials, or ends in "…", never cut inside a
+// letter; the final table's, the Tarvolin list's and the
 // ranking list's name columns take the width the page has free; a list's
 // heading stands on one line; the Tarvolin list's footer ends on the paper.
 #include "every_printout.h"
@@ -40,11 +41,12 @@ struct Shown {
     qsizetype matched;  // characters of it the page shows
 };
 
-// Every name on the page, judged: whole and printed to its last letter, or
-// its start followed by "…" printed whole; on a page that follows the name
-// rule (`byRule`, as the bracket sheets do) also its surname with its first
-// names shortened ("Schwarzenberger-Lindqvist F.") or on the next line. Counts the names found
-// and those that end in "…".
+// Every name on the page, judged: whole and printed to its last letter (on
+// one line, or on two, which counts as shortened), or its start followed by
+// "…" printed whole; on a page that follows the name rule (`byRule`, as every
+// list and sheet does) also its surname with its first names shortened
+// ("Schwarzenberger-Lindqvist F.") or on the next line. Counts the names
+// found and those shortened.
 void judgeNames(QPdfDocument& pdf, int page, const QImage& img, const QStringList& names, const QString& printout,
                 QStringList* faults, int* found, int* shortened, bool byRule = false)
 {
@@ -71,12 +73,17 @@ void judgeNames(QPdfDocument& pdf, int page, const QImage& img, const QStringLis
             if (best.matched == best.name.size()) {
                 if (!endInked(img, textBox(pdf, page, text, end - 1, end - 1), 1, kPxPerPt))
                     *faults << where.arg(best.name) + QStringLiteral(" not printed to its last letter");
+                // Whole on two lines: its first letter's line and another.
+                if (textBox(pdf, page, text, pos, end - 1).height() > 1.5 * textBox(pdf, page, text, pos, pos).height())
+                    ++*shortened;
             } else if (byRule && end < text.text.size() && text.text.at(end) == QLatin1Char('.') &&
                        best.matched > squeeze(written.value(best.name).section(QLatin1Char(' '), 0, 0)).size()) {
                 // The surname whole, the first names by their first letters.
+                ++*shortened;
             } else if (byRule && best.matched == squeeze(written.value(best.name).section(QLatin1Char(' '), 0, 0)).size() &&
                        text.text.contains(squeeze(written.value(best.name).section(QLatin1Char(' '), 1)))) {
                 // The surname on one line, the first names on the next.
+                ++*shortened;
             } else if (end < text.text.size() && text.text.at(end) == kEllipsis) {
                 ++*shortened;
                 if (!endInked(img, textBox(pdf, page, text, end, end), 1, kPxPerPt))
@@ -149,12 +156,8 @@ TEST_P(PrintedLists, NoNameIsCutMidLetter)
             }
             const QImage img = pdf.render(page, (size * kPxPerPt).toSize());
             int shortened = 0;
-            // The results page of a group stage shortens names by the name
-            // rule, as the bracket sheets do.
-            const bool groupPage = p.name.startsWith(QLatin1String("Ergebnisse")) || p.name.startsWith(QLatin1String("Results"));
-            // So does the game list, which gives a name a second line first.
-            const bool gameList = p.name.startsWith(QLatin1String("Spielliste")) || p.name.startsWith(QLatin1String("Game list"));
-            judgeNames(pdf, page, img, tarvolin ? firstNamesFirst : names, p.name, &faults, &found, &shortened, groupPage || gameList);
+            // Every list shortens names by the name rule, as the sheets do.
+            judgeNames(pdf, page, img, tarvolin ? firstNamesFirst : names, p.name, &faults, &found, &shortened, true);
             if (page > 0)
                 continue;
             // The final table's and the ranking list's heading on one line.
