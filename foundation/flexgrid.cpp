@@ -527,8 +527,8 @@ QString FlexGrid::shownText(int row, int col) const
     if (!names)
         return text;
     NameFit fit = NameFit::Whole;
-    const QString shown =
-        fitNames(names->names, names->separator, QFontMetrics(CellFont(row, col)), ColWidthPx(col) - kCellPaddingPx, &fit);
+    const QString shown = fitNames(names->names, names->separator, QFontMetrics(CellFont(row, col)),
+                                   ColWidthPx(col) - kCellPaddingPx, &fit);
     return fit == NameFit::Whole ? text : shown;
 }
 

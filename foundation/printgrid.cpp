@@ -216,7 +216,8 @@ int GridPagePainter::rowHeight(int row, const QVector<Column>& cols, const QPain
         if (!namesOf(row, c.col))
             continue;
         const QFont font = cellFont(row, c.col);
-        const qsizetype more = cellLines(row, c, font, device, dpi).size() - (grid_->TextMatrix(row, c.col).count(QLatin1Char('\n')) + 1);
+        const qsizetype own = grid_->TextMatrix(row, c.col).count(QLatin1Char('\n')) + 1;
+        const qsizetype more = cellLines(row, c, font, device, dpi).size() - own;
         extra = std::max(extra, int(more * std::ceil(metrics(font, device).lineSpacing())));
     }
     return designed + extra;

@@ -308,7 +308,8 @@ TEST(Seams, AMarginTakesBothDecimalSigns)
             // The margins stand in the dialog's properties.
             QTimer::singleShot(0, [&, dialog] {
                 auto* properties = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                auto* margin = properties ? properties->findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin")) : nullptr;
+                auto* margin =
+                    properties ? properties->findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin")) : nullptr;
                 if (margin) {
                     margin->setFocus();
                     margin->selectAll();

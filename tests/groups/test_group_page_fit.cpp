@@ -810,9 +810,10 @@ TEST_F(PrintedGroupPage, EachSheetNamesItsOwnGroupsAndItsPlace)
             ASSERT_FALSE(groups.isEmpty());
             const QString own = groups.size() == 1 ? QString::number(groups.front())
                                                    : QStringLiteral("%1 - %2").arg(groups.front()).arg(groups.back());
-            const QString place = (paper.language == 1 ? QStringLiteral("Blatt %1 von %2") : QStringLiteral("Sheet %1 of %2"))
-                                      .arg(sheet + 1)
-                                      .arg(sheets);
+            const QString place =
+                (paper.language == 1 ? QStringLiteral("Blatt %1 von %2") : QStringLiteral("Sheet %1 of %2"))
+                    .arg(sheet + 1)
+                    .arg(sheets);
             const QString shown = texts.join(QLatin1Char(' '));
             const QString heading = shown.left(shown.indexOf(place) + place.size());
             EXPECT_TRUE(heading.endsWith(QStringLiteral("Gruppe %1 - Herbstcup / Vorrunde 2 - %2").arg(own, place)))

@@ -116,8 +116,9 @@ QString nameFault(const RecordedPage::Text& t, double room, const QVector<Player
                 const QString after = stem.mid(at + n.surname.size());
                 // Its first names' initials after it, or before it where
                 // the first names come first ("J. Roth").
+                const QString before = QLatin1Char(' ') + stem.left(at).trimmed();
                 if (!cut && (initials.match(after).hasMatch() ||
-                             (after.isEmpty() && at > 0 && initials.match(QLatin1Char(' ') + stem.left(at).trimmed()).hasMatch()))) {
+                             (after.isEmpty() && at > 0 && initials.match(before).hasMatch()))) {
                     shown = true;
                     break;
                 }

@@ -80,7 +80,8 @@ void judgeNames(QPdfDocument& pdf, int page, const QImage& img, const QStringLis
                        best.matched > squeeze(written.value(best.name).section(QLatin1Char(' '), 0, 0)).size()) {
                 // The surname whole, the first names by their first letters.
                 ++*shortened;
-            } else if (byRule && best.matched == squeeze(written.value(best.name).section(QLatin1Char(' '), 0, 0)).size() &&
+            } else if (byRule &&
+                       best.matched == squeeze(written.value(best.name).section(QLatin1Char(' '), 0, 0)).size() &&
                        text.text.contains(squeeze(written.value(best.name).section(QLatin1Char(' '), 1)))) {
                 // The surname on one line, the first names on the next.
                 ++*shortened;
