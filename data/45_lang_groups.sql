@@ -160,3 +160,5 @@ INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_boar
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_board', 0, 2, 'Machine');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungcmd_calc', 0, 1, 'Berechnen <Enter>');
 INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('frmGruppenauslosungcmd_calc', 0, 2, 'Calculate <Enter>');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_blattnvonm', 0, 1, 'Blatt %1 von %2');
+INSERT INTO a_language (lg_form, lg_lblidx, lg_lgidx, lg_text) VALUES ('txt_blattnvonm', 0, 2, 'Sheet %1 of %2');

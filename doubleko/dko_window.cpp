@@ -409,9 +409,11 @@ void DoubleKoWindow::fillCoinList()
     g->setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
     g->setColAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     g->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-    for (const knockout::CoinRow& r : coin_.rows)
+    for (const knockout::CoinRow& r : coin_.rows) {
         g->AddItem(QString::number(r.id) + QLatin1Char('\t') + r.name + QLatin1Char('\t') + QString::number(r.games) +
                    QLatin1Char(' ') + QLatin1Char('\t') + r.amountText + QLatin1Char(' '));
+        g->setCellName(g->dataRows(), 1, r.person);
+    }
     if (coin_.rows.isEmpty())
         return;
     fitSideList(g, sheet_.coinListRows, true);

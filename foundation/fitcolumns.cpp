@@ -97,6 +97,8 @@ Fitted fitParts(const ShownName& name, const QFontMetrics& fm, int width)
     const QStringList given = name.given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const auto fits = [&](const QString& s) { return fm.horizontalAdvance(s) <= width; };
     const auto with = [&](const QString& first, const QString& suffix) {
+        if (name.givenFirst)
+            return name.prefix + (first.isEmpty() ? QString() : first + QLatin1Char(' ')) + surname + suffix;
         return name.prefix + surname + (first.isEmpty() ? QString() : QLatin1Char(' ') + first) + suffix;
     };
     // The first of the first names as long as it may be and fits, down to its
@@ -139,7 +141,8 @@ QString fitName(const ShownName& name, const QFontMetrics& fm, int width, NameFi
 
 QString ShownName::text() const
 {
-    return prefix + (surname + QLatin1Char(' ') + given).trimmed() + suffix;
+    return prefix + (givenFirst ? given + QLatin1Char(' ') + surname : surname + QLatin1Char(' ') + given).trimmed() +
+           suffix;
 }
 
 namespace {
@@ -161,8 +164,10 @@ QString narrowestForm(const ShownName& name)
     if (name.isEmpty())
         return initialled(name.text());
     const QStringList given = name.given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return name.prefix + name.surname.simplified()
-           + (given.isEmpty() ? QString() : QLatin1Char(' ') + shortGiven(given.mid(0, 1), 1));
+    const QString initial = given.isEmpty() ? QString() : shortGiven(given.mid(0, 1), 1);
+    if (name.givenFirst)
+        return name.prefix + (initial.isEmpty() ? QString() : initial + QLatin1Char(' ')) + name.surname.simplified();
+    return name.prefix + name.surname.simplified() + (initial.isEmpty() ? QString() : QLatin1Char(' ') + initial);
 }
 
 double columnPoints(const QVector<ColumnName>& names, const QFont& font, double smallest)
@@ -240,6 +245,8 @@ QVector<int> nameShares(const QVector<ShownName>& names, const QString& separato
     QVector<int> whole;
     for (const ShownName& n : names)
         whole << fm.horizontalAdvance(n.text());
+    if (separator.contains(QLatin1Char('\n')))
+        return QVector<int>(names.size(), width);
     return evenShares(whole, width - std::max<int>(0, int(names.size()) - 1) * fm.horizontalAdvance(separator));
 }
 
@@ -265,6 +272,39 @@ QString fitNames(const QVector<ShownName>& names, const QString& separator, cons
     if (fit)
         *fit = most;
     return shown.join(separator);
+}
+
+QStringList fitNameLines(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm,
+                         int width, NameFit* fit)
+{
+    if (names.size() > 1 && !separator.contains(QLatin1Char('\n')))
+        return {fitNames(names, separator, fm, width, fit)};
+    NameFit most = NameFit::Whole;
+    // What the separator puts at the start of the next line.
+    const QString indent = separator.section(QLatin1Char('\n'), -1);
+    QStringList lines;
+    for (int i = 0; i < names.size(); ++i) {
+        const ShownName& n = names[i];
+        const QString lead = i > 0 ? indent : QString();
+        const int room = width - fm.horizontalAdvance(lead);
+        const QString whole = n.text();
+        // The name's two halves in the order it is written.
+        const QString surname = n.surname.simplified(), given = n.given.simplified();
+        const QString first = n.prefix + (n.givenFirst ? given : surname);
+        const QString under = ((n.givenFirst ? surname : given) + n.suffix).trimmed();
+        NameFit one = NameFit::Whole;
+        if (fm.horizontalAdvance(whole) <= room || n.isEmpty() || under.isEmpty())
+            lines << lead + fitName(n, fm, room, &one);
+        else if (fm.horizontalAdvance(first) <= room && fm.horizontalAdvance(under) <= room)
+            // The first names under the surname (or over it).
+            lines << lead + first << lead + under;
+        else
+            lines << lead + fitName(n, fm, room, &one);
+        most = std::max(most, one);
+    }
+    if (fit)
+        *fit = most;
+    return lines;
 }
 
 void tellNamesApart(const QVector<NameField>& fields)

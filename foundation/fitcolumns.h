@@ -48,6 +48,10 @@ struct ShownName {
     // with 1, "Jo." with 2): more where two players would otherwise look
     // the same.
     int givenLetters = 1;
+    // The first names written before the surname ("Jan Roth", as the
+    // Tarvolin lists write names): shortened, they stand before it too
+    // ("J. Roth").
+    bool givenFirst = false;
 
     QString text() const;
     bool isEmpty() const { return surname.trimmed().isEmpty(); }
@@ -104,7 +108,8 @@ QVector<int> evenShares(const QVector<int>& claims, int room);
 // game that feeds a place: "Roth Jan / Roth Julia"): the width each name
 // has in a field of `width` pixels. All whole where they fit; else a name
 // that fits whole in an even share keeps its own width, and the others
-// share the rest evenly.
+// share the rest evenly. Names one under the other (a separator that breaks
+// the line) each have the whole width.
 QVector<int> nameShares(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm, int width);
 // Those names whole, joined by the separator: the field's text.
 QString namesText(const QVector<ShownName>& names, const QString& separator);
@@ -113,6 +118,17 @@ QString namesText(const QVector<ShownName>& names, const QString& separator);
 // the name that gave way most did.
 QString fitNames(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm, int width,
                  NameFit* fit = nullptr);
+
+// Those names as a printed list's cell shows them, line by line, in a cell
+// `width` pixels wide: a name alone, or each on a line of its own where the
+// separator breaks the line; else all on one line as fitNames says. A name
+// too long for its line takes a second one first: what stands before it and
+// its surname on the first, its first names and what follows on the second
+// (the first names first where they are written so), each whole. Only where
+// that does not hold it either is it shortened by fitName. `fit` (where
+// given) says how far the name that gave way most did.
+QStringList fitNameLines(const QVector<ShownName>& names, const QString& separator, const QFontMetrics& fm,
+                         int width, NameFit* fit = nullptr);
 
 // One field among the name fields of a sheet: its name and how it measures.
 struct NameField {

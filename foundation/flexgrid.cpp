@@ -511,16 +511,24 @@ ShownName* FlexGrid::cellName(int row, int col)
     return it == names_.end() || it->names.size() != 1 ? nullptr : &it->names.front();
 }
 
+const FlexGrid::CellNames* FlexGrid::cellNames(int row, int col) const
+{
+    const auto it = names_.constFind(nameKey(row, col));
+    // A text set anew since is no longer the names'.
+    if (it == names_.constEnd() || row < 1 || TextMatrix(row, col).trimmed() != it->text().trimmed())
+        return nullptr;
+    return &*it;
+}
+
 QString FlexGrid::shownText(int row, int col) const
 {
     const QString text = TextMatrix(row, col);
-    const auto it = names_.constFind(nameKey(row, col));
-    // A text set anew since is shown as it is.
-    if (it == names_.constEnd() || row < 1 || text.trimmed() != it->text().trimmed())
+    const CellNames* names = cellNames(row, col);
+    if (!names)
         return text;
     NameFit fit = NameFit::Whole;
-    const QString shown =
-        fitNames(it->names, it->separator, QFontMetrics(CellFont(row, col)), ColWidthPx(col) - kCellPaddingPx, &fit);
+    const QString shown = fitNames(names->names, names->separator, QFontMetrics(CellFont(row, col)),
+                                   ColWidthPx(col) - kCellPaddingPx, &fit);
     return fit == NameFit::Whole ? text : shown;
 }
 

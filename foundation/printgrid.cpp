@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScopeGuard>
+#include <algorithm>
 #include <cmath>
 
 namespace kordavin {
@@ -134,7 +135,92 @@ const QVector<GridPagePainter::Column>& GridPagePainter::layOut(const QPaintDevi
         columns_.append({claims[i].col, x, widths[i]});
         x += widths[i];
     }
+    for (const Column& c : std::as_const(columns_))
+        fitNameType(c, device, dpi);
     return columns_;
+}
+
+void GridPagePainter::fitNameType(const Column& c, const QPaintDevice* device, int dpi)
+{
+    QVector<int> rows;
+    for (int r = 1; r < grid_->Rows(); ++r)
+        if (namesOf(r, c.col))
+            rows << r;
+    if (rows.isEmpty())
+        return;
+    // Where a name of the column would be cut, the column's names take a
+    // smaller type: quarter point by quarter point (text widths do not follow
+    // the size exactly), the largest at which none is, down to the least
+    // printed type, at which the names that still do not fit are cut.
+    const double least = printedPointsAt(dpi);
+    const int room = c.width - 2 * cellPadding(dpi);
+    double points = printedFont(grid_->font()).pointSizeF();
+    for (;;) {
+        namePoints_[c.col] = points;
+        const bool cut = std::any_of(rows.cbegin(), rows.cend(), [&](int r) {
+            const std::optional<FlexGrid::CellNames> names = namesOf(r, c.col);
+            NameFit fit = NameFit::Whole;
+            fitNameLines(names->names, names->separator, QFontMetrics(cellFont(r, c.col), device), room, &fit);
+            return fit == NameFit::Cut;
+        });
+        if (!cut || points <= least)
+            return;
+        points = std::max(least, points - 0.25);
+    }
+}
+
+std::optional<FlexGrid::CellNames> GridPagePainter::namesOf(int row, int col) const
+{
+    if (row <= 0)
+        return std::nullopt;
+    if (const FlexGrid::CellNames* names = grid_->cellNames(row, col))
+        return *names;
+    const QString text = grid_->TextMatrix(row, col).simplified();
+    if (!grid_->isNameColumn(col) || text.isEmpty())
+        return std::nullopt;
+    return FlexGrid::CellNames{{{{}, text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1), {}}}, {}};
+}
+
+QFont GridPagePainter::cellFont(int row, int col) const
+{
+    QFont f = printedFont(grid_->CellFont(row, col));
+    const auto names = namePoints_.constFind(col);
+    if (row > 0 && names != namePoints_.cend() && *names < f.pointSizeF() && namesOf(row, col))
+        f.setPointSizeF(*names);
+    return f;
+}
+
+QStringList GridPagePainter::cellLines(int row, const Column& c, const QFont& font, const QPaintDevice* device,
+                                       int dpi)
+{
+    const int room = c.width - 2 * cellPadding(dpi);
+    // Names by the name rule, a second line before they are shortened.
+    if (const std::optional<FlexGrid::CellNames> names = namesOf(row, c.col))
+        return fitNameLines(names->names, names->separator, QFontMetrics(font, device), room);
+    // Any other text line by line as the grid shows it, ending in "…" where
+    // it is too long for the cell.
+    const QFontMetricsF& fm = metrics(font, device);
+    QStringList texts = grid_->TextMatrix(row, c.col).split(QLatin1Char('\n'));
+    for (QString& t : texts)
+        t = fm.elidedText(t, Qt::ElideRight, room);
+    return texts;
+}
+
+int GridPagePainter::rowHeight(int row, const QVector<Column>& cols, const QPaintDevice* device, int dpi)
+{
+    const int designed = std::max({1, leastRow_, twipsToDevice(grid_->RowHeight(row), dpi)});
+    // A row is as high as its lines need where a name took more lines than
+    // the grid gives its text.
+    int extra = 0;
+    for (const Column& c : cols) {
+        if (!namesOf(row, c.col))
+            continue;
+        const QFont font = cellFont(row, c.col);
+        const qsizetype own = grid_->TextMatrix(row, c.col).count(QLatin1Char('\n')) + 1;
+        const qsizetype more = cellLines(row, c, font, device, dpi).size() - own;
+        extra = std::max(extra, int(more * std::ceil(metrics(font, device).lineSpacing())));
+    }
+    return designed + extra;
 }
 
 int GridPrintRange::below(double mm) const { return mmToDevice(mm, dpi_) + down; }
@@ -188,15 +274,10 @@ int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& rang
             painter.setPen(QPen(lines, 0));
             painter.drawRect(cell.adjusted(0, 0, -1, -1));
             painter.setPen(fore);
-            const QFont font = printedFont(grid_->CellFont(r, c.col));
+            const QFont font = cellFont(r, c.col);
             painter.setFont(font);
-            // Each line of the cell as the grid shows it, ending in "…"
-            // where it is too long for the cell.
             const QRect room = cell.adjusted(pad, 0, -pad, 0);
-            const QFontMetricsF& fm = metrics(font, painter.device());
-            QStringList texts = grid_->TextMatrix(r, c.col).split(QLatin1Char('\n'));
-            for (QString& t : texts)
-                t = fm.elidedText(t, Qt::ElideRight, room.width());
+            const QStringList texts = cellLines(r, c, font, painter.device(), dpi);
             const int single = texts.size() > 1 ? 0 : int(Qt::TextSingleLine);
             painter.drawText(room, int(align) | single, texts.join(QLatin1Char('\n')));
         }
@@ -213,7 +294,7 @@ int GridPagePainter::printNextPage(QPainter& painter, const GridPrintRange& rang
     y += headerH;
     int printed = 0;
     while (nextRow_ < rows) {
-        const int h = std::max({1, leastRow_, twipsToDevice(grid_->RowHeight(nextRow_), dpi)});
+        const int h = rowHeight(nextRow_, cols, painter.device(), dpi);
         if (y + h > area.bottom() + 1 && printed > 0)
             break;
         paintRow(nextRow_, y, h);

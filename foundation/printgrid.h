@@ -3,12 +3,15 @@
 // list windows.
 #pragma once
 
+#include "flexgrid.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QRect>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QPaintDevice;
 class QPainter;
@@ -16,7 +19,6 @@ class QPrinter;
 class QWidget;
 
 namespace kordavin {
-class FlexGrid;
 
 // The share of a page the grid is printed into, in printer pixels.
 struct GridPrintRange {
@@ -50,7 +52,11 @@ private:
 // the printer's type; where that is wider than the print area, the columns
 // of numbers and marks (centred or right-aligned) keep that width and the
 // text columns (names, clubs, rounds: left-aligned) share the rest. A
-// text still too long for its cell ends in "…", never cut inside a letter.
+// text still too long for its cell ends in "…", never cut inside a letter;
+// a cell that holds names by their parts prints them by the name rule, a
+// name too long for its line on two (its row as high as that needs) before
+// it is shortened (fitNameLines), in a smaller type for the whole column
+// (not below the least printed type) before it is cut.
 // No cell prints smaller than the least printed type (kLeastPrintedPoints):
 // a smaller one takes that. Row heights follow the grid's twips at the
 // printer's resolution, as high as such a raised type needs. Only a grid
@@ -85,6 +91,21 @@ private:
     // `areaWidth` device pixels wide on `device`; sets scale_.
     const QVector<Column>& layOut(const QPaintDevice* device, int areaWidth, int dpi);
     const QFontMetricsF& metrics(const QFont& font, const QPaintDevice* device);
+    // The names a cell holds by their parts, or by its words in a column of
+    // names; none in the header.
+    std::optional<FlexGrid::CellNames> namesOf(int row, int col) const;
+    // The type of the names of a column (namePoints_): smaller where the
+    // printer's type would cut one, as far as the least printed type.
+    void fitNameType(const Column& c, const QPaintDevice* device, int dpi);
+    // The type a cell prints in: its own, raised to the least printed type,
+    // a name in its column's type for names.
+    QFont cellFont(int row, int col) const;
+    // The lines a cell prints in its column, each within it: names by the
+    // name rule, any other text cut with "…".
+    QStringList cellLines(int row, const Column& c, const QFont& font, const QPaintDevice* device, int dpi);
+    // A row's height on paper: the grid's, higher where a name takes more
+    // lines than its text has (device pixels, before scale_).
+    int rowHeight(int row, const QVector<Column>& cols, const QPaintDevice* device, int dpi);
 
     const FlexGrid* grid_;
     int nextRow_ = 1;
@@ -93,6 +114,7 @@ private:
     double scale_ = 1;  // below 1 where the grid is printed smaller to fit the area
     int leastRow_ = 0;  // the height a row takes where a type was raised to the least printed one (device pixels)
     QHash<QString, QFontMetricsF> metrics_;  // by font, a few at most
+    QHash<int, double> namePoints_;          // by column, those that hold names
 };
 
 }  // namespace kordavin

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -116,6 +118,49 @@ private:
     QPointer<QWidget> owner_;
 };
 
+// A number typed into a field of the print dialog (a margin) takes either
+// decimal sign as its decimal point, whatever the language: "0.1" and "0,1"
+// are 0.1 in German and in English alike, where the field would drop the
+// sign it does not take for the decimal point (the German thousands sign
+// ".") and read "0.1" as 1.
+class EitherDecimalSign : public QObject {
+public:
+    explicit EitherDecimalSign(QWidget* dialog) : QObject(dialog), dialog_(dialog) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const QString typed = static_cast<QKeyEvent*>(e)->text();
+        if (typed != QLatin1String(".") && typed != QLatin1String(","))
+            return false;
+        auto* field = qobject_cast<QDoubleSpinBox*>(watched);
+        if (!field && watched->isWidgetType())
+            field = qobject_cast<QDoubleSpinBox*>(static_cast<QWidget*>(watched)->parentWidget());
+        if (!field || !inDialog(field))
+            return false;
+        const QString point = field->locale().decimalPoint();
+        auto* edit = field->findChild<QLineEdit*>();
+        if (typed == point || !edit)
+            return false;
+        edit->insert(point);
+        return true;
+    }
+
+private:
+    // Whether the widget lies in the dialog or in a window it opened.
+    bool inDialog(const QWidget* w) const
+    {
+        for (const QWidget* p = w; p; p = p->parentWidget())
+            if (p == dialog_)
+                return true;
+        return false;
+    }
+
+    QPointer<QWidget> dialog_;
+};
+
 // Puts a message box where it stands before it is first shown: in the
 // middle of the window it belongs to (of the screen where it belongs to
 // none), inside the screen. Shown without a place of its own, the window
@@ -205,6 +250,7 @@ QVariant showReal(const PromptRequest& r)
             new ProposeFile(&dlg, r.fileName);
         if (r.owner)
             new DialogWindowsToOwner(&dlg, r.owner);
+        new EitherDecimalSign(&dlg);
         return dlg.exec() == QDialog::Accepted;
     }
     }

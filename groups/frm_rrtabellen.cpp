@@ -545,7 +545,30 @@ QVector<frmRRTabellen_print::PagePlan> frmRRTabellen_print::planPages(const QSiz
         if (readable)
             break;
     }
+    for (int k = 0; k < pages.size(); ++k) {
+        pages[k].sheet = k;
+        pages[k].sheets = int(pages.size());
+    }
     return pages;
+}
+
+QString frmRRTabellen_print::sheetHeading(const PagePlan& plan) const
+{
+    QString heading = header_->text();
+    if (plan.sheets <= 1 || plan.count <= 0 || plan.first + plan.count > parts_.size())
+        return heading;
+    // The page's groups ("1 - 8") as those of the sheet ("5 - 8", "5").
+    const auto groups = [](int first, int last) {
+        return first == last ? QString::number(first) : QStringLiteral("%1 - %2").arg(first).arg(last);
+    };
+    const QString page = groups(range_.first, range_.last);
+    const QString own = groups(parts_[plan.first].gruppe, parts_[plan.first + plan.count - 1].gruppe);
+    if (const qsizetype at = heading.indexOf(page); at >= 0)
+        heading.replace(at, page.size(), own);
+    return heading + QStringLiteral(" - ") +
+           mod_language::text(QStringLiteral("txt_blattnvonm"), QStringLiteral("Blatt %1 von %2"))
+               .arg(plan.sheet + 1)
+               .arg(plan.sheets);
 }
 
 void frmRRTabellen_print::standPage(const PagePlan& plan)
@@ -571,7 +594,7 @@ void frmRRTabellen_print::paintPlanned(QPainter& painter, const PagePlan& plan)
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     painter.save();
     painter.setPen(QColor(0x40, 0x40, 0x40));
-    drawTitle(painter, plan.heading, header_->text(), headerFont_, Qt::AlignLeft, kHeadingOneLineDownTo);
+    drawTitle(painter, plan.heading, sheetHeading(plan), headerFont_, Qt::AlignLeft, kHeadingOneLineDownTo);
     painter.translate(plan.groups);
     painter.scale(plan.scale, plan.scale);
     renderWindow(page_, painter, QRegion(QRect(QPoint(0, 0), plan.fit.size)), false);
@@ -679,8 +702,11 @@ void frmRRSpielplan::FillGrid()
               {900, 2500, 900, 2500},
               {Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignTop,
                Qt::AlignLeft | Qt::AlignVCenter});
-    for (const Match& m : readMatches(desk_.round, desk_.gruppe))
+    for (const Match& m : readMatches(desk_.round, desk_.gruppe)) {
         grid_->AddItem(QStringList{QString::number(m.spielid), m.name1, QStringLiteral(":"), m.name2}.join(QLatin1Char('\t')));
+        grid_->setCellName(grid_->dataRows(), 1, {{}, m.nachname1, m.vorname1, {}});
+        grid_->setCellName(grid_->dataRows(), 3, {{}, m.nachname2, m.vorname2, {}});
+    }
     finishFill(30);
 }
 
@@ -710,10 +736,12 @@ void frmRRSpieler::FillGrid()
                                                "Gruppe, id"),
                                 {desk_.round.pokalanid, desk_.round.rundenid})) {
         int n = 0;
-        while (r->next())
+        while (r->next()) {
             grid_->AddItem(QStringList{QString::number(++n), r->value(0).toString() + QLatin1Char(' ') + r->value(1).toString(),
                                        r->value(2).toString(), QString()}
                                .join(QLatin1Char('\t')));
+            grid_->setCellName(grid_->dataRows(), 1, {{}, r->value(0).toString(), r->value(1).toString(), {}});
+        }
     }
     finishFill(25);
 }

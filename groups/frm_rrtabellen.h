@@ -170,6 +170,8 @@ private:
         double scale = 1;
         int first = 0;
         int count = 0;
+        int sheet = 0;   // its place among the sheets, from 0
+        int sheets = 1;  // how many sheets the groups take
     };
     PagePlan planPage(const QSize& printable, const GroupPageLayout& layout) const;
     QVector<PagePlan> planPages(const QSize& printable);
@@ -178,6 +180,9 @@ private:
     void standPage(const PagePlan& plan);
     // Paints a page by its plan; the groups stand as standPage set them.
     void paintPlanned(QPainter& painter, const PagePlan& plan);
+    // A sheet's heading: the page's, naming the groups the sheet holds, and
+    // where the groups take several sheets, which one it is of how many.
+    QString sheetHeading(const PagePlan& plan) const;
 
     QSize paper_;      // the whole sheet, pixels at the window's resolution
     QPointF margin_;   // the printable area's top left corner on it

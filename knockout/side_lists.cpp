@@ -208,7 +208,8 @@ QVector<CoinRow> coinList(qint32 pokalanId, qint32 rundenId, const RoundSettings
         CoinRow row;
         row.id = r->value(0).toLongLong();
         row.spielerid = r->value(1).toInt();
-        row.name = (r->value(2).toString() + QLatin1Char(' ') + r->value(3).toString()).trimmed();
+        row.person = {{}, r->value(2).toString(), r->value(3).toString(), {}};
+        row.name = row.person.text();
         row.games = r->value(4).toInt();
         row.amount = settings.ewspiele > 0 ? double(row.games) / double(settings.ewspiele) * settings.ewbetrag : 0.0;
         row.amountText = formatMoney(row.amount);

@@ -49,6 +49,7 @@ struct CoinRow {
     qint64 id = 0;          // T_Spieler.id
     qint32 spielerid = 0;
     QString name;
+    ShownName person;       // the name by its parts
     int games = 0;          // legs of all charged games of the player
     double amount = 0;
     QString amountText;     // formatMoney

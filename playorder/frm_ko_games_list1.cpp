@@ -67,8 +67,11 @@ void frmKOGamesList1::FillGrid()
     for (const Column& c : columns)
         designed_ << c.width;
     mod_language::TranslateGridHeader(this, grid_);
-    for (const ListedGame& g : orderedGameList(scope_))
+    for (const ListedGame& g : orderedGameList(scope_)) {
         grid_->AddItem(QStringList{g.timeText, g.player1, g.player2, g.referee, g.round, QString()}.join(QLatin1Char('\t')));
+        for (int s = 0; s < 2; ++s)
+            grid_->setCellNames(grid_->dataRows(), 1 + s, g.names[s], kSlotSeparator);
+    }
     Module1::FitGridRows(grid_, label1_, 20, -1, -1, true, false);
     // A slot named after the game that feeds it takes two lines.
     const int grow = grid_->RowHeight(0) - 50;

@@ -50,7 +50,7 @@ QVector<ListedGame> orderedGameList(const Scope& scope)
     const QHash<qint32, QString> names = roundNames(scope.pokalanid);
 
     // Which game feeds which slot: the last game read of each link stands.
-    QHash<QString, QString> byWinner, byLoser;
+    QHash<QString, QVector<ShownName>> byWinner, byLoser;
     {
         QVariantList values;
         const QString where = scopeFilter(scope, values);
@@ -63,17 +63,23 @@ QVector<ListedGame> orderedGameList(const Scope& scope)
             const QString r = rows->value(0).toString() + QLatin1Char('/');
             // Its players one under the other; a slot not filled yet shows
             // no line.
-            QStringList players;
+            QVector<ShownName> players;
             for (const int at : {1, 3})
                 if (const QString name = fullName(rows->value(at).toString(), rows->value(at + 1).toString());
                     !name.trimmed().isEmpty())
-                    players << name;
-            const QString pair = players.join(QStringLiteral("\n    "));
+                    players.append({{}, rows->value(at).toString(), rows->value(at + 1).toString(), {}});
+            if (players.isEmpty())
+                players.append(ShownName{});
             const QString w = rows->value(5).toString(), l = rows->value(6).toString();
+            const auto feeding = [&](const QString& sign) {
+                QVector<ShownName> feed = players;
+                feed.front().prefix = sign;
+                return feed;
+            };
             if (!w.isEmpty())
-                byWinner.insert(r + w, QStringLiteral("S: ") + pair);
+                byWinner.insert(r + w, feeding(QStringLiteral("S: ")));
             if (!l.isEmpty())
-                byLoser.insert(r + l, QStringLiteral("V: ") + pair);
+                byLoser.insert(r + l, feeding(QStringLiteral("V: ")));
         }
     }
 
@@ -97,6 +103,8 @@ QVector<ListedGame> orderedGameList(const Scope& scope)
         const qint32 p[2] = {qint32(rows->value(4).toLongLong()), qint32(rows->value(5).toLongLong())};
         QString player[2] = {fullName(rows->value(6).toString(), rows->value(7).toString()),
                              fullName(rows->value(8).toString(), rows->value(9).toString())};
+        for (int s = 0; s < 2; ++s)
+            g.names[s] = {{{}, rows->value(6 + 2 * s).toString(), rows->value(7 + 2 * s).toString(), {}}};
         if (isSetTime(rows->value(10).toString())) {
             // A game begun without a machine stores no machine name.
             g.timeText = rows->value(12).toString();
@@ -110,14 +118,15 @@ QVector<ListedGame> orderedGameList(const Scope& scope)
             if (p[s] >= 1)
                 continue;
             const QString key = QStringLiteral("%1/%2-%3-%4").arg(rundenid).arg(gruppe, spielid).arg(s + 1);
-            const auto w = byWinner.constFind(key);
-            if (w != byWinner.cend()) {
-                player[s] = *w;
-                continue;
+            const QVector<ShownName>* feed = nullptr;
+            if (const auto w = byWinner.constFind(key); w != byWinner.cend())
+                feed = &*w;
+            else if (const auto l = byLoser.constFind(key); l != byLoser.cend())
+                feed = &*l;
+            if (feed) {
+                player[s] = namesText(*feed, kSlotSeparator);
+                g.names[s] = *feed;
             }
-            const auto l = byLoser.constFind(key);
-            if (l != byLoser.cend())
-                player[s] = *l;
         }
         g.player1 = player[0];
         g.player2 = player[1];

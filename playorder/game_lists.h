@@ -10,10 +10,17 @@
 namespace kordavin::playorder {
 
 // One row of the ordered game list.
+// What stands between the names of a slot in the game list: a line break.
+inline const QString kSlotSeparator = QStringLiteral("\n    ");
+
 struct ListedGame {
     qint32 id = 0;
     QString timeText;  // "ca. hh:mm", or the machine of a running game
     QString player1, player2;
+    // The names of each slot by their parts, one under the other
+    // (kSlotSeparator): its player's, or "S: " / "V: " and the players of
+    // the game that feeds it.
+    QVector<ShownName> names[2];
     QString referee;
     QString round;
 };

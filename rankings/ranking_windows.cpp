@@ -307,6 +307,7 @@ bool SingleRankingWindow::fillRows(FlexGrid* grid)
     // Ten thousand players and more: the cells come straight from the
     // statement.
     RankPlaces places;
+    grid->setNameColumn(3);
     return grid->AddRows(singleRankingQuery(source_), {id_}, 7, [&](const kdb::RowReader& r, int c) {
         switch (c) {
         case 0: return places.next(r.integer(5));
@@ -405,6 +406,12 @@ QString TournamentSingleRankingWindow::readName() { return tournamentName(id_); 
 bool TournamentSingleRankingWindow::rebuild() { return bringPlacingsInStep(); }
 bool TournamentSingleRankingWindow::current() { return placingsAreInStep(); }
 QString TournamentSingleRankingWindow::headerText() const { return caption_; }
+
+bool TournamentSingleRankingWindow::fillRows(FlexGrid* grid)
+{
+    grid->setNameColumn(2);
+    return RankingWindow::fillRows(grid);
+}
 
 std::optional<QVector<QStringList>> TournamentSingleRankingWindow::rows()
 {

@@ -143,6 +143,7 @@ protected:
     // The placings it lists are brought in step with the games first.
     bool rebuild() override;
     bool current() override;
+    bool fillRows(FlexGrid* grid) override;
     std::optional<QVector<QStringList>> rows() override;
     QString headerText() const override;
 

@@ -84,6 +84,7 @@ bool CoinMoneyWindow::FillCoinMoneyGrid()
                                        r.paid ? QStringLiteral("True") : QStringLiteral("False"),
                                        r.finished ? x : QString()}
                                .join(QLatin1Char('\t')));
+            grid_->setCellName(grid_->dataRows(), 1, r.person);
         }
         QString total = QStringLiteral("Gesamt");
         mod_language::GetButtonText(total, QStringLiteral("txt_gesamt"));

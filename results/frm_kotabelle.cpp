@@ -62,6 +62,7 @@ void frmKOTabelle::FillTableGrid()
         grid_->AddItem(QStringList{places[i], r.nachname + QLatin1Char(' ') + r.vorname, r.verein, r.team,
                                    QString::number(r.rlpoints)}
                            .join(QLatin1Char('\t')));
+        grid_->setCellName(grid_->dataRows(), 1, {{}, r.nachname, r.vorname, {}});
     }
     fitGrid(25, true);
     grid_->setVisible(!rows.isEmpty());

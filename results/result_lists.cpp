@@ -160,6 +160,7 @@ QVector<CoinRow> readCoinMoney(const RoundRef& round, CoinKind kind, qint32 ewsp
         CoinRow r;
         r.entrantId = rows->value(0).toLongLong();
         r.name = kdb::textOf(rows->value(1)) + QLatin1Char(' ') + kdb::textOf(rows->value(2));
+        r.person = {{}, kdb::textOf(rows->value(1)), kdb::textOf(rows->value(2)), {}};
         r.games = rows->value(3).toLongLong();
         r.amount = coinAmount(r.games, ewspiele, ewbetrag);
         r.paid = kdb::isTrue(rows->value(4));

@@ -3,6 +3,8 @@
 // Each list is one query; the windows only turn the rows into grid cells.
 #pragma once
 
+#include "foundation/fitcolumns.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -82,6 +84,7 @@ enum class CoinKind {
 struct CoinRow {
     qint64 entrantId = 0;  // T_Spieler.id
     QString name;          // "Nachname Vorname"
+    ShownName person;      // the same by its parts
     qint64 games = 0;      // legs of both sides over his games
     double amount = 0;     // games / ewspiele x ewbetrag, unrounded
     bool paid = false;

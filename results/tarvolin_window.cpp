@@ -91,6 +91,7 @@ void TarvolinWindow::FillTableGrid()
             cells << QString::number(r.rlpoints);
         }
         grid_->AddItem(cells.join(QLatin1Char('\t')));
+        grid_->setCellName(grid_->dataRows(), 2, {{}, r.nachname, r.vorname, {}, 1, true});
     }
     placingRows_ = int(rows.size());
     if (withFees_)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -18,11 +19,34 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 using namespace kordavin;
 using namespace kordavin::test;
+
+namespace {
+
+// A request for the real print dialog, for a window, on a printer that
+// writes a PDF file into a folder of its own.
+struct RealPrintDialog {
+    QTemporaryDir dir;
+    QPrinter printer{QPrinter::HighResolution};
+    QWidget window;
+    PromptRequest request;
+    RealPrintDialog()
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("print.pdf")));
+        window.show();
+        request.kind = PromptRequest::Kind::Print;
+        request.owner = &window;
+        request.printer = &printer;
+    }
+};
+
+}  // namespace
 
 TEST(Seams, PromptsAreAnsweredByTheScriptAndRecorded)
 {
@@ -187,16 +211,8 @@ TEST(Seams, ThePrintDialogProposesTheDocumentsFolderAndAsksBeforeOverwriting)
     }
 
     // The real dialog, on a printer that would write elsewhere, for a window.
-    QTemporaryDir elsewhere;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(elsewhere.filePath(QStringLiteral("print.pdf")));
-    QWidget window;
-    window.show();
-    PromptRequest r;
-    r.kind = PromptRequest::Kind::Print;
-    r.owner = &window;
-    r.printer = &printer;
+    RealPrintDialog real;
+    PromptRequest& r = real.request;
     r.fileName = proposed;
     QString shown, question;
     QWindow* questionOwner = nullptr;
@@ -219,7 +235,7 @@ TEST(Seams, ThePrintDialogProposesTheDocumentsFolderAndAsksBeforeOverwriting)
     EXPECT_FALSE(Prompt::ask(r).toBool());
     EXPECT_EQ(shown, proposed);
     EXPECT_TRUE(question.contains(proposed)) << question.toStdString();
-    EXPECT_EQ(questionOwner, window.windowHandle()) << "the question belongs to the print dialog";
+    EXPECT_EQ(questionOwner, real.window.windowHandle()) << "the question belongs to the print dialog";
     QFile earlier(proposed);
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("the printout of yesterday"));
@@ -267,5 +283,47 @@ TEST(Seams, APrintoutStartsOnTheLocalesPaperInItsOwnOrientation)
     PrinterSeam::setPdfOutput({});
     EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_TRUE(printer->pageLayout().pageSize().isEquivalentTo(expected));
+    QLocale::setDefault(before);
+}
+
+// Faults: in German, "0.1" typed as a margin in the print dialog gave 1,00
+// and "30.5" gave 30,00: the point, the German thousands sign, was dropped.
+TEST(Seams, AMarginTakesBothDecimalSigns)
+{
+    const struct {
+        const char* locale;
+        const char* typed;
+        double value;
+    } cases[] = {{"de_DE", "0.1", 0.1}, {"de_DE", "30.5", 30.5}, {"de_DE", "12,5", 12.5},
+                 // Letter's margins in inches.
+                 {"en_US", "0,1", 0.1}, {"en_US", "1,25", 1.25}, {"en_US", "0.5", 0.5}};
+    const QLocale before;
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        RealPrintDialog real;
+        double typed = -1;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            // The margins stand in the dialog's properties.
+            QTimer::singleShot(0, [&, dialog] {
+                auto* properties = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                auto* margin =
+                    properties ? properties->findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin")) : nullptr;
+                if (margin) {
+                    margin->setFocus();
+                    margin->selectAll();
+                    QTest::keyClicks(margin, QString::fromLatin1(c.typed));
+                    typed = margin->value();
+                }
+                if (properties)
+                    properties->reject();
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+            });
+            dialog->findChild<QPushButton*>(QStringLiteral("properties"))->click();
+        });
+        Prompt::ask(real.request);
+        EXPECT_NEAR(typed, c.value, 1e-9) << c.locale << " \"" << c.typed << "\"";
+    }
     QLocale::setDefault(before);
 }

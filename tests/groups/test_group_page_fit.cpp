@@ -777,4 +777,52 @@ TEST_F(PrintedGroupPage, EveryNameStandsByTheRuleAtEveryMargin)
         }
 }
 
+// Fault: a page whose groups take several sheets carried its own heading
+// ("Ergebnisse Gruppe 1 - 8") on each, also on the sheet of groups 5 to 8,
+// and no sheet said which it was. Eight groups of long names at 30 mm, in
+// German on A4 and in English on Letter.
+TEST_F(PrintedGroupPage, EachSheetNamesItsOwnGroupsAndItsPlace)
+{
+    namedRound(QVector<int>(8, 4), true);
+    for (const Paper& paper : kPapers) {
+        SCOPED_TRACE(paper.name);
+        state().LanguageIndex = paper.language;
+        auto* p = openWindow<frmRRTabellen_print>("frmRRTabellen_print");
+        ASSERT_TRUE(p);
+        const QSize area = printableArea(QPageSize(paper.size), 30);
+        const int sheets = p->pageCount(area);
+        ASSERT_GT(sheets, 1);
+        const QString group = p->groupLabel(1)->text().section(QLatin1Char(' '), 0, 0);
+        for (int sheet = 0; sheet < sheets; ++sheet) {
+            RecordedPage recorded(area, 96, 96);
+            {
+                QPainter painter(&recorded);
+                p->paintPage(painter, area, sheet);
+            }
+            // The heading comes first; the groups' labels name the sheet's groups.
+            QStringList texts;
+            QVector<int> groups;
+            for (const RecordedPage::Text& t : std::as_const(recorded.texts)) {
+                texts << t.text;
+                if (t.text.startsWith(group + QLatin1Char(' ')))
+                    groups << t.text.section(QLatin1Char(' '), 1, 1).toInt();
+            }
+            ASSERT_FALSE(groups.isEmpty());
+            const QString own = groups.size() == 1 ? QString::number(groups.front())
+                                                   : QStringLiteral("%1 - %2").arg(groups.front()).arg(groups.back());
+            const QString place =
+                (paper.language == 1 ? QStringLiteral("Blatt %1 von %2") : QStringLiteral("Sheet %1 of %2"))
+                    .arg(sheet + 1)
+                    .arg(sheets);
+            const QString shown = texts.join(QLatin1Char(' '));
+            const QString heading = shown.left(shown.indexOf(place) + place.size());
+            EXPECT_TRUE(heading.endsWith(QStringLiteral("Gruppe %1 - Herbstcup / Vorrunde 2 - %2").arg(own, place)))
+                << "sheet " << sheet + 1 << ": " << shown.left(160).toStdString();
+        }
+        WindowRegistry::closeAll();
+        flush();
+    }
+    state().LanguageIndex = 1;
+}
+
 }  // namespace kordavin::test

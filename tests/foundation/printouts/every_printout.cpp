@@ -77,15 +77,18 @@ void PrintoutsFixture::SetUp()
 
 RecordingPrinter::RecordingPrinter(std::shared_ptr<RecordedPrintout> into)
     : QPrinter(QPrinter::HighResolution), into_(std::move(into)), page_(std::make_unique<RecordedPage>(QSize(1, 1), 96, 96)),
-      starts_{0}
+      starts_{0}, outlineStarts_{0}
 {
 }
 
 RecordingPrinter::~RecordingPrinter()
 {
     starts_.append(page_->texts.size());
-    for (qsizetype i = 0; i + 1 < starts_.size(); ++i)
+    outlineStarts_.append(page_->outlines.size());
+    for (qsizetype i = 0; i + 1 < starts_.size(); ++i) {
         into_->pages.append(page_->texts.mid(starts_[i], starts_[i + 1] - starts_[i]));
+        into_->outlines.append(page_->outlines.mid(outlineStarts_[i], outlineStarts_[i + 1] - outlineStarts_[i]));
+    }
 }
 
 QPaintEngine* RecordingPrinter::paintEngine() const { return page_->paintEngine(); }
@@ -93,6 +96,7 @@ QPaintEngine* RecordingPrinter::paintEngine() const { return page_->paintEngine(
 bool RecordingPrinter::newPage()
 {
     starts_.append(page_->texts.size());
+    outlineStarts_.append(page_->outlines.size());
     return true;
 }
 
@@ -180,7 +184,7 @@ void printEveryStep(const QString& deskName, const std::function<void(QWidget*)>
     settle();
 }
 
-QStringList giveEveryPlayerALongName(int length)
+QStringList giveEveryPlayerALongName(int shortest, int longest)
 {
     const auto words = [](const char* text) { return QString::fromUtf8(text).split(QLatin1Char(' ')); };
     static const QStringList surnames = words("Schwarzenberger Hohenzollern Lichtenberger Wittgenstein Frauenfelder "
@@ -203,6 +207,7 @@ QStringList giveEveryPlayerALongName(int length)
     }();
     for (int i = 0; i < ids.size(); ++i) {
         const int a = i % 16, b = (i / 16) % 16;
+        const int length = longest > shortest ? shortest + i % (longest - shortest + 1) : shortest;
         const QString surname = surnames[a] + QLatin1Char('-') + secondNames[b];
         QString given = firstNames[(a + b) % 16] + QLatin1Char(' ') + moreNames[a % moreNames.size()];
         for (int k = 1; surname.size() + 1 + given.size() < length; ++k)

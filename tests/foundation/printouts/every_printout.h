@@ -50,6 +50,7 @@ LongEventNames giveTheEventLongNames(const manual::DemoEvent& event);
 // in on the paper (see RecordedPage).
 struct RecordedPrintout {
     QVector<QVector<RecordedPage::Text>> pages;
+    QVector<QVector<QRectF>> outlines;  // the frames of its fields, page by page
 };
 
 // A printer that keeps what is painted on it instead of printing it: the
@@ -66,6 +67,7 @@ private:
     std::shared_ptr<RecordedPrintout> into_;
     std::unique_ptr<RecordedPage> page_;  // every page's texts, one page after the other
     QVector<qsizetype> starts_;           // where each page's texts start
+    QVector<qsizetype> outlineStarts_;    // and its outlines
 };
 
 // A test of printouts: every print request is answered with a PDF file of its
@@ -148,8 +150,9 @@ void printEveryStep(const QString& deskName, const std::function<void(QWidget*)>
 // and several first names make them ("Schwarzenberger-Oberländer
 // Friedrich-Wilhelm Johannes …"), in the master data and in every copy the
 // tournaments keep; each name starts differently within its first 30
-// characters. Returns the names as "surname first names".
-QStringList giveEveryPlayerALongName(int length);
+// characters. Returns the names as "surname first names". With `longest`,
+// the players' names take the lengths from `length` to `longest` in turn.
+QStringList giveEveryPlayerALongName(int length, int longest = 0);
 
 // The text of a PDF page without its blanks and line breaks, and where each
 // of its characters stands in the page's text.

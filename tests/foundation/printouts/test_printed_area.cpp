@@ -27,6 +27,7 @@
 #include <QPageSize>
 #include <QPdfDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 using namespace kordavin;
@@ -78,18 +79,27 @@ QVector<PlayerName> playerNames()
 // What a text shows of the players' names: nothing wrong, or how a name in
 // it gave way against the name rule. A name may stand whole (surname
 // first, or first names first as the Tarvolin lists write them) or as its
-// surname with initials ("Meier-Lüdenscheidt C."); a name cut ("Meier-Lüden…")
-// or shown as its surname alone is judged, with the texts it stands with
-// (" - ", " / ", ": ") apart. A name cut is right only where its surname
-// with the first initial is wider than the room its field gives it
-// (`field`, pixels; the clip a box's field paints a shortened name within):
-// a bracket sheet's box, which a sheet on one page cannot widen.
-QString nameFault(const QString& text, const QFont& font, double perAdvance, double field,
-                  const QVector<PlayerName>& players)
+// surname with initials ("Meier-Lüdenscheidt C. J."); a name cut
+// ("Meier-Lüden…") or shown as its surname alone is judged, with the texts
+// it stands with (" - ", " / ", ": ") apart. The surname alone is right only
+// where the surname with the first initial does not fit the room its field
+// gives it (`room`, page pixels; 0 where none is known) in the least printed
+// type, and a cut surname only where the surname alone does not.
+QString nameFault(const RecordedPage::Text& t, double room, const QVector<PlayerName>& players)
 {
     static const QRegularExpression apart(QStringLiteral(" [-/] |: "));
-    static const QRegularExpression initials(QStringLiteral("^( \\p{Lu}\\p{Ll}*\\.)+$"));
-    for (QString part : text.split(apart)) {
+    static const QRegularExpression initials(QStringLiteral("^( \\p{Lu}\\p{Ll}*\\.?)+$"));
+    // A text's width in the least printed type, in page pixels.
+    QFont least = t.font;
+    least.setPointSizeF(t.font.pointSizeF() * kLeastPrintedPoints / std::max(t.points, 0.01));
+    const double advance = QFontMetricsF(t.font).horizontalAdvance(t.text);
+    const double perAdvance = advance > 0 ? t.box.width() / advance : 1;
+    const auto wider = [&](const QString& s) {
+        // Within two pixels: a text measured on another device than its
+        // field's may take one or two more.
+        return room > 0 && QFontMetricsF(least).horizontalAdvance(s) * perAdvance > room - 2;
+    };
+    for (QString part : t.text.split(apart)) {
         part = part.trimmed();
         const bool cut = part.endsWith(QChar(0x2026));
         const QString stem = cut ? part.chopped(1).trimmed() : part;
@@ -104,7 +114,11 @@ QString nameFault(const QString& text, const QFont& font, double perAdvance, dou
             const qsizetype at = stem.indexOf(n.surname);
             if (at >= 0 && (at == 0 || !stem.at(at - 1).isLetter())) {
                 const QString after = stem.mid(at + n.surname.size());
-                if (!cut && initials.match(after).hasMatch()) {
+                // Its first names' initials after it, or before it where
+                // the first names come first ("J. Roth").
+                const QString before = QLatin1Char(' ') + stem.left(at).trimmed();
+                if (!cut && (initials.match(after).hasMatch() ||
+                             (after.isEmpty() && at > 0 && initials.match(before).hasMatch()))) {
                     shown = true;
                     break;
                 }
@@ -120,23 +134,54 @@ QString nameFault(const QString& text, const QFont& font, double perAdvance, dou
         }
         if (shown || !broken)
             continue;
-        // The narrowest the name rule shows it: what stands before the
-        // surname, the surname and the initial of the first names.
+        // What stands before the surname, the surname, and the initial of
+        // the first names: the narrowest the rule shows before it cuts.
         const qsizetype at = std::max<qsizetype>(0, stem.indexOf(broken->surname.left(3)));
-        const QString narrowest = stem.left(at) + broken->surname + QLatin1Char(' ') + broken->given.left(1) +
-                                  QLatin1Char('.');
-        // Within two pixels: a text measured on another device than its
-        // field's may take one or two more.
-        if (field > 0 && QFontMetrics(font).horizontalAdvance(narrowest) * perAdvance > field - 2)
+        const QString surname = stem.left(at) + broken->surname;
+        const QString narrowest = surname + QLatin1Char(' ') + broken->given.left(1) + QLatin1Char('.');
+        if (wider(cut ? surname : narrowest))
             continue;
-        return QStringLiteral("\"%1\" where the rule shows \"%2\"").arg(part, narrowest);
+        return QStringLiteral("\"%1\" where the rule shows \"%2\"").arg(part, cut ? surname : narrowest);
     }
     return {};
 }
 
+// The room a printed text had in its field (page pixels): its clip, or
+// within the smallest frame around its start as much as it keeps free at
+// its left; 0 where it stands in no field.
+double roomOf(const RecordedPage::Text& t, const QVector<QRectF>& frames)
+{
+    double room = t.clip.isNull() ? 0 : t.clip.width();
+    const QRectF* field = nullptr;
+    const QPointF start(t.box.left() + 0.5, t.box.center().y());
+    for (const QRectF& f : frames)
+        if (f.contains(start) && (!field || f.width() < field->width()))
+            field = &f;
+    if (field) {
+        const double inside = field->width() - 2 * (t.box.left() - field->left());
+        room = room > 0 ? std::min(room, inside) : inside;
+    }
+    return room;
+}
+
 }  // namespace
 
-class PrintedPages : public OnPaperFixture<DialogMargins> {};
+class PrintedPages : public OnPaperFixture<DialogMargins> {
+protected:
+    // Every printout of the event, in the paper's language with the margins
+    // of the dialog, painted on a recording printer (recorded_).
+    void recordEveryPrintout()
+    {
+        sql(QStringLiteral("update a_system set sy_lgidx = ?"), {GetParam().paper.language});
+        mod_language::LoadGlobalTexts();
+        printerMarginsMm_ = GetParam().mm;
+        recordPrintouts();
+        printEveryStep(kControlDeskName, {}, {});
+        printEveryStep(rankings::kRankingDeskName, {}, {});
+        ASSERT_EQ(recorded_.size(), printed_.size());
+        ASSERT_GE(printed_.size(), 20);
+    }
+};
 
 // Faults: the sheets and the results page of a group stage set their own
 // margins of 10 mm on the printer after the dialog had closed, and printed
@@ -226,15 +271,7 @@ TEST_P(PrintedPages, EveryTextIsWholeAndReadableAtEveryMargin)
     ASSERT_NO_FATAL_FAILURE(buildEventThatPrintsEverything(&event));
     giveTheEventLongNames(event);
     const QVector<PlayerName> players = playerNames();
-    sql(QStringLiteral("update a_system set sy_lgidx = ?"), {GetParam().paper.language});
-    mod_language::LoadGlobalTexts();
-    printerMarginsMm_ = GetParam().mm;
-    recordPrintouts();
-
-    printEveryStep(kControlDeskName, {}, {});
-    printEveryStep(rankings::kRankingDeskName, {}, {});
-    ASSERT_EQ(recorded_.size(), printed_.size());
-    ASSERT_GE(printed_.size(), 20);
+    ASSERT_NO_FATAL_FAILURE(recordEveryPrintout());
 
     // "ca. 20:15": the planned start, with its hours and minutes.
     const QString circa = state().texts.TxtCirca;
@@ -257,10 +294,7 @@ TEST_P(PrintedPages, EveryTextIsWholeAndReadableAtEveryMargin)
                     if (!time.match(t.text).hasMatch())
                         faults << where + QStringLiteral(": a time cut");
                 }
-                // The page's pixels to a text's own.
-                const double advance = QFontMetrics(t.font).horizontalAdvance(t.text);
-                const double perAdvance = advance > 0 ? t.box.width() / advance : 1;
-                const QString name = nameFault(t.text, t.font, perAdvance, onSheet ? t.clip.width() : 0, players);
+                const QString name = nameFault(t, onSheet ? t.clip.width() : 0, players);
                 if (!name.isEmpty())
                     faults << where + QStringLiteral(": ") + name;
             }
@@ -268,6 +302,60 @@ TEST_P(PrintedPages, EveryTextIsWholeAndReadableAtEveryMargin)
     // The planned starts of the double knock-out sheet of 16.
     EXPECT_GE(times, 6);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// Faults: the game list cut names of 28 to 32 characters where a second
+// line, or their surname with initials, had room; the final table, the
+// schedules, the player list and the Tarvolin lists cut longer ones with
+// "…" where their surname with initials had room. Names of 28 to 32 and of
+// 56 to 60 characters.
+TEST_P(PrintedPages, EveryNameKeepsItsSurnameAndInitials)
+{
+    HomeFolder home;
+    manual::DemoEvent event;
+    ASSERT_NO_FATAL_FAILURE(buildEventThatPrintsEverything(&event));
+    for (const auto& [shortest, longest] : {std::pair{28, 32}, std::pair{56, 60}}) {
+        SCOPED_TRACE(::testing::Message() << "names of " << shortest << " to " << longest << " characters");
+        giveEveryPlayerALongName(shortest, longest);
+        const QVector<PlayerName> players = playerNames();
+        printed_.clear();
+        recorded_.clear();
+        ASSERT_NO_FATAL_FAILURE(recordEveryPrintout());
+
+        QStringList faults;
+        QSet<QString> printouts;  // those that printed names
+        for (int i = 0; i < printed_.size(); ++i)
+            for (int page = 0; page < recorded_[i]->pages.size(); ++page) {
+                const QVector<RecordedPage::Text>& texts = recorded_[i]->pages[page];
+                // A name on two lines, the one under the other: its surname
+                // and its first names.
+                const auto twoLines = [&](qsizetype over, qsizetype under) {
+                    if (over < 0 || under >= texts.size())
+                        return false;
+                    const RecordedPage::Text& a = texts[over];
+                    const double down = texts[under].box.top() - a.box.top();
+                    RecordedPage::Text both = a;
+                    both.text += QLatin1Char(' ') + texts[under].text;
+                    return std::abs(texts[under].box.left() - a.box.left()) < 1 && down > 0 &&
+                           down < 2 * a.box.height() && nameFault(both, 0, players).isEmpty();
+                };
+                for (qsizetype k = 0; k < texts.size(); ++k) {
+                    const RecordedPage::Text& t = texts[k];
+                    const QString name = nameFault(t, roomOf(t, recorded_[i]->outlines.value(page)), players);
+                    if (!name.isEmpty() && !twoLines(k, k + 1) && !twoLines(k - 1, k))
+                        faults << QStringLiteral("%1, page %2 (%3 pt): %4")
+                                      .arg(printed_[i].name)
+                                      .arg(page + 1)
+                                      .arg(t.points, 0, 'f', 2)
+                                      .arg(name);
+                    if (std::any_of(players.cbegin(), players.cend(),
+                                    [&](const PlayerName& p) { return t.text.contains(p.surname.left(12)); }))
+                        printouts.insert(printed_[i].name.section(QLatin1Char(' '), 0, 0));
+                }
+            }
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " names:\n" << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GE(printouts.size(), 5) << QStringList(printouts.values()).join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Papers, PrintedPages, ::testing::ValuesIn(kDialogMargins),

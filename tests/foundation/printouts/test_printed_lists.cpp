@@ -1,8 +1,9 @@
 // Lists on paper with names of 60 characters, in German on A4 and in English
 // on the Letter paper of a United States locale: every name on every list
 // (final tables, the Tarvolin lists, coin money, game lists, score sheets,
-// player lists, round-robin results, rankings) stands whole or ends in "…",
-// never cut inside a letter; the final table's, the Tarvolin list's and the
+// player lists, round-robin results, rankings) stands whole, on a second
+// line or as its surname with initials, or ends in "…", never cut inside a
+// letter; the final table's, the Tarvolin list's and the
 // ranking list's name columns take the width the page has free; a list's
 // heading stands on one line; the Tarvolin list's footer ends on the paper.
 #include "every_printout.h"
@@ -40,18 +41,22 @@ struct Shown {
     qsizetype matched;  // characters of it the page shows
 };
 
-// Every name on the page, judged: whole and printed to its last letter, or
-// its start followed by "…" printed whole; on a page that follows the name
-// rule (`byRule`, as the bracket sheets do) also its surname with its first
-// names shortened ("Schwarzenberger-Lindqvist F."). Counts the names found
-// and those that end in "…".
+// Every name on the page, judged: whole and printed to its last letter (on
+// one line, or on two, which counts as shortened), or its start followed by
+// "…" printed whole; on a page that follows the name rule (`byRule`, as every
+// list and sheet does) also its surname with its first names shortened
+// ("Schwarzenberger-Lindqvist F.") or on the next line. Counts the names
+// found and those shortened.
 void judgeNames(QPdfDocument& pdf, int page, const QImage& img, const QStringList& names, const QString& printout,
                 QStringList* faults, int* found, int* shortened, bool byRule = false)
 {
     const SqueezedText text = squeezedText(pdf, page);
     QHash<QString, QStringList> byStart;
-    for (const QString& n : names)
+    QHash<QString, QString> written;  // each name as written, by its squeezed text
+    for (const QString& n : names) {
         byStart[squeeze(n).left(12)] << squeeze(n);
+        written.insert(squeeze(n), n);
+    }
     for (auto it = byStart.cbegin(); it != byStart.cend(); ++it) {
         for (qsizetype pos = text.text.indexOf(it.key()); pos >= 0; pos = text.text.indexOf(it.key(), pos + 1)) {
             Shown best{{}, 0};
@@ -68,9 +73,18 @@ void judgeNames(QPdfDocument& pdf, int page, const QImage& img, const QStringLis
             if (best.matched == best.name.size()) {
                 if (!endInked(img, textBox(pdf, page, text, end - 1, end - 1), 1, kPxPerPt))
                     *faults << where.arg(best.name) + QStringLiteral(" not printed to its last letter");
+                // Whole on two lines: its first letter's line and another.
+                if (textBox(pdf, page, text, pos, end - 1).height() > 1.5 * textBox(pdf, page, text, pos, pos).height())
+                    ++*shortened;
             } else if (byRule && end < text.text.size() && text.text.at(end) == QLatin1Char('.') &&
-                       best.matched > squeeze(best.name.section(QLatin1Char(' '), 0, 0)).size()) {
+                       best.matched > squeeze(written.value(best.name).section(QLatin1Char(' '), 0, 0)).size()) {
                 // The surname whole, the first names by their first letters.
+                ++*shortened;
+            } else if (byRule &&
+                       best.matched == squeeze(written.value(best.name).section(QLatin1Char(' '), 0, 0)).size() &&
+                       text.text.contains(squeeze(written.value(best.name).section(QLatin1Char(' '), 1)))) {
+                // The surname on one line, the first names on the next.
+                ++*shortened;
             } else if (end < text.text.size() && text.text.at(end) == kEllipsis) {
                 ++*shortened;
                 if (!endInked(img, textBox(pdf, page, text, end, end), 1, kPxPerPt))
@@ -143,10 +157,8 @@ TEST_P(PrintedLists, NoNameIsCutMidLetter)
             }
             const QImage img = pdf.render(page, (size * kPxPerPt).toSize());
             int shortened = 0;
-            // The results page of a group stage shortens names by the name
-            // rule, as the bracket sheets do.
-            const bool groupPage = p.name.startsWith(QLatin1String("Ergebnisse")) || p.name.startsWith(QLatin1String("Results"));
-            judgeNames(pdf, page, img, tarvolin ? firstNamesFirst : names, p.name, &faults, &found, &shortened, groupPage);
+            // Every list shortens names by the name rule, as the sheets do.
+            judgeNames(pdf, page, img, tarvolin ? firstNamesFirst : names, p.name, &faults, &found, &shortened, true);
             if (page > 0)
                 continue;
             // The final table's and the ranking list's heading on one line.
