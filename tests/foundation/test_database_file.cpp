@@ -1366,10 +1366,15 @@ TEST_F(DatabaseFile, AFileMovedOrReplacedWhileOpenTakesNoWriteAndLeavesTheNewFil
                                           "300) INSERT INTO Vereine (v_name) SELECT 'Club ' || i FROM n"),
                   "");
         const QByteArray replacementBytes = fileHash(replacement);
+        // In WAL mode, kept so by another program that has it open.
+        std::optional<RawProgram> keeper;
         if (c.wal) {
             ASSERT_EQ(readAfresh(dbPath(), "PRAGMA journal_mode = WAL"), "wal");
+            keeper.emplace(dbPath());
+            ASSERT_EQ(keeper->read("select count(*) from a_system"), "1");
         }
         ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+        ASSERT_EQ(readOn(kdb::handleOf(Db::connection()), "PRAGMA journal_mode"), c.wal ? "wal" : "delete");
         state().LanguageIndex = c.language;
         ASSERT_TRUE(save("Saved before"));
         // Taken away under the program.
@@ -1405,6 +1410,7 @@ TEST_F(DatabaseFile, AFileMovedOrReplacedWhileOpenTakesNoWriteAndLeavesTheNewFil
         EXPECT_EQ(readAfresh(dbPath(), "select count(*) from Vereine WHERE v_name NOT LIKE 'Club %'", true), "0");
         // ... and once it ended, as the next start does.
         Db::close();
+        keeper.reset();
         state().LanguageIndex = 1;
         EXPECT_EQ(fileHash(dbPath()), replacementBytes);
         EXPECT_EQ(readAfresh(dbPath(), "PRAGMA integrity_check"), "ok");
