@@ -262,6 +262,7 @@ void Db::close()
     if (st().logHoldsOurs)
         emptyTheLog();
     st().moved = false;
+    st().openedPath.clear();
     st().openedFile.reset();
     st().logHoldsOurs = false;
     for (sqlite3_stmt** kept : {&st().dataVersion, &st().beginRead, &st().endRead, &st().dropRead})

@@ -76,9 +76,10 @@ struct DbState {
     // on the way): nothing more is read or written through the connection,
     // nor anything at the path or beside it (fileMoved).
     bool moved = false;
-    // What the path named when the connection opened it (through every
-    // symbolic link): the device and number of that file; none where the
-    // look failed then.
+    // The path the connection opened, and what it named then (through
+    // every symbolic link): the device and number of that file; none where
+    // the look failed then.
+    QByteArray openedPath;
     std::optional<std::pair<quint64, quint64>> openedFile;
     // The write-ahead log may still hold commits of the connection's own
     // (emptyTheLog).

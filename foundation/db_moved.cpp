@@ -60,9 +60,10 @@ constexpr int kLookAgainAfterMs = 50;
 // program is idle.
 constexpr int kEmptyAgainAfterMs = 1000;
 
-// The device and number of the file the path names now, through every
-// symbolic link; nothing where the look fails. Through SQLite's own status
-// call, which it uses for its look too (and tests may replace).
+// The device and number of the file the path the connection opened names
+// now, through every symbolic link; nothing where the look fails. Through
+// SQLite's own status call, which it uses for its look too (and tests may
+// replace).
 std::optional<std::pair<quint64, quint64>> fileAtThePath()
 {
 #ifdef Q_OS_UNIX
@@ -73,7 +74,7 @@ std::optional<std::pair<quint64, quint64>> fileAtThePath()
         if (const sqlite3_syscall_ptr own = vfs->xGetSystemCall(vfs, "stat"))
             call = reinterpret_cast<StatusCall>(own);
     struct stat status {};
-    if (call(QFile::encodeName(Db::databaseFile()).constData(), &status) != 0)
+    if (call(st().openedPath.constData(), &status) != 0)
         return std::nullopt;
     return std::pair<quint64, quint64>(quint64(status.st_dev), quint64(status.st_ino));
 #else
@@ -154,7 +155,11 @@ QString movedText()
            QLatin1Char(' ') + Db::databaseFile();
 }
 
-void noteTheOpenedFile() { st().openedFile = fileAtThePath(); }
+void noteTheOpenedFile()
+{
+    st().openedPath = QFile::encodeName(Db::databaseFile());
+    st().openedFile = fileAtThePath();
+}
 
 void leaveTheLog(QSqlDatabase& db)
 {
