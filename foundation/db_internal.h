@@ -325,13 +325,17 @@ bool fileMoved();
 bool refusedAsMoved(bool read);
 // What the user is told then.
 QString movedText();
-// After a commit of the connection's own, and where logHoldsOurs at a look,
-// when the program is idle and at the close: a write-ahead log is
-// checkpointed into the file the connection has open and emptied, without
-// waiting; where another program's reader or writer keeps it from that,
-// it is tried again later. Never once the file moved; nothing in a file
-// kept with a rollback journal.
+// After the open's commits, and where logHoldsOurs when the program is idle
+// and at the close: a write-ahead log is checkpointed into the file the
+// connection has open and emptied, without waiting; where another
+// program's reader or writer keeps it from that, it is tried again while
+// the program is idle. Never once the file moved; nothing in a file kept
+// with a rollback journal.
 void emptyTheLog();
+// After a commit of the connection's own: emptyTheLog(), unless the log
+// could not be emptied before (another program's reader still keeps it so,
+// most likely); then it is left to the next try while the program is idle.
+void emptyTheLogAfterACommit();
 
 // db_messages.cpp
 // What kind of trouble the last failed call on a connection met.

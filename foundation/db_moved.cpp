@@ -31,8 +31,10 @@
 // has it open in WAL mode (or sets it so later), every commit of the
 // program is checkpointed right after it and the log emptied (TRUNCATE),
 // without waiting; where another program's reader or writer keeps that
-// from completing, it is tried again at every look and when the program is
-// idle, never once the file moved.
+// from completing, it is tried again while the program is idle and at the
+// close, never once the file moved. Not at the next commit: a checkpoint
+// goes through the whole log each time, which grows with every save for
+// as long as the reader stays.
 #include "db_internal.h"
 
 #include "seams.h"
@@ -207,13 +209,18 @@ bool fileMoved()
 
 bool refusedAsMoved(bool read)
 {
-    if (fileMoved()) {
-        fail(movedText(), {}, read);
-        return true;
-    }
-    if (st().logHoldsOurs && mayEmptyNow(handleOf(Db::connection())))
+    if (!fileMoved())
+        return false;
+    fail(movedText(), {}, read);
+    return true;
+}
+
+void emptyTheLogAfterACommit()
+{
+    if (st().logHoldsOurs)
+        tryAgainWhenIdle();
+    else
         emptyTheLog();
-    return false;
 }
 
 void emptyTheLog()

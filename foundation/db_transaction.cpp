@@ -230,7 +230,7 @@ bool Db::transaction(const std::function<bool()>& work)
                 // now at the path: the user hears that it is not there.
                 if (fileMoved())
                     return fail(movedText(), {});
-                emptyTheLog();
+                emptyTheLogAfterACommit();
             }
             return true;
         }

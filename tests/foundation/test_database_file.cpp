@@ -18,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <cerrno>
@@ -1487,8 +1488,8 @@ TEST_F(DatabaseFile, AReplacedFileKeepsWhatAnotherProgramSavedToIt)
 // transaction (a backup under way, a browser) waited 90 ms for the log to be
 // emptied, which the reader kept from completing. Beside a reader, in WAL
 // mode and with a rollback journal, a save waits for nothing (no pause at
-// all); the log it could not empty is emptied at the next look once the
-// reader is done.
+// all); the log it could not empty is emptied while the program is idle,
+// once the reader is done.
 TEST_F(DatabaseFile, ASaveBesideAnotherProgramsReaderWaitsForNothing)
 {
     for (const bool wal : {false, true}) {
@@ -1517,6 +1518,7 @@ TEST_F(DatabaseFile, ASaveBesideAnotherProgramsReaderWaitsForNothing)
             EXPECT_EQ(reader.read("select count(*) from Vereine"), "0");
             EXPECT_GT(QFileInfo(log).size(), 0);
             ASSERT_EQ(reader.read("commit"), "");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(log).size() == 0; }, 60000));
         }
         Db::endAction();
         EXPECT_EQ(count(QStringLiteral("Vereine")), 3);
