@@ -116,8 +116,8 @@ bool mayEmptyNow(sqlite3* handle)
            !st().catchingUp && st().transactionDepth == 0;
 }
 
-// A log that could not be emptied is tried again once the program is idle
-// (the event loop's timer; a look tries too).
+// A log that could not be emptied is tried again once the program is idle:
+// by the event loop's timer, every kEmptyAgainAfterMs while it stays so.
 void tryAgainWhenIdle()
 {
     static QPointer<QTimer> timer;
