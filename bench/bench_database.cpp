@@ -11,14 +11,19 @@
 #include "foundation/db_internal.h"
 #include "foundation/german_collation.h"
 #include "foundation/module1.h"
+#include "foundation/seams.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <string>
 
 using namespace kordavin;
 
@@ -370,6 +375,162 @@ BENCHMARK(BM_PlainCopyOfTheGames)
     ->Arg(1000)
     ->Arg(10000)
     ->Iterations(kColdIterations)
+    ->Unit(benchmark::kMillisecond);
+
+
+// A save beside another program that has the file open: one club stored,
+// as the club window stores it. The file is kept with a rollback journal or
+// in WAL mode (another program had it open in WAL mode when the program
+// opened it, so it stays so). With a reader, that other program holds a
+// read transaction across the saves (WAL: a browser, a backup under way);
+// with a rollback journal, where a read transaction holds every writer
+// off, it reads the file before each save and then holds it open. Range:
+// WAL (0 or 1), a reader (0 or 1), the played tournaments (0, 1,000 or
+// 10,000).
+class SaveBesideAnotherProgram {
+public:
+    SaveBesideAnotherProgram(bool wal, bool reader, int tournaments) : wal_(wal), reader_(reader)
+    {
+        dir_ = bench::openFreshDatabase();
+        // A wait of the program's is a real one here.
+        wait::setPauseHandler({});
+        file_ = kdb::Db::databaseFile();
+        kdb::Db::close();
+        const QString played = playedFile(tournaments);
+        QFile::remove(file_);
+        QFile::copy(played, file_);
+        QFile::setPermissions(file_, QFile::ReadOwner | QFile::WriteOwner);
+        const QByteArray path = QFile::encodeName(file_);
+        if (wal) {
+            sqlite3* setter = nullptr;
+            sqlite3_open(path.constData(), &setter);
+            sqlite3_exec(setter, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+            sqlite3_close(setter);
+        }
+        sqlite3_open(path.constData(), &other_);
+        sqlite3_open(path.constData(), &floor_);
+        sqlite3_busy_timeout(floor_, 5000);
+        otherReads();
+        Module1::OpenDatabase();
+        if (reader_ && wal_)
+            run(other_, "BEGIN; SELECT count(*) FROM Vereine");
+    }
+    ~SaveBesideAnotherProgram()
+    {
+        kdb::Db::close();
+        sqlite3_finalize(insert_);
+        sqlite3_close(floor_);
+        sqlite3_close(other_);
+        wait::setPauseHandler([](int) {});
+    }
+    // Before each save, outside the time measured.
+    void beforeASave() const
+    {
+        if (reader_ && !wal_)
+            otherReads();
+    }
+    // The save through the program.
+    void save()
+    {
+        const QString name = QStringLiteral("Verein %1").arg(++saved_);
+        if (!kdb::Db::transaction(
+                [&] { return kdb::Db::exec(QStringLiteral("INSERT INTO Vereine (v_name) VALUES (?)"), {name}); }))
+            qFatal("the save failed");
+    }
+    // The same commit, bare, on a connection of its own.
+    void saveBare()
+    {
+        if (!insert_)
+            sqlite3_prepare_v2(floor_, "INSERT INTO Vereine (v_name) VALUES (?)", -1, &insert_, nullptr);
+        const std::string name = "Verein " + std::to_string(++saved_);
+        run(floor_, "BEGIN IMMEDIATE");
+        sqlite3_bind_text(insert_, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(insert_) != SQLITE_DONE)
+            qFatal("bare insert: %s", sqlite3_errmsg(floor_));
+        sqlite3_reset(insert_);
+        run(floor_, "COMMIT");
+    }
+    std::string label(int tournaments) const
+    {
+        return std::string(wal_ ? "WAL" : "rollback journal") + (reader_ ? ", beside a reader, " : ", no reader, ") +
+               std::to_string(tournaments) + " tournaments";
+    }
+    // What the program keeps in its log after the saves, in pages.
+    static double logPages(const QString& file)
+    {
+        return double(QFileInfo(file + QStringLiteral("-wal")).size()) / 4096.0;
+    }
+    QString file() const { return file_; }
+
+private:
+    static void run(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql, sqlite3_errmsg(db));
+    }
+    void otherReads() const { run(other_, "SELECT count(*) FROM Vereine"); }
+    // A file of the program's with `tournaments` played tournaments, made
+    // once for each count and copied for every benchmark.
+    static QString playedFile(int tournaments)
+    {
+        static QTemporaryDir dir;
+        static QMap<int, QString> made;
+        if (!made.contains(tournaments)) {
+            const QString file = kdb::Db::databaseFile();
+            if (tournaments > 0)
+                fillHistory(file, tournaments);
+            const QString copy = dir.filePath(QStringLiteral("played-%1.db").arg(tournaments));
+            QFile::copy(file, copy);
+            made.insert(tournaments, copy);
+        }
+        return made.value(tournaments);
+    }
+
+    bool wal_;
+    bool reader_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString file_;
+    sqlite3* other_ = nullptr;
+    sqlite3* floor_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    int saved_ = 0;
+};
+
+void BM_SaveBesideAnotherProgram(benchmark::State& state)
+{
+    const int tournaments = int(state.range(2));
+    SaveBesideAnotherProgram file(state.range(0) != 0, state.range(1) != 0, tournaments);
+    for (auto _ : state) {
+        state.PauseTiming();
+        file.beforeASave();
+        state.ResumeTiming();
+        file.save();
+    }
+    state.counters["log pages"] = SaveBesideAnotherProgram::logPages(file.file());
+    state.SetLabel(file.label(tournaments));
+}
+BENCHMARK(BM_SaveBesideAnotherProgram)
+    ->ArgNames({"wal", "reader", "tournaments"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1000, 10000}})
+    ->Unit(benchmark::kMillisecond);
+
+// The floor of the save above: the same commit on a connection of its own,
+// bare (BEGIN IMMEDIATE, the insert, COMMIT), beside the same reader.
+void BM_SaveBesideAnotherProgramFloor(benchmark::State& state)
+{
+    const int tournaments = int(state.range(1));
+    SaveBesideAnotherProgram file(state.range(0) != 0, true, tournaments);
+    for (auto _ : state) {
+        state.PauseTiming();
+        file.beforeASave();
+        state.ResumeTiming();
+        file.saveBare();
+    }
+    state.SetLabel(file.label(tournaments) + ", bare SQL");
+}
+BENCHMARK(BM_SaveBesideAnotherProgramFloor)
+    ->ArgNames({"wal", "tournaments"})
+    ->ArgsProduct({{0, 1}, {0, 1000, 10000}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -254,10 +254,16 @@ void Db::close()
 {
     waitOver();
     endPicture();
-    // SQLite checkpoints no log at the close of a file that has moved.
+    // A file that moved is left as it is, the log beside its path too
+    // (fileMoved keeps SQLite's own checkpoint at the close off it); else
+    // what is left of the program's commits in a log goes into the file.
+    if (!st().readOnly && handleOf(connection()))
+        fileMoved();
     if (st().logHoldsOurs)
-        emptyTheLog(false);
+        emptyTheLog();
     st().moved = false;
+    st().openedPath.clear();
+    st().openedFile.reset();
     st().logHoldsOurs = false;
     for (sqlite3_stmt** kept : {&st().dataVersion, &st().beginRead, &st().endRead, &st().dropRead})
         if (*kept)
@@ -395,6 +401,7 @@ bool Db::open()
         qCWarning(lcDatabase).noquote() << "open failed:" << db.lastError().text();
         return fail(openFailed(), {});
     }
+    noteTheOpenedFile();
     // A wait for another program that holds the file goes in short steps
     // and is shown: while the file opens by the start-up window, later by
     // the window the user works in (see Db::setBusyTimeout).
@@ -418,6 +425,9 @@ bool Db::open()
         close();
         return failOpening(file, int(trouble), {});
     }
+    // Nothing of the program's is to lie in a log beside the path.
+    if (!readOnly)
+        leaveTheLog(db);
     // A page cache that holds what an event day's windows read (SQLite's
     // own 2 MB would read a large history's rankings from the file at every
     // opening); it takes memory only as pages are read.
@@ -539,7 +549,7 @@ bool Db::open()
     // Copies that could not be made are made at the next look.
     st().seenVersion = !copies || copies->ok ? version : -1;
     // What the open's own transactions committed leaves the log too.
-    emptyTheLog(false);
+    emptyTheLog();
     if (readOnly) {
         qCInfo(lcDatabase) << "opened" << file << "for reading only";
         QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 1"));

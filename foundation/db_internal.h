@@ -10,8 +10,8 @@
 //   db_catchup.cpp      the look for other programs' commits, and the picture
 //                       of the file that reads see;
 //   db_moved.cpp        a file moved, replaced or deleted under the
-//                       program, and the write-ahead log kept empty of the
-//                       program's commits;
+//                       program, and the program's commits kept out of a
+//                       write-ahead log;
 //   db_copies.cpp       the temporary copies of a file open for reading only
 //                       and the statements that make them;
 //   db_messages.cpp     the user's texts, and how a failure is told;
@@ -37,6 +37,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #ifndef Q_OS_UNIX
 #include <QLockFile>
@@ -71,9 +72,15 @@ struct DbState {
     // (PRAGMA query_only), so that the file stays as it is.
     bool damaged = false;
     // The path no longer names the file the connection opened (another
-    // program moved, replaced or deleted it): nothing more is read or
-    // written through the connection (fileMoved).
+    // program moved, replaced or deleted it, or repointed a symbolic link
+    // on the way): nothing more is read or written through the connection,
+    // nor anything at the path or beside it (fileMoved).
     bool moved = false;
+    // The path the connection opened, and what it named then (through
+    // every symbolic link): the device and number of that file; none where
+    // the look failed then.
+    QByteArray openedPath;
+    std::optional<std::pair<quint64, quint64>> openedFile;
     // The write-ahead log may still hold commits of the connection's own
     // (emptyTheLog).
     bool logHoldsOurs = false;
@@ -304,21 +311,31 @@ bool showParts(QSqlDatabase& db, const QVector<TableParts>& parted, QString* err
 bool dropCopies(QSqlDatabase& db, QString* error);
 
 // db_moved.cpp
+// Right after the connection opened the file: notes what its path names.
+void noteTheOpenedFile();
+// Where no other program has the file open, a file kept in WAL mode is
+// given a rollback journal (see db_moved.cpp); else it stays as it is.
+void leaveTheLog(QSqlDatabase& db);
 // Whether the connection's path no longer names the file it opened: true
 // from the look that found the file moved, replaced or deleted on, until
-// the connection closes.
+// the connection closes. A look that says so is looked at again once.
 bool fileMoved();
 // At a look, and before a commit: where the file moved, the action is
 // refused and the user told (fail(); `read`: as a failure of reading).
 bool refusedAsMoved(bool read);
 // What the user is told then.
 QString movedText();
-// After a commit of the connection's own, and where logHoldsOurs at a look
-// and the close: a write-ahead log is checkpointed into the file the
-// connection has open and emptied; `wait`: for another program's reader
-// or writer that keeps it from that, briefly. Nothing in a file kept with
-// a rollback journal.
-void emptyTheLog(bool wait);
+// After the open's commits, and where logHoldsOurs when the program is idle
+// and at the close: a write-ahead log is checkpointed into the file the
+// connection has open and emptied, without waiting; where another
+// program's reader or writer keeps it from that, it is tried again while
+// the program is idle. Never once the file moved; nothing in a file kept
+// with a rollback journal.
+void emptyTheLog();
+// After a commit of the connection's own: emptyTheLog(), unless the log
+// could not be emptied before (another program's reader still keeps it so,
+// most likely); then it is left to the next try while the program is idle.
+void emptyTheLogAfterACommit();
 
 // db_messages.cpp
 // What kind of trouble the last failed call on a connection met.

@@ -225,8 +225,13 @@ bool Db::transaction(const std::function<bool()>& work)
             // What the look found is brought in now.
             if (look.version)
                 st().seenVersion = *look.version;
-            if (!inner)
-                emptyTheLog(true);
+            if (!inner) {
+                // A file moved during the commit took it, never the one
+                // now at the path: the user hears that it is not there.
+                if (fileMoved())
+                    return fail(movedText(), {});
+                emptyTheLogAfterACommit();
+            }
             return true;
         }
         // Another program holds the file, the disk is full, ...: nothing was

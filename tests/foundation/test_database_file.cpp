@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
@@ -17,15 +18,19 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -1238,17 +1243,13 @@ TEST_F(DatabaseFile, ASecondCopyOnTheSameFileIsRefusedBeforeItTouchesIt)
 
 namespace {
 
-// What a statement gives on a connection of its own, as another program or
-// the next start opens the file (`readOnly`: without writing into it or
-// the files beside it), one line per row; "failed" where it failed.
-std::string readAfresh(const QString& file, const char* sql, bool readOnly = false)
+// What a statement gives on the connection `db` (its first column), one
+// line per row; "failed" where it failed.
+std::string readOn(sqlite3* db, const char* sql)
 {
-    sqlite3* db = nullptr;
     std::string out;
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    if (!db || sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
         out = "failed";
     } else {
         int rc = SQLITE_ROW;
@@ -1260,8 +1261,60 @@ std::string readAfresh(const QString& file, const char* sql, bool readOnly = fal
             out = "failed";
     }
     sqlite3_finalize(statement);
+    return out;
+}
+
+// What a statement gives on a connection of its own, as another program or
+// the next start opens the file (`readOnly`: without writing into it or
+// the files beside it), one line per row; "failed" where it failed.
+std::string readAfresh(const QString& file, const char* sql, bool readOnly = false)
+{
+    sqlite3* db = nullptr;
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const std::string out =
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags, nullptr) == SQLITE_OK ? readOn(db, sql)
+                                                                                               : "failed";
     sqlite3_close(db);
     return out;
+}
+
+// Another program on the file with a connection of its own (the stock
+// sqlite3 tool, a database browser), open until it is closed.
+class RawProgram {
+public:
+    explicit RawProgram(const QString& file)
+    {
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~RawProgram() { sqlite3_close(db_); }
+    RawProgram(const RawProgram&) = delete;
+    RawProgram& operator=(const RawProgram&) = delete;
+    // What a statement gives, as readOn.
+    std::string read(const char* sql) { return readOn(db_, sql); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Stores a club as the club window does; false when the program refused.
+bool saveAClub(const char* club)
+{
+    return Db::transaction(
+        [&] { return Db::exec(QStringLiteral("insert into Vereine (v_name) values (?)"), {QString::fromLatin1(club)}); });
+}
+
+// The program's database file, new and closed, with nothing beside it;
+// `wal`: another program put it in WAL mode.
+void newClosedFile(const QString& file, bool wal)
+{
+    Db::close();
+    for (const char* beside : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(file + QLatin1String(beside));
+    ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+    Db::close();
+    if (wal) {
+        ASSERT_EQ(readAfresh(file, "PRAGMA journal_mode = WAL"), "wal");
+    }
 }
 
 }  // namespace
@@ -1297,10 +1350,7 @@ TEST_F(DatabaseFile, AFileMovedOrReplacedWhileOpenTakesNoWriteAndLeavesTheNewFil
     const QString replacement = elsewhere.filePath(QStringLiteral("replacement.db"));
     const QString away = elsewhere.filePath(QStringLiteral("away.db"));
     const QByteArray path = QFile::encodeName(dbPath());
-    const auto save = [](const char* club) {
-        return Db::transaction(
-            [&] { return Db::exec(QStringLiteral("insert into Vereine (v_name) values (?)"), {QString::fromLatin1(club)}); });
-    };
+    const auto save = saveAClub;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.wal ? "write-ahead log, " : "rollback journal, ") << int(c.away));
         // A new file of the program's, and another one of the program's with
@@ -1317,10 +1367,15 @@ TEST_F(DatabaseFile, AFileMovedOrReplacedWhileOpenTakesNoWriteAndLeavesTheNewFil
                                           "300) INSERT INTO Vereine (v_name) SELECT 'Club ' || i FROM n"),
                   "");
         const QByteArray replacementBytes = fileHash(replacement);
+        // In WAL mode, kept so by another program that has it open.
+        std::optional<RawProgram> keeper;
         if (c.wal) {
             ASSERT_EQ(readAfresh(dbPath(), "PRAGMA journal_mode = WAL"), "wal");
+            keeper.emplace(dbPath());
+            ASSERT_EQ(keeper->read("select count(*) from a_system"), "1");
         }
         ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+        ASSERT_EQ(readOn(kdb::handleOf(Db::connection()), "PRAGMA journal_mode"), c.wal ? "wal" : "delete");
         state().LanguageIndex = c.language;
         ASSERT_TRUE(save("Saved before"));
         // Taken away under the program.
@@ -1356,6 +1411,7 @@ TEST_F(DatabaseFile, AFileMovedOrReplacedWhileOpenTakesNoWriteAndLeavesTheNewFil
         EXPECT_EQ(readAfresh(dbPath(), "select count(*) from Vereine WHERE v_name NOT LIKE 'Club %'", true), "0");
         // ... and once it ended, as the next start does.
         Db::close();
+        keeper.reset();
         state().LanguageIndex = 1;
         EXPECT_EQ(fileHash(dbPath()), replacementBytes);
         EXPECT_EQ(readAfresh(dbPath(), "PRAGMA integrity_check"), "ok");
@@ -1367,6 +1423,247 @@ TEST_F(DatabaseFile, AFileMovedOrReplacedWhileOpenTakesNoWriteAndLeavesTheNewFil
                       "Saved before");
         }
     }
+}
+
+// Fault: a file renamed over the program's WAL file (a restore, a sync
+// tool), which a third program (the stock sqlite3, a browser) opened and
+// committed a change to and kept open: at the next click the program,
+// having seen the move, checkpointed the log beside the path, which held
+// the third program's commit to the new file, into the file taken away and
+// emptied it; the new file lost the change, and the third program read the
+// old value again. Once the file moved, nothing of the program touches the
+// path or what lies beside it, neither at a click nor at its end: the third
+// program's change stays in the new file, whether the program's file stayed
+// in WAL mode (another program had it open when the program opened it) or
+// was given a rollback journal, and whether the third program is still
+// open when the program ends or not.
+TEST_F(DatabaseFile, AReplacedFileKeepsWhatAnotherProgramSavedToIt)
+{
+    QTemporaryDir elsewhere;
+    const QString replacement = elsewhere.filePath(QStringLiteral("replacement.db"));
+    for (const bool keptInWal : {false, true})
+        for (const bool click : {false, true})
+            for (const bool thirdStaysOpen : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "kept in WAL " << keptInWal << ", click " << click
+                                                << ", third program open at the end " << thirdStaysOpen);
+                ASSERT_NO_FATAL_FAILURE(newClosedFile(dbPath(), true));
+                QFile::remove(replacement);
+                ASSERT_TRUE(QFile::copy(dbPath(), replacement));
+                std::optional<RawProgram> keeper;
+                if (keptInWal) {
+                    keeper.emplace(dbPath());
+                    ASSERT_EQ(keeper->read("select count(*) from Vereine"), "0");
+                }
+                ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+                EXPECT_EQ(readOn(kdb::handleOf(Db::connection()), "PRAGMA journal_mode"), keptInWal ? "wal" : "delete");
+                ASSERT_TRUE(saveAClub("Saved before"));
+                ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(dbPath()).constData()),
+                          0);
+                std::optional<RawProgram> third(std::in_place, dbPath());
+                ASSERT_EQ(third->read("insert into Vereine (v_name) values ('Third') returning v_name"), "Third");
+                prompts_->clear();
+                if (click) {
+                    Db::endAction();
+                    EXPECT_FALSE(saveAClub("Saved after"));
+                    EXPECT_EQ(prompts_->count(), 1);
+                    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("verschoben, ersetzt oder gelöscht")))
+                        << prompts_->lastText().toStdString();
+                }
+                EXPECT_EQ(third->read("select group_concat(v_name) from Vereine"), "Third");
+                if (!thirdStaysOpen)
+                    third.reset();
+                // The program ends.
+                Db::close();
+                if (third) {
+                    EXPECT_EQ(third->read("select group_concat(v_name) from Vereine"), "Third");
+                }
+                third.reset();
+                keeper.reset();
+                EXPECT_EQ(readAfresh(dbPath(), "select group_concat(v_name) from Vereine"), "Third");
+                EXPECT_EQ(readAfresh(dbPath(), "PRAGMA integrity_check"), "ok");
+            }
+}
+
+// Fault: every save of a WAL file beside another program's open read
+// transaction (a backup under way, a browser) waited 90 ms for the log to be
+// emptied, which the reader kept from completing. Beside a reader, in WAL
+// mode and with a rollback journal, a save waits for nothing (no pause at
+// all); the log it could not empty is emptied while the program is idle,
+// once the reader is done.
+TEST_F(DatabaseFile, ASaveBesideAnotherProgramsReaderWaitsForNothing)
+{
+    for (const bool wal : {false, true}) {
+        SCOPED_TRACE(wal ? "WAL" : "rollback journal");
+        ASSERT_NO_FATAL_FAILURE(newClosedFile(dbPath(), wal));
+        // Open when the program opens the file: a WAL file stays so.
+        RawProgram reader(dbPath());
+        ASSERT_EQ(reader.read("select count(*) from Vereine"), "0");
+        ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+        ASSERT_EQ(readOn(kdb::handleOf(Db::connection()), "PRAGMA journal_mode"), wal ? "wal" : "delete");
+        // With a rollback journal a read transaction holds every writer off:
+        // the reader reads before each save instead.
+        if (wal) {
+            ASSERT_EQ(reader.read("begin"), "");
+        }
+        pauses_.clear();
+        for (const char* club : {"One", "Two", "Three"}) {
+            Db::endAction();
+            ASSERT_EQ(reader.read("select count(*) >= 0 from Vereine"), "1");
+            EXPECT_TRUE(saveAClub(club));
+        }
+        EXPECT_EQ(pauses_, QVector<int>());
+        EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+        const QString log = dbPath() + QStringLiteral("-wal");
+        if (wal) {
+            EXPECT_EQ(reader.read("select count(*) from Vereine"), "0");
+            EXPECT_GT(QFileInfo(log).size(), 0);
+            ASSERT_EQ(reader.read("commit"), "");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(log).size() == 0; }, 60000));
+        }
+        Db::endAction();
+        EXPECT_EQ(count(QStringLiteral("Vereine")), 3);
+        EXPECT_EQ(QFileInfo(log).size(), 0);
+        EXPECT_EQ(pauses_, QVector<int>());
+        Db::close();
+    }
+}
+
+// Fault: a data file reached through a symbolic link that another program
+// repointed while the program ran took the next save, reported stored, into
+// the link's old target: the file the user's path names stayed unchanged.
+// A repointed link counts as a moved file: one message, and neither file is
+// written.
+TEST_F(DatabaseFile, AFileReachedThroughARepointedLinkCountsAsMoved)
+{
+    const QString first = dbPath();
+    const QString second = dir_->filePath(QStringLiteral("second.db"));
+    const QString link = dir_->filePath(QStringLiteral("link.db"));
+    Db::close();
+    ASSERT_TRUE(QFile::copy(first, second));
+    ASSERT_EQ(::symlink(QFile::encodeName(first).constData(), QFile::encodeName(link).constData()), 0);
+    Db::setDatabaseFile(link);
+    ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+    ASSERT_TRUE(saveAClub("Saved before"));
+    const QByteArray firstBytes = fileHash(first);
+    const QByteArray secondBytes = fileHash(second);
+    // Repointed at once, as a tool does: a new link renamed over the old one.
+    const QString newLink = dir_->filePath(QStringLiteral("new-link.db"));
+    ASSERT_EQ(::symlink(QFile::encodeName(second).constData(), QFile::encodeName(newLink).constData()), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(newLink).constData(), QFile::encodeName(link).constData()), 0);
+    prompts_->clear();
+    Db::endAction();
+    EXPECT_FALSE(saveAClub("Saved after"));
+    EXPECT_FALSE(Db::reading([] { Db::scalar(QStringLiteral("select count(*) from Vereine")); }));
+    EXPECT_EQ(prompts_->count(), 1);
+    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("verschoben, ersetzt oder gelöscht")))
+        << prompts_->lastText().toStdString();
+    Db::close();
+    EXPECT_EQ(fileHash(first), firstBytes);
+    EXPECT_EQ(fileHash(second), secondBytes);
+    EXPECT_EQ(readAfresh(first, "select group_concat(v_name) from Vereine"), "Saved before");
+}
+
+namespace {
+
+// SQLite's status call on the file (the one its look whether the file moved
+// makes, as the program's own does), failing for the program's database
+// file while `failures` last, as a network share's hiccup fails it.
+struct FailingStatus {
+    static int& failures()
+    {
+        static int left = 0;
+        return left;
+    }
+    static int call(const char* path, struct stat* status)
+    {
+        if (failures() > 0 && QByteArray(path).endsWith("/pokalan_ml.db")) {
+            --failures();
+            errno = EIO;
+            return -1;
+        }
+        return ::stat(path, status);
+    }
+    explicit FailingStatus(int times)
+    {
+        failures() = times;
+        vfs()->xSetSystemCall(vfs(), "stat", reinterpret_cast<sqlite3_syscall_ptr>(&FailingStatus::call));
+    }
+    ~FailingStatus()
+    {
+        vfs()->xSetSystemCall(vfs(), "stat", nullptr);
+        failures() = 0;
+    }
+    static sqlite3_vfs* vfs() { return sqlite3_vfs_find(nullptr); }
+};
+
+}  // namespace
+
+// Fault: one failed look at the file's status (a network share's hiccup)
+// marked the file moved for good and forced a restart. A look that fails
+// once is looked at again (after a short pause): the save goes on without
+// a message. One that keeps failing counts as a moved file.
+TEST_F(DatabaseFile, AStatusLookThatFailsOnceIsLookedAtAgain)
+{
+    {
+        const FailingStatus hiccup(1);
+        Db::endAction();
+        EXPECT_TRUE(saveAClub("Saved"));
+        EXPECT_EQ(FailingStatus::failures(), 0);
+    }
+    EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+    EXPECT_EQ(pauses_.size(), 1);
+    EXPECT_EQ(count(QStringLiteral("Vereine")), 1);
+    {
+        const FailingStatus gone(1000);
+        Db::endAction();
+        EXPECT_FALSE(saveAClub("Not saved"));
+    }
+    EXPECT_EQ(prompts_->count(), 1);
+    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("verschoben, ersetzt oder gelöscht")))
+        << prompts_->lastText().toStdString();
+}
+
+// Fault: a file renamed over the program's between the look before a save's
+// commit and the commit itself took the save into the file taken away, and
+// the save was reported stored. The commit lands in the file the program
+// had open, never in the new one, and the user hears once that it is not in
+// the file at the path.
+TEST_F(DatabaseFile, AFileMovedDuringASavesCommitKeepsTheSaveOutOfTheNewFile)
+{
+    const QString replacement = dir_->filePath(QStringLiteral("replacement.db"));
+    const QString away = dir_->filePath(QStringLiteral("away.db"));
+    Db::close();
+    ASSERT_TRUE(QFile::copy(dbPath(), replacement));
+    const QByteArray replacementBytes = fileHash(replacement);
+    ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+    struct Move {
+        QByteArray path, away, replacement;
+        bool done = false;
+    } move{QFile::encodeName(dbPath()), QFile::encodeName(away), QFile::encodeName(replacement)};
+    sqlite3* program = kdb::handleOf(Db::connection());
+    sqlite3_commit_hook(
+        program,
+        [](void* m) {
+            auto* move = static_cast<Move*>(m);
+            if (!std::exchange(move->done, true)) {
+                ::rename(move->path.constData(), move->away.constData());
+                ::rename(move->replacement.constData(), move->path.constData());
+            }
+            return 0;
+        },
+        &move);
+    prompts_->clear();
+    Db::endAction();
+    EXPECT_FALSE(saveAClub("During the commit"));
+    sqlite3_commit_hook(program, nullptr, nullptr);
+    EXPECT_TRUE(move.done);
+    EXPECT_EQ(prompts_->count(), 1);
+    EXPECT_TRUE(prompts_->lastText().contains(QStringLiteral("verschoben, ersetzt oder gelöscht")))
+        << prompts_->lastText().toStdString();
+    Db::close();
+    EXPECT_EQ(fileHash(dbPath()), replacementBytes);
+    EXPECT_EQ(readAfresh(dbPath(), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(readAfresh(away, "select group_concat(v_name) from Vereine"), "During the commit");
 }
 
 // Fault: with two writers some saves failed at once with "database is

@@ -947,16 +947,16 @@ TEST_F(PlacingsFollowTheGames, NothingIsBroughtInStepUnderAStatementInTheMiddleO
     const GameRow final = readGame(game).value_or(GameRow{});
     const qint32 loser = final.games1 > final.games2 ? final.player2.spielerid : final.player1.spielerid;
     kdb::Db::close();
-    {
-        OtherProgram wal(dbPath());
-        ASSERT_TRUE(wal.run(QStringLiteral("PRAGMA journal_mode = WAL")));
-    }
+    // The other program has the file open in WAL mode when the program
+    // opens it: the file stays so.
+    OtherProgram other(dbPath());
+    ASSERT_TRUE(other.run(QStringLiteral("PRAGMA journal_mode = WAL")));
+    ASSERT_TRUE(other.run(QStringLiteral("select count(*) from a_system")));
     ASSERT_TRUE(Module1::OpenDatabase());
     prompts_->clear();
     const QString placings = QStringLiteral("select Spielerid || '|' || Platz from T_Tabelle where Pokalanid = ? and "
                                             "Rundenid = ? ORDER BY Platz, id");
     const std::string before = lines(placings, {round.pokalanId, round.rundenId});
-    OtherProgram other(dbPath());
     std::optional<kdb::Rows> rows = kdb::Db::query(placings, {round.pokalanId, round.rundenId});
     ASSERT_TRUE(rows);
     ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Games1 = Games2, Games2 = Games1 where "

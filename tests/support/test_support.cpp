@@ -522,6 +522,14 @@ std::unique_ptr<AnotherWriter> DbFixture::reopenAs(const QString& played, FileKi
         QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     if (!Module1::OpenDatabase())
         return nullptr;
+    // A WAL file stays so only where another program has it open as the
+    // program opens it, as the other one here has.
+    if (kind == FileKind::Wal) {
+        QSqlQuery mode(kdb::Db::connection());
+        if (!mode.exec(QStringLiteral("PRAGMA journal_mode")) || !mode.next() ||
+            mode.value(0).toString() != QStringLiteral("wal"))
+            return nullptr;
+    }
     return other;
 }
 
