@@ -72,7 +72,10 @@ struct ReadOnlyLacks {
 // taken for a table or column the file lacks. A file open for reading only
 // (`readOnly` given) is compared only: where its layout is older, `readOnly`
 // receives what its copies make up (Outcome::ReadOnlyOlder; the copies of
-// db_copies.cpp make it), so that it reads as the upgrade would leave it.
+// db_copies.cpp make it), so that it reads as the upgrade would leave it;
+// its layout is read at the open and then again only when its schema or
+// user version changed: the copies made anew after another program's
+// commit do not read it again.
 // The steps of the upgrade are told to the open's listener
 // (OpenStage::Upgrading). `inStep`, where given, runs in the upgrade's
 // transaction after it (the work the upgraded file holds for the commit
