@@ -833,6 +833,23 @@ TEST_F(DatabaseFile, OneForeignCommitToAReadOnlyFileMakesItsCopiesOnceNotAtEvery
     EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
 }
 
+// A read-only file's layout is compared once per open and again when
+// another program changed it: a table another program dropped meanwhile is
+// read as the upgrade would make it up (empty), not missed by the reads.
+TEST_F(DatabaseFile, AReadOnlyFileWhoseLayoutAnotherProgramChangesIsComparedAgain)
+{
+    Db::close();
+    AnotherProgramOnAReadOnlyFile other(dbPath());
+    ASSERT_TRUE(Module1::OpenDatabase());
+    ASSERT_TRUE(Db::isReadOnly());
+    prompts_->clear();
+    EXPECT_EQ(Db::scalar(QStringLiteral("select count(*) from Automaten"), {}, -1).toInt(), 0);
+    ASSERT_TRUE(other.writer.run(QStringLiteral("DROP TABLE Automaten")));
+    Db::endAction();
+    EXPECT_EQ(Db::scalar(QStringLiteral("select count(*) from Automaten"), {}, -1).toInt(), 0);
+    EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+}
+
 namespace {
 
 // The winner of each final of the tournaments 1 to `tournaments` (by its
