@@ -198,9 +198,14 @@ bool run(QSqlDatabase& db, const QString& sql, QString* error, const QVariantLis
 // upgraded becomes part of a statement.
 std::optional<QString> identifier(const QString& name, QString* error)
 {
+    // The shipped names never change: each is looked for once (the copies
+    // of a read-only file ask for the same ones at every catch-up).
+    thread_local QHash<QString, QString> accepted;
+    if (const auto it = accepted.constFind(name); it != accepted.cend())
+        return *it;
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (plain.match(name).hasMatch() && isShippedName(name))
-        return QLatin1Char('"') + name + QLatin1Char('"');
+        return *accepted.insert(name, QLatin1Char('"') + name + QLatin1Char('"'));
     qCWarning(lcDatabase).noquote() << "upgrade refused the name" << name;
     if (error)
         *error = QStringLiteral("unknown name ") + name;
@@ -578,6 +583,8 @@ Outcome compareAndBring(QSqlDatabase& db, QString* engineText, const std::functi
     if (!read)
         return Outcome::Failed;
     const Layout& have = *read;
+    if (readOnly)
+        readOnly->fileColumns = have.columns;
     if (!have.tableSql.contains(QStringLiteral("a_system")))
         return Outcome::Foreign;
     int version = 0;
