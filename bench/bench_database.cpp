@@ -205,15 +205,24 @@ BENCHMARK(BM_ReadNothingChanged)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // (writable file), or the temporary copies brought up to date (read-only
 // file). Range 0: read-only; range 1: the played tournaments (1, 1,000 or
 // 10,000, each of three rounds with their placings).
+// A fresh database of `tournaments` played tournaments whose placings the
+// file keeps, closed; it lives as long as the returned folder.
+std::unique_ptr<QTemporaryDir> closedHistory(int tournaments, QString& file)
+{
+    auto dir = bench::openFreshDatabase();
+    file = kdb::Db::databaseFile();
+    kdb::Db::close();
+    fillHistory(file, tournaments);
+    keepHistoryPlacings(file);
+    return dir;
+}
+
 void BM_ReadAfterAnotherProgramsChange(benchmark::State& state)
 {
     const bool readOnly = state.range(0) != 0;
     const int tournaments = int(state.range(1));
-    auto dir = bench::openFreshDatabase();
-    const QString file = kdb::Db::databaseFile();
-    kdb::Db::close();
-    fillHistory(file, tournaments);
-    keepHistoryPlacings(file);
+    QString file;
+    const auto dir = closedHistory(tournaments, file);
     if (readOnly)
         QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     Module1::OpenDatabase();
@@ -248,11 +257,8 @@ BENCHMARK(BM_ReadAfterAnotherProgramsChange)
 void BM_ReadAfterAnotherProgramsChangeFloor(benchmark::State& state)
 {
     const int tournaments = int(state.range(0));
-    auto dir = bench::openFreshDatabase();
-    const QString file = kdb::Db::databaseFile();
-    kdb::Db::close();
-    fillHistory(file, tournaments);
-    keepHistoryPlacings(file);
+    QString file;
+    const auto dir = closedHistory(tournaments, file);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         qFatal("the floor's connection did not open");

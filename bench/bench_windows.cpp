@@ -534,20 +534,14 @@ void measurePokalaneFind(benchmark::State& st, int tournaments, int col)
     Clock::setNow({});
 }
 
-// The floor of the search in the name column: its statements for the whole
-// name typed, in SQLite alone, run to their last row.
-void measurePokalaneFindStatement(benchmark::State& st, int tournaments)
+// A search's statements in SQLite alone on the program's connection, each
+// run to its last row with every value read as text (`pattern` bound to
+// the first value where a statement takes one), at every iteration.
+void runStatementsAlone(benchmark::State& st, std::initializer_list<const char*> statements,
+                        const QByteArray& pattern = {})
 {
-    useDatabase(tournaments);
-    const QString typed = lastTournamentName();
     const QVariant handle = Db::connection().driver()->handle();
     sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
-    const char* statements[] = {
-        "select Pokalanid, Pokalanbezeichnung from Pokalane WHERE Pokalanbezeichnung LIKE ?1 ESCAPE '\\' "
-        "ORDER BY Pokalanbezeichnung COLLATE NOCASE, Pokalanid",
-        "select Pokalanid, Pokalanbezeichnung from Pokalane WHERE typeof(Pokalanbezeichnung) <> 'text' OR "
-        "length(CAST(Pokalanbezeichnung AS BLOB)) <> length(Pokalanbezeichnung) ORDER BY Pokalanid"};
-    const QByteArray pattern = (typed.toCaseFolded() + QLatin1Char('%')).toUtf8();
     for (auto _ : st) {
         qint64 sum = 0;
         for (const char* sql : statements) {
@@ -555,33 +549,6 @@ void measurePokalaneFindStatement(benchmark::State& st, int tournaments)
             sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
             if (sqlite3_bind_parameter_count(stmt) > 0)
                 sqlite3_bind_text(stmt, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                sum += sqlite3_column_int64(stmt, 0) + sqlite3_column_bytes(stmt, 1);
-            sqlite3_finalize(stmt);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-}
-
-// The floor of the search in another column than the name: the two
-// statements it reads every tournament's and every round's row by, in
-// SQLite alone, run to their last row with every value read as text.
-void measurePokalaneFindCellsStatement(benchmark::State& st, int tournaments)
-{
-    useDatabase(tournaments);
-    const QVariant handle = Db::connection().driver()->handle();
-    sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
-    const char* statements[] = {
-        "select Pokalanid, Pokalanbezeichnung, aktiv, tarvolin, spielg, spielgr, spielgg, zeitmgm from Pokalane "
-        "ORDER BY 1",
-        "select id, Pokalanid, Rundenid, Rundenbezeichnung, Disziplin, Modus, rlschemaid, rlschemabez, Gewinnspiele, "
-        "Gewinnsaetze, Gruppen, Spieler, weiter, SetzVerein, SetzTeam, dvdifp, dvdifg, dvwong, referee, refall, "
-        "startgeld, ewspiele, ewbetrag, gestartet from Pokalanrunden ORDER BY 1"};
-    for (auto _ : st) {
-        qint64 sum = 0;
-        for (const char* sql : statements) {
-            sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
             const int columns = sqlite3_column_count(stmt);
             while (sqlite3_step(stmt) == SQLITE_ROW)
                 for (int c = 0; c < columns; ++c)
@@ -590,6 +557,35 @@ void measurePokalaneFindCellsStatement(benchmark::State& st, int tournaments)
         }
         benchmark::DoNotOptimize(sum);
     }
+}
+
+// The floor of the search in the name column: its statements for the whole
+// name typed, in SQLite alone, run to their last row.
+void measurePokalaneFindStatement(benchmark::State& st, int tournaments)
+{
+    useDatabase(tournaments);
+    const QString typed = lastTournamentName();
+    runStatementsAlone(
+        st,
+        {"select Pokalanid, Pokalanbezeichnung from Pokalane WHERE Pokalanbezeichnung LIKE ?1 ESCAPE '\\' "
+         "ORDER BY Pokalanbezeichnung COLLATE NOCASE, Pokalanid",
+         "select Pokalanid, Pokalanbezeichnung from Pokalane WHERE typeof(Pokalanbezeichnung) <> 'text' OR "
+         "length(CAST(Pokalanbezeichnung AS BLOB)) <> length(Pokalanbezeichnung) ORDER BY Pokalanid"},
+        (typed.toCaseFolded() + QLatin1Char('%')).toUtf8());
+}
+
+// The floor of the search in another column than the name: the two
+// statements it reads every tournament's and every round's row by, in
+// SQLite alone, run to their last row.
+void measurePokalaneFindCellsStatement(benchmark::State& st, int tournaments)
+{
+    useDatabase(tournaments);
+    runStatementsAlone(
+        st, {"select Pokalanid, Pokalanbezeichnung, aktiv, tarvolin, spielg, spielgr, spielgg, zeitmgm from Pokalane "
+             "ORDER BY 1",
+             "select id, Pokalanid, Rundenid, Rundenbezeichnung, Disziplin, Modus, rlschemaid, rlschemabez, "
+             "Gewinnspiele, Gewinnsaetze, Gruppen, Spieler, weiter, SetzVerein, SetzTeam, dvdifp, dvdifg, dvwong, "
+             "referee, refall, startgeld, ewspiele, ewbetrag, gestartet from Pokalanrunden ORDER BY 1"});
 }
 
 }  // namespace
