@@ -210,15 +210,24 @@ BENCHMARK(BM_ReadNothingChanged)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // (writable file), or the temporary copies brought up to date (read-only
 // file). Range 0: read-only; range 1: the played tournaments (1, 1,000 or
 // 10,000, each of three rounds with their placings).
+// A fresh database of `tournaments` played tournaments whose placings the
+// file keeps, closed; it lives as long as the returned folder.
+std::unique_ptr<QTemporaryDir> closedHistory(int tournaments, QString& file)
+{
+    auto dir = bench::openFreshDatabase();
+    file = kdb::Db::databaseFile();
+    kdb::Db::close();
+    fillHistory(file, tournaments);
+    keepHistoryPlacings(file);
+    return dir;
+}
+
 void BM_ReadAfterAnotherProgramsChange(benchmark::State& state)
 {
     const bool readOnly = state.range(0) != 0;
     const int tournaments = int(state.range(1));
-    auto dir = bench::openFreshDatabase();
-    const QString file = kdb::Db::databaseFile();
-    kdb::Db::close();
-    fillHistory(file, tournaments);
-    keepHistoryPlacings(file);
+    QString file;
+    const auto dir = closedHistory(tournaments, file);
     if (readOnly)
         QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     Module1::OpenDatabase();
@@ -243,6 +252,50 @@ BENCHMARK(BM_ReadAfterAnotherProgramsChange)
     ->ArgNames({"readonly", "tournaments"})
     ->ArgsProduct({{0, 1}, {1, 1000, 10000}})
     ->Unit(benchmark::kMillisecond);
+
+// The floor of the read-only case above: the bare SQL of a minimal
+// catch-up on a connection of its own to the same read-only file, after
+// the same commit of another program: in one read transaction, the look
+// (PRAGMA data_version), the due round copied into a temporary table with
+// its placings, its games read, its placings rewritten in the copy, the
+// read, and the copies dropped again. Range: the played tournaments.
+void BM_ReadAfterAnotherProgramsChangeFloor(benchmark::State& state)
+{
+    const int tournaments = int(state.range(0));
+    QString file;
+    const auto dir = closedHistory(tournaments, file);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        qFatal("the floor's connection did not open");
+    const auto exec = [db](const char* sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql, sqlite3_errmsg(db));
+    };
+    {
+        OtherProgram other(file);
+        for (auto _ : state) {
+            state.PauseTiming();
+            other.turnAFinal();
+            state.ResumeTiming();
+            exec("BEGIN; PRAGMA data_version; "
+                 "CREATE TEMP TABLE due AS SELECT Pokalanid, Rundenid FROM a_placingsdue; "
+                 "CREATE TEMP TABLE placings AS SELECT * FROM T_Tabelle WHERE (Pokalanid, Rundenid) IN "
+                 "(SELECT Pokalanid, Rundenid FROM temp.due); "
+                 "SELECT count(*) FROM T_KOSchema WHERE (Pokalanid, Rundenid) IN (SELECT Pokalanid, Rundenid FROM "
+                 "temp.due); "
+                 "DELETE FROM temp.placings; "
+                 "INSERT INTO temp.placings (Pokalanid, Rundenid, Spielerid, Nachname, Vorname, Platz) SELECT "
+                 "Pokalanid, Rundenid, Spielerid, Nachname, Vorname, 1 FROM T_Spieler WHERE (Pokalanid, Rundenid) IN "
+                 "(SELECT Pokalanid, Rundenid FROM temp.due); "
+                 "SELECT count(*) FROM temp.placings WHERE Pokalanid = 1 AND Platz = 1; "
+                 "DROP TABLE temp.placings; DROP TABLE temp.due; COMMIT");
+        }
+    }
+    sqlite3_close(db);
+    state.SetLabel(std::to_string(tournaments) + " tournaments, read-only");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+BENCHMARK(BM_ReadAfterAnotherProgramsChangeFloor)->Arg(1)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // `tournaments` played tournaments of one knock-out round each, whose 32
 // placings the file keeps, placed by one points scheme; then another

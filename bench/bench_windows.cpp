@@ -10,9 +10,9 @@
 // stayed once the window was closed again (`kept_MB`). Beside them:
 // frmRLEinzel_after_frmKOTabelle/<tournaments>, the single ranking opened
 // right after the final table was looked at; and typing in the tournament
-// administration's list to find a row (frmPokalane_find, with its floor
-// frmPokalane_find_statement and, for comparison, the search page by page in
-// a column the database does not search, frmPokalane_find_pages).
+// administration's list to find a row (frmPokalane_find in the name column,
+// with its floor frmPokalane_find_statement; frmPokalane_find_col<n> in the
+// columns 0, 4 and 19, with their floor frmPokalane_find_cells_statement).
 //
 // The databases are built once per run, only for the sizes the filter asks
 // for. The current work (the rounds the step windows show) is played through
@@ -492,8 +492,8 @@ QString lastTournamentName()
 // Typing in the tournament administration's list from its first row: in the
 // name column (`col` 2) the name of the list's last tournament, key by key in
 // quick succession (each key a search of its own, until the row shows); in
-// another column a text no row begins with, so that every page is read. The
-// time of all keys, and in the counters the slowest key (`max_key_ms`).
+// another column a text no row begins with, so that every row is compared.
+// The time of all keys, and in the counters the slowest key (`max_key_ms`).
 void measurePokalaneFind(benchmark::State& st, int tournaments, int col)
 {
     const Current& c = useDatabase(tournaments);
@@ -534,20 +534,14 @@ void measurePokalaneFind(benchmark::State& st, int tournaments, int col)
     Clock::setNow({});
 }
 
-// The floor of the search in the name column: its statements for the whole
-// name typed, in SQLite alone, run to their last row.
-void measurePokalaneFindStatement(benchmark::State& st, int tournaments)
+// A search's statements in SQLite alone on the program's connection, each
+// run to its last row with every value read as text (`pattern` bound to
+// the first value where a statement takes one), at every iteration.
+void runStatementsAlone(benchmark::State& st, std::initializer_list<const char*> statements,
+                        const QByteArray& pattern = {})
 {
-    useDatabase(tournaments);
-    const QString typed = lastTournamentName();
     const QVariant handle = Db::connection().driver()->handle();
     sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
-    const char* statements[] = {
-        "select Pokalanid, Pokalanbezeichnung from Pokalane WHERE Pokalanbezeichnung LIKE ?1 ESCAPE '\\' "
-        "ORDER BY Pokalanbezeichnung COLLATE NOCASE, Pokalanid",
-        "select Pokalanid, Pokalanbezeichnung from Pokalane WHERE typeof(Pokalanbezeichnung) <> 'text' OR "
-        "length(CAST(Pokalanbezeichnung AS BLOB)) <> length(Pokalanbezeichnung) ORDER BY Pokalanid"};
-    const QByteArray pattern = (typed.toCaseFolded() + QLatin1Char('%')).toUtf8();
     for (auto _ : st) {
         qint64 sum = 0;
         for (const char* sql : statements) {
@@ -555,12 +549,43 @@ void measurePokalaneFindStatement(benchmark::State& st, int tournaments)
             sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
             if (sqlite3_bind_parameter_count(stmt) > 0)
                 sqlite3_bind_text(stmt, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
+            const int columns = sqlite3_column_count(stmt);
             while (sqlite3_step(stmt) == SQLITE_ROW)
-                sum += sqlite3_column_int64(stmt, 0) + sqlite3_column_bytes(stmt, 1);
+                for (int c = 0; c < columns; ++c)
+                    sum += sqlite3_column_bytes(stmt, c);
             sqlite3_finalize(stmt);
         }
         benchmark::DoNotOptimize(sum);
     }
+}
+
+// The floor of the search in the name column: its statements for the whole
+// name typed, in SQLite alone, run to their last row.
+void measurePokalaneFindStatement(benchmark::State& st, int tournaments)
+{
+    useDatabase(tournaments);
+    const QString typed = lastTournamentName();
+    runStatementsAlone(
+        st,
+        {"select Pokalanid, Pokalanbezeichnung from Pokalane WHERE Pokalanbezeichnung LIKE ?1 ESCAPE '\\' "
+         "ORDER BY Pokalanbezeichnung COLLATE NOCASE, Pokalanid",
+         "select Pokalanid, Pokalanbezeichnung from Pokalane WHERE typeof(Pokalanbezeichnung) <> 'text' OR "
+         "length(CAST(Pokalanbezeichnung AS BLOB)) <> length(Pokalanbezeichnung) ORDER BY Pokalanid"},
+        (typed.toCaseFolded() + QLatin1Char('%')).toUtf8());
+}
+
+// The floor of the search in another column than the name: the two
+// statements it reads every tournament's and every round's row by, in
+// SQLite alone, run to their last row.
+void measurePokalaneFindCellsStatement(benchmark::State& st, int tournaments)
+{
+    useDatabase(tournaments);
+    runStatementsAlone(
+        st, {"select Pokalanid, Pokalanbezeichnung, aktiv, tarvolin, spielg, spielgr, spielgg, zeitmgm from Pokalane "
+             "ORDER BY 1",
+             "select id, Pokalanid, Rundenid, Rundenbezeichnung, Disziplin, Modus, rlschemaid, rlschemabez, "
+             "Gewinnspiele, Gewinnsaetze, Gruppen, Spieler, weiter, SetzVerein, SetzTeam, dvdifp, dvdifg, dvwong, "
+             "referee, refall, startgeld, ewspiele, ewbetrag, gestartet from Pokalanrunden ORDER BY 1"});
 }
 
 }  // namespace
@@ -604,7 +629,12 @@ int main(int argc, char** argv)
         add("frmPokalane_statements", measurePokalaneStatements);
         add("frmPokalane_find", [](benchmark::State& st, int t) { measurePokalaneFind(st, t, 2); });
         add("frmPokalane_find_statement", measurePokalaneFindStatement);
-        add("frmPokalane_find_pages", [](benchmark::State& st, int t) { measurePokalaneFind(st, t, 4); });
+        // The other columns by kind: a number (the column the list begins
+        // in), the mode, the points scheme's name.
+        for (const int col : {0, 4, 19})
+            add("frmPokalane_find_col" + std::to_string(col),
+                [col](benchmark::State& st, int t) { measurePokalaneFind(st, t, col); });
+        add("frmPokalane_find_cells_statement", measurePokalaneFindCellsStatement);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -16,8 +16,10 @@
 
 #include "db_upgrade.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace kdb {
@@ -198,22 +200,33 @@ std::optional<QString> fromTheParts(QSqlDatabase& db, const TableParts& parts, c
 // costs less than keeping it while they go in.
 bool indexTheParts(QSqlDatabase& db, const TableParts& parts, const QString& table, QString* error)
 {
-    static const QRegularExpression createIndex(
-        QStringLiteral("^(CREATE\\s+INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?)(\\w+)\\s+ON\\s+\\w+\\s*\\(([^)]*)\\)\\s*;?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QMap<QString, QPair<QString, QString>>& shipped = shippedLayout().indexes;
-    for (auto it = shipped.cbegin(); it != shipped.cend(); ++it) {
-        if (it.value().first != parts.table)
-            continue;
-        const QRegularExpressionMatch m = createIndex.match(it.value().second.trimmed());
-        QStringList columns;
-        for (const QString& c : m.captured(3).split(QLatin1Char(',')))
-            columns << c.trimmed();
-        if (m.hasMatch() && columns.mid(0, parts.key.size()) == parts.key)
-            return run(db, QString(it.value().second).replace(createIndex, QStringLiteral("\\1temp.\\2 ON ") + table +
-                                                                                 QStringLiteral(" (\\3)")),
-                       error);
+    // The shipped index that begins with the parts' columns, as the parts
+    // of the table are told: what comes before the table's name and what
+    // after it, found once (empty: none). The shipped layout never changes.
+    static QHash<QString, std::pair<QString, QString>> shippedIndexOf;
+    const QString told = parts.table + QLatin1Char('(') + parts.key.join(QLatin1Char(',')) + QLatin1Char(')');
+    auto known = shippedIndexOf.constFind(told);
+    if (known == shippedIndexOf.cend()) {
+        static const QRegularExpression createIndex(
+            QStringLiteral("^(CREATE\\s+INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?)(\\w+)\\s+ON\\s+\\w+\\s*\\(([^)]*)\\)\\s*;?$"),
+            QRegularExpression::CaseInsensitiveOption);
+        std::pair<QString, QString> around;
+        const QMap<QString, QPair<QString, QString>>& shipped = shippedLayout().indexes;
+        for (auto it = shipped.cbegin(); it != shipped.cend() && around.first.isEmpty(); ++it) {
+            if (it.value().first != parts.table)
+                continue;
+            const QRegularExpressionMatch m = createIndex.match(it.value().second.trimmed());
+            QStringList columns;
+            for (const QString& c : m.captured(3).split(QLatin1Char(',')))
+                columns << c.trimmed();
+            if (m.hasMatch() && columns.mid(0, parts.key.size()) == parts.key)
+                around = {m.captured(1) + QStringLiteral("temp.") + m.captured(2) + QStringLiteral(" ON "),
+                          QStringLiteral(" (") + m.captured(3) + QLatin1Char(')')};
+        }
+        known = shippedIndexOf.insert(told, around);
     }
+    if (!known->first.isEmpty())
+        return run(db, known->first + table + known->second, error);
     const auto keys = identifiers(parts.key, error);
     const auto keyIndex = copyName(parts.table, kPartIndexSuffix, error);
     return keys && keyIndex &&
@@ -222,10 +235,59 @@ bool indexTheParts(QSqlDatabase& db, const TableParts& parts, const QString& tab
                error);
 }
 
+// The shipped layout's statements as the copies run them: each table, its
+// indexes and its triggers made temporary, in the shipped order; made once,
+// as the shipped layout never changes.
+struct TemporaryStatements {
+    QHash<QString, QString> tables;
+    QVector<std::pair<QString, QString>> indexes;   // (table, statement)
+    QVector<std::pair<QString, QString>> triggers;  // (table, statement)
+};
+
+const TemporaryStatements& temporaryStatements()
+{
+    static const TemporaryStatements made = [] {
+        const QRegularExpression createTable(QStringLiteral("^CREATE\\s+TABLE\\s+"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression createIndex(
+            QStringLiteral("^(CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?)"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression createTrigger(QStringLiteral("^CREATE\\s+TRIGGER\\s+"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const Layout& ref = shippedLayout();
+        TemporaryStatements out;
+        for (auto it = ref.tableSql.cbegin(); it != ref.tableSql.cend(); ++it)
+            out.tables.insert(it.key(),
+                              QString(it.value()).replace(createTable, QStringLiteral("CREATE TEMP TABLE ")));
+        for (auto it = ref.indexes.cbegin(); it != ref.indexes.cend(); ++it)
+            out.indexes.append(
+                {it.value().first, QString(it.value().second).replace(createIndex, QStringLiteral("\\1temp."))});
+        for (auto it = ref.triggers.cbegin(); it != ref.triggers.cend(); ++it)
+            out.triggers.append(
+                {it.value().first,
+                 QString(it.value().second).replace(createTrigger, QStringLiteral("CREATE TEMP TRIGGER "))});
+        return out;
+    }();
+    return made;
+}
+
 // The temporary tables of shadowTables with their indexes and triggers.
-bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<TableParts>& parted, QString* error)
+bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<TableParts>& parted, QString* error,
+                 const QMap<QString, QVector<Column>>* fileColumns)
 {
     const Layout& ref = shippedLayout();
+    const TemporaryStatements& temporary = temporaryStatements();
+    // The temporary tables and views there are already.
+    QSet<QString> there;
+    {
+        QSqlQuery q(db);
+        const bool ran =
+            q.exec(QStringLiteral("select name from sqlite_temp_master WHERE type IN ('table', 'view') ORDER BY name"));
+        while (ran && q.next())
+            there.insert(q.value(0).toString());
+        if (!readWell(db, q, ran, error))
+            return false;
+    }
     // The tables copied whole first: the parts of the others may be told by
     // what they hold (the records of due work).
     QVector<std::pair<QString, const TableParts*>> copies;
@@ -240,39 +302,28 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<Tabl
     for (const auto& [t, parts] : copies) {
         // A table made up already (one an older layout lacks columns of) or
         // copied already stays as it is.
-        const std::optional<bool> copied =
-            found(db, QStringLiteral("select 1 from sqlite_temp_master WHERE type IN ('table', 'view') AND name = ?"),
-                  t, error);
-        if (!copied)
-            return false;
-        if (*copied)
+        if (there.contains(t))
             continue;
         const auto table = identifier(t, error);
-        if (!table || !ref.tableSql.contains(t))
+        if (!table || !temporary.tables.contains(t))
             return false;
-        static const QRegularExpression createTable(QStringLiteral("^CREATE\\s+TABLE\\s+"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-        QString create = ref.tableSql.value(t);
-        create.replace(createTable, QStringLiteral("CREATE TEMP TABLE "));
-        if (!run(db, create, error))
+        if (!run(db, temporary.tables.value(t), error))
             return false;
         made << t;
         if (!parts)
             indexed << t;
-        const std::optional<bool> inFile =
-            found(db, QStringLiteral("select 1 from main.sqlite_master WHERE type = 'table' AND name = ?"), t, error);
-        if (!inFile)
+        // The columns the file's table has; none where the file lacks it.
+        const std::optional<QVector<Column>> have =
+            fileColumns ? std::optional<QVector<Column>>(fileColumns->value(t)) : columnsOf(db, t, error);
+        if (!have)
             return false;
-        if (!*inFile) {
+        if (have->isEmpty()) {
             // Nothing to copy in parts: an empty table stands for it.
             if (parts)
                 indexed << t;
             continue;
         }
         // The rows the file holds, in the columns it has.
-        const std::optional<QVector<Column>> have = columnsOf(db, t, error);
-        if (!have)
-            return false;
         QStringList common, shipped;
         for (const Column& c : *have)
             if (containsColumn(ref.columns.value(t), c.name))
@@ -307,39 +358,28 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<Tabl
     }
     // Their indexes and triggers, once every table is there that a trigger
     // writes.
-    static const QRegularExpression createIndex(
-        QStringLiteral("^(CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?)"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression createTrigger(QStringLiteral("^CREATE\\s+TRIGGER\\s+"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-    const auto createFor = [&](const QMap<QString, QPair<QString, QString>>& shipped, const QRegularExpression& head,
-                               const QString& temporary, const QStringList& forTables) {
-        for (auto it = shipped.cbegin(); it != shipped.cend(); ++it) {
-            if (!forTables.contains(it.value().first))
-                continue;
-            QString create = it.value().second;
-            create.replace(head, temporary);
-            if (!run(db, create, error))
+    const auto createFor = [&](const QVector<std::pair<QString, QString>>& statements, const QStringList& forTables) {
+        for (const auto& [table, create] : statements)
+            if (forTables.contains(table) && !run(db, create, error))
                 return false;
-        }
         return true;
     };
-    return createFor(ref.indexes, createIndex, QStringLiteral("\\1temp."), indexed) &&
-           createFor(ref.triggers, createTrigger, QStringLiteral("CREATE TEMP TRIGGER "), made);
+    return createFor(temporary.indexes, indexed) && createFor(temporary.triggers, made);
 }
 
 }  // namespace
 
 namespace detail {
 
-bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error, const QVector<TableParts>& parted)
+bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error, const QVector<TableParts>& parted,
+                  const QMap<QString, QVector<Column>>* fileColumns)
 {
     // Whole or nothing: where a copy fails (a damaged page of the file's
     // table, say), every temporary table, index and trigger made so far goes
     // again, so that none of them (an empty table above all) hides the
     // file's own for the rest of the session.
     return wholeOrNothing(db, QStringLiteral("kordavin_shadow"), error,
-                          [&] { return makeShadows(db, tables, parted, error); });
+                          [&] { return makeShadows(db, tables, parted, error, fileColumns); });
 }
 
 bool showParts(QSqlDatabase& db, const QVector<TableParts>& parted, QString* error)
@@ -367,9 +407,18 @@ bool showParts(QSqlDatabase& db, const QVector<TableParts>& parted, QString* err
             const auto match = keysMatch(p.key, error);
             if (!table || !rows || !partsTable || !fromFile || !fromCopy || !match)
                 return false;
-            // The file's rows of the other parts and the copy's of its own,
-            // under the table's name: what is read in its place.
-            if (!run(db, QStringLiteral("ALTER TABLE temp.") + *table + QStringLiteral(" RENAME TO ") + *rows, error) ||
+            // The copy's rows go into a table of their own, with the copy's
+            // index on the parts' columns, and the copy itself goes with its
+            // triggers (their work is done: the copies are only read until
+            // they are made anew); not renamed, as a rename reads the whole
+            // layout of the file and of the copies again. Then the file's
+            // rows of the other parts and the copy's of its own, under the
+            // table's name: what is read in its place.
+            if (!run(db,
+                     QStringLiteral("CREATE TEMP TABLE ") + *rows + QStringLiteral(" AS SELECT * FROM temp.") +
+                         *table,
+                     error) ||
+                !run(db, QStringLiteral("DROP TABLE temp.") + *table, error) || !indexTheParts(db, p, *rows, error) ||
                 !run(db,
                      QStringLiteral("CREATE TEMP VIEW ") + *table + QStringLiteral(" AS SELECT ") + *fromFile +
                          QStringLiteral(" FROM main.") + *table + QStringLiteral(" x WHERE NOT EXISTS (select 1 FROM temp.") +
@@ -416,7 +465,7 @@ namespace {
 // that failed (logged): the file cannot be read as it is.
 bool makeUpTheLayout(QSqlDatabase& db, const upgrade::ReadOnlyLacks& lacks, QString* why)
 {
-    bool ok = shadowTables(db, lacks.tables, why);
+    bool ok = shadowTables(db, lacks.tables, why, {}, &lacks.fileColumns);
     for (const QString& sql : lacks.statements)
         ok = ok && run(db, sql, why);
     if (!ok)
@@ -485,7 +534,7 @@ CopiesMade remakeCopies(QSqlDatabase& db)
         }
         if (st().opening)
             Db::reportOpenProgress(OpenStage::BringingInStep, 0, 0);
-        if (!shadowTables(db, whole, why, parted))
+        if (!shadowTables(db, whole, why, parted, &lacks.fileColumns))
             return false;
         if (!Db::transaction([] { return true; })) {
             made.told = true;

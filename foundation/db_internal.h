@@ -296,9 +296,12 @@ bool refreshCopies();
 // table yet is copied so too, but with the rows of its parts only (the parts
 // its statement gives, read once the tables copied whole are there), and
 // ids that its new rows take are ones the file's table never gave. All of
-// them or none: where one fails, none is left.
+// them or none: where one fails, none is left. `fileColumns`, where given,
+// are the columns of the file's tables as read in the same transaction
+// (ReadOnlyLacks); else they are read here.
 bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error,
-                  const QVector<TableParts>& parted = {});
+                  const QVector<TableParts>& parted = {},
+                  const QMap<QString, QVector<upgrade::Column>>* fileColumns = nullptr);
 // After the work in the copies that shadowTables made of tables in parts:
 // each such copy is read from then on through a temporary view of the
 // table's name, which gives the file's rows of every other part and the
@@ -373,14 +376,6 @@ void markDamaged();
 // db_upgrade.cpp: the layout of a file, and how a statement is built from it
 // and run, shared with the copies (db_copies.cpp).
 namespace kdb::upgrade {
-
-struct Column {
-    QString name;
-    QString type;
-    bool notNull = false;
-    QString defaultValue;  // as declared (SQL text), empty when none
-    bool primaryKey = false;
-};
 
 struct Layout {
     QMap<QString, QString> tableSql;                  // table -> CREATE TABLE

@@ -198,9 +198,14 @@ bool run(QSqlDatabase& db, const QString& sql, QString* error, const QVariantLis
 // upgraded becomes part of a statement.
 std::optional<QString> identifier(const QString& name, QString* error)
 {
+    // The shipped names never change: each is looked for once (the copies
+    // of a read-only file ask for the same ones at every catch-up).
+    thread_local QHash<QString, QString> accepted;
+    if (const auto it = accepted.constFind(name); it != accepted.cend())
+        return *it;
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (plain.match(name).hasMatch() && isShippedName(name))
-        return QLatin1Char('"') + name + QLatin1Char('"');
+        return *accepted.insert(name, QLatin1Char('"') + name + QLatin1Char('"'));
     qCWarning(lcDatabase).noquote() << "upgrade refused the name" << name;
     if (error)
         *error = QStringLiteral("unknown name ") + name;
@@ -533,10 +538,43 @@ bool fillNewDatabase(QSqlDatabase& db, QString* error)
     return stamp(db, error);
 }
 
-Outcome bringUpToDate(QSqlDatabase& db, QString* engineText, const std::function<bool()>& inStep,
-                      ReadOnlyLacks* readOnly)
+namespace {
+
+// What the comparison of a file open for reading only found, and the
+// file's schema and user version it found it at: the file's layout is
+// read once per open and again only when the file's schema (another
+// program's upgrade, a table or index made or dropped) or its version
+// changed, not at every look after another program's commit, which makes
+// the copies anew.
+struct ReadOnlyFound {
+    qint64 schemaVersion = -1;
+    qint64 userVersion = -1;
+    Outcome outcome = Outcome::Failed;
+    ReadOnlyLacks lacks;
+};
+
+ReadOnlyFound& readOnlyFound()
 {
-    lastFailure() = SQLITE_OK;
+    static ReadOnlyFound found;
+    return found;
+}
+
+// The file's schema version (changed by every change of its layout) and
+// user version; nothing when they could not be read.
+std::optional<std::pair<qint64, qint64>> layoutVersions(QSqlDatabase& db, QString* error)
+{
+    QSqlQuery q(db);
+    const bool ran = q.exec(QStringLiteral("select s.schema_version, u.user_version from main.pragma_schema_version "
+                                           "s, main.pragma_user_version u"));
+    const bool row = ran && q.next();
+    if (!readWell(db, q, ran, error) || !row)
+        return std::nullopt;
+    return std::pair<qint64, qint64>(q.value(0).toLongLong(), q.value(1).toLongLong());
+}
+
+Outcome compareAndBring(QSqlDatabase& db, QString* engineText, const std::function<bool()>& inStep,
+                        ReadOnlyLacks* readOnly)
+{
     const Layout& ref = shippedLayout();
     // What the file holds, as far as it can be read: a read that failed
     // (another program holds the file, say) is a failure, never a table,
@@ -545,6 +583,8 @@ Outcome bringUpToDate(QSqlDatabase& db, QString* engineText, const std::function
     if (!read)
         return Outcome::Failed;
     const Layout& have = *read;
+    if (readOnly)
+        readOnly->fileColumns = have.columns;
     if (!have.tableSql.contains(QStringLiteral("a_system")))
         return Outcome::Foreign;
     int version = 0;
@@ -764,6 +804,30 @@ Outcome bringUpToDate(QSqlDatabase& db, QString* engineText, const std::function
         return Outcome::Upgraded;
     rollBack();
     return lastFailureFull() ? Outcome::Full : Outcome::Failed;
+}
+
+}  // namespace
+
+Outcome bringUpToDate(QSqlDatabase& db, QString* engineText, const std::function<bool()>& inStep,
+                      ReadOnlyLacks* readOnly)
+{
+    lastFailure() = SQLITE_OK;
+    if (!readOnly)
+        return compareAndBring(db, engineText, inStep, readOnly);
+    ReadOnlyFound& found = readOnlyFound();
+    const std::optional<std::pair<qint64, qint64>> versions = layoutVersions(db, engineText);
+    if (!versions)
+        return Outcome::Failed;
+    if (!detail::st().opening && found.schemaVersion == versions->first && found.userVersion == versions->second) {
+        *readOnly = found.lacks;
+        return found.outcome;
+    }
+    found = {};
+    const Outcome outcome = compareAndBring(db, engineText, inStep, readOnly);
+    // Only a comparison that came to an answer is kept.
+    if (outcome == Outcome::UpToDate || outcome == Outcome::ReadOnlyOlder)
+        found = {versions->first, versions->second, outcome, *readOnly};
+    return outcome;
 }
 
 }  // namespace kdb::upgrade

@@ -12,6 +12,7 @@
 #include "db.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -54,15 +55,27 @@ bool lastFailureWasFull();
 // page, a full disk).
 int lastFailureCode();
 
+// A column of a table, as the file or the shipped layout declares it.
+struct Column {
+    QString name;
+    QString type;
+    bool notNull = false;
+    QString defaultValue;  // as declared (SQL text), empty when none
+    bool primaryKey = false;
+};
+
 // What an older file open for reading only lacks of this program's layout,
 // as bringUpToDate finds it: the tables that temporary copies make up (those
 // it lacks and those that lack columns), what it lacks by name (for the
 // log), and the statements the upgrade runs on an older file's rows (its
 // data steps above the file's version), to be run on the copies in order.
+// Beside them the columns of the file's tables as the comparison read them,
+// so that the copies need not read them again.
 struct ReadOnlyLacks {
     QStringList tables;
     QStringList lacking;
     QStringList statements;
+    QMap<QString, QVector<Column>> fileColumns;
 };
 
 // Compares the open file with the shipped layout and rows and brings it up
@@ -72,7 +85,10 @@ struct ReadOnlyLacks {
 // taken for a table or column the file lacks. A file open for reading only
 // (`readOnly` given) is compared only: where its layout is older, `readOnly`
 // receives what its copies make up (Outcome::ReadOnlyOlder; the copies of
-// db_copies.cpp make it), so that it reads as the upgrade would leave it.
+// db_copies.cpp make it), so that it reads as the upgrade would leave it;
+// its layout is read at the open and then again only when its schema or
+// user version changed: the copies made anew after another program's
+// commit do not read it again.
 // The steps of the upgrade are told to the open's listener
 // (OpenStage::Upgrading). `inStep`, where given, runs in the upgrade's
 // transaction after it (the work the upgraded file holds for the commit

@@ -119,12 +119,10 @@ public:
         }
         return true;
     }
-    // The name column is searched by the database; the others page by page.
+    // Every column is searched among all rows at once, not page by page.
     bool find(int col, const QString& typed, int from, int& row) override
     {
-        if (col != 2)
-            return false;
-        row = setup::pokalaneListFind(keys_, typed, from);
+        row = setup::pokalaneListFind(keys_, col, typed, from);
         return true;
     }
 

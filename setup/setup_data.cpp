@@ -345,10 +345,58 @@ int pokalaneListRowOf(const std::vector<ListKey>& keys, const ListKey& key)
     return it == keys.cend() ? 0 : int(it - keys.cbegin()) + 1;
 }
 
-int pokalaneListFind(const std::vector<ListKey>& keys, const QString& typed, int from)
+namespace {
+
+// The row (from 0) of the first key from `from` on, else from the list's
+// start, that `matches`; -1 when none does.
+int firstMatch(const std::vector<ListKey>& keys, int from, const std::function<bool(const ListKey&)>& matches)
 {
-    if (keys.empty() || typed.isEmpty())
+    const int n = int(keys.size());
+    from = qBound(0, from, n - 1);
+    for (int step = 0; step < n; ++step) {
+        const int row = (from + step) % n;
+        if (matches(keys[size_t(row)]))
+            return row;
+    }
+    return -1;
+}
+
+// Typing in a column other than the name: the list's cell in `col` of
+// every tournament and every round, written as the list writes it
+// (tournamentCells, roundCells), so that it is compared as the list shows
+// it; in one read of each table, not page by page. The keys of the
+// tournaments and rounds whose cell begins as typed.
+void cellsBeginningAsTyped(int col, const QString& typed, QSet<qint32>& tournaments, QSet<qint32>& rounds)
+{
+    FlexGridRows cells;
+    const auto scan = [&](const QString& columns, const char* table, void (*write)(FlexGridRows&, const kdb::RowReader&),
+                          QSet<qint32>& found) {
+        Db::readRows(QStringLiteral("select %1 from %2 ORDER BY 1").arg(columns, QLatin1String(table)), {},
+                     [&](const kdb::RowReader& r) {
+                         cells.clear();
+                         write(cells, r);
+                         cells.endRow();
+                         if (FlexGrid::beginsAsTyped(cells.cell(0, col), typed))
+                             found.insert(qint32(r.integer(0)));
+                     });
+    };
+    scan(kTournamentColumns, "Pokalane", tournamentCells, tournaments);
+    scan(kRoundColumns, "Pokalanrunden", roundCells, rounds);
+}
+
+}  // namespace
+
+int pokalaneListFind(const std::vector<ListKey>& keys, int col, const QString& typed, int from)
+{
+    if (keys.empty() || typed.isEmpty() || col < 0 || col >= kListColumns)
         return -1;
+    if (col != kListNameColumn) {
+        QSet<qint32> tournaments, rounds;
+        cellsBeginningAsTyped(col, typed, tournaments, rounds);
+        return firstMatch(keys, from, [&](const ListKey& k) {
+            return k.isTournament() ? tournaments.contains(k.Pokalanid) : rounds.contains(k.roundId);
+        });
+    }
     // The tournaments whose name begins as typed. LIKE (by the name index)
     // finds every name whose first letters are plain ASCII, comparing them
     // without case as the list does where what was typed is plain ASCII too;
@@ -384,18 +432,10 @@ int pokalaneListFind(const std::vector<ListKey>& keys, const QString& typed, int
                          if (FlexGrid::beginsAsTyped(cell, typed))
                              someRounds.insert(qint32(r.integer(0)));
                      });
-    const auto matches = [&](const ListKey& k) {
+    return firstMatch(keys, from, [&](const ListKey& k) {
         return k.isTournament() ? std::binary_search(tournaments.cbegin(), tournaments.cend(), k.Pokalanid)
                                 : everyRound || someRounds.contains(k.roundId);
-    };
-    const int n = int(keys.size());
-    from = qBound(0, from, n - 1);
-    for (int step = 0; step < n; ++step) {
-        const int row = (from + step) % n;
-        if (matches(keys[size_t(row)]))
-            return row;
-    }
-    return -1;
+    });
 }
 
 QVector<QStringList> pokalaneListRows()

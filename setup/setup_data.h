@@ -97,12 +97,17 @@ bool writePokalaneListRows(const ListKey* keys, int count, FlexGridRows& into);
 int pokalaneListRowOf(const std::vector<ListKey>& keys, const QString& name);
 // The row (from 1) of that tournament or round; 0 when the list has none.
 int pokalaneListRowOf(const std::vector<ListKey>& keys, const ListKey& key);
-// Typing in the list's name column: the row (from 0, in the list's order)
-// of the first key from `from` on, else from the list's start, whose name
-// cell (a tournament's name, " - <number> <name>" of a round) begins with
-// `typed` as the list compares typed text (FlexGrid::beginsAsTyped); -1
-// when none does. The names that can match are found by the database.
-int pokalaneListFind(const std::vector<ListKey>& keys, const QString& typed, int from);
+// The list's name column: a tournament's name, " - <number> <name>" of a
+// round.
+constexpr int kListNameColumn = 2;
+// Typing in the list: the row (from 0, in the list's order) of the first
+// key from `from` on, else from the list's start, whose cell in column
+// `col` begins with `typed` as the list compares typed text
+// (FlexGrid::beginsAsTyped); -1 when none does. Without reading the list
+// page by page: in the name column the names that can match are found by
+// the database; in another column every row's cell is written as the list
+// writes it, from one read of each table.
+int pokalaneListFind(const std::vector<ListKey>& keys, int col, const QString& typed, int from);
 // The whole list as texts, every row written.
 QVector<QStringList> pokalaneListRows();
 

@@ -810,6 +810,51 @@ TEST_F(DatabaseFile, AReadOnlyFileBesideABusyWriterReadsWithoutAWait)
     EXPECT_EQ(placingsOf(), turned(QStringLiteral("W%1").arg(kCommits)));
 }
 
+// Fault that must not come back: one commit of another program to a
+// read-only file made its copies anew at every later read, not at the one
+// look that found it. Counted by the log line each making of the copies
+// after another program's commit writes.
+TEST_F(DatabaseFile, OneForeignCommitToAReadOnlyFileMakesItsCopiesOnceNotAtEveryLaterRead)
+{
+    ASSERT_NO_FATAL_FAILURE(playARoundOfFourAndTurnTheFinal(dbPath()));
+    AnotherProgramOnAReadOnlyFile other(dbPath());
+    ASSERT_TRUE(Module1::OpenDatabase());
+    ASSERT_TRUE(Db::isReadOnly());
+    prompts_->clear();
+    LogCapture log;
+    const auto copiesMade = [&log] {
+        return int(log.lines().filter(QStringLiteral("the temporary copies follow it")).size());
+    };
+    for (int commit = 1; commit <= 2; ++commit) {
+        SCOPED_TRACE(commit);
+        const QString name = QStringLiteral("E%1").arg(commit);
+        ASSERT_TRUE(other.renameInTheFinal(name));
+        for (int read = 0; read < 4; ++read) {
+            Db::endAction();
+            EXPECT_EQ(placingsOf(), turned(name));
+        }
+        EXPECT_EQ(copiesMade(), commit);
+    }
+    EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+}
+
+// A read-only file's layout is compared once per open and again when
+// another program changed it: a table another program dropped meanwhile is
+// read as the upgrade would make it up (empty), not missed by the reads.
+TEST_F(DatabaseFile, AReadOnlyFileWhoseLayoutAnotherProgramChangesIsComparedAgain)
+{
+    Db::close();
+    AnotherProgramOnAReadOnlyFile other(dbPath());
+    ASSERT_TRUE(Module1::OpenDatabase());
+    ASSERT_TRUE(Db::isReadOnly());
+    prompts_->clear();
+    EXPECT_EQ(Db::scalar(QStringLiteral("select count(*) from Automaten"), {}, -1).toInt(), 0);
+    ASSERT_TRUE(other.writer.run(QStringLiteral("DROP TABLE Automaten")));
+    Db::endAction();
+    EXPECT_EQ(Db::scalar(QStringLiteral("select count(*) from Automaten"), {}, -1).toInt(), 0);
+    EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
+}
+
 namespace {
 
 // The winner of each final of the tournaments 1 to `tournaments` (by its

@@ -104,14 +104,19 @@ TEST_F(FlexGrid, TypingFindsARowNotYetRead)
     // The view is given the rows of the pages read, and nothing of others.
     const auto read = [&](int row) { return !m->data(m->index(row - 1, 2)).toString().isEmpty(); };
 
-    // A column other than the names is searched page by page: the first
-    // double knock-out round from the top, far below.
+    // A column other than the names is searched among all rows too, with a
+    // few statements a key however far the row, not page by page: the
+    // first double knock-out round from the top, far below.
     clickCell(1, 4);
     ASSERT_LT(g->heldRows(), rows.size() / 2);
     later(5);
     const int dko = rowOf("Monatspokal 300") + 1;
     ASSERT_FALSE(read(dko));
-    type(QStringLiteral("dk"));
+    for (const QChar c : QStringLiteral("dk")) {
+        const qint64 statements = kdb::Db::statementCount();
+        type(QString(c));
+        EXPECT_LE(kdb::Db::statementCount() - statements, 4) << QString(c).toStdString();
+    }
     test::settle();
     EXPECT_EQ(g->Row(), dko);
     EXPECT_EQ(g->Col(), 4);
@@ -228,9 +233,74 @@ TEST_F(FlexGrid, TypedSignsOfTheDatabasesSearchFindTheirOwnName)
         // From every row: a name LIKE would take for it lies next to it.
         for (int from = 0; from < int(rows.size()); ++from) {
             SCOPED_TRACE(from);
-            const int row = kordavin::setup::pokalaneListFind(keys, QString::fromUtf8(c.typed), from);
+            const int row = kordavin::setup::pokalaneListFind(keys, kordavin::setup::kListNameColumn,
+                                                              QString::fromUtf8(c.typed), from);
             ASSERT_GE(row, 0);
             EXPECT_EQ(rows[row][2], QString::fromUtf8(c.found));
+        }
+    }
+}
+
+// Typing in any column finds the row the list shows first, from the row
+// typed in on and round to the top, as a search of the rows shown finds
+// it: every cell compared as the list writes it (numbers, flags, amounts,
+// names beyond ASCII, round cells), without regard to case, in the list's
+// German order. One case of each kind of column, typed from every row.
+TEST_F(FlexGrid, TypingInEveryKindOfColumnFindsTheRowTheListShowsFirst)
+{
+    const qint32 oe = tournament(QStringLiteral("Österreich-Pokal"), true, true, false, true);
+    const qint32 ae = tournament(QStringLiteral("ärztecup"), false);
+    const qint32 z = tournament(QStringLiteral("Zander-Cup"));
+    tournament(QStringLiteral("Abendliga"), false, false, true);
+    round(oe, 1, QStringLiteral("Vorrunde"), QStringLiteral("RR"), 4, true, 2);
+    round(oe, 2, QStringLiteral("Finale"), QStringLiteral("KO"));
+    round(ae, 1, QStringLiteral("Übungsrunde"), QStringLiteral("dko"));
+    round(z, 12, QStringLiteral("Doppel"), QStringLiteral("KO"), 0, false, 3);
+    sql(QStringLiteral("insert into RLSchemahdr (shid, shbez) values (7, 'Öko-Liga')"));
+    sql(QStringLiteral("update Pokalanrunden set rlschemaid = 7, rlschemabez = 'Öko-Liga', startgeld = 12.5, "
+                       "ewbetrag = 3, Disziplin = 2, SetzVerein = -1, Spieler = 16 where Pokalanid = ?"),
+        {ae});
+    sql(QStringLiteral("update Pokalanrunden set rlschemabez = 'oberliga', startgeld = 1250000, Disziplin = 3, "
+                       "Gewinnspiele = 3 where Pokalanid = ?"),
+        {z});
+    const std::vector<kordavin::setup::ListKey> keys = kordavin::setup::pokalaneListKeys();
+    const QVector<QStringList> rows = kordavin::setup::pokalaneListRows();
+    ASSERT_EQ(rows.size(), 8);
+    // The first row from `from` on, round to the top, whose cell shown in
+    // `col` begins as typed: what a search of the shown rows finds.
+    const auto shownFirst = [&rows](int col, const QString& typed, int from) {
+        for (int step = 0; step < rows.size(); ++step) {
+            const int r = (from + step) % int(rows.size());
+            if (kordavin::FlexGrid::beginsAsTyped(rows[r].value(col), typed))
+                return r;
+        }
+        return -1;
+    };
+    const struct {
+        const char* kind;
+        int col;
+        std::vector<const char*> typed;
+    } cases[] = {
+        {"number", 0, {"1", "2", "9"}},
+        {"tournament or round", 1, {"0", "1"}},
+        {"name", 2, {"ö", "Ä", "z", " - 1", " - 12 d", " - 2 F", "x"}},
+        {"discipline", 3, {"e", "DOP", "t"}},
+        {"mode", 4, {"k", "DK", "r", "x"}},
+        {"flag Ja/N", 10, {"j", "n"}},
+        {"flag True/False", 16, {"t", "FAL"}},
+        {"amount", 16, {"3", "0"}},
+        {"scheme", 19, {"ö", "O", "oberl"}},
+        {"amount beyond whole", 29, {"12.", "1.25", "1250", "0"}},
+        {"empty for every row", 25, {"a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        for (const char* t : c.typed) {
+            const QString typed = QString::fromUtf8(t);
+            SCOPED_TRACE(typed.toStdString());
+            for (int from = 0; from < int(rows.size()); ++from)
+                EXPECT_EQ(kordavin::setup::pokalaneListFind(keys, c.col, typed, from), shownFirst(c.col, typed, from))
+                    << from;
         }
     }
 }
