@@ -68,8 +68,11 @@ private:
     void watch(QObject* child);
     void fitLater();
     void fit();
-    // Puts the window's controls onto a page in a scroll area.
+    // Puts the window's controls onto a page in a scroll area, and back.
     void openPage();
+    void closePage();
+    // Whether controls taking `c` fit the window.
+    bool fits(const QRect& c) const;
     // Controls made on the window after its page opened go onto the page.
     void takeOnto();
     // Scrolls the page so that `control`, which has the keys now, is seen.
