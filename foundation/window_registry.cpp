@@ -164,8 +164,6 @@ bool KWindow::event(QEvent* e)
     return handled;
 }
 
-void KWindow::laysOutOnAnyArea() { page_->keepOff(); }
-
 void KWindow::growTo(const QSize& content)
 {
     QWidget* frame = outer(this);
