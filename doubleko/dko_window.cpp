@@ -261,10 +261,9 @@ void DoubleKoWindow::adjustView(knockout::SheetView& view)
         seeds_[i]->setVisible(view.box(i / 2 + 1) != nullptr);
 }
 
-void DoubleKoWindow::paintEvent(QPaintEvent* e)
+void DoubleKoWindow::paintSheet(QPainter& p)
 {
-    BracketWindow::paintEvent(e);
-    QPainter p(this);
+    BracketWindow::paintSheet(p);
     drawLines(p, lines_, scale());
 }
 
@@ -356,7 +355,7 @@ void DoubleKoWindow::stackSideLists()
     // A list's scroll bar does not get smaller with the sheet: on a small
     // screen the column moves left as far as its widest part needs to stay
     // whole inside the window.
-    const int x = std::max(0, std::min(scale().x(sheet_.sideColumnAt.x()), width() - widest - twipsToPx(60)));
+    const int x = std::max(0, std::min(scale().x(sheet_.sideColumnAt.x()), sheetArea().width() - widest - twipsToPx(60)));
     int y = scale().y(sheet_.sideColumnAt.y());
     for (const auto& [w, gapAfter] : std::as_const(shown)) {
         w->move(x, y);
@@ -466,12 +465,14 @@ void DoubleKoWindow::placeRefereeFrame()
 {
     if (!refFrame_)
         return;
-    // Level with the dialog's referee row, touching the dialog on its side.
+    // Level with the dialog's referee row, touching the dialog on its side,
+    // inside the sheet or as far down as the dialog reaches past it.
     const QWidget* d = dialog();
     const QWidget* row = dialog()->referees();
     const int top = d->y() + (row ? row->y() - scale().y(240) : 0);
     refFrame_->move(dialogCompanionLeft(),
-                    std::clamp(top, 0, std::max(0, height() - refFrame_->height())));
+                    std::clamp(top, 0,
+                               std::max(0, std::max(sheetArea().height(), d->y() + d->height()) - refFrame_->height())));
 }
 
 BracketWindow::DialogCompanion DoubleKoWindow::dialogCompanion() const
@@ -580,13 +581,13 @@ void DoubleKoWindow::ShowLoserSource(qint32 game)
         x = label->x() - frame2_->width();
         y = label->y();
     }
-    x = std::clamp(x, 0, std::max(0, width() - frame2_->width()));
+    x = std::clamp(x, 0, std::max(0, sheetArea().width() - frame2_->width()));
     // Where it would leave the window, or cover a button, a list, the clock
     // or the header where above its label it would not, the panel opens
     // above its label.
     const QRect here(QPoint(x, y), frame2_->size());
     const QRect above(QPoint(x, label->y() - frame2_->height()), frame2_->size());
-    if (here.bottom() >= height() || (coversPanel(here) && above.top() >= 0 && !coversPanel(above)))
+    if (here.bottom() >= sheetArea().height() || (coversPanel(here) && above.top() >= 0 && !coversPanel(above)))
         y = above.y();
     frame2_->move(x, y);
     frame2_->show();
@@ -596,10 +597,10 @@ void DoubleKoWindow::ShowLoserSource(qint32 game)
 bool DoubleKoWindow::coversPanel(const QRect& r) const
 {
     QVector<const QWidget*> panels{header(), clock(), freeMachineList(), nextGamesList(), refereeList(), grid4_};
-    for (const QPushButton* b : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+    for (const QPushButton* b : surface()->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
         panels << b;
     for (const QWidget* p : panels)
-        if (p->isVisibleTo(this) && p->parentWidget() == this && p->geometry().intersects(r))
+        if (!p->isHidden() && p->parentWidget() == surface() && p->geometry().intersects(r))
             return true;
     return false;
 }
@@ -646,11 +647,11 @@ void DoubleKoWindow::ShowGameInfo(qint32 game)
         info_[i]->setVisible(i < 4 || !info_[i]->text().isEmpty());
     // Beside the number; a panel that would leave the window moves up.
     const QLabel* number = b->caption();
-    const QPoint at = number->mapTo(this, QPoint(0, 0));
-    int x = std::clamp(at.x() - scaled.x(150), 0, std::max(0, width() - frame3_->width()));
+    const QPoint at = number->mapTo(surface(), QPoint(0, 0));
+    int x = std::clamp(at.x() - scaled.x(150), 0, std::max(0, sheetArea().width() - frame3_->width()));
     int y = at.y();
-    if (y + frame3_->height() > height())
-        y = height() - frame3_->height();
+    if (y + frame3_->height() > sheetArea().height())
+        y = sheetArea().height() - frame3_->height();
     frame3_->move(x, std::max(0, y));
     frame3_->show();
     frame3_->raise();
@@ -681,9 +682,14 @@ void DoubleKoWindow::showEvent(QShowEvent* e)
 
 void DoubleKoWindow::mouseMoveEvent(QMouseEvent* e)
 {
+    mouseOverGround();
+    BracketWindow::mouseMoveEvent(e);
+}
+
+void DoubleKoWindow::mouseOverGround()
+{
     HideLoserSource();
     HideGameInfo();
-    BracketWindow::mouseMoveEvent(e);
 }
 
 bool DoubleKoWindow::eventFilter(QObject* watched, QEvent* e)

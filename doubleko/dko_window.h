@@ -76,9 +76,10 @@ protected:
     void dialogClosed(bool saved) override;
     void gameNumberPressed(qint32 game) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseOverGround() override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
+    void paintSheet(QPainter& p) override;
 
 private:
     void stackSideLists();

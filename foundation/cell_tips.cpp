@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QToolTip>
 
 namespace kordavin {
@@ -43,6 +44,26 @@ void keepCellTips(QAbstractItemView* view)
 {
     if (view && !qobject_cast<CellTipsDelegate*>(view->itemDelegate()))
         view->setItemDelegate(new CellTipsDelegate(view));
+}
+
+bool showCutLabelTip(QWidget* window, QHelpEvent* e)
+{
+    auto* l = qobject_cast<QLabel*>(window->childAt(e->pos()));
+    if (!l || !l->toolTip().isEmpty() || l->text().trimmed().isEmpty() || !l->pixmap().isNull() ||
+        l->textFormat() == Qt::RichText)
+        return false;
+    const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    bool cut = false;
+    if (l->wordWrap()) {
+        cut = l->heightForWidth(l->width()) > l->height();
+    } else {
+        for (const QString& line : l->text().split(QLatin1Char('\n')))
+            cut = cut || l->fontMetrics().horizontalAdvance(line) > room.width() - qMax(0, l->indent());
+    }
+    if (!cut)
+        return false;
+    QToolTip::showText(e->globalPos(), l->text(), l);
+    return true;
 }
 
 }  // namespace kordavin

@@ -9,6 +9,8 @@
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
+class QHelpEvent;
+class QWidget;
 
 namespace kordavin {
 
@@ -31,5 +33,12 @@ public:
 
 // Gives an item view that is no FlexGrid the delegate of the rule.
 void keepCellTips(QAbstractItemView* view);
+
+// The same rule for the labels of a window: a label under the resting mouse
+// in `window` (`e`, which no control took) that shows its text shorter than
+// it is (a line wider than the label, or more lines than it has room for)
+// and has no tooltip of its own shows its whole text as its tooltip. False
+// where there is no such label.
+bool showCutLabelTip(QWidget* window, QHelpEvent* e);
 
 }  // namespace kordavin

@@ -285,6 +285,10 @@ FlexGrid::FlexGrid(QWidget* parent, const QString& name) : QTableView(parent)
     delegate_ = new FlexGridDelegate(this);
     setItemDelegate(delegate_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // No cell takes typed input: Tab leaves the grid for the window's next
+    // control, as in every other field, so that the buttons beside a list
+    // are reached by keys.
+    setTabKeyNavigation(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setVisible(false);

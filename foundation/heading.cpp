@@ -55,6 +55,12 @@ protected:
                 }
             }
             break;
+        case QEvent::ParentChange:
+            // The heading moved onto a page that scrolls: its room is the
+            // page's from now on.
+            if (watched == heading_ && heading_->parentWidget())
+                heading_->parentWidget()->installEventFilter(this);
+            break;
         case QEvent::Resize:
         case QEvent::Show:
             fit();

@@ -96,6 +96,14 @@ void passWheelTo(QAbstractScrollArea* area, QWidget* over)
 WindowPage::WindowPage(QWidget* window) : QObject(window), window_(window)
 {
     window->installEventFilter(this);
+    // A control on the page given the keys comes into view, once the change
+    // of the keys has run its course: a window opening or growing gives
+    // them before it has its size.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && page_ && page_->isAncestorOf(now))
+            QMetaObject::invokeMethod(this, [this, control = QPointer<QWidget>(now)] { bringIntoView(control); },
+                                      Qt::QueuedConnection);
+    });
 }
 
 void WindowPage::refitAfter(QEvent* e)
@@ -160,10 +168,8 @@ QRect WindowPage::content(const QWidget* holder) const
 
 void WindowPage::fit()
 {
-    // Only a window standing in another (the main window's work area) has
-    // an area that may be smaller than its content; one laid out by a
-    // layout keeps its content inside by itself.
-    if (off_ || fitting_ || !window_ || window_->isWindow() || window_->layout() || !window_->isVisible() ||
+    // A window laid out by a layout keeps its content inside by itself.
+    if (off_ || fitting_ || !window_ || window_->layout() || !window_->isVisible() ||
         window_->size().isEmpty())
         return;
     // A window that scrolls a page of its own lays it out itself.
@@ -173,9 +179,14 @@ void WindowPage::fit()
             return;
         }
     fitting_ = true;
+    // Everything fits the window again: the controls stand on it as designed.
+    if (page_ && fits(content(page_))) {
+        closePage();
+        fitting_ = false;
+        return;
+    }
     if (!page_) {
-        const QRect c = content(window_);
-        if (c.isEmpty() || (c.right() < window_->width() && c.bottom() < window_->height())) {
+        if (fits(content(window_))) {
             fitting_ = false;
             return;
         }
@@ -200,6 +211,33 @@ void WindowPage::fit()
     fitting_ = false;
 }
 
+bool WindowPage::fits(const QRect& c) const
+{
+    return c.isEmpty() || (c.left() >= 0 && c.top() >= 0 && c.right() < window_->width() &&
+                           c.bottom() < window_->height());
+}
+
+void WindowPage::closePage()
+{
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    const QObjectList controls = page_->children();
+    for (QObject* o : controls)
+        if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow()) {
+            const bool hidden = c->isHidden();
+            const QRect at = c->geometry();
+            c->setParent(window_);
+            c->setGeometry(at);
+            watch(c);
+            if (!hidden)
+                c->show();
+        }
+    if (window_->focusProxy() == area_)
+        window_->setFocusProxy(nullptr);
+    delete area_;
+    if (focus && focus != QApplication::focusWidget())
+        focus->setFocus();
+}
+
 void WindowPage::openPage()
 {
     QWidget* page = nullptr;
@@ -215,13 +253,6 @@ void WindowPage::openPage()
     area_->lower();
     area_->show();
     takeOnto();
-    // Once the change of the keys has run its course: a window opening or
-    // growing gives them before it has its size.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && page_ && page_->isAncestorOf(now))
-            QMetaObject::invokeMethod(this, [this, control = QPointer<QWidget>(now)] { bringIntoView(control); },
-                                      Qt::QueuedConnection);
-    });
 }
 
 void WindowPage::bringIntoView(QWidget* control)

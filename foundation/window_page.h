@@ -3,14 +3,15 @@
 // instead of lying past the window's edge where only a larger window would
 // show it.
 //
-// Every child window (`KWindow`) of the main window's work area keeps this
-// rule by itself (its page, window_page_internal.h): as long as what it
-// shows fits, its controls stand on the window as designed; once a control
-// (a label by its text) reaches past the window's right or bottom edge, the
-// window's controls move onto a page in a scroll area that fills the
-// window, at the same places, and the page is as large as what they take.
-// Windows go on laying their controls out on their own width as before. A
-// window that lays itself out on any area (the bracket sheets) or scrolls a
+// Every window (`KWindow`), in the main window's work area or of its own,
+// keeps this rule by itself (its page, window_page_internal.h): as long as
+// what it shows fits, its controls stand on the window as designed; once a
+// control (a label by its text) reaches past the window's right or bottom
+// edge, the window's controls move onto a page in a scroll area that fills
+// the window, at the same places, and the page is as large as what they take;
+// once they fit again, they move back. Windows go on laying their controls
+// out on their own width as before (a bracket sheet on an area larger than
+// the window where that is too small for its parts). A window that scrolls a
 // page of its own (the group windows, through `pageScrollArea`) keeps its
 // controls where they are.
 #pragma once

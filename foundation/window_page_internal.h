@@ -18,9 +18,6 @@ public:
     // Lays the page out on the size the window has now, after a resize or
     // its showing (`e`), which the window has handled.
     void refitAfter(QEvent* e);
-    // The window lays itself out on any area it is given: its controls
-    // stay on it.
-    void keepOff() { off_ = true; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -29,8 +26,11 @@ private:
     void watch(QObject* child);
     void fitLater();
     void fit();
-    // Puts the window's controls onto a page in a scroll area.
+    // Puts the window's controls onto a page in a scroll area, and back.
     void openPage();
+    void closePage();
+    // Whether controls taking `c` fit the window.
+    bool fits(const QRect& c) const;
     // Controls made on the window after its page opened go onto the page.
     void takeOnto();
     // Scrolls the page so that `control`, which has the keys now, is seen.
@@ -45,8 +45,5 @@ private:
     bool fitting_ = false;
     bool queued_ = false;
 };
-
-// The page of a window whose content scrolls by the rule above, or null.
-QWidget* scrolledPage(const QWidget* window);
 
 }  // namespace kordavin

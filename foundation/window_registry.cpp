@@ -1,10 +1,12 @@
 #include "window_registry.h"
 
+#include "cell_tips.h"
 #include "db.h"
 #include "window_page_internal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QMdiSubWindow>
 #include <QTimer>
 
@@ -151,6 +153,9 @@ bool KWindow::event(QEvent* e)
     // Only a resize or the showing lays the page out (any other event may
     // be the one that deletes the window). The window's own handling (its
     // layout on the new size) comes first.
+    // A label shown shorter than its text that took no tooltip of its own.
+    if (e->type() == QEvent::ToolTip && showCutLabelTip(this, static_cast<QHelpEvent*>(e)))
+        return true;
     if (e->type() != QEvent::Resize && e->type() != QEvent::Show)
         return QWidget::event(e);
     const bool handled = QWidget::event(e);
@@ -158,8 +163,6 @@ bool KWindow::event(QEvent* e)
         page_->refitAfter(e);
     return handled;
 }
-
-void KWindow::laysOutOnAnyArea() { page_->keepOff(); }
 
 void KWindow::growTo(const QSize& content)
 {

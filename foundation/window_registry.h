@@ -68,9 +68,6 @@ signals:
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    // The window lays itself out on any area it is given (or scrolls a
-    // page of its own): its controls stay on it, none scrolls by the base.
-    void laysOutOnAnyArea();
     // The window grows where it is smaller than `content`, as far as the
     // area it stands in allows (in the main window's work area, its frame no
     // larger than the area and inside it): beyond that, what it shows

@@ -84,6 +84,29 @@ void warningPair(QLabel* a, QLabel* b)
     b->resize(b->width(), twipsToPx(700));
 }
 
+// The heading, the warning and its text (where shown) and `next` (at
+// `nextTop` twips or lower), each whole below the one above it: a heading or
+// warning that breaks into more lines pushes the rest down.
+void standBelowHeading(QLabel* heading, QLabel* warning, QLabel* text, QWidget* next, int nextTop)
+{
+    const int bottom = fitLines(heading);
+    if (warning->isHidden()) {
+        next->move(next->x(), bottom + twipsToPx(400));
+        return;
+    }
+    warning->move(warning->x(), qMax(twipsToPx(1200), bottom + twipsToPx(60)));
+    text->move(text->x(), qMax(twipsToPx(1560), fitLines(warning)));
+    next->move(next->x(), qMax(twipsToPx(nextTop), fitLines(text) + twipsToPx(60)));
+}
+
+// The progress bar and the running and finished labels below `above`.
+void standProgressBelow(const QWidget* above, QWidget* progress, QLabel* running, QLabel* done)
+{
+    progress->move(progress->x(), above->y() + above->height() + twipsToPx(300));
+    running->move(running->x(), progress->y() + progress->height() + twipsToPx(200));
+    done->move(done->x(), running->y());
+}
+
 // The end of a long action: finished label, the pause, the new desk.
 void finishAction(QWidget* w, QLabel* running, QLabel* done)
 {
@@ -161,20 +184,14 @@ frmGruppenauslosung::frmGruppenauslosung(QWidget* parent) : KWindow(QStringLiter
     // ---- load
     applyDeskPlacement(this, true);
     header->setText(state().desk.DeskCaption);
+    header_ = header;
     centred_ = {header, ml_[1], ml_[2], ml_[3], ml_[4], progress_, check_, frame6_};
-    centre(centred_);
     ml_[1]->hide();
     ml_[2]->hide();
     if (hasDraw(round_)) {
         ml_[1]->show();
         ml_[2]->show();
-    } else {
-        frame6_->move(frame6_->x(), header->y() + header->height() + twipsToPx(400));
     }
-    check_->move(check_->x(), frame6_->y() + frame6_->height() + twipsToPx(200));
-    progress_->move(progress_->x(), check_->y() + check_->height() + twipsToPx(300));
-    ml_[3]->move(ml_[3]->x(), progress_->y() + progress_->height() + twipsToPx(200));
-    ml_[4]->move(ml_[4]->x(), ml_[3]->y());
 
     const RoundSettings s = readRoundSettings(round_);
     gruppen_->setText(QString::number(qMax(1, s.gruppen)));
@@ -208,6 +225,15 @@ frmGruppenauslosung::frmGruppenauslosung(QWidget* parent) : KWindow(QStringLiter
     });
     gruppen_->installEventFilter(this);
     CalculateGroupSizes();
+    layOutColumn();
+}
+
+void frmGruppenauslosung::layOutColumn()
+{
+    centre(centred_);
+    standBelowHeading(header_, ml_[1], ml_[2], frame6_, 2300);
+    check_->move(check_->x(), frame6_->y() + frame6_->height() + twipsToPx(200));
+    standProgressBelow(check_, progress_, ml_[3], ml_[4]);
 }
 
 bool frmGruppenauslosung::eventFilter(QObject* watched, QEvent* e)
@@ -221,7 +247,7 @@ bool frmGruppenauslosung::eventFilter(QObject* watched, QEvent* e)
 void frmGruppenauslosung::resizeEvent(QResizeEvent* e)
 {
     KWindow::resizeEvent(e);
-    centre(centred_);
+    layOutColumn();
 }
 
 QString frmGruppenauslosung::sizeRow(int i) const
@@ -346,27 +372,29 @@ frmRRErstellung::frmRRErstellung(QWidget* parent) : KWindow(QStringLiteral("frmR
     // ---- load
     applyDeskPlacement(this, true);
     centred_ = {ml_[0], ml_[4], ml_[3], progress_, check_, ml_[1], ml_[2]};
-    centre(centred_);
     ml_[1]->hide();
     ml_[2]->hide();
     if (hasSchedule(round_)) {
         ml_[1]->show();
         ml_[2]->show();
-    } else {
-        check_->move(check_->x(), ml_[0]->y() + ml_[0]->height() + twipsToPx(400));
     }
-    progress_->move(progress_->x(), check_->y() + check_->height() + twipsToPx(300));
-    ml_[3]->move(ml_[3]->x(), progress_->y() + progress_->height() + twipsToPx(200));
-    ml_[4]->move(ml_[4]->x(), ml_[3]->y());
     mod_language::TranslateForm(this);
     ml_[0]->setText(state().desk.DeskCaption);
     connect(check_, &QPushButton::clicked, this, &frmRRErstellung::RoundRobinSchedule);
+    layOutColumn();
+}
+
+void frmRRErstellung::layOutColumn()
+{
+    centre(centred_);
+    standBelowHeading(ml_[0], ml_[1], ml_[2], check_, 2400);
+    standProgressBelow(check_, progress_, ml_[3], ml_[4]);
 }
 
 void frmRRErstellung::resizeEvent(QResizeEvent* e)
 {
     KWindow::resizeEvent(e);
-    centre(centred_);
+    layOutColumn();
 }
 
 void frmRRErstellung::RoundRobinSchedule()

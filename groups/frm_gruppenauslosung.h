@@ -43,7 +43,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Centres the column of parts on the window's width and stands each
+    // whole below the one above it (a heading or warning that takes more
+    // lines pushes the rest down).
+    void layOutColumn();
     QVector<QWidget*> centred_;
+    QLabel* header_ = nullptr;
     RoundKey round_;
     int entrants_ = 0;
     QVector<QLabel*> ml_;
@@ -78,6 +83,10 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Centres the column of parts on the window's width and stands each
+    // whole below the one above it (a heading or warning that takes more
+    // lines pushes the rest down).
+    void layOutColumn();
     QVector<QWidget*> centred_;
     RoundKey round_;
     QVector<QLabel*> ml_;

@@ -42,6 +42,15 @@ QLabel* flowHeader(QWidget* parent, const QString& name, int left, int top, int 
     return l;
 }
 
+int fitLines(QLabel* label)
+{
+    if (!label->property("designedHeight").isValid())
+        label->setProperty("designedHeight", label->height());
+    const int need = label->heightForWidth(label->width());
+    label->resize(label->width(), qMax(label->property("designedHeight").toInt(), need));
+    return label->y() + label->height();
+}
+
 QPushButton* keyButton(QWidget* parent, const QString& name, const QString& key, const QString& designed, int left,
                        int top, int width, int height)
 {

@@ -22,6 +22,9 @@ namespace kordavin::groups {
 void stepLook(QWidget* w, int widthTwips, int heightTwips, bool white = false);
 // The heading of a step window: Palatino 14.25 pt bold italic, dark grey.
 QLabel* flowHeader(QWidget* parent, const QString& name, int left, int top, int width, int height = 435);
+// A label that breaks its lines as high as its text needs at its width,
+// never lower than it was first laid out; its bottom edge.
+int fitLines(QLabel* label);
 // A button whose caption is the text of `key` (the designed text without one).
 QPushButton* keyButton(QWidget* parent, const QString& name, const QString& key, const QString& designed, int left,
                        int top, int width, int height = 375);

@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
 
@@ -85,7 +87,7 @@ void beginList(const QWidget* window, FlexGrid* g, const QVector<int>& widths, c
 // they stay inside `area` and meet none of `obstacles`; none where there is
 // no such place.
 std::optional<QPoint> nearestClearPlace(const QVector<QRect>& parts, const QPoint& preferred, const QRect& area,
-                                        const QVector<QRect>& obstacles)
+                                        const QVector<QRect>& obstacles, int step = std::max(1, twipsToPx(60)))
 {
     QRect bounds;
     for (const QRect& r : parts)
@@ -99,7 +101,6 @@ std::optional<QPoint> nearestClearPlace(const QVector<QRect>& parts, const QPoin
     };
     if (area.contains(bounds.translated(preferred)) && clear(preferred))
         return preferred;
-    const int step = std::max(1, twipsToPx(60));
     std::optional<QPoint> best;
     qint64 bestDistance = 0;
     for (int y = area.top() - bounds.top(); y + bounds.bottom() <= area.bottom(); y += step)
@@ -112,6 +113,55 @@ std::optional<QPoint> nearestClearPlace(const QVector<QRect>& parts, const QPoin
             bestDistance = distance;
         }
     return best;
+}
+
+// Draws the sheet on the page its window scrolls, before the page's parts,
+// and tells the window of the mouse moving over the page's ground.
+class SurfacePainter : public QObject {
+public:
+    SurfacePainter(QWidget* surface, std::function<void(QPainter&)> paint, std::function<void()> moved)
+        : QObject(surface), paint_(std::move(paint)), moved_(std::move(moved))
+    {
+        surface->installEventFilter(this);
+        surface->setMouseTracking(true);
+        surface->update();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == parent() && e->type() == QEvent::Paint) {
+            QPainter p(static_cast<QWidget*>(watched));
+            paint_(p);
+        } else if (watched == parent() && e->type() == QEvent::MouseMove) {
+            moved_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QPainter&)> paint_;
+    std::function<void()> moved_;
+};
+
+// What a part takes of the sheet: a game box its fields, a label of one
+// line its text, any other part the whole of it.
+QRect takenBy(const QWidget* c)
+{
+    const QRect r = c->geometry();
+    // A game box by the fields it shows, its caption by its text.
+    if (auto* box = qobject_cast<const GameBoxWidget*>(c)) {
+        QRect shown;
+        for (const QWidget* field : c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!field->isHidden())
+                shown |= field == box->caption() ? takenBy(field) : field->geometry();
+        return shown.translated(r.topLeft());
+    }
+    auto* l = qobject_cast<const QLabel*>(c);
+    if (!l || l->wordWrap() || !l->pixmap().isNull())
+        return r;
+    if (l->text().isEmpty())
+        return {};
+    const QSize text = l->sizeHint().boundedTo(r.size());
+    return QStyle::alignedRect(l->layoutDirection(), l->alignment(), text, r);
 }
 
 // The bracket windows that are open, so that a change on one sheet reaches
@@ -129,9 +179,10 @@ BracketWindow::BracketWindow(const QString& name, SheetKindId kind, const SheetL
     : KWindow(name, parent), layout_(layout), kind_(sheetKind(kind)), printWindow_(printWindow)
 {
     setFont(fonts::font(QStringLiteral("MS Sans Serif"), 8.25));
-    // A sheet lays its design out on the area it has; its lines are drawn
-    // on the window itself between its boxes.
-    laysOutOnAnyArea();
+    // A sheet lays its design out on the area it has, down to the smallest
+    // one on which its parts stand clear of each other; a smaller window
+    // scrolls the sheet on a page (the window base's), on which its lines
+    // are drawn between its boxes.
     openBracketWindows().append(this);
 }
 
@@ -271,6 +322,7 @@ void BracketWindow::load()
     timer_->start();
 
     buildParts();
+    sheetArea_ = size();
     layOutWindow(scale_);
     // The heading stops before the clock, the lists or the game beside it,
     // and takes a smaller type before it cuts a long name.
@@ -279,6 +331,7 @@ void BracketWindow::load()
     loaded_ = true;
     Refresh();
     Tick();
+    fitToArea();
 }
 
 void BracketWindow::resizeEvent(QResizeEvent* e)
@@ -287,10 +340,130 @@ void BracketWindow::resizeEvent(QResizeEvent* e)
     if (!loaded_)
         return;
     // The window has another area: its design is laid out on it anew, once
-    // for each area (a refresh lays nothing out).
-    const LayoutScale fitting = LayoutScale::fitting(layout_.window.size, size());
+    // for each area.
+    fitToArea();
+}
+
+void BracketWindow::layOutOn(const QSize& area)
+{
+    sheetArea_ = area;
+    const LayoutScale fitting = LayoutScale::fitting(layout_.window.size, area);
     if (!(fitting == scale_))
         layOutWindow(fitting);
+}
+
+void BracketWindow::fitToArea()
+{
+    const QSize room = size();
+    if (room.isEmpty())
+        return;
+    layOutOn(room);
+    const QSize design(twipsToPx(layout_.window.size.width()), twipsToPx(layout_.window.size.height()));
+    if ((room.width() >= design.width() && room.height() >= design.height()) || !partsOverlap())
+        return;
+    // The smallest area between the window's and the design's (each side
+    // grown only where it is smaller than designed) on which the parts
+    // stand clear; where long side lists lie over the bracket even at the
+    // design's, up to half as large again.
+    QSize target = room.expandedTo(design);
+    layOutOn(target);
+    if (partsOverlap())
+        target = room.expandedTo(design * 3 / 2);
+    const auto between = [&](double t) {
+        return QSize(room.width() + int(std::lround(t * (target.width() - room.width()))),
+                     room.height() + int(std::lround(t * (target.height() - room.height()))));
+    };
+    double clear = 1.0, overlapping = 0.0;
+    for (int i = 0; i < 6; ++i) {
+        const double t = (clear + overlapping) / 2;
+        layOutOn(between(t));
+        (partsOverlap() ? overlapping : clear) = t;
+    }
+    layOutOn(between(clear));
+
+}
+
+QWidget* BracketWindow::surface() const
+{
+    QWidget* on = header_ ? header_->parentWidget() : nullptr;
+    return on ? on : const_cast<BracketWindow*>(this);
+}
+
+bool BracketWindow::event(QEvent* e)
+{
+    // The window base moved the parts onto a page that scrolls: the sheet's
+    // lines are drawn there, under them.
+    if (e->type() == QEvent::ChildRemoved && header_ && !surfacePainter_ && surface() != this) {
+        surfacePainter_ = new SurfacePainter(
+            surface(), [this](QPainter& p) { paintSheet(p); }, [this] { mouseOverGround(); });
+    }
+    // Parts that moved onto the page or back lay out again on what they
+    // stand on now (a part kept inside its parent's width, the clock).
+    if ((e->type() == QEvent::ChildRemoved || e->type() == QEvent::ChildAdded) && header_ && loaded_ &&
+        onPage_ != (surface() != this)) {
+        onPage_ = surface() != this;
+        QMetaObject::invokeMethod(this, [this] { layOutWindow(scale_); }, Qt::QueuedConnection);
+    }
+    const bool handled = KWindow::event(e);
+    // The page has taken the window's new size only now.
+    if (e->type() == QEvent::Resize && loaded_ && surface() != this)
+        layOutWindow(scale_);
+    return handled;
+}
+
+QVector<QRect> BracketWindow::partRects(const QVector<const QWidget*>& leaveOut) const
+{
+    QVector<QRect> parts;
+    for (QObject* o : surface()->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        // The game window, its companion and the panels a click opens stand
+        // over the sheet while they are open; the heading keeps clear of
+        // the parts beside it by itself.
+        if (!c || c->isWindow() || c->isHidden() || c == measure_ || c == dialog_ || c == header_ ||
+            qobject_cast<QGroupBox*>(c) ||
+            leaveOut.contains(c))
+            continue;
+        const QRect r = takenBy(c);
+        if (!r.isEmpty())
+            parts << r;
+    }
+    return parts;
+}
+
+void BracketWindow::keepListsAbove()
+{
+    // A side list that reaches down onto a part below it (a game's caption)
+    // shows fewer rows and scrolls them, down to its header and two rows.
+    const int gap = std::max(1, twipsToPx(30));
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (FlexGrid* g : {grid1_, grid2_, grid3_}) {
+        if (g->isHidden() || g->parentWidget() != surface())
+            continue;
+        const QRect r = g->geometry();
+        int bottom = r.bottom();
+        for (const QRect& p : partRects({g}))
+            if (p.top() > r.top() && p.top() <= bottom && p.left() <= r.right() && p.right() >= r.left())
+                bottom = p.top() - gap;
+        const int least = g->horizontalHeader()->height() + 2 * g->rowHeight(0) + 2 * g->frameWidth();
+        if (bottom == r.bottom() || bottom - r.top() + 1 < least)
+            continue;
+        if (g->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOn) {
+            g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            g->resize(r.width() + bar, r.height());
+        }
+        // Its height is fixed by its rows: the fewer rows fix it anew.
+        g->setFixedHeight(bottom - r.top() + 1);
+    }
+}
+
+bool BracketWindow::partsOverlap() const
+{
+    const QVector<QRect> parts = partRects({});
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        for (qsizetype j = i + 1; j < parts.size(); ++j)
+            if (parts[i].intersects(parts[j]))
+                return true;
+    return false;
 }
 
 void BracketWindow::layOutWindow(const LayoutScale& scale)
@@ -321,11 +494,10 @@ void BracketWindow::layOutWindow(const LayoutScale& scale)
     if (loaded_) {
         showSideLists();
         afterLayout();
+        keepListsAbove();
         fitSheetNames(sheetBoxes_.boxes, scale_);
     }
-    // The heading last: it takes the room up to the parts beside it.
-    placeHeading(header_, scale_.rect(places.header),
-                 scale_.font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
+    placeHeadingNow();
     if (!loaded_)
         return;
     if (dialogOpen_) {
@@ -334,6 +506,13 @@ void BracketWindow::layOutWindow(const LayoutScale& scale)
         dialog_->raise();
     }
     update();
+}
+
+void BracketWindow::placeHeadingNow()
+{
+    // The heading last: it takes the room up to the parts beside it.
+    placeHeading(header_, scale_.rect(layout_.window.header),
+                 scale_.font(QStringLiteral("Palatino Linotype"), 14.25, true, true));
 }
 
 void BracketWindow::placeWindow()
@@ -433,6 +612,13 @@ bool BracketWindow::Refresh()
     if (showParts)
         showParts();
     afterRefresh();
+    keepListsAbove();
+    // The lists shown may stand beside the heading now.
+    placeHeadingNow();
+    // Lists grown by the rows read may reach another part: the sheet takes
+    // the area on which they stand clear.
+    if (partsOverlap())
+        fitToArea();
     if (dialog_->isVisible())
         dialog_->raise();
     update();
@@ -532,9 +718,12 @@ void BracketWindow::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     p.fillRect(rect(), QColor(0xF4, 0xF1, 0xE8));
-    paintConnectors(p, layout_, sheetBoxes_, {}, scale_);
+    if (surface() == this)
+        paintSheet(p);
     KWindow::paintEvent(e);
 }
+
+void BracketWindow::paintSheet(QPainter& p) { paintConnectors(p, layout_, sheetBoxes_, {}, scale_); }
 
 void BracketWindow::mousePressEvent(QMouseEvent* e)
 {
@@ -782,12 +971,13 @@ void BracketWindow::placeDialogBeside(qint32 spielid)
     GameBoxWidget* b = boxForGame(spielid);
     if (!b || b->isHidden())
         return;
-    const QRect at(b->mapTo(this, QPoint(0, 0)), b->size());
+    const QRect at(b->mapTo(surface(), QPoint(0, 0)), b->size());
+    const int width = sheetArea_.width(), height = sheetArea_.height();
     const QSize size = dialog_->size();
     const DialogCompanion companion = dialogCompanion();
     const int gap = std::max(1, twipsToPx(10));
     const int rightOfBox = at.right() + 1 + gap;
-    const int roomRight = width() - rightOfBox;
+    const int roomRight = width - rightOfBox;
     const int roomLeft = at.left() - gap;
     const int unit = size.width() + companion.width;
     int left = 0;
@@ -817,15 +1007,15 @@ void BracketWindow::placeDialogBeside(qint32 spielid)
             companionLeft_ = rightOfBox;
         }
     }
-    left = std::clamp(left, 0, std::max(0, width() - size.width()));
-    companionLeft_ = std::clamp(companionLeft_, 0, std::max(0, width() - companion.width));
+    left = std::clamp(left, 0, std::max(0, width - size.width()));
+    companionLeft_ = std::clamp(companionLeft_, 0, std::max(0, width - companion.width));
     // Half its height above the box, kept inside the window and below the
     // window's heading.
     const int margin = twipsToPx(100);
     const int highest = std::max(margin, header_->isVisible() ? header_->geometry().bottom() + 1 : 0);
     int top = at.top() - size.height() / 2;
-    top = std::min(top, height() - size.height() - margin);
-    top = std::max(top, std::min(highest, std::max(0, height() - size.height())));
+    top = std::min(top, height - size.height() - margin);
+    top = std::max(top, std::min(highest, std::max(0, height - size.height())));
     keepListsUsable(at, left, top, companion.width);
     dialog_->move(left, top);
 }
@@ -836,53 +1026,69 @@ void BracketWindow::keepListsUsable(const QRect& box, int& left, int& top, int c
     // window's parts beside them) stay usable while the dialog is open: where
     // the dialog (with its companion) would cover one of them, it moves to
     // the nearest place that covers none of them nor its game, inside the
-    // window and below the heading. Where there is no such place, the lists
-    // it covers move out of its way until it closes.
+    // sheet and below the heading. Where there is no such place, the lists
+    // it covers move out of its way until it closes, to the nearest place
+    // where they lie over no other part of the sheet either: past the
+    // bracket where it has none, and the sheet scrolls to show them.
     QVector<QWidget*> lists;
     for (QWidget* g : QVector<QWidget*>{grid1_, grid2_, grid3_} + panelsBesideLists())
-        if (g->parentWidget() == this && g->isVisibleTo(this))
+        if (g->parentWidget() == surface() && !g->isHidden())
             lists << g;
     QVector<QRect> clear{box};
     for (const QWidget* g : lists)
         clear << g->geometry();
+    // Nor does it cover a main button.
+    for (QPushButton* b : {butFreilose_, butPrint_, butReferee_, butRefresh_, butEnde_, butSwitch_})
+        if (b && !b->isHidden())
+            clear << b->geometry();
     const QSize size = dialog_->size();
-    const int companionShift = companionLeft_ - left;
+    // The companion stands beside the dialog, never over it.
+    int companionShift = companionLeft_ - left;
+    if (companionWidth > 0 && companionShift < size.width() && companionShift + companionWidth > 0)
+        companionShift = dialogCompanion().left ? -companionWidth : size.width();
+    companionLeft_ = left + companionShift;
     QVector<QRect> unit{QRect(QPoint(), size)};
     if (companionWidth > 0)
         unit << QRect(companionShift, 0, companionWidth, size.height());
     const int margin = twipsToPx(100);
     const int highest = std::max(margin, header_->isVisible() ? header_->geometry().bottom() + 1 : 0);
-    const QRect area(0, highest, width(), height() - highest);
+    const QRect area(0, highest, sheetArea_.width(), sheetArea_.height() - highest);
     if (const std::optional<QPoint> at = nearestClearPlace(unit, QPoint(left, top), area, clear)) {
         left = at->x();
         top = at->y();
         companionLeft_ = left + companionShift;
         return;
     }
-    QVector<QRect> taken{box};
-    for (const QRect& r : unit)
-        taken << r.translated(left, top);
-    for (const QWidget* g : lists)
-        taken << g->geometry();
+    // Clear of its game and the buttons at least, the lists making way;
+    // else past the sheet's edge, where the sheet scrolls to it.
+    QVector<QRect> atLeast = clear;
+    atLeast.remove(1, lists.size());
+    const QRect beyond(area.topLeft(), area.size() + size + QSize(companionWidth + margin, margin));
+    std::optional<QPoint> at = nearestClearPlace(unit, QPoint(left, top), area, atLeast);
+    if (!at)
+        at = nearestClearPlace(unit, QPoint(left, top), beyond, clear, std::max(1, twipsToPx(120)));
+    if (at) {
+        left = at->x();
+        top = at->y();
+        companionLeft_ = left + companionShift;
+    }
     for (QWidget* g : lists) {
         bool covered = false;
         for (const QRect& r : unit)
             covered = covered || r.translated(left, top).intersects(g->geometry());
         if (!covered)
             continue;
-        QVector<QRect> others;
-        for (const QRect& r : taken)
-            if (r != g->geometry())
-                others << r;
-        const std::optional<QPoint> to =
-            nearestClearPlace({QRect(QPoint(), g->size())}, g->pos(), area, others);
+        QVector<QRect> others = partRects({g});
+        for (const QRect& r : unit)
+            others << r.translated(left, top);
+        const QRect past(area.topLeft(), area.size() + g->size() + QSize(margin, margin));
+        const std::optional<QPoint> to = nearestClearPlace({QRect(QPoint(), g->size())}, g->pos(), past, others,
+                                                           std::max(1, twipsToPx(120)));
         if (!to)
             continue;
         movedLists_.append({g, g->pos()});
-        taken.removeOne(g->geometry());
         g->move(*to);
         g->raise();
-        taken << g->geometry();
     }
 }
 
@@ -935,6 +1141,16 @@ void BracketWindow::OpenGame(qint32 spielid)
     d->result(1)->setFocus();
     d->result(1)->selectAll();  // also when it had the focus already: typing replaces the entry
     dialogOpened();
+    // On a sheet that scrolls, the dialog comes into view once the page has
+    // taken its new place.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QWidget* view = surface() != this ? surface()->parentWidget() : nullptr;
+            if (auto* area = qobject_cast<QScrollArea*>(view ? view->parentWidget() : nullptr); area && dialogOpen_)
+                area->ensureWidgetVisible(dialog_, 0, 0);
+        },
+        Qt::QueuedConnection);
 }
 
 GameEntry BracketWindow::currentEntry() const

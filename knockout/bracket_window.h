@@ -21,6 +21,7 @@
 #include <optional>
 
 class QLabel;
+class QPainter;
 class QPushButton;
 class QTimer;
 
@@ -46,6 +47,12 @@ public:
     // window really has against its design, measured once it is shown and
     // again whenever that area changes.
     const LayoutScale& scale() const { return scale_; }
+    // The area the sheet is laid out on: the window's own, or a larger one
+    // where the window is too small for its parts to stand clear of each
+    // other at a readable type (then the sheet scrolls in the window).
+    QSize sheetArea() const { return sheetArea_; }
+    // What the sheet's parts stand on: the window, or the page it scrolls.
+    QWidget* surface() const;
 
     // ---- what the window does
     // but_refresh: the sheet read anew and shown; false (the sheet as it
@@ -105,6 +112,12 @@ protected:
     void load();
 
     void paintEvent(QPaintEvent* e) override;
+    bool event(QEvent* e) override;
+    // Draws what the sheet shows between its parts (the connectors), in the
+    // coordinates of its surface.
+    virtual void paintSheet(QPainter& p);
+    // The mouse moves over the sheet's ground (the window's or its page's).
+    virtual void mouseOverGround() {}
     void mousePressEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
@@ -174,6 +187,18 @@ private:
     void showButtonFacesWhole();
     // Lays every part out from the design at `scale`.
     void layOutWindow(const LayoutScale& scale);
+    // Lays the sheet out on the window's area, or on the smallest larger
+    // one on which no part lies over another (up to the design's size).
+    void fitToArea();
+    void layOutOn(const QSize& area);
+    // Whether a part of the sheet (a box, a label by its text, a list, a
+    // button, the clock) lies over another; the game window and the panels
+    // shown on demand stand over the sheet by design.
+    bool partsOverlap() const;
+    // Side lists end above the parts below them.
+    void keepListsAbove();
+    void placeHeadingNow();
+    QVector<QRect> partRects(const QVector<const QWidget*>& leaveOut) const;
     // The side lists from the rows the last refresh read.
     void showSideLists();
     void fillFreeMachines();
@@ -197,6 +222,8 @@ private:
     const SheetLayout& layout_;
     SheetKind kind_;
     LayoutScale scale_;
+    QSize sheetArea_;
+    QPointer<QObject> surfacePainter_;  // draws the sheet on the page it scrolls
     QString printWindow_;
     SheetRef sheet_;
     RoundSettings settings_;
@@ -223,6 +250,7 @@ private:
     QVector<RefereeRow> refereeRows_;
     QVector<QPair<QPushButton*, QRect>> buttonPlaces_;  // twips
     bool loaded_ = false;
+    bool onPage_ = false;  // the parts stand on the page the window scrolls
     QTimer* timer_ = nullptr;
     GameDialog* dialog_ = nullptr;
     GameDialogModel model_;

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 
 namespace kordavin {
 
@@ -36,7 +37,7 @@ RoundStartWindow::RoundStartWindow(QWidget* parent) : KWindow(QStringLiteral("fr
     keepHeadingWhole(header_);
     header_->setAlignment(Qt::AlignCenter);
 
-    auto* warnTitle = new QLabel(QStringLiteral("Achtung !!!  "), this);
+    auto* warnTitle = warnTitle_ = new QLabel(QStringLiteral("Achtung !!!  "), this);
     warnTitle->setObjectName(QStringLiteral("ml_label(1)"));
     warnTitle->setGeometry(twipsRect(720, 1320, 1575, 375));
     QFont wf(QStringLiteral("MS Sans Serif"));
@@ -45,7 +46,7 @@ RoundStartWindow::RoundStartWindow(QWidget* parent) : KWindow(QStringLiteral("fr
     warnTitle->setFont(wf);
     warnTitle->setStyleSheet(QStringLiteral("color: #FF0000;"));
 
-    auto* warnText = new QLabel(QStringLiteral("Nach starten einer Pokalanrunde kann keine neue Auslosung mehr "
+    auto* warnText = warnText_ = new QLabel(QStringLiteral("Nach starten einer Pokalanrunde kann keine neue Auslosung mehr "
                                                "durchgeführt werden. Spieler können jedoch noch nachgemeldet werden."),
                                 this);
     warnText->setObjectName(QStringLiteral("ml_label(2)"));
@@ -74,6 +75,34 @@ RoundStartWindow::RoundStartWindow(QWidget* parent) : KWindow(QStringLiteral("fr
     // The round this window was opened for, whatever the desk selects later.
     pokalanId_ = state().desk.CurrentPokalanId.trimmed().toInt();
     rundenId_ = state().desk.CurrentRundenId.trimmed().toInt();
+    layOutWarning();
+}
+
+void RoundStartWindow::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    layOutWarning();
+}
+
+void RoundStartWindow::layOutWarning()
+{
+    if (!warnText_)
+        return;
+    const QRect title = twipsRect(720, 1320, 1575, 375);
+    warnTitle_->setGeometry(title.x(), title.y(), qMax(title.width(), warnTitle_->sizeHint().width()), title.height());
+    const QRect text = twipsRect(2280, 1320, 7695, 855);
+    const int margin = twipsToPx(360);
+    int left = qMax(text.x(), warnTitle_->x() + warnTitle_->sizeHint().width());
+    int top = text.y();
+    // Too narrow beside the title: the text goes below it.
+    if (width() - margin - left < twipsToPx(3000)) {
+        left = title.x();
+        top = title.y() + title.height();
+    }
+    const int wide = qMax(twipsToPx(3000), qMin(text.width(), width() - margin - left));
+    warnText_->setGeometry(left, top, wide, qMax(text.height(), warnText_->heightForWidth(wide)));
+    const QRect start = twipsRect(3600, 2160, 2535, 855);
+    start_->move(start.x(), qMax(start.y(), warnText_->y() + warnText_->height() + twipsToPx(60)));
 }
 
 void RoundStartWindow::startClicked()

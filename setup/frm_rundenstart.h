@@ -19,9 +19,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The warning beside its title as far as the window's width allows,
+    // else below it, in as many lines as it takes; the button below it.
+    void layOutWarning();
     QLabel* header_ = nullptr;
+    QLabel* warnTitle_ = nullptr;
+    QLabel* warnText_ = nullptr;
     QPushButton* start_ = nullptr;
     qint32 pokalanId_ = 0;
     qint32 rundenId_ = 0;

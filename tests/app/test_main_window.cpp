@@ -273,11 +273,12 @@ TEST_F(MainWindow, AWindowGrownPastTheWorkAreaStaysInsideIt)
     settle();
 }
 
-// Fault: in a main window of 640 x 480 the ranking list, the play order and
-// "Starten Pokalanrunde" lay what they show at their right (the list's
-// buttons, the queued games and "Zeitschema berechnen", the warning's end)
-// past their window's edge, with nothing to scroll it into view: only a
-// maximised window showed it. Each, opened by a click on its desk's node,
+// Fault: in a main window of 640 x 480 the ranking list and the play order
+// lay what they show at their right (the list's buttons, the queued games
+// and "Zeitschema berechnen") past their window's edge, with nothing to
+// scroll it into view: only a maximised window showed it. (The warning of
+// "Starten Pokalanrunde", once past the edge too, now breaks its lines
+// inside the window: the window tour holds it.) Each, opened by a click on its desk's node,
 // scrolls its own page while the main window's area stays still: the page
 // keys and the arrows given to the window bring that control's far end into
 // view, the wheel over the page and a click into its scroll bar move it,
@@ -291,8 +292,7 @@ TEST_F(MainWindow, AWindowLargerThanItsRoomScrollsItsOwnContent)
         const char* focused;  // a control given the keys, out of view at first
     };
     const Case cases[] = {{"rlanzeige", "frmRLEinzel", "cmd_ende", "cmd_print"},
-                          {"controldesk", "frmKOGames", "check_zeitschema", "MSFlexGrid2"},
-                          {"controldesk", "frmRundenstart", "ml_label(2)", "check_pokalan"}};
+                          {"controldesk", "frmKOGames", "check_zeitschema", "MSFlexGrid2"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         DemoMDI* m = mainWindowAt(QSize(640, 480));
@@ -316,7 +316,7 @@ TEST_F(MainWindow, AWindowLargerThanItsRoomScrollsItsOwnContent)
         ASSERT_TRUE(page->isAncestorOf(far));
         QScrollBar* across = page->horizontalScrollBar();
         QScrollBar* down = page->verticalScrollBar();
-        // Its end (the warning is wider than the window: its last words).
+        // Its end.
         const auto endInView = [w, far] {
             const QRect seen = seenOf(w, far);
             return far->isVisibleTo(w) && seen.bottomRight() == far->mapTo(w, far->rect().bottomRight());

@@ -31,6 +31,8 @@
 #include "foundation/window_registry.h"
 #include "registration/entrants.h"
 #include "knockout/bracket_window.h"
+#include "knockout/game_dialog.h"
+#include "knockout/gamebox.h"
 #include "rankings/frm_ranglisten.h"
 #include "rankings/frm_rl_desk.h"
 #include "rankings/two_level_editor.h"
@@ -40,6 +42,9 @@
 #include "setup/setup_data.h"
 
 #include <QAbstractButton>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QAbstractSpinBox>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -433,6 +438,160 @@ QStringList reachFaults(QWidget* w, const QString& form)
     return faults;
 }
 
+// Whether `c` is a part of a control that is taken whole (a list's
+// viewport, a combo box's field, a game box's name field) below `w`.
+bool partOfControl(QWidget* c, QWidget* w)
+{
+    for (QWidget* p = c->parentWidget(); p && p != w; p = p->parentWidget())
+        if (qobject_cast<QAbstractItemView*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p) ||
+            qobject_cast<knockout::GameBoxWidget*>(p))
+            return true;
+    return false;
+}
+
+// Whether `c` stands in a bracket sheet's game window or in the referee
+// list that opens beside it.
+bool inGameWindow(QWidget* c)
+{
+    for (QWidget* p = c; p; p = p->parentWidget())
+        if (qobject_cast<knockout::GameDialog*>(p) || p->objectName() == QStringLiteral("RefereeFrame"))
+            return true;
+    return false;
+}
+
+// The part of `c` the user sees now, in the coordinates of window `w`: what
+// it shows (a label its text), cut by every widget around it (a scrolled
+// page by its view) and by the part of the window that is seen.
+QRect seenNow(QWidget* w, QWidget* c)
+{
+    // A label's text takes the height of its lines, wherever the label
+    // stands them.
+    const auto text = [](QWidget* x) {
+        QRect part = shownPart(x);
+        if (auto* l = qobject_cast<QLabel*>(x); l && l->pixmap().isNull() && !l->text().isEmpty()) {
+            const int lines = l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height();
+            if (lines > 0 && lines < part.height())
+                part = QStyle::alignedRect(l->layoutDirection(), l->alignment(), QSize(part.width(), lines), part);
+        }
+        return part;
+    };
+    QRect part = text(c);
+    // A game box by the fields it shows, its caption by its text.
+    if (auto* box = qobject_cast<knockout::GameBoxWidget*>(c)) {
+        part = QRect();
+        for (QWidget* field : c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!field->isHidden())
+                part |= field == box->caption() ? text(field).translated(field->pos()) : field->geometry();
+    }
+    QRect r(c->mapTo(w, part.topLeft()), part.size());
+    for (QWidget* p = c->parentWidget(); p && p != w; p = p->parentWidget())
+        r &= QRect(p->mapTo(w, QPoint(0, 0)), p->size());
+    return r & visiblePart(w);
+}
+
+// The controls of a window that lie over one another: buttons, fields,
+// lists, texts and game boxes, each taken whole, none the parent of the
+// other. A picture is no control; the game window stands over the sheet's
+// boxes by design, but not over its lists and buttons.
+QStringList overlapFaults(QWidget* w, const QString& form)
+{
+    QList<QPair<QWidget*, QRect>> controls;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(w) || c->isWindow() || c->size().isEmpty() || partOfControl(c, w))
+            continue;
+        auto* l = qobject_cast<QLabel*>(c);
+        if (!qobject_cast<knockout::GameBoxWidget*>(c) && (!readOrUsed(c) || (l && !l->pixmap().isNull())))
+            continue;
+        const QRect r = seenNow(w, c);
+        if (!r.isEmpty())
+            controls.append({c, r});
+    }
+    QStringList faults;
+    // A text that breaks its lines shows all of them.
+    for (const auto& [c, r] : std::as_const(controls))
+        if (auto* l = qobject_cast<QLabel*>(c); l && l->wordWrap() && l->heightForWidth(l->width()) > l->height())
+            faults << QStringLiteral("%1 (%2 \"%3\"): its lines cut (%4 of %5 px)")
+                          .arg(form, l->objectName(), l->text().left(24))
+                          .arg(l->height()).arg(l->heightForWidth(l->width()));
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            QWidget* a = controls[i].first;
+            QWidget* b = controls[j].first;
+            if (a->isAncestorOf(b) || b->isAncestorOf(a) || !controls[i].second.intersects(controls[j].second))
+                continue;
+            const auto listOrButton = [](QWidget* x) {
+                return qobject_cast<FlexGrid*>(x) || qobject_cast<QAbstractButton*>(x);
+            };
+            if (inGameWindow(a) != inGameWindow(b) && !listOrButton(inGameWindow(a) ? b : a))
+                continue;
+            const auto name = [](QWidget* x) {
+                const QString t = visibleText(x).left(24);
+                return t.isEmpty() ? x->objectName() : QStringLiteral("%1 \"%2\"").arg(x->objectName(), t);
+            };
+            faults << QStringLiteral("%1 (%2): lies over %3").arg(form, name(a), name(b));
+        }
+    return faults;
+}
+
+// The labels of a window shown shorter than their text (a line cut at the
+// label's edge) whose resting mouse does not answer the whole text.
+QStringList cutLabelFaults(QWidget* w, const QString& form)
+{
+    QStringList faults;
+    QList<QPointer<QLabel>> labels;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        labels << l;
+    for (const QPointer<QLabel>& l : std::as_const(labels)) {
+        if (!l || !l->isVisibleTo(w) || l->isWindow() || partOfControl(l, w) || !clipped(l) ||
+            l->testAttribute(Qt::WA_TransparentForMouseEvents))
+            continue;
+        // Where the mouse rests on it, not on a window standing over it.
+        const QRect seen = seenNow(w, l);
+        if (seen.isEmpty() || w->childAt(seen.center()) != l)
+            continue;
+        if (tooltipAt(w, seen.center()) != l->text())
+            faults << QStringLiteral("%1 (%2): cut \"%3\" without its whole as tooltip").arg(form, l->objectName(),
+                                                                                           l->text());
+    }
+    return faults;
+}
+
+// The buttons of a window that Tab does not reach, or that are not seen
+// whole once they have the keys. Tab goes round from the window itself;
+// buttons that take no keys at all (a bracket sheet's, whose keys go to its
+// game window) are left out.
+QStringList tabFaults(QWidget* w, const QString& form)
+{
+    QList<QAbstractButton*> buttons;
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->isVisibleTo(w) && b->isEnabled() && (b->focusPolicy() & Qt::TabFocus) && !b->isWindow())
+            buttons << b;
+    if (buttons.isEmpty())
+        return {};
+    const int steps = 2 * int(w->window()->findChildren<QWidget*>().size()) + 4;
+    w->activateWindow();
+    w->setFocus(Qt::TabFocusReason);
+    settle();
+    QSet<QAbstractButton*> reached;
+    QStringList faults;
+    for (int i = 0; i < steps && reached.size() < buttons.size(); ++i) {
+        QWidget* f = QApplication::focusWidget();
+        QTest::keyClick(f ? f : w, Qt::Key_Tab);
+        settle();
+        auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (!b || !buttons.contains(b) || reached.contains(b))
+            continue;
+        reached.insert(b);
+        if (seenNow(w, b) != QRect(b->mapTo(w, QPoint(0, 0)), b->size()))
+            faults << QStringLiteral("%1 (%2 \"%3\"): not in view when Tab gives it the keys")
+                          .arg(form, b->objectName(), b->text());
+    }
+    for (QAbstractButton* b : buttons)
+        if (!reached.contains(b))
+            faults << QStringLiteral("%1 (%2 \"%3\"): not reached by Tab").arg(form, b->objectName(), b->text());
+    return faults;
+}
+
 // What a window is opened for: a tournament (or ranking list), round and
 // group, with the desk's slot and caption.
 struct Selection {
@@ -621,6 +780,8 @@ protected:
                         faults << QStringLiteral("%1 (%2): cut data %3").arg(form, c->objectName(), cell);
             }
             faults << geometryFaults(w, form) << reachFaults(w, form);
+            if (alsoCheck_)
+                faults << alsoCheck_(w, form);
             // A window of its own takes no more than the area (the screen
             // without a display puts it past its frame's margins).
             if (w->isWindow() && (w->width() > screen.width() || w->height() > screen.height()))
@@ -700,7 +861,8 @@ protected:
             QSet<QString> seen;
             for (const desk::DeskNode& n : nodes) {
                 // Taking players over: once for every round it takes them into.
-                const QString once = everySheet || n.window == QStringLiteral("frmSpieleruebern_T")
+                const QString once = everySheet || n.window == QStringLiteral("frmSpieleruebern_T") ||
+                                             (everyBracketSheet_ && n.window.contains(QStringLiteral("Raster")))
                                          ? QStringLiteral("%1/%2/%3/%4")
                                                       .arg(n.window)
                                                       .arg(n.Pokalanid)
@@ -720,6 +882,8 @@ protected:
                         grabToPng(step->isWindow() ? step : static_cast<QWidget*>(frame::mainWindow()),
                               picturePrefix + QStringLiteral("_desk_%1_%2_%3").arg(n.window).arg(n.Rundenid).arg(n.Gruppe));
                     inspect(step);
+                    if (auto* sheet = qobject_cast<knockout::BracketWindow*>(step); sheet && alsoCheck_)
+                        faults << withGameWindowOpen(sheet, picturePrefix);
                     // Taking players over: the earlier round's players chosen.
                     if (auto* take = qobject_cast<registration::frmSpieleruebern_T*>(step);
                         take && take->roundCombo()->count() > 1) {
@@ -807,8 +971,40 @@ protected:
         return opened_.value(name, opened_.value(name + QStringLiteral("_fs")));
     }
 
+    // What a bracket sheet shows while its game window is open, for a game
+    // ready to play, opened by a click on its first name.
+    QStringList withGameWindowOpen(knockout::BracketWindow* w, const QString& picturePrefix)
+    {
+        const QString form = mod_language::formName(w) + QStringLiteral("+game");
+        for (const knockout::GameBox& b : w->view().boxes) {
+            knockout::GameBoxWidget* box = w->boxForGame(b.game.spielid);
+            if (!b.game.bothPlayers() || b.game.begun() || b.hidden || b.locked || !box || !box->isVisible())
+                continue;
+            knockout::BoxField* name = box->name(1);
+            if (seenNow(w, name).isEmpty())
+                continue;
+            QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+            settle();
+            if (!w->dialogGame())
+                continue;
+            if (!picturePrefix.isEmpty())
+                grabToPng(w->isWindow() ? static_cast<QWidget*>(w) : frame::mainWindow(),
+                          picturePrefix + QStringLiteral("_game_") + mod_language::formName(w));
+            QStringList faults = alsoCheck_(w, form);
+            w->CancelGame();
+            settle();
+            return faults;
+        }
+        return {};
+    }
+
     manual::DemoEvent event_;
     QHash<QString, Selection> opened_;
+    // A check of every window the tour opens, beside its own.
+    std::function<QStringList(QWidget*, const QString&)> alsoCheck_;
+    // The tour opens each bracket sheet the desk offers, not only one of
+    // each kind.
+    bool everyBracketSheet_ = false;
 };
 
 // Faults of the windows of other subsystems are listed in the output; the
@@ -933,6 +1129,46 @@ TEST_F(WindowTour, EveryWindowInASmallMainWindowHasEveryControlInReach)
             QStringList faults =
                 tour(QString(), language == 2, false, QRect(QPoint(0, 0), main + QSize(0, kTitleBar)));
             faults.removeIf([](const QString& f) { return !f.contains(QStringLiteral("out of reach")); });
+            faults.removeDuplicates();
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            WindowRegistry::closeAll();
+            settle();
+        }
+    }
+}
+
+// Fault: in a main window of 800 x 600 the knock-out sheet's free machines
+// lay over a game's caption and its referee list under Refresh and Beenden,
+// and with the game window open the lists moved onto games; at 640 x 480
+// Refresh and Beenden lay over each other; the ranking list kept Tab in its
+// cells, so that Drucken and Beenden were never reached by keys; the warning
+// of the group draw lay under its heading, its second line cut; the
+// registration's "Stammdaten Spieler" was cut with no tooltip. In a main
+// window of 800 x 600 and of 640 x 480, in both languages, in every window
+// of the menus and the desks (the bracket sheets also with their game window
+// open) no control lies over another, a text that breaks its lines shows
+// all of them, a label shown shorter than its text answers it whole as its
+// tooltip, and Tab gives every button the keys and brings it into view.
+TEST_F(WindowTour, NothingLiesOverAnotherControlInASmallMainWindow)
+{
+    manual::DemoEvent event;
+    QString error;
+    ASSERT_TRUE(manual::buildDemoEvent(&event, &error)) << error.toStdString();
+    alsoCheck_ = [](QWidget* w, const QString& form) {
+        return overlapFaults(w, form) << tabFaults(w, form) << cutLabelFaults(w, form);
+    };
+    everyBracketSheet_ = true;
+    for (const QSize& main : {QSize(800, 600), QSize(640, 480)}) {
+        for (int language : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << main.width() << "x" << main.height() << " language " << language);
+            useLanguage(language);
+            QStringList faults = tour(QStringLiteral("small_%1_%2").arg(main.width()).arg(language == 1 ? "de" : "en"),
+                                      language == 2, false, QRect(QPoint(0, 0), main + QSize(0, kTitleBar)));
+            faults.removeIf([](const QString& f) {
+                return !f.contains(QStringLiteral("lies over")) && !f.contains(QStringLiteral("by Tab")) &&
+                       !f.contains(QStringLiteral("Tab gives")) && !f.contains(QStringLiteral("lines cut")) &&
+                       !f.contains(QStringLiteral("as tooltip"));
+            });
             faults.removeDuplicates();
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
             WindowRegistry::closeAll();

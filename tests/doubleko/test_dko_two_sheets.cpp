@@ -677,7 +677,9 @@ TEST_F(DemoSheets, EveryFieldOfACompactBoxTakesItsOwnClicksAndTheNumberAsksForDe
     EXPECT_EQ(w->infoLine(3)->text(), "2");
     EXPECT_EQ(w->infoLine(4)->text(), "Spieldauer: 00:20:00");
     EXPECT_TRUE(w->infoLine(5)->isHidden());
-    QTest::mouseMove(w, QPoint(2, w->height() - 2));
+    // The window's ground in its top left corner (its bottom edge holds the
+    // scroll bar of a sheet whose buttons reach past it).
+    QTest::mouseMove(w, QPoint(2, 2));
     flush();
     EXPECT_TRUE(w->infoPanel()->isHidden());
 }
