@@ -1060,7 +1060,14 @@ TEST_F(FileHeldByAnotherProgram, AFailedRefreshKeepsWhatTheSheetShowed)
             // The sheet has the keys, as after any click on it; and it shows
             // what a refresh shows.
             test::click(sheet->mainButton(QStringLiteral("but_refresh")));
-            test::click(sheet, QPoint(2, sheet->height() - 2));
+            // A click on the sheet's own ground: above its scroll bar where
+            // a sheet smaller than its parts scrolls, not on the bar's arrow.
+            QPoint ground(2, sheet->height() - 2);
+            for (const QScrollBar* bar : sheet->findChildren<QScrollBar*>())
+                if (bar->isVisible() && bar->orientation() == Qt::Horizontal &&
+                    QRect(bar->mapTo(sheet, QPoint()), bar->size()).contains(ground))
+                    ground.setY(bar->mapTo(sheet, QPoint()).y() - 2);
+            test::click(sheet, ground);
             settle();
             QWidget* clicked = a.button ? static_cast<QWidget*>(sheet->mainButton(QString::fromLatin1(a.button)))
                                         : sheet->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid4"));
