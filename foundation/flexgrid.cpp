@@ -151,7 +151,8 @@ protected:
         painter->drawRect(rect.adjusted(0, 0, -1, -1));
         QStyleOptionHeader opt;
         initStyleOptionForIndex(&opt, logicalIndex);
-        opt.rect = rect.adjusted(4, 1, -4, -1);
+        opt.rect = rect.adjusted(kTextInset, 1, -kTextInset, -1);
+        opt.text = shownText(logicalIndex, rect.width());
         opt.state &= ~QStyle::State_On;
         opt.palette.setColor(QPalette::ButtonText, grid_->foreFixed_);
         const QVariant font = model()->headerData(logicalIndex, orientation(), Qt::FontRole);
@@ -179,20 +180,47 @@ protected:
     }
 
 private:
-    // Whether a header cell shows less than its text: the text, its sort
-    // marker and the few pixels at either side need more than the cell has.
-    bool textCut(int section) const
+    // The pixels kept free at either side of a header cell's text.
+    static constexpr int kTextInset = 4;
+
+    // The text a header cell of `width` pixels shows: each line whole where
+    // it fits beside the sort marker (blanks at its end count for nothing),
+    // else its start ending in "…". Cut by the cell's edges instead, a
+    // centred text would lose its start as well as its end.
+    QString shownText(int section, int width, bool* cut = nullptr) const
     {
         const QString text = grid_->TextMatrix(0, section);
-        if (text.trimmed().isEmpty())
-            return false;
         const QFontMetrics fm(grid_->CellFont(0, section));
-        int need = 8;
-        for (const QString& line : text.split(QLatin1Char('\n')))
-            need = qMax(need, 8 + fm.horizontalAdvance(line));
-        if (!grid_->HeaderIcon(section).isNull())
-            need += style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 2;
-        return need > sectionSize(section);
+        int room = width - 2 * kTextInset;
+        const QIcon icon = grid_->HeaderIcon(section);
+        if (!icon.isNull()) {
+            const int extent = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+            room -= icon.actualSize(QSize(extent, extent)).width() +
+                    style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        }
+        QStringList lines = text.split(QLatin1Char('\n'));
+        bool shortened = false;
+        for (QString& line : lines) {
+            if (fm.horizontalAdvance(line) <= room)
+                continue;
+            while (line.endsWith(QLatin1Char(' ')))
+                line.chop(1);
+            if (fm.horizontalAdvance(line) <= room)
+                continue;
+            line = fm.elidedText(line, Qt::ElideRight, qMax(0, room));
+            shortened = true;
+        }
+        if (cut)
+            *cut = shortened && !text.trimmed().isEmpty();
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    // Whether a header cell shows less than its text.
+    bool textCut(int section) const
+    {
+        bool cut = false;
+        shownText(section, sectionSize(section), &cut);
+        return cut;
     }
 
     FlexGrid* grid_;

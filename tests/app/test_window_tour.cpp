@@ -42,6 +42,7 @@
 #include "setup/setup_data.h"
 
 #include <QAbstractButton>
+#include <QPaintEngine>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -552,6 +553,106 @@ QStringList cutLabelFaults(QWidget* w, const QString& form)
         if (tooltipAt(w, seen.center()) != l->text())
             faults << QStringLiteral("%1 (%2): cut \"%3\" without its whole as tooltip").arg(form, l->objectName(),
                                                                                            l->text());
+    }
+    return faults;
+}
+
+// Takes down the lines of text a widget draws on it: each with where it
+// starts and ends across (in the coordinates of what is drawn) and its
+// baseline.
+class DrawnTexts : public QPaintDevice, public QPaintEngine {
+public:
+    struct Line {
+        QString text;
+        qreal left, right, baseline;
+    };
+    explicit DrawnTexts(QWidget* like) : QPaintEngine(AllFeatures), like_(like) {}
+    QPaintEngine* paintEngine() const override { return const_cast<DrawnTexts*>(this); }
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath&) override {}
+    Type type() const override { return User; }
+    void drawTextItem(const QPointF& p, const QTextItem& item) override
+    {
+        const QPointF at = state->transform().map(p);
+        // A line may be drawn in several pieces (a sign of another font).
+        for (Line& l : lines)
+            if (qAbs(l.baseline - at.y()) < 0.5 && qAbs(l.right - at.x()) < 0.5) {
+                l.text += item.text();
+                l.right = at.x() + item.width();
+                return;
+            }
+        lines.append({item.text(), at.x(), at.x() + item.width(), at.y()});
+    }
+    QList<Line> lines;
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return like_->width();
+        case PdmHeight: return like_->height();
+        case PdmDpiX: case PdmPhysicalDpiX: return like_->logicalDpiX();
+        case PdmDpiY: case PdmPhysicalDpiY: return like_->logicalDpiY();
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        case PdmDepth: return 32;
+        default: return 0;
+        }
+    }
+
+private:
+    QWidget* like_;
+};
+
+// The header cells of the lists of a window in view that draw a line of
+// their text past the few pixels kept free at either side of the cell, or
+// draw another text than that line whole or its start ending in "…" (a text
+// cut at its start), or are narrower than their text and do not answer it
+// whole as their tooltip.
+QStringList headerTextFaults(QWidget* w, const QString& form)
+{
+    QStringList faults;
+    for (FlexGrid* g : w->findChildren<FlexGrid*>()) {
+        QHeaderView* h = g->horizontalHeader();
+        if (!g->isVisibleTo(w) || !h->isVisibleTo(w))
+            continue;
+        for (int c = 0; c < g->Cols(); ++c) {
+            const QString text = g->TextMatrix(0, c);
+            const QRect cell(h->sectionViewportPosition(c), 0, h->sectionSize(c), h->height());
+            if (g->isColumnHidden(c) || cell.width() <= 0 || cell.left() < 0 ||
+                cell.right() >= h->viewport()->width() || text.trimmed().isEmpty())
+                continue;
+            const auto fault = [&](const QString& what) {
+                faults << QStringLiteral("%1 (%2): header \"%3\" (column %4) %5")
+                              .arg(form, g->objectName(), text)
+                              .arg(c)
+                              .arg(what);
+            };
+            DrawnTexts drawn(h->viewport());
+            h->viewport()->render(&drawn, QPoint(), QRegion(cell));
+            QStringList lines = text.split(QLatin1Char('\n'));
+            for (QString& line : lines)
+                line = line.trimmed();
+            bool shortened = false;
+            for (const DrawnTexts::Line& l : std::as_const(drawn.lines)) {
+                const QString shown = l.text.trimmed();
+                const bool whole = lines.contains(shown);
+                const bool startShown = shown.endsWith(QChar(0x2026)) &&
+                                        std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+                                            return line.startsWith(shown.chopped(1));
+                                        });
+                shortened = shortened || !whole;
+                if ((!whole && !startShown) || l.left < 3.5 || l.right > cell.width() - 3.5)
+                    fault(QStringLiteral("shows \"%1\" from %2 to %3 px of %4")
+                              .arg(l.text).arg(l.left).arg(l.right).arg(cell.width()));
+            }
+            if (shortened && tooltipAt(h->viewport(), cell.center()) != text)
+                fault(QStringLiteral("shortened without its whole as tooltip"));
+        }
     }
     return faults;
 }
@@ -1155,7 +1256,7 @@ TEST_F(WindowTour, NothingLiesOverAnotherControlInASmallMainWindow)
     QString error;
     ASSERT_TRUE(manual::buildDemoEvent(&event, &error)) << error.toStdString();
     alsoCheck_ = [](QWidget* w, const QString& form) {
-        return overlapFaults(w, form) << tabFaults(w, form) << cutLabelFaults(w, form);
+        return overlapFaults(w, form) << tabFaults(w, form) << cutLabelFaults(w, form) << headerTextFaults(w, form);
     };
     everyBracketSheet_ = true;
     for (const QSize& main : {QSize(800, 600), QSize(640, 480)}) {
@@ -1167,7 +1268,7 @@ TEST_F(WindowTour, NothingLiesOverAnotherControlInASmallMainWindow)
             faults.removeIf([](const QString& f) {
                 return !f.contains(QStringLiteral("lies over")) && !f.contains(QStringLiteral("by Tab")) &&
                        !f.contains(QStringLiteral("Tab gives")) && !f.contains(QStringLiteral("lines cut")) &&
-                       !f.contains(QStringLiteral("as tooltip"));
+                       !f.contains(QStringLiteral("as tooltip")) && !f.contains(QStringLiteral("header"));
             });
             faults.removeDuplicates();
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
