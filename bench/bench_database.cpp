@@ -331,8 +331,7 @@ void openEveryRoundDue(const QString& file, int tournaments)
 }
 
 // Runs `sql` on the program's connection (where the file's copies are made,
-// as the program makes them, with the connection let write its temporary
-// tables).
+// as the program makes them).
 void onTheConnection(const QString& sql)
 {
     QSqlQuery q(kdb::Db::connection());
@@ -360,7 +359,6 @@ public:
         if (!kdb::Db::isReadOnly())
             qFatal("the file did not open for reading only");
         QFile::setPermissions(file_, QFile::ReadOwner | QFile::WriteOwner);
-        onTheConnection(QStringLiteral("PRAGMA query_only = 0"));
     }
     ~EveryRoundDueReadOnly() { kdb::Db::close(); }
     // Another program's commit: the program's page cache is empty after it.
@@ -395,7 +393,7 @@ void BM_ReadOnlyCopiesEveryRoundDue(benchmark::State& state)
             qFatal("dropping the copies: %s", qPrintable(why));
         file.anotherProgramCommits();
         state.ResumeTiming();
-        if (!kdb::detail::shadowTables(db, whole, &why, parted) || !kdb::detail::showParts(db, parted, &why))
+        if (!kdb::detail::shadowTables(db, whole, &why, parted))
             qFatal("the copies: %s", qPrintable(why));
     }
     state.counters["rows"] = double(kdb::Db::scalar(QStringLiteral("select count(*) from T_Tabelle")).toLongLong());

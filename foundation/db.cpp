@@ -268,7 +268,11 @@ void Db::close()
     for (sqlite3_stmt** kept : {&st().dataVersion, &st().beginRead, &st().endRead, &st().dropRead})
         if (*kept)
             sqlite3_finalize(std::exchange(*kept, nullptr));
+    for (sqlite3_stmt* kept : std::as_const(st().keptReads))
+        sqlite3_finalize(kept);
+    st().keptReads.clear();
     st().seenVersion = -1;
+    st().copies = {};
     {
         QSqlDatabase db = connection();
         if (db.isValid())
@@ -552,7 +556,6 @@ bool Db::open()
     emptyTheLog();
     if (readOnly) {
         qCInfo(lcDatabase) << "opened" << file << "for reading only";
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 1"));
         // Said in the language of the file's settings, which can be read now.
         {
             QSqlQuery q(db);
@@ -735,15 +738,31 @@ bool Db::readRows(const QString& sql, const QVariantList& values, const std::fun
     if (refusedWhileWaiting(sql))
         return false;
     const WaitScope waited;
-    sqlite3_stmt* statement = nullptr;
-    // Finalized however the reading ends (a failure, an exception of `row`).
-    const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
+    // The statement as kept from an earlier read by the same SQL, taken
+    // while it reads (a read inside `row` by the same SQL prepares its own),
+    // or prepared now; reset and kept again however the reading ends (a
+    // failure, an exception of `row`), as long as few are kept.
+    constexpr qsizetype kKeptReads = 64;
+    sqlite3_stmt* statement = st().keptReads.take(sql);
+    const auto keep = qScopeGuard([&] {
+        if (!statement)
+            return;
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (st().keptReads.size() < kKeptReads && !st().keptReads.contains(sql) && handleOf(connection()) == handle)
+            st().keptReads.insert(sql, statement);
+        else
+            sqlite3_finalize(statement);
+    });
     const auto failed = [&] {
         return failStatement(sql, values, QString::fromUtf8(sqlite3_errmsg(handle)), onlyReads(statement));
     };
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
-        return failed();
+    if (!statement) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                               nullptr) != SQLITE_OK)
+            return failed();
+    }
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values[i];
         int rc = SQLITE_OK;

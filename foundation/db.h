@@ -255,6 +255,13 @@ public:
     static int addCommitStep(const std::function<bool()>& step, const std::function<QString()>& failure,
                              const StepTables& tables = {});
     static void removeCommitStep(int number);
+    // The table in which a commit step reads and writes the rows of the
+    // parts it works on of `table` (one it names in StepTables::parted):
+    // `table` itself, or, while the steps work in the copies of a file open
+    // for reading only, the copy of those parts' rows (quoted, with its
+    // schema), which holds every row of them; the name `table` then reads
+    // every part through a view, which takes no writes.
+    static QString rowsOf(const QString& table);
 
     // Runs `reads`, the reads that fill what one window shows (its lists,
     // its tree). False when anything inside failed (a read, also one whose

@@ -9,7 +9,7 @@
 // commit, and no commit lands between the look and what the reads or the
 // action see. Where another program committed, what it left is brought in
 // before anything is read: in a file open for reading only, the copies are
-// made anew inside the picture; in a writable file, the work it left for the
+// brought in step inside the picture; in a writable file, the work it left for the
 // commit steps is done in a transaction, and the picture is begun anew.
 //
 // A picture serves every read of the outermost reading (Db::reading), so
@@ -93,7 +93,7 @@ bool runOnConnection(sqlite3* handle, sqlite3_stmt*& kept, const char* sql)
 }
 
 // A file open for reading only, at a look that found another program's
-// commit: its copies made anew, with no look under way meanwhile (the
+// commit: its copies brought in step, with no look under way meanwhile (the
 // copies' own statements and transaction look for nothing).
 bool remakeCopiesAtTheLook()
 {

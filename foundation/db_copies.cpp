@@ -4,11 +4,13 @@
 // Such a file is never written: what an older layout lacks, and the work
 // the file holds for the commit steps, are made up in temporary copies of
 // the tables the steps read and write, through which the windows read it.
-// They are made at the open and made anew, whole or not at all, at every
-// look that finds another program's commit (db_catchup.cpp); where that
-// fails, the copies as they were stay, and the failure is told. A table the
-// steps work on in parts is copied only for the parts the due work touches
-// and read through a view that gives the file's rows of every other part.
+// They are made at the open and brought in step, whole or not at all, at
+// every look that finds another program's commit (db_catchup.cpp); where
+// that fails, the copies as they were stay, and the failure is told. A
+// table the steps work on in parts is copied only for the parts the due
+// work touches and read through a view that gives the file's rows of every
+// other part. The copies stand from one look to the next, and only their
+// rows are filled anew (remakeCopies).
 // The statements are built from the shipped layout as the upgrade reads it
 // (db_upgrade.cpp), which also decides what an older layout's copies make
 // up; they are made here.
@@ -41,8 +43,8 @@ using upgrade::shippedLayout;
 using upgrade::wholeOrNothing;
 
 // A table a file open for reading only copies in parts: the keys of the
-// parts copied, and the copy's rows once a view reads it in the table's
-// place (see shadowTables and showParts).
+// parts copied, and the copy of their rows, which a view of the table's
+// name reads in the table's place (see shadowTables).
 const QString kPartsSuffix = QStringLiteral("_kordavin_parts");
 const QString kPartRowsSuffix = QStringLiteral("_kordavin_rows");
 // The one index of such a copy: on the columns that tell a part.
@@ -75,31 +77,33 @@ std::optional<QString> keysMatch(const QStringList& key, QString* error)
     return match.join(QStringLiteral(" AND "));
 }
 
-// A copy of a table whose ids count on (AUTOINCREMENT) gives a new row an
-// id that the file's table has never given: none of its rows, also those not
-// copied, shares it.
-bool countOnFromTheFile(QSqlDatabase& db, const QString& t, const QString& table, QString* error)
+// A copy (`copy`, its name, and `quoted`) of a table `t` whose ids count on
+// (AUTOINCREMENT) gives a new row an id that the file's table has never
+// given: none of its rows, also those not copied, shares it.
+bool countOnFromTheFile(QSqlDatabase& db, const QString& t, const QString& copy, const QString& quoted, QString* error)
 {
     static const QRegularExpression autoincrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
                                                   QRegularExpression::CaseInsensitiveOption);
     if (!shippedLayout().tableSql.value(t).contains(autoincrement))
         return true;
+    const std::optional<QString> table = identifier(t, error);
     const std::optional<bool> sequenced =
-        found(db, QStringLiteral("select 1 from main.sqlite_master WHERE type = 'table' AND name = ?"),
-              QStringLiteral("sqlite_sequence"), error);
+        table ? found(db, QStringLiteral("select 1 from main.sqlite_master WHERE type = 'table' AND name = ?"),
+                      QStringLiteral("sqlite_sequence"), error)
+              : std::nullopt;
     if (!sequenced)
         return false;
-    QVariantList values{t};
+    QVariantList values{copy};
     QString counted = QStringLiteral("0");
     if (*sequenced) {
         counted = QStringLiteral("coalesce((select max(seq) from main.sqlite_sequence WHERE name = ?), 0)");
         values << t;
     }
-    return run(db, QStringLiteral("DELETE FROM temp.sqlite_sequence WHERE name = ?"), error, {t}) &&
+    return run(db, QStringLiteral("DELETE FROM temp.sqlite_sequence WHERE name = ?"), error, {copy}) &&
            run(db,
                QStringLiteral("INSERT INTO temp.sqlite_sequence (name, seq) SELECT ?, max(coalesce((select max(rowid) "
                               "FROM main.") +
-                   table + QStringLiteral("), 0), coalesce((select max(rowid) FROM temp.") + table +
+                   *table + QStringLiteral("), 0), coalesce((select max(rowid) FROM temp.") + quoted +
                    QStringLiteral("), 0), ") + counted + QLatin1Char(')'),
                error, values);
 }
@@ -115,16 +119,23 @@ std::optional<qint64> countOf(QSqlDatabase& db, const QString& sql, QString* err
     return n;
 }
 
-// The copy of a table in parts, made (`table`, its quoted name) and still
-// empty: the keys of the parts the work may read or write are kept beside
-// it (the parts table), and the FROM clause is given that reads the file's
-// rows of those parts (as `x`) at the cost of those rows, never more than a
-// plain copy of them: a few parts are looked up by the keys' index of the
-// file, and most of the file is read in its own order, each row checked
-// for its part. Where the parts hold every row, the clause is empty: the
-// table is copied whole, and the parts table goes (the copy stands for the
-// whole table, read without a view). Nothing when a statement failed.
-std::optional<QString> fromTheParts(QSqlDatabase& db, const TableParts& parts, const QString& table, QString* error)
+// The keys of the parts of a table in parts (`table`, its quoted name) that
+// the work may read or write, kept in the parts table beside its copy
+// (made where it is not `there` yet, else emptied first), and how the file's
+// rows of those parts are read (see PartsRows).
+struct PartsRows {
+    // The FROM clause that reads them (as `x`) at the cost of those rows,
+    // never more than a plain copy of them: a few parts are looked up by
+    // the keys' index of the file, and most of the file is read in its own
+    // order, each row checked for its part. Empty where the parts hold
+    // every row: the whole table is read.
+    QString from;
+    // How many rows of the file they are.
+    qint64 due = 0;
+};
+
+std::optional<PartsRows> fillTheParts(QSqlDatabase& db, const TableParts& parts, const QString& table, bool there,
+                                      QString* error)
 {
     const QString& t = parts.table;
     const auto keys = identifiers(parts.key, error);
@@ -132,26 +143,32 @@ std::optional<QString> fromTheParts(QSqlDatabase& db, const TableParts& parts, c
     const auto match = keysMatch(parts.key, error);
     if (!keys || !partsTable || !match)
         return std::nullopt;
-    // The keys in the parts table as the table declares them, so that a
-    // row of the file finds its part by the parts table's own key.
-    static const QRegularExpression plainType(QStringLiteral("^[A-Za-z ]*$"));
-    QStringList declared;
-    for (const QString& k : parts.key)
-        for (const Column& c : shippedLayout().columns.value(t))
-            if (const std::optional<QString> column = identifier(k, error);
-                column && c.name == k && plainType.match(c.type).hasMatch())
-                declared << *column + QLatin1Char(' ') + c.type;
-    if (declared.size() != parts.key.size()) {
-        if (error)
-            *error = QStringLiteral("the parts of ") + t + QStringLiteral(" name a column it lacks");
-        return std::nullopt;
+    if (there) {
+        if (!run(db, QStringLiteral("DELETE FROM temp.") + *partsTable, error))
+            return std::nullopt;
+    } else {
+        // The keys in the parts table as the table declares them, so that a
+        // row of the file finds its part by the parts table's own key.
+        static const QRegularExpression plainType(QStringLiteral("^[A-Za-z ]*$"));
+        QStringList declared;
+        for (const QString& k : parts.key)
+            for (const Column& c : shippedLayout().columns.value(t))
+                if (const std::optional<QString> column = identifier(k, error);
+                    column && c.name == k && plainType.match(c.type).hasMatch())
+                    declared << *column + QLatin1Char(' ') + c.type;
+        if (declared.size() != parts.key.size()) {
+            if (error)
+                *error = QStringLiteral("the parts of ") + t + QStringLiteral(" name a column it lacks");
+            return std::nullopt;
+        }
+        if (!run(db,
+                 QStringLiteral("CREATE TEMP TABLE ") + *partsTable + QStringLiteral(" (") +
+                     declared.join(QStringLiteral(", ")) + QStringLiteral(", PRIMARY KEY (") + *keys +
+                     QStringLiteral(")) WITHOUT ROWID"),
+                 error))
+            return std::nullopt;
     }
     if (!run(db,
-             QStringLiteral("CREATE TEMP TABLE ") + *partsTable + QStringLiteral(" (") +
-                 declared.join(QStringLiteral(", ")) + QStringLiteral(", PRIMARY KEY (") + *keys +
-                 QStringLiteral(")) WITHOUT ROWID"),
-             error) ||
-        !run(db,
              QStringLiteral("INSERT OR IGNORE INTO temp.") + *partsTable + QStringLiteral(" (") + *keys +
                  QStringLiteral(") SELECT * FROM (") + parts.parts + QStringLiteral(")"),
              error))
@@ -178,16 +195,16 @@ std::optional<QString> fromTheParts(QSqlDatabase& db, const TableParts& parts, c
         spanTells ? span : countOf(db, QStringLiteral("SELECT count(*) FROM") + fromFile, error);
     if (!all)
         return std::nullopt;
-    if (*due >= *all) {
-        if (!run(db, QStringLiteral("DROP TABLE temp.") + *partsTable, error))
-            return std::nullopt;
-        return QString();
-    }
+    if (*due >= *all)
+        return PartsRows{QString(), *due};
     if (*due * 2 >= *all)
-        return QStringLiteral(" FROM") + fromFile + QStringLiteral(" NOT INDEXED WHERE EXISTS (SELECT 1 FROM temp.") +
-               *partsTable + QStringLiteral(" p WHERE ") + *match + QLatin1Char(')');
-    return QStringLiteral(" FROM temp.") + *partsTable + QStringLiteral(" p CROSS JOIN") + fromFile +
-           QStringLiteral(" ON ") + *match;
+        return PartsRows{QStringLiteral(" FROM") + fromFile +
+                             QStringLiteral(" NOT INDEXED WHERE EXISTS (SELECT 1 FROM temp.") + *partsTable +
+                             QStringLiteral(" p WHERE ") + *match + QLatin1Char(')'),
+                         *due};
+    return PartsRows{QStringLiteral(" FROM temp.") + *partsTable + QStringLiteral(" p CROSS JOIN") + fromFile +
+                         QStringLiteral(" ON ") + *match,
+                     *due};
 }
 
 // The one index of a copy of a table in parts (`table`, its quoted name),
@@ -271,9 +288,50 @@ const TemporaryStatements& temporaryStatements()
     return made;
 }
 
-// The temporary tables of shadowTables with their indexes and triggers.
+// A copy whose rows are filled anew in place while it holds no more rows
+// than this, old and new together: its triggers (the table's own, which
+// the commit steps' writes fire) then fire for each row, at little cost.
+// A larger one is made anew, its triggers after its rows.
+constexpr qint64 kFillInPlaceUpTo = 4096;
+
+// The shipped statements of the copy of a table's parts' rows (`rows`, its
+// quoted name): the table's CREATE TABLE, and each of its triggers, made on
+// the copy.
+QString onTheRows(const QString& statement, const QString& t, const QString& rows, const QString& before)
+{
+    const QRegularExpression name(before + QStringLiteral("(\"") + QRegularExpression::escape(t) +
+                                      QStringLiteral("\"|") + QRegularExpression::escape(t) +
+                                      QStringLiteral(")(?=[\\s(])"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = name.match(statement);
+    if (!m.hasMatch())
+        return {};
+    return statement.left(m.capturedStart(1)) + rows + statement.mid(m.capturedEnd(1));
+}
+
+// Those of `tables` that the shipped triggers of table `t` name (found
+// once: the shipped layout never changes).
+QStringList writtenByTriggersOf(const QString& t, const QStringList& tables)
+{
+    static QHash<QString, QStringList> known;
+    const QString key = t + QLatin1Char('|') + tables.join(QLatin1Char(','));
+    if (const auto it = known.constFind(key); it != known.cend())
+        return *it;
+    QStringList out;
+    for (const QString& w : tables) {
+        const QRegularExpression named(QStringLiteral("\\b") + QRegularExpression::escape(w) + QStringLiteral("\\b"));
+        for (const auto& [table, create] : temporaryStatements().triggers)
+            if (table == t && !out.contains(w) && create.contains(named))
+                out << w;
+    }
+    known.insert(key, out);
+    return out;
+}
+
+// The copies of shadowTables: made where they are not there yet, else
+// filled anew.
 bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<TableParts>& parted, QString* error,
-                 const QMap<QString, QVector<Column>>* fileColumns)
+                 const QMap<QString, QVector<Column>>* fileColumns, const QStringList& kept)
 {
     const Layout& ref = shippedLayout();
     const TemporaryStatements& temporary = temporaryStatements();
@@ -288,76 +346,173 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<Tabl
         if (!readWell(db, q, ran, error))
             return false;
     }
-    // The tables copied whole first: the parts of the others may be told by
-    // what they hold (the records of due work).
-    QVector<std::pair<QString, const TableParts*>> copies;
-    for (const QString& t : tables)
-        copies.append({t, nullptr});
-    for (const TableParts& p : parted)
-        if (!tables.contains(p.table))
-            copies.append({p.table, &p});
     // The tables made, and those of them that take the shipped indexes (a
     // copy in parts has its own).
     QStringList made, indexed;
-    for (const auto& [t, parts] : copies) {
-        // A table made up already (one an older layout lacks columns of) or
-        // copied already stays as it is.
-        if (there.contains(t))
-            continue;
-        const auto table = identifier(t, error);
-        if (!table || !temporary.tables.contains(t))
-            return false;
-        if (!run(db, temporary.tables.value(t), error))
-            return false;
-        made << t;
-        if (!parts)
-            indexed << t;
-        // The columns the file's table has; none where the file lacks it.
+    // The columns of the file's table `t` that the shipped layout has
+    // (quoted, once plain and once after "x."), and whether they are all
+    // of them, in their order; nothing where that failed. None where the
+    // file lacks the table.
+    struct Columns {
+        QString plain, fromX;
+        bool asShipped = false;
+        bool none = false;
+    };
+    const auto columnsOfTheFile = [&](const QString& t) -> std::optional<Columns> {
         const std::optional<QVector<Column>> have =
             fileColumns ? std::optional<QVector<Column>>(fileColumns->value(t)) : columnsOf(db, t, error);
         if (!have)
-            return false;
-        if (have->isEmpty()) {
-            // Nothing to copy in parts: an empty table stands for it.
-            if (parts)
-                indexed << t;
-            continue;
-        }
-        // The rows the file holds, in the columns it has.
+            return std::nullopt;
+        Columns c;
+        c.none = have->isEmpty();
         QStringList common, shipped;
-        for (const Column& c : *have)
-            if (containsColumn(ref.columns.value(t), c.name))
-                common << c.name;
-        for (const Column& c : ref.columns.value(t))
-            shipped << c.name;
+        for (const Column& column : *have)
+            if (containsColumn(ref.columns.value(t), column.name))
+                common << column.name;
+        for (const Column& column : ref.columns.value(t))
+            shipped << column.name;
         const auto cols = identifiers(common, error);
         const auto fromCols = identifiers(common, error, QStringLiteral("x."));
         if (!cols || !fromCols)
+            return std::nullopt;
+        c.plain = *cols;
+        c.fromX = *fromCols;
+        c.asShipped = common == shipped;
+        return c;
+    };
+    // A table copied whole: made, or emptied where it is there; then the
+    // rows the file holds, in the columns it has.
+    const auto copyWhole = [&](const QString& t) {
+        const auto table = identifier(t, error);
+        if (!table || !temporary.tables.contains(t))
             return false;
-        // Of a table in parts only the rows of the parts the work may read
-        // or write, whose rows stand for the file's of those parts from then
-        // on (empty: every row). The rows go in as they are read (their ids
-        // are the file's): no sorting of them.
-        const std::optional<QString> from = parts ? fromTheParts(db, *parts, *table, error) : QString();
-        if (!from)
+        if (there.contains(t)) {
+            if (!run(db, QStringLiteral("DELETE FROM temp.") + *table, error))
+                return false;
+        } else {
+            if (!run(db, temporary.tables.value(t), error))
+                return false;
+            made << t;
+            indexed << t;
+        }
+        const std::optional<Columns> c = columnsOfTheFile(t);
+        if (!c)
             return false;
-        QString insert = QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" (") + *cols +
-                         QStringLiteral(") SELECT ") + *fromCols +
-                         (from->isEmpty() ? QStringLiteral(" FROM main.") + *table + QStringLiteral(" x") : *from);
+        if (c->none)
+            return true;  // the file lacks it: an empty table stands for it
         // Every row of a table whose columns the file has as shipped, in
-        // their order: in the form SQLite copies its records by as they are,
-        // without taking them apart (about half the cost of a plain copy),
-        // and a copy in parts with the file's own index the same way.
-        const bool asTheyAre = from->isEmpty() && common == shipped;
-        if (asTheyAre)
-            insert = QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" SELECT * FROM main.") + *table;
-        if ((parts && asTheyAre && !indexTheParts(db, *parts, *table, error)) || !run(db, insert, error) ||
-            (parts && !asTheyAre && !indexTheParts(db, *parts, *table, error)) ||
-            !countOnFromTheFile(db, t, *table, error))
+        // their order, in the form SQLite copies its records by as they are,
+        // without taking them apart (about half the cost of a plain copy).
+        const QString insert =
+            c->asShipped ? QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" SELECT * FROM main.") + *table
+                         : QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" (") + c->plain +
+                               QStringLiteral(") SELECT ") + c->fromX + QStringLiteral(" FROM main.") + *table +
+                               QStringLiteral(" x");
+        return run(db, insert, error) && countOnFromTheFile(db, t, t, *table, error);
+    };
+    // A table copied in parts: the keys of its parts, the rows of those
+    // parts in their own copy, and the view of the table's name. The rows
+    // copy is filled anew in place where it is small enough (`inPlace`
+    // then: its triggers fired), else made anew.
+    const auto copyParts = [&](const TableParts& parts, const Columns& file, bool& inPlace) {
+        const QString& t = parts.table;
+        const auto table = identifier(t, error);
+        const auto rows = copyName(t, kPartRowsSuffix, error);
+        const auto partsTable = copyName(t, kPartsSuffix, error);
+        const auto match = keysMatch(parts.key, error);
+        if (!table || !rows || !partsTable || !match || !temporary.tables.contains(t))
+            return false;
+        const QString rowsName = t + kPartRowsSuffix;
+        const Columns* c = &file;
+        const std::optional<PartsRows> due = fillTheParts(db, parts, *table, there.contains(t + kPartsSuffix), error);
+        if (!due)
+            return false;
+        inPlace = false;
+        if (there.contains(rowsName)) {
+            const std::optional<qint64> held = countOf(db, QStringLiteral("SELECT count(*) FROM temp.") + *rows, error);
+            if (!held)
+                return false;
+            inPlace = *held + due->due <= kFillInPlaceUpTo;
+            if (!run(db, (inPlace ? QStringLiteral("DELETE FROM temp.") : QStringLiteral("DROP TABLE temp.")) + *rows,
+                     error))
+                return false;
+        }
+        if (!inPlace && !run(db, onTheRows(temporary.tables.value(t), t, *rows, QStringLiteral("\\bTABLE\\s+")), error))
+            return false;
+        // The rows go in as they are read (their ids are the file's): no
+        // sorting of them. Every row of a table whose columns the file has
+        // as shipped, in their order, is copied with the file's own index
+        // the same way, made first.
+        const bool asTheyAre = due->from.isEmpty() && c->asShipped;
+        const QString insert =
+            asTheyAre ? QStringLiteral("INSERT INTO temp.") + *rows + QStringLiteral(" SELECT * FROM main.") + *table
+                      : QStringLiteral("INSERT INTO temp.") + *rows + QStringLiteral(" (") + c->plain +
+                            QStringLiteral(") SELECT ") + c->fromX +
+                            (due->from.isEmpty() ? QStringLiteral(" FROM main.") + *table + QStringLiteral(" x")
+                                                 : due->from);
+        if ((!inPlace && asTheyAre && !indexTheParts(db, parts, *rows, error)) || !run(db, insert, error) ||
+            (!inPlace && !asTheyAre && !indexTheParts(db, parts, *rows, error)) ||
+            !countOnFromTheFile(db, t, rowsName, *rows, error))
+            return false;
+        // The table's triggers, on the copy once its rows are in: the
+        // commit steps write the rows there.
+        if (!inPlace)
+            for (const auto& [on, create] : temporary.triggers)
+                if (on == t && !run(db, onTheRows(create, t, *rows, QStringLiteral("\\bON\\s+")), error))
+                    return false;
+        // Read in the table's place: the file's rows of the other parts and
+        // the copy's of its own.
+        if (!there.contains(t)) {
+            QStringList columns;
+            for (const Column& column : ref.columns.value(t))
+                columns << column.name;
+            const auto fromFile = identifiers(columns, error, QStringLiteral("x."));
+            const auto fromCopy = identifiers(columns, error);
+            if (!fromFile || !fromCopy ||
+                !run(db,
+                     QStringLiteral("CREATE TEMP VIEW ") + *table + QStringLiteral(" AS SELECT ") + *fromFile +
+                         QStringLiteral(" FROM main.") + *table +
+                         QStringLiteral(" x WHERE NOT EXISTS (select 1 FROM temp.") + *partsTable +
+                         QStringLiteral(" p WHERE ") + *match + QStringLiteral(") UNION ALL SELECT ") + *fromCopy +
+                         QStringLiteral(" FROM temp.") + *rows,
+                     error))
+                return false;
+        }
+        st().copies.rows.insert(t, QStringLiteral("temp.") + *rows);
+        return true;
+    };
+
+    // The tables copied whole first: the parts of the others are told by
+    // what they hold (the records of due work).
+    for (const QString& t : tables)
+        if (!kept.contains(t) && !copyWhole(t))
+            return false;
+    QStringList again;
+    for (const TableParts& p : parted) {
+        if (tables.contains(p.table) || kept.contains(p.table))
+            continue;
+        bool inPlace = false;
+        const std::optional<Columns> c = columnsOfTheFile(p.table);
+        if (!c)
+            return false;
+        // Nothing to copy in parts where the file lacks the table: an empty
+        // table stands for it.
+        if (c->none ? !copyWhole(p.table) : !copyParts(p, *c, inPlace))
+            return false;
+        // What the copy's triggers wrote while its rows were filled anew is
+        // the file's again.
+        if (inPlace)
+            for (const QString& w : writtenByTriggersOf(p.table, tables))
+                if (!kept.contains(w) && !again.contains(w))
+                    again << w;
+    }
+    for (const QString& t : std::as_const(again)) {
+        there.insert(t);
+        if (!copyWhole(t))
             return false;
     }
-    // Their indexes and triggers, once every table is there that a trigger
-    // writes.
+    // The indexes and triggers of the tables made, once every table is
+    // there that a trigger writes.
     const auto createFor = [&](const QVector<std::pair<QString, QString>>& statements, const QStringList& forTables) {
         for (const auto& [table, create] : statements)
             if (forTables.contains(table) && !run(db, create, error))
@@ -372,63 +527,14 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<Tabl
 namespace detail {
 
 bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error, const QVector<TableParts>& parted,
-                  const QMap<QString, QVector<Column>>* fileColumns)
+                  const QMap<QString, QVector<Column>>* fileColumns, const QStringList& kept)
 {
     // Whole or nothing: where a copy fails (a damaged page of the file's
-    // table, say), every temporary table, index and trigger made so far goes
-    // again, so that none of them (an empty table above all) hides the
-    // file's own for the rest of the session.
+    // table, say), every temporary table, index, trigger and view made or
+    // filled so far is as it was, so that none of them (an empty table
+    // above all) hides the file's own for the rest of the session.
     return wholeOrNothing(db, QStringLiteral("kordavin_shadow"), error,
-                          [&] { return makeShadows(db, tables, parted, error, fileColumns); });
-}
-
-bool showParts(QSqlDatabase& db, const QVector<TableParts>& parted, QString* error)
-{
-    const Layout& ref = shippedLayout();
-    return wholeOrNothing(db, QStringLiteral("kordavin_parts"), error, [&] {
-        for (const TableParts& p : parted) {
-            // Only a table copied in parts (not one made up whole, nor one
-            // not copied at all).
-            const std::optional<bool> inParts =
-                found(db, QStringLiteral("select 1 from sqlite_temp_master WHERE type = 'table' AND name = ?"),
-                      p.table + kPartsSuffix, error);
-            if (!inParts)
-                return false;
-            if (!*inParts)
-                continue;
-            QStringList columns;
-            for (const Column& c : ref.columns.value(p.table))
-                columns << c.name;
-            const auto table = identifier(p.table, error);
-            const auto rows = copyName(p.table, kPartRowsSuffix, error);
-            const auto partsTable = copyName(p.table, kPartsSuffix, error);
-            const auto fromFile = identifiers(columns, error, QStringLiteral("x."));
-            const auto fromCopy = identifiers(columns, error);
-            const auto match = keysMatch(p.key, error);
-            if (!table || !rows || !partsTable || !fromFile || !fromCopy || !match)
-                return false;
-            // The copy's rows go into a table of their own, with the copy's
-            // index on the parts' columns, and the copy itself goes with its
-            // triggers (their work is done: the copies are only read until
-            // they are made anew); not renamed, as a rename reads the whole
-            // layout of the file and of the copies again. Then the file's
-            // rows of the other parts and the copy's of its own, under the
-            // table's name: what is read in its place.
-            if (!run(db,
-                     QStringLiteral("CREATE TEMP TABLE ") + *rows + QStringLiteral(" AS SELECT * FROM temp.") +
-                         *table,
-                     error) ||
-                !run(db, QStringLiteral("DROP TABLE temp.") + *table, error) || !indexTheParts(db, p, *rows, error) ||
-                !run(db,
-                     QStringLiteral("CREATE TEMP VIEW ") + *table + QStringLiteral(" AS SELECT ") + *fromFile +
-                         QStringLiteral(" FROM main.") + *table + QStringLiteral(" x WHERE NOT EXISTS (select 1 FROM temp.") +
-                         *partsTable + QStringLiteral(" p WHERE ") + *match +
-                         QStringLiteral(") UNION ALL SELECT ") + *fromCopy + QStringLiteral(" FROM temp.") + *rows,
-                     error))
-                return false;
-        }
-        return true;
-    });
+                          [&] { return makeShadows(db, tables, parted, error, fileColumns, kept); });
 }
 
 bool dropCopies(QSqlDatabase& db, QString* error)
@@ -475,23 +581,48 @@ bool makeUpTheLayout(QSqlDatabase& db, const upgrade::ReadOnlyLacks& lacks, QStr
     return ok;
 }
 
+// The temporary tables and views of the connection, as one text (empty:
+// none); nothing when they could not be read.
+std::optional<QString> temporaryObjectsOf(QSqlDatabase& db, QString* error)
+{
+    QSqlQuery q(db);
+    const bool ran = q.exec(QStringLiteral(
+        "select group_concat(type || ' ' || name, ', ') from (select type, name from sqlite_temp_master WHERE type IN "
+        "('table', 'view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY type, name)"));
+    const QString objects = ran && q.next() ? q.value(0).toString() : QString();
+    if (!readWell(db, q, ran, error))
+        return std::nullopt;
+    return objects;
+}
+
 }  // namespace
 
-// Makes the temporary copies through which a file open for reading only is
-// read anew, for the file as it is now, in one savepoint, at the open and
-// at every later look after another program's commit: the copies made
-// before go; what an older layout lacks, as the upgrade found it, is made
-// up (makeUpTheLayout); where work is due for the commit steps, the tables
-// they read and write are copied (of the tables they work on in parts, the
-// parts the due work touches: the rows the other program wrote itself are
-// read from the file) and the steps do the work in them. So the cost follows what the other
-// program left due, not the file's history. Where anything fails, the
-// savepoint is rolled back: the copies as they were stay, whole.
+// Brings the temporary copies through which a file open for reading only is
+// read in step with the file as it is now, in one savepoint, at the open and
+// at every later look after another program's commit. What an older layout
+// lacks, as the upgrade found it, is made up anew each time
+// (makeUpTheLayout). Where work is due for the commit steps, the tables they
+// read and write are copied (of the tables they work on in parts, the parts
+// the due work touches: the rows the other program wrote itself are read
+// from the file) and the steps do the work in them. So the cost follows
+// what the other program left due, not the file's history. The copies of a
+// file of the current layout stand from one look to the next, as long as
+// work is due and the layout is the one they were made for: then only
+// their rows are filled anew, and nothing is made, which would cost more
+// than the rows (SQLite reads the layout of every statement anew after
+// one). Where nothing is due, the copies go: the file's tables are read.
+// Where anything fails, the savepoint is rolled back: the copies as they
+// were stay, whole.
 CopiesMade remakeCopies(QSqlDatabase& db)
 {
     CopiesMade made;
     const QVector<TableParts> parted = partedTables();
-    QStringList whole = inStepTables();
+    // The tables copied whole: the records of due work first, as the parts
+    // of the others are told by them.
+    QStringList whole = dueTables();
+    for (const QString& t : inStepTables())
+        if (!whole.contains(t))
+            whole << t;
     for (const TableParts& p : parted)
         whole.removeAll(p.table);
     QString* why = &made.why;
@@ -512,11 +643,20 @@ CopiesMade remakeCopies(QSqlDatabase& db)
         if (smallerCache)
             QSqlQuery(db).exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(cacheSize));
     });
+    DbState::Copies& copies = st().copies;
     made.ok = wholeOrNothing(db, QStringLiteral("kordavin_copies"), why, [&] {
-        if (!dropCopies(db, why))
-            return false;
         upgrade::ReadOnlyLacks lacks;
         made.layout = upgrade::bringUpToDate(db, why, {}, &lacks);
+        const std::optional<QString> objects = temporaryObjectsOf(db, why);
+        if (!objects)
+            return false;
+        const bool standing = made.layout == upgrade::Outcome::UpToDate && !objects->isEmpty() &&
+                              copies.layout == lacks.versions && copies.objects == *objects;
+        if (!standing) {
+            copies = {};
+            if (!objects->isEmpty() && !dropCopies(db, why))
+                return false;
+        }
         if (made.layout == upgrade::Outcome::ReadOnlyOlder && !makeUpTheLayout(db, lacks, why))
             made.layout = upgrade::Outcome::Incomplete;
         if (made.layout != upgrade::Outcome::UpToDate && made.layout != upgrade::Outcome::ReadOnlyOlder)
@@ -524,26 +664,45 @@ CopiesMade remakeCopies(QSqlDatabase& db)
         // An older layout's copies hold work for the steps (the upgrade's);
         // a current file holds what another program left due.
         if (made.layout == upgrade::Outcome::UpToDate) {
-            const std::optional<bool> due = workDue(db, why);
+            const std::optional<bool> due = workDue(db, why, true);
             if (!due) {
                 made.code = sqlite3_extended_errcode(handleOf(db));
                 return false;
             }
-            if (!*due)
+            if (!*due) {
+                if (standing) {
+                    copies = {};
+                    return dropCopies(db, why);
+                }
                 return true;
+            }
         }
         if (st().opening)
             Db::reportOpenProgress(OpenStage::BringingInStep, 0, 0);
-        if (!shadowTables(db, whole, why, parted, &lacks.fileColumns))
+        if (!shadowTables(db, whole, why, parted, &lacks.fileColumns, lacks.tables))
             return false;
-        if (!Db::transaction([] { return true; })) {
-            made.told = true;
-            return false;
+        {
+            copies.inSteps = true;
+            const auto stepsDone = qScopeGuard([&] { copies.inSteps = false; });
+            if (!Db::transaction([] { return true; })) {
+                made.told = true;
+                return false;
+            }
         }
-        return showParts(db, parted, why);
+        // Copies of the current layout stand until the next look.
+        if (made.layout == upgrade::Outcome::UpToDate && !standing) {
+            const std::optional<QString> now = temporaryObjectsOf(db, why);
+            if (!now)
+                return false;
+            copies.layout = lacks.versions;
+            copies.objects = *now;
+        }
+        return true;
     });
     if (made.ok)
         return made;
+    // Whatever stands is looked at anew next time.
+    copies = {};
     if (made.code == SQLITE_OK)
         made.code = upgrade::lastFailureCode();
     qCWarning(lcDatabase).noquote() << "the temporary copies could not be made anew; they stay as they were:"
@@ -582,10 +741,10 @@ bool refreshCopies()
     // A damaged file is read as it is; nothing is made of it.
     if (st().damaged)
         return true;
+    // The connection writes nothing but its copies: it opened the file for
+    // reading only (SQLITE_OPEN_READONLY), and SQLite refuses every write
+    // into it.
     QSqlDatabase db = Db::connection();
-    QSqlQuery pragma(db);
-    pragma.exec(QStringLiteral("PRAGMA query_only = 0"));
-    const auto readOnlyAgain = qScopeGuard([&] { pragma.exec(QStringLiteral("PRAGMA query_only = 1")); });
     const CopiesMade made = remakeCopies(db);
     if (made.ok) {
         qCInfo(lcDatabase) << "another program changed the file; the temporary copies follow it";

@@ -25,6 +25,7 @@
 #include "db.h"
 #include "db_upgrade.h"
 
+#include <QHash>
 #include <QMap>
 #include <QPair>
 #include <QSqlDatabase>
@@ -124,6 +125,11 @@ struct DbState {
     // data_version), with the statement that asks; -1 not yet looked.
     sqlite3_stmt* dataVersion = nullptr;
     qint64 seenVersion = -1;
+    // The statements of Db::readRows, kept prepared between their reads
+    // (reset, none of them under way), by their SQL: a window or a commit
+    // step reads by the same statements again and again, and preparing one
+    // can cost more than its rows.
+    QHash<QString, sqlite3_stmt*> keptReads;
     // The BEGIN, COMMIT and ROLLBACK of a read's picture (ReadPicture).
     sqlite3_stmt* beginRead = nullptr;
     sqlite3_stmt* endRead = nullptr;
@@ -132,6 +138,18 @@ struct DbState {
     bool picture = false;
     // What another program left is being brought in.
     bool catchingUp = false;
+    // A file open for reading only: the copies that stand from one look to
+    // the next (db_copies.cpp). The file's schema and user version they
+    // were made for, the temporary tables and views they are (as
+    // sqlite_temp_master lists them once made), and of each table copied in
+    // parts the quoted name of the copy of its parts' rows.
+    struct Copies {
+        std::pair<qint64, qint64> layout{-1, -1};
+        QString objects;
+        QHash<QString, QString> rows;
+        // The commit steps work in the copies now.
+        bool inSteps = false;
+    } copies;
     // The failure held in lastError is one of another program holding the
     // file, or of a full disk.
     bool lastFailureHeld = false;
@@ -174,7 +192,9 @@ QStringList inStepTables();
 // The tables the commit steps read and write in parts only, as their owners
 // registered them (StepTables::parted).
 QVector<TableParts> partedTables();
-std::optional<bool> workDue(QSqlDatabase& db, QString* why = nullptr);
+// `inTheFile`: as the file's own tables hold it, not the copies of a file
+// open for reading only.
+std::optional<bool> workDue(QSqlDatabase& db, QString* why = nullptr, bool inTheFile = false);
 // The commit steps of a transaction whose work succeeded, pass after pass
 // until a pass writes nothing. False when a step failed or the steps did
 // not come to rest; the failure is then held for the transaction to tell.
@@ -286,27 +306,28 @@ bool failCopies(const CopiesMade& made, bool read);
 // file as it is now, or, where that fails, kept as they were (the failure
 // told, as one of reading). False when it failed.
 bool refreshCopies();
-// For a file open for reading only: each of the shipped `tables` that is not
-// a temporary table yet becomes one of the same name, with the shipped
-// layout, indexes and triggers and the rows the file holds (the columns it
-// has), which the connection then reads and writes in place of the file's.
-// So work whose results are kept in the file (the placings brought in step
-// with the games) can be done for what the windows show while the file stays
-// byte for byte as it was. Each table of `parted` that is not a temporary
-// table yet is copied so too, but with the rows of its parts only (the parts
-// its statement gives, read once the tables copied whole are there), and
-// ids that its new rows take are ones the file's table never gave. All of
-// them or none: where one fails, none is left. `fileColumns`, where given,
-// are the columns of the file's tables as read in the same transaction
+// For a file open for reading only: each of the shipped `tables` becomes a
+// temporary table of the same name, with the shipped layout, indexes and
+// triggers and the rows the file holds (the columns it has), which the
+// connection then reads and writes in place of the file's; where it is one
+// already (the copies stand from an earlier look), its rows are replaced by
+// the file's. So work whose results are kept in the file (the placings
+// brought in step with the games) can be done for what the windows show
+// while the file stays byte for byte as it was. Each table of `parted` is
+// copied in parts: the keys of the parts its statement gives (read once the
+// tables copied whole are filled) in a table beside it, the rows of those
+// parts in a copy of their own (Db::rowsOf) with the table's triggers, whose
+// new rows take ids the file's table never gave, and a temporary view of
+// the table's name gives the file's rows of every other part and the
+// copy's rows of its own. Tables in `kept` (made up already for an older
+// layout) stay as they are. All of them or none: where one fails, the
+// copies are as they were before. `fileColumns`, where given, are the
+// columns of the file's tables as read in the same transaction
 // (ReadOnlyLacks); else they are read here.
 bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error,
                   const QVector<TableParts>& parted = {},
-                  const QMap<QString, QVector<upgrade::Column>>* fileColumns = nullptr);
-// After the work in the copies that shadowTables made of tables in parts:
-// each such copy is read from then on through a temporary view of the
-// table's name, which gives the file's rows of every other part and the
-// copy's rows of its own parts. All of them or none.
-bool showParts(QSqlDatabase& db, const QVector<TableParts>& parted, QString* error);
+                  const QMap<QString, QVector<upgrade::Column>>* fileColumns = nullptr,
+                  const QStringList& kept = {});
 // Drops every temporary table and view of the connection (the copies, with
 // their indexes and triggers), so that the file's own tables are read again.
 // Inside the caller's savepoint, which takes it back whole where the copies

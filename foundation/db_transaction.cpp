@@ -26,13 +26,21 @@ QStringList detail::dueTables()
     return out;
 }
 
-QString nothingDueCondition()
+namespace {
+
+// The condition of nothingDueCondition, on the tables as `schema` (with its
+// dot, or empty: as the names find them) holds them.
+QString nothingDueIn(const QString& schema)
 {
     QStringList none;
     for (const QString& t : dueTables())
-        none << QStringLiteral("not exists (select 1 from ") + t + QLatin1Char(')');
+        none << QStringLiteral("not exists (select 1 from ") + schema + t + QLatin1Char(')');
     return none.isEmpty() ? QStringLiteral("1") : none.join(QStringLiteral(" and "));
 }
+
+}  // namespace
+
+QString nothingDueCondition() { return nothingDueIn({}); }
 
 QStringList detail::inStepTables()
 {
@@ -58,10 +66,12 @@ namespace detail {
 // schemes whose derived rows another program's changes left due. Nothing
 // when that could not be read (`why`: the database's words): a read that
 // failed never passes for one that found nothing due.
-std::optional<bool> workDue(QSqlDatabase& db, QString* why)
+std::optional<bool> workDue(QSqlDatabase& db, QString* why, bool inTheFile)
 {
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("select not (") + nothingDueCondition() + QLatin1Char(')')) && q.next())
+    if (q.exec(QStringLiteral("select not (") + nothingDueIn(inTheFile ? QStringLiteral("main.") : QString()) +
+               QLatin1Char(')')) &&
+        q.next())
         return q.value(0).toBool();
     if (why)
         *why = q.lastError().text();
@@ -83,6 +93,14 @@ int Db::addCommitStep(const std::function<bool()>& step, const std::function<QSt
 void Db::removeCommitStep(int number)
 {
     st().commitSteps.removeIf([&](const DbState::CommitStep& s) { return s.number == number; });
+}
+
+QString Db::rowsOf(const QString& table)
+{
+    if (st().copies.inSteps)
+        if (const auto copy = st().copies.rows.constFind(table); copy != st().copies.rows.cend())
+            return *copy;
+    return table;
 }
 
 namespace {

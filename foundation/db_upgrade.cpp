@@ -824,6 +824,7 @@ Outcome bringUpToDate(QSqlDatabase& db, QString* engineText, const std::function
     }
     found = {};
     const Outcome outcome = compareAndBring(db, engineText, inStep, readOnly);
+    readOnly->versions = *versions;
     // Only a comparison that came to an answer is kept.
     if (outcome == Outcome::UpToDate || outcome == Outcome::ReadOnlyOlder)
         found = {versions->first, versions->second, outcome, *readOnly};

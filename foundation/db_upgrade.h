@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include <functional>
+#include <utility>
 
 namespace kdb::upgrade {
 
@@ -70,12 +71,14 @@ struct Column {
 // log), and the statements the upgrade runs on an older file's rows (its
 // data steps above the file's version), to be run on the copies in order.
 // Beside them the columns of the file's tables as the comparison read them,
-// so that the copies need not read them again.
+// so that the copies need not read them again, and the file's schema and
+// user version the comparison holds for.
 struct ReadOnlyLacks {
     QStringList tables;
     QStringList lacking;
     QStringList statements;
     QMap<QString, QVector<Column>> fileColumns;
+    std::pair<qint64, qint64> versions{-1, -1};
 };
 
 // Compares the open file with the shipped layout and rows and brings it up

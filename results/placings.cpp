@@ -229,6 +229,11 @@ std::optional<QVector<Placed>> placedPlayers(const PlacingScope& scope, bool wit
     return placer.placed();
 }
 
+// The placings as the rebuild reads and writes them: T_Tabelle, or, while
+// the commit step works in the copies of a file open for reading only, the
+// copy of the due rounds' rows (Db::rowsOf).
+QString placings() { return Db::rowsOf(QStringLiteral("T_Tabelle")); }
+
 // A row of the round in T_Tabelle: what the rebuild keeps up to date.
 struct StoredRow {
     qint64 id = 0;
@@ -258,7 +263,8 @@ bool writeDifferences(const QVector<qint64>& gone, const QVector<StoredRow>& cha
     for (const qint64 id : gone)
         v << id;
     if (!v.isEmpty() &&
-        !kdb::execInGroups(QStringLiteral("DELETE FROM T_Tabelle WHERE id IN ("), 1, v, QStringLiteral(")")))
+        !kdb::execInGroups(QStringLiteral("DELETE FROM ") + placings() + QStringLiteral(" WHERE id IN ("), 1, v,
+                           QStringLiteral(")")))
         return false;
 
     // The placing columns of a row, in the order of kPlacingColumns.
@@ -278,14 +284,15 @@ bool writeDifferences(const QVector<qint64>& gone, const QVector<StoredRow>& cha
                          (value == QLatin1String("?") ? value : value.arg(at++));
         parts << QStringLiteral("pointsp = 0, pointsm = 0, pointsd = 0, gamesp = 0, gamesm = 0, gamesd = 0, "
                                 "platzhand = 0, kzdv = ''");
-        return QStringLiteral("UPDATE T_Tabelle SET ") + parts.join(QStringLiteral(", "));
+        return QStringLiteral("UPDATE ") + placings() + QStringLiteral(" AS T_Tabelle SET ") +
+               parts.join(QStringLiteral(", "));
     };
     // A row of another group only takes its player's place and its points.
     QVector<StoredRow> owned;
     for (const StoredRow& r : changed) {
         if (r.owned)
             owned.append(r);
-        else if (!Db::exec(QStringLiteral("UPDATE T_Tabelle SET Platz = ?, rlpoints = ? WHERE id = ?"),
+        else if (!Db::exec(QStringLiteral("UPDATE ") + placings() + QStringLiteral(" SET Platz = ?, rlpoints = ? WHERE id = ?"),
                            {r.platz, r.rlpoints, r.id}))
             return false;
     }
@@ -318,7 +325,8 @@ bool writeDifferences(const QVector<qint64>& gone, const QVector<StoredRow>& cha
                         QStringLiteral("Spielerid")};
     for (const char* column : kPlacingColumns)
         columns << QLatin1String(column);
-    const QString insert = QStringLiteral("INSERT INTO T_Tabelle (%1) VALUES ").arg(columns.join(QStringLiteral(", ")));
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(placings(), columns.join(QStringLiteral(", ")));
     return v.isEmpty() || kdb::execInGroups(insert, int(columns.size()), v, QString());
 }
 
@@ -343,8 +351,8 @@ StoredRow storedRow(const kdb::RowReader& r, const QString* name = nullptr, cons
 std::optional<QVector<StoredRow>> readRoundRows(qint32 pokalanId, qint32 rundenId)
 {
     QVector<StoredRow> rows;
-    const bool read = Db::readRows(QStringLiteral("SELECT ") + kStoredRowColumns +
-                                       QStringLiteral(" FROM T_Tabelle WHERE Pokalanid = ? AND Rundenid = ? ORDER BY id"),
+    const bool read = Db::readRows(QStringLiteral("SELECT ") + kStoredRowColumns + QStringLiteral(" FROM ") + placings() +
+                                       QStringLiteral(" WHERE Pokalanid = ? AND Rundenid = ? ORDER BY id"),
                                    {pokalanId, rundenId}, [&](const kdb::RowReader& r) { rows.append(storedRow(r)); });
     if (!read)
         return std::nullopt;
@@ -467,7 +475,8 @@ bool awardPoints(const QVariantList& rounds)
 {
     return rounds.isEmpty() ||
            kdb::execOverValues(
-               QStringLiteral("UPDATE T_Tabelle SET rlpoints = a.points FROM (SELECT t.id AS id, ") +
+               QStringLiteral("UPDATE ") + placings() +
+                   QStringLiteral(" AS T_Tabelle SET rlpoints = a.points FROM (SELECT t.id AS id, ") +
                    placePoints(QStringLiteral("d.scheme"), QStringLiteral("t.Platz"), QStringLiteral("d.entrants")) +
                    QStringLiteral(" AS points FROM (SELECT v.column1 AS Pokalanid, v.column2 AS Rundenid, "
                                   "(SELECT r.rlschemaid FROM Pokalanrunden r WHERE r.Pokalanid = v.column1 AND "
@@ -475,8 +484,9 @@ bool awardPoints(const QVariantList& rounds)
                                   "T_Spieler s WHERE s.Pokalanid = v.column1 AND s.Rundenid = v.column2) AS entrants "
                                   "FROM "),
                2, rounds,
-               QStringLiteral(") d JOIN T_Tabelle t ON t.Pokalanid = d.Pokalanid AND t.Rundenid = d.Rundenid) a WHERE "
-                              "T_Tabelle.id = a.id AND T_Tabelle.rlpoints IS NOT a.points"),
+               QStringLiteral(") d JOIN ") + placings() +
+                   QStringLiteral(" t ON t.Pokalanid = d.Pokalanid AND t.Rundenid = d.Rundenid) a WHERE T_Tabelle.id = "
+                                  "a.id AND T_Tabelle.rlpoints IS NOT a.points"),
                {});
 }
 
@@ -497,13 +507,15 @@ bool awardChangedRows()
             "a AS (SELECT t.id AS id, ") +
         placePoints(QStringLiteral("c.scheme"), QStringLiteral("t.Platz"), QStringLiteral("c.entrants")) +
         QStringLiteral(" AS points FROM c JOIN (SELECT DISTINCT spshid, platz FROM a_schemerowsdue) p ON p.spshid = "
-                       "c.scheme JOIN T_Tabelle t ON t.Pokalanid = c.Pokalanid AND t.Rundenid = c.Rundenid AND "
-                       "t.Platz = p.platz WHERE EXISTS (SELECT 1 FROM a_schemerowsdue d WHERE d.spshid = p.spshid AND "
-                       "d.platz = p.platz AND ") +
+                       "c.scheme JOIN ") +
+        placings() +
+        QStringLiteral(" t ON t.Pokalanid = c.Pokalanid AND t.Rundenid = c.Rundenid AND t.Platz = p.platz WHERE "
+                       "EXISTS (SELECT 1 FROM a_schemerowsdue d WHERE d.spshid = p.spshid AND d.platz = p.platz AND ") +
         decidesPoints(QStringLiteral("d.spshid"), QStringLiteral("d.platz"), QStringLiteral("c.entrants"),
                       QStringLiteral("d.anzsp")) +
-        QStringLiteral(")) UPDATE T_Tabelle SET rlpoints = a.points FROM a WHERE T_Tabelle.id = a.id AND "
-                       "T_Tabelle.rlpoints IS NOT a.points"));
+        QStringLiteral(")) UPDATE ") + placings() +
+        QStringLiteral(" AS T_Tabelle SET rlpoints = a.points FROM a WHERE T_Tabelle.id = a.id AND T_Tabelle.rlpoints IS "
+                       "NOT a.points"));
 }
 
 // One transaction in which the round keeps its placings from now on (the
@@ -657,10 +669,10 @@ bool bringDueRoundsInStep(std::set<RoundKey>& handled, qint64 total)
                                                           "(?, ?) AND (?, ?))"),
                                            bounds, -1)
                                     .toLongLong() == to - from;
-        const auto inShare = [&](const char* table, const char* order) {
+        const auto inShare = [&](const QString& table, const char* order) {
             return QStringLiteral(", x.Pokalanid, x.Rundenid FROM ") +
-                   (wholeRange ? QLatin1String(table) + QStringLiteral(" x WHERE (x.Pokalanid, x.Rundenid)")
-                               : QStringLiteral("a_placingsdue d JOIN ") + QLatin1String(table) +
+                   (wholeRange ? table + QStringLiteral(" x WHERE (x.Pokalanid, x.Rundenid)")
+                               : QStringLiteral("a_placingsdue d JOIN ") + table +
                                      QStringLiteral(" x ON x.Pokalanid = d.Pokalanid AND x.Rundenid = d.Rundenid "
                                                     "WHERE (d.Pokalanid, d.Rundenid)")) +
                    QStringLiteral(" BETWEEN (?, ?) AND (?, ?) ORDER BY x.Pokalanid, x.Rundenid, ") +
@@ -674,7 +686,7 @@ bool bringDueRoundsInStep(std::set<RoundKey>& handled, qint64 total)
         Placer* placer = nullptr;
         std::optional<RoundKey> current;
         if (!Db::readRows(QStringLiteral("SELECT ") + kPlacingGameColumns +
-                              inShare("T_KOSchema", "x.Gruppe, x.Spielid, x.id"),
+                              inShare(QStringLiteral("T_KOSchema"), "x.Gruppe, x.Spielid, x.id"),
                           bounds, [&](const kdb::RowReader& r) {
                               const RoundKey key{qint32(r.integer(24)), qint32(r.integer(25))};
                               if (key != current) {
@@ -698,7 +710,7 @@ bool bringDueRoundsInStep(std::set<RoundKey>& handled, qint64 total)
         const Placer* placedBy = nullptr;
         QVector<StoredRow>* into = nullptr;
         current.reset();
-        if (!Db::readRows(QStringLiteral("SELECT ") + kStoredRowColumns + inShare("T_Tabelle", "x.Platz, x.id"),
+        if (!Db::readRows(QStringLiteral("SELECT ") + kStoredRowColumns + inShare(placings(), "x.Platz, x.id"),
                           bounds, [&](const kdb::RowReader& r) {
                               const RoundKey key{qint32(r.integer(15)), qint32(r.integer(16))};
                               if (key != current) {
@@ -872,8 +884,10 @@ bool bringDuePlacingsInStep()
         !Db::readRows(QStringLiteral("SELECT r.Pokalanid, r.Rundenid FROM Pokalanrunden r WHERE r.placingskept <> 0 AND "
                                      "r.rlschemaid IN (SELECT spshid FROM a_schemerowsdue) AND r.Gruppen <> 0 AND "
                                      "upper(trim(r.Modus)) IN ('KO', 'DKO') AND EXISTS (SELECT 1 FROM a_schemerowsdue "
-                                     "d JOIN T_Tabelle t ON t.Pokalanid = r.Pokalanid AND t.Rundenid = r.Rundenid AND "
-                                     "t.Platz = d.platz WHERE d.spshid = r.rlschemaid) ORDER BY 1, 2"),
+                                     "d JOIN ") +
+                          placings() +
+                          QStringLiteral(" t ON t.Pokalanid = r.Pokalanid AND t.Rundenid = r.Rundenid AND t.Platz = "
+                                         "d.platz WHERE d.spshid = r.rlschemaid) ORDER BY 1, 2"),
                       {}, groupRound))
         return false;
     std::set<RoundKey> handled;

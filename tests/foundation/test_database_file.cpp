@@ -838,6 +838,70 @@ TEST_F(DatabaseFile, OneForeignCommitToAReadOnlyFileMakesItsCopiesOnceNotAtEvery
     EXPECT_EQ(prompts_->count(), 0) << prompts_->lastText().toStdString();
 }
 
+// A read-only file's copies stand from one look to the next while work is
+// due, and only their rows are filled anew (in place while they are few,
+// else in a copy made anew); what the program shows after each commit of
+// another program is what copies made anew for the same file show (the
+// program opening it again): every placing with its id, the counts of
+// changes the rankings are kept by, the records of due work. The commits:
+// a game of one round changed, the scheme of every round changed, a round
+// with more rows than the copies fill in place, the due work done by a
+// program that writes the file (the copies go), and one round due again.
+TEST_F(DatabaseFile, AReadOnlyFilesStandingCopiesShowWhatCopiesMadeAnewShow)
+{
+    constexpr int kTournaments = 10;
+    ASSERT_NO_FATAL_FAILURE(playRoundsOfFour(kTournaments));
+    Db::close();
+    AnotherProgramOnAReadOnlyFile program(dbPath());
+    OtherProgram& other = program.writer;
+    ASSERT_TRUE(other.run(QStringLiteral("update T_KOSchema set Games1 = Games2, Games2 = Games1 where Spielid = 3 "
+                                         "and Pokalanid = 1")));
+    ASSERT_TRUE(Module1::OpenDatabase());
+    ASSERT_TRUE(Db::isReadOnly());
+    prompts_->clear();
+    const auto shown = [] {
+        QStringList out;
+        const auto rows = [&](const QString& sql) {
+            Db::readRows(sql, {}, [&](const kdb::RowReader& r) {
+                QStringList row;
+                for (int c = 0; c < 6; ++c)
+                    row << r.text(c);
+                out << row.join(QLatin1Char('|'));
+            });
+        };
+        Db::reading([&] {
+            rows(QStringLiteral("select id, Pokalanid, Platz, Spielerid, Nachname, rlpoints from T_Tabelle ORDER BY id"));
+            rows(QStringLiteral("select 'stand', id, stand, 0, 0, 0 from a_rankingstand ORDER BY id"));
+            rows(QStringLiteral("select 'due', (select count(*) from a_placingsdue), (select count(*) from "
+                                "a_schemedue), (select count(*) from a_schemerowsdue), 0, 0"));
+        });
+        return out.join(QLatin1Char(';')).toStdString();
+    };
+    const std::pair<const char*, const char*> commits[] = {
+        {"a game of one round", "update T_KOSchema set Nachname1 = 'E' where Spielid = 3 and Pokalanid = 2"},
+        {"the scheme of every round", "update RLSchemapos set punkte = punkte + 1 where platz = 1"},
+        {"a round of many rows",
+         "with recursive n(i) as (select 100 union all select i + 1 from n where i < 4300) insert into T_Tabelle "
+         "(Pokalanid, Rundenid, Platz, Spielerid, Nachname, rlpoints) select 3, 1, 9, i, 'X' || i, 1 from n"},
+        {"a game of that round", "update T_KOSchema set Nachname1 = 'F' where Spielid = 3 and Pokalanid = 3"},
+        {"the due work done", "delete from a_placingsdue; delete from a_schemedue; delete from a_schemerowsdue"},
+        {"one round due again", "update T_KOSchema set Nachname1 = 'G' where Spielid = 3 and Pokalanid = 4"},
+    };
+    for (const auto& [what, sql] : commits) {
+        SCOPED_TRACE(what);
+        for (const QString& statement : QString::fromLatin1(sql).split(QStringLiteral("; ")))
+            ASSERT_TRUE(other.run(statement)) << statement.toStdString();
+        Db::endAction();
+        const std::string standing = shown();
+        Db::close();
+        ASSERT_TRUE(Module1::OpenDatabase());
+        ASSERT_TRUE(Db::isReadOnly());
+        EXPECT_EQ(standing, shown());
+        EXPECT_EQ(prompts_->count(), 1) << prompts_->lastText().toStdString();  // the read-only note
+        prompts_->clear();
+    }
+}
+
 // A read-only file's layout is compared once per open and again when
 // another program changed it: a table another program dropped meanwhile is
 // read as the upgrade would make it up (empty), not missed by the reads.
