@@ -1,5 +1,6 @@
 #include "doubleko/dko_window.h"
 
+#include "foundation/cell_tips.h"
 #include "foundation/db.h"
 #include "foundation/flexgrid.h"
 #include "foundation/fonts.h"
@@ -44,7 +45,7 @@ QString cssColour(const QColor& c) { return c.name(QColor::HexRgb); }
 // The labels of a sheet; their places and type come with each layout.
 QLabel* loserEntryLabel(QWidget* parent, const LoserEntryLabel& l)
 {
-    auto* lab = new QLabel(loserEntryCaption(l), parent);
+    auto* lab = new ElidingLabel(loserEntryCaption(l), parent);
     lab->setObjectName(QStringLiteral("LostIdx(%1)").arg(l.game));
     lab->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }").arg(cssColour(l.back), cssColour(l.fore)));
     return lab;
@@ -52,7 +53,7 @@ QLabel* loserEntryLabel(QWidget* parent, const LoserEntryLabel& l)
 
 QLabel* fixedLabel(QWidget* parent, const SheetLabel& l)
 {
-    auto* lab = new QLabel(sheetLabelText(l), parent);
+    auto* lab = new ElidingLabel(sheetLabelText(l), parent);
     lab->setObjectName(l.name);
     lab->setAlignment(l.align);
     QString css = QStringLiteral("QLabel { color: %1;").arg(cssColour(l.fore));

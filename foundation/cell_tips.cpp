@@ -3,6 +3,9 @@
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace kordavin {
@@ -64,6 +67,31 @@ bool showCutLabelTip(QWidget* window, QHelpEvent* e)
         return false;
     QToolTip::showText(e->globalPos(), l->text(), l);
     return true;
+}
+
+void ElidingLabel::paintEvent(QPaintEvent* e)
+{
+    const QString whole = text();
+    // The room a label gives its text: its contents less margin and indent
+    // (a label with a frame and no indent of its own indents by half an x).
+    const int in =
+        indent() >= 0 ? indent() : (frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0);
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    if (align & Qt::AlignLeft)
+        room.setLeft(room.left() + in);
+    else if (align & Qt::AlignRight)
+        room.setRight(room.right() - in);
+    const bool rich = textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(whole));
+    if (whole.isEmpty() || wordWrap() || rich || !pixmap().isNull() ||
+        whole.contains(QLatin1Char('\n')) || fontMetrics().horizontalAdvance(whole) <= room.width()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    drawFrame(&p);
+    style()->drawItemText(&p, room, int(align), palette(), isEnabled(),
+                          fontMetrics().elidedText(whole, Qt::ElideRight, room.width()), foregroundRole());
 }
 
 }  // namespace kordavin

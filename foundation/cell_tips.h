@@ -6,6 +6,7 @@
 // worked out when the mouse rests on it, for that cell alone.
 #pragma once
 
+#include <QLabel>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
@@ -40,5 +41,18 @@ void keepCellTips(QAbstractItemView* view);
 // and has no tooltip of its own shows its whole text as its tooltip. False
 // where there is no such label.
 bool showCutLabelTip(QWidget* window, QHelpEvent* e);
+
+// A label of one line that, narrower than its text, shows the text's start
+// ending in "…" instead of cutting it at its edge; its text stays whole (and
+// is the tooltip showCutLabelTip gives it). Where the text fits it is drawn
+// as any label draws it.
+class ElidingLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
 
 }  // namespace kordavin

@@ -1,5 +1,6 @@
 #include "knockout/gamebox.h"
 
+#include "foundation/cell_tips.h"
 #include "foundation/fitcolumns.h"
 #include "foundation/fonts.h"
 #include "foundation/numbers.h"
@@ -10,6 +11,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QToolTip>
 
 #include <algorithm>
@@ -187,7 +189,7 @@ GameBoxWidget::GameBoxWidget(int index, Style style, int resultDigits, const Box
       digits_(resultDigits), shape_(shape), place_(place)
 {
     setObjectName(QStringLiteral("GameBox(%1)").arg(index));
-    caption_ = new QLabel(this);
+    caption_ = new ElidingLabel(this);
     caption_->setObjectName(QStringLiteral("Label1(%1)").arg(index));
     QColor captionColour = style == Style::Print ? QColor(Qt::black) : QColor(0xFF, 0, 0);
     if (shape.compact)
@@ -236,7 +238,14 @@ void GameBoxWidget::layOut(const LayoutScale& scale)
     const QRect box = scale.rect(gameBoxArea(shape_, place_).translated(origin));
     setGeometry(box);
     const auto at = [&](const QRect& r) { return scale.rect(r.translated(origin)).translated(-box.topLeft()); };
-    caption_->setGeometry(at(g.caption));
+    // The caption has the part of its place inside the box, and one read
+    // from its left the box's width up to its right edge: a text wider than
+    // that ends in "…" where the box ends, never cut there with no sign.
+    captionRect_ = at(g.caption) & QRect(QPoint(), box.size());
+    QRect caption = captionRect_;
+    if (caption_->alignment() & Qt::AlignLeft)
+        caption.setRight(box.width() - 1);
+    caption_->setGeometry(caption);
     caption_->setFont(scale.font(QStringLiteral("MS Sans Serif"), 8.25, true));
     name1_->setGeometry(at(g.name1));
     name2_->setGeometry(at(g.name2));
@@ -272,9 +281,14 @@ void GameBoxWidget::layOut(const LayoutScale& scale)
 
 void GameBoxWidget::maskToFields()
 {
-    QRegion fields;
-    for (QWidget* f : {static_cast<QWidget*>(caption_), static_cast<QWidget*>(name1_), static_cast<QWidget*>(name2_),
-                       static_cast<QWidget*>(result1_), static_cast<QWidget*>(result2_)})
+    // The caption shows and takes the mouse at its designed place and where
+    // its text reaches past it.
+    QRegion fields = captionRect_;
+    if (!caption_->text().isEmpty())
+        fields += QStyle::alignedRect(caption_->layoutDirection(), caption_->alignment(),
+                                      caption_->sizeHint().boundedTo(caption_->size()), caption_->geometry());
+    for (QWidget* f : {static_cast<QWidget*>(name1_), static_cast<QWidget*>(name2_), static_cast<QWidget*>(result1_),
+                       static_cast<QWidget*>(result2_)})
         fields += f->geometry();
     if (!shape_.compact) {
         for (BoxField* f : {machine_, refname_, runningTime_, playedTime_})
@@ -381,7 +395,10 @@ void GameBoxWidget::apply(const GameBox& box, bool showReferees, bool timeManage
     data_ = box;
     clearFields();
     const GameRow& g = box.game;
-    caption_->setText(box.caption);
+    if (caption_->text() != box.caption) {
+        caption_->setText(box.caption);
+        maskToFields();
+    }
     id1_ = g.player1.spielerid;
     id2_ = g.player2.spielerid;
     fillName(name1_, box.name1, g.player1);

@@ -158,6 +158,7 @@ private:
     QString beginn_ = QStringLiteral("00:00:00");
     QPoint shift_;
     QRect timeRect_, plannedRect_;  // pixels in the box
+    QRect captionRect_;             // the caption's designed place in the box (pixels)
     bool planned_ = false;          // the played time's field shows a planned start
     GameBox data_;
     bool openable_ = false;

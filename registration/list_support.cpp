@@ -1,5 +1,6 @@
 #include "registration/list_support.h"
 
+#include "foundation/cell_tips.h"
 #include "foundation/fitgrid.h"
 #include "foundation/heading.h"
 #include "foundation/mod_language.h"
@@ -77,7 +78,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 QLabel* label(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
               int height)
 {
-    auto* l = new QLabel(caption, parent);
+    auto* l = new ElidingLabel(caption, parent);
     l->setObjectName(name);
     l->setGeometry(twipsRect(left, top, width, height));
     return l;

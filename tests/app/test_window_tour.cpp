@@ -46,6 +46,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QtMath>
 #include <QAbstractSpinBox>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -534,29 +535,6 @@ QStringList overlapFaults(QWidget* w, const QString& form)
     return faults;
 }
 
-// The labels of a window shown shorter than their text (a line cut at the
-// label's edge) whose resting mouse does not answer the whole text.
-QStringList cutLabelFaults(QWidget* w, const QString& form)
-{
-    QStringList faults;
-    QList<QPointer<QLabel>> labels;
-    for (QLabel* l : w->findChildren<QLabel*>())
-        labels << l;
-    for (const QPointer<QLabel>& l : std::as_const(labels)) {
-        if (!l || !l->isVisibleTo(w) || l->isWindow() || partOfControl(l, w) || !clipped(l) ||
-            l->testAttribute(Qt::WA_TransparentForMouseEvents))
-            continue;
-        // Where the mouse rests on it, not on a window standing over it.
-        const QRect seen = seenNow(w, l);
-        if (seen.isEmpty() || w->childAt(seen.center()) != l)
-            continue;
-        if (tooltipAt(w, seen.center()) != l->text())
-            faults << QStringLiteral("%1 (%2): cut \"%3\" without its whole as tooltip").arg(form, l->objectName(),
-                                                                                           l->text());
-    }
-    return faults;
-}
-
 // Takes down the lines of text a widget draws on it: each with where it
 // starts and ends across (in the coordinates of what is drawn) and its
 // baseline.
@@ -607,6 +585,49 @@ protected:
 private:
     QWidget* like_;
 };
+
+// The labels of a window shown shorter than their text (a line cut at the
+// label's edge) whose resting mouse does not answer the whole text, or that
+// draw a line past their own or their parent's edge instead of its start
+// ending in "…".
+QStringList cutLabelFaults(QWidget* w, const QString& form)
+{
+    QStringList faults;
+    QList<QPointer<QLabel>> labels;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        labels << l;
+    for (const QPointer<QLabel>& l : std::as_const(labels)) {
+        if (!l)
+            continue;
+        // A game box's caption counts as a label; its fields keep their own rule.
+        const auto* box = qobject_cast<knockout::GameBoxWidget*>(l->parentWidget());
+        if (!l->isVisibleTo(w) || l->isWindow() || (partOfControl(l, w) && !(box && box->caption() == l)) ||
+            l->testAttribute(Qt::WA_TransparentForMouseEvents))
+            continue;
+        // Where the mouse rests on it, not on a window standing over it.
+        const QRect seen = seenNow(w, l);
+        if (seen.isEmpty() || w->childAt(seen.center()) != l)
+            continue;
+        if (clipped(l) && tooltipAt(w, seen.center()) != l->text())
+            faults << QStringLiteral("%1 (%2): cut \"%3\" without its whole as tooltip").arg(form, l->objectName(),
+                                                                                           l->text());
+        // What it draws stays inside it and what its parent shows: shortened,
+        // it ends in "…".
+        const QWidget* parent = l->parentWidget();
+        QRegion room = QRegion(l->contentsRect()) & QRect(-l->pos(), parent->size());
+        if (!parent->mask().isEmpty())
+            room &= parent->mask().translated(-l->pos());
+        DrawnTexts drawn(l);
+        l->render(&drawn);
+        for (const DrawnTexts::Line& d : std::as_const(drawn.lines))
+            if (!(QRegion(QRect(qFloor(d.left) + 1, qRound(d.baseline) - 1, qMax(1, qCeil(d.right - d.left) - 2), 1)) -
+                  room)
+                     .isEmpty())
+                faults << QStringLiteral("%1 (%2): \"%3\" cut at its edge without \"…\"").arg(form, l->objectName(),
+                                                                                             d.text);
+    }
+    return faults;
+}
 
 // The header cells of the lists of a window in view that draw a line of
 // their text past the few pixels kept free at either side of the cell, or
@@ -1268,7 +1289,8 @@ TEST_F(WindowTour, NothingLiesOverAnotherControlInASmallMainWindow)
             faults.removeIf([](const QString& f) {
                 return !f.contains(QStringLiteral("lies over")) && !f.contains(QStringLiteral("by Tab")) &&
                        !f.contains(QStringLiteral("Tab gives")) && !f.contains(QStringLiteral("lines cut")) &&
-                       !f.contains(QStringLiteral("as tooltip")) && !f.contains(QStringLiteral("header"));
+                       !f.contains(QStringLiteral("as tooltip")) && !f.contains(QStringLiteral("header")) &&
+                       !f.contains(QStringLiteral("at its edge"));
             });
             faults.removeDuplicates();
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
