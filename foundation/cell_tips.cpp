@@ -83,15 +83,24 @@ void ElidingLabel::paintEvent(QPaintEvent* e)
     else if (align & Qt::AlignRight)
         room.setRight(room.right() - in);
     const bool rich = textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(whole));
-    if (whole.isEmpty() || wordWrap() || rich || !pixmap().isNull() ||
-        whole.contains(QLatin1Char('\n')) || fontMetrics().horizontalAdvance(whole) <= room.width()) {
+    if (whole.isEmpty() || wordWrap() || rich || !pixmap().isNull() || whole.contains(QLatin1Char('\n'))) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    // Whole where its ink, placed as the label places it, lies inside the
+    // room: a glyph's last pixel column past the edge still reads whole.
+    const QFontMetrics fm = fontMetrics();
+    const int advance = fm.horizontalAdvance(whole);
+    const int at = QStyle::alignedRect(layoutDirection(), align, QSize(advance, room.height()), room).left();
+    const QRect ink = fm.tightBoundingRect(whole).translated(at, 0);
+    if (advance <= room.width() || (ink.left() >= room.left() - 1 && ink.right() <= room.right() + 1)) {
         QLabel::paintEvent(e);
         return;
     }
     QPainter p(this);
     drawFrame(&p);
     style()->drawItemText(&p, room, int(align), palette(), isEnabled(),
-                          fontMetrics().elidedText(whole, Qt::ElideRight, room.width()), foregroundRole());
+                          fm.elidedText(whole, Qt::ElideRight, room.width()), foregroundRole());
 }
 
 }  // namespace kordavin
