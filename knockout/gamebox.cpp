@@ -11,7 +11,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 #include <QToolTip>
 
 #include <algorithm>
@@ -238,15 +237,9 @@ void GameBoxWidget::layOut(const LayoutScale& scale)
     const QRect box = scale.rect(gameBoxArea(shape_, place_).translated(origin));
     setGeometry(box);
     const auto at = [&](const QRect& r) { return scale.rect(r.translated(origin)).translated(-box.topLeft()); };
-    // The caption has the part of its place inside the box, and one read
-    // from its left the box's width up to its right edge: a text wider than
-    // that ends in "…" where the box ends, never cut there with no sign.
     captionRect_ = at(g.caption) & QRect(QPoint(), box.size());
-    QRect caption = captionRect_;
-    if (caption_->alignment() & Qt::AlignLeft)
-        caption.setRight(box.width() - 1);
-    caption_->setGeometry(caption);
     caption_->setFont(scale.font(QStringLiteral("MS Sans Serif"), 8.25, true));
+    placeCaption();
     name1_->setGeometry(at(g.name1));
     name2_->setGeometry(at(g.name2));
     result1_->setGeometry(at(g.result1));
@@ -281,14 +274,9 @@ void GameBoxWidget::layOut(const LayoutScale& scale)
 
 void GameBoxWidget::maskToFields()
 {
-    // The caption shows and takes the mouse at its designed place and where
-    // its text reaches past it.
-    QRegion fields = captionRect_;
-    if (!caption_->text().isEmpty())
-        fields += QStyle::alignedRect(caption_->layoutDirection(), caption_->alignment(),
-                                      caption_->sizeHint().boundedTo(caption_->size()), caption_->geometry());
-    for (QWidget* f : {static_cast<QWidget*>(name1_), static_cast<QWidget*>(name2_), static_cast<QWidget*>(result1_),
-                       static_cast<QWidget*>(result2_)})
+    QRegion fields;
+    for (QWidget* f : {static_cast<QWidget*>(caption_), static_cast<QWidget*>(name1_), static_cast<QWidget*>(name2_),
+                       static_cast<QWidget*>(result1_), static_cast<QWidget*>(result2_)})
         fields += f->geometry();
     if (!shape_.compact) {
         for (BoxField* f : {machine_, refname_, runningTime_, playedTime_})
@@ -297,6 +285,18 @@ void GameBoxWidget::maskToFields()
         fields += plannedRect_;
     }
     setMask(fields);
+}
+
+void GameBoxWidget::placeCaption()
+{
+    // The caption keeps the part of its designed place inside the box; one
+    // read from its left takes as much more of the box's width as its text
+    // needs. Past the box's edge the text ends in "…", never cut there with
+    // no sign.
+    QRect r = captionRect_;
+    if (caption_->alignment() & Qt::AlignLeft)
+        r.setRight(std::min(width() - 1, std::max(r.right(), r.left() + caption_->sizeHint().width() - 1)));
+    caption_->setGeometry(r);
 }
 
 BoxField* GameBoxWidget::field(const QString& name, bool centred)
@@ -397,6 +397,7 @@ void GameBoxWidget::apply(const GameBox& box, bool showReferees, bool timeManage
     const GameRow& g = box.game;
     if (caption_->text() != box.caption) {
         caption_->setText(box.caption);
+        placeCaption();
         maskToFields();
     }
     id1_ = g.player1.spielerid;

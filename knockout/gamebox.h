@@ -138,6 +138,8 @@ private:
     // Only the fields take the mouse: where boxes stand close, a click
     // between the fields of one reaches the box (or window) below it.
     void maskToFields();
+    // Puts the caption at its place for its text.
+    void placeCaption();
     static GameBoxState baseState(const GameBox& box);
     // The played time's field shows a planned start (across the detail
     // line) or a time (at its own place).

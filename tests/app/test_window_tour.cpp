@@ -1265,12 +1265,15 @@ TEST_F(WindowTour, EveryWindowInASmallMainWindowHasEveryControlInReach)
 // Refresh and Beenden lay over each other; the ranking list kept Tab in its
 // cells, so that Drucken and Beenden were never reached by keys; the warning
 // of the group draw lay under its heading, its second line cut; the
-// registration's "Stammdaten Spieler" was cut with no tooltip. In a main
-// window of 800 x 600 and of 640 x 480, in both languages, in every window
-// of the menus and the desks (the bracket sheets also with their game window
-// open) no control lies over another, a text that breaks its lines shows
-// all of them, a label shown shorter than its text answers it whole as its
-// tooltip, and Tab gives every button the keys and brings it into view.
+// registration's "Stammdaten Spieler" was cut with no tooltip; at 640 x 480
+// the double knock-out sheets cut games' captions ("Spiel 23 (V-P7") and
+// "Verlierer Spiel 11" at their edge with no "…". In a main window of
+// 800 x 600 and of 640 x 480, in both languages, in every window of the
+// menus and the desks (the bracket sheets also with their game window open)
+// no control lies over another, a text that breaks its lines shows all of
+// them, a label (a game's caption too) shown shorter than its text shows its
+// start ending in "…" and answers it whole as its tooltip, and Tab gives
+// every button the keys and brings it into view.
 TEST_F(WindowTour, NothingLiesOverAnotherControlInASmallMainWindow)
 {
     manual::DemoEvent event;
