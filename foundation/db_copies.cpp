@@ -380,6 +380,19 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<Tabl
         c.asShipped = common == shipped;
         return c;
     };
+    // The statement that copies the file's rows of `table` (quoted) into
+    // the temporary table `into` (quoted): those the FROM clause `from`
+    // reads (as `x`; empty: every row) in the columns the file has. Every
+    // row of a table whose columns the file has as shipped, in their order,
+    // goes in the form SQLite copies its records by as they are, without
+    // taking them apart (about half the cost of a plain copy), with an
+    // index made before them the same way.
+    const auto fileRowsInto = [](const QString& into, const QString& table, const Columns& c, const QString& from) {
+        if (from.isEmpty() && c.asShipped)
+            return QStringLiteral("INSERT INTO temp.") + into + QStringLiteral(" SELECT * FROM main.") + table;
+        return QStringLiteral("INSERT INTO temp.") + into + QStringLiteral(" (") + c.plain + QStringLiteral(") SELECT ") +
+               c.fromX + (from.isEmpty() ? QStringLiteral(" FROM main.") + table + QStringLiteral(" x") : from);
+    };
     // A table copied whole: made, or emptied where it is there; then the
     // rows the file holds, in the columns it has.
     const auto copyWhole = [&](const QString& t) {
@@ -400,15 +413,7 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<Tabl
             return false;
         if (c->none)
             return true;  // the file lacks it: an empty table stands for it
-        // Every row of a table whose columns the file has as shipped, in
-        // their order, in the form SQLite copies its records by as they are,
-        // without taking them apart (about half the cost of a plain copy).
-        const QString insert =
-            c->asShipped ? QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" SELECT * FROM main.") + *table
-                         : QStringLiteral("INSERT INTO temp.") + *table + QStringLiteral(" (") + c->plain +
-                               QStringLiteral(") SELECT ") + c->fromX + QStringLiteral(" FROM main.") + *table +
-                               QStringLiteral(" x");
-        return run(db, insert, error) && countOnFromTheFile(db, t, t, *table, error);
+        return run(db, fileRowsInto(*table, *table, *c, {}), error) && countOnFromTheFile(db, t, t, *table, error);
     };
     // A table copied in parts: the keys of its parts, the rows of those
     // parts in their own copy, and the view of the table's name. The rows
@@ -423,7 +428,6 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<Tabl
         if (!table || !rows || !partsTable || !match || !temporary.tables.contains(t))
             return false;
         const QString rowsName = t + kPartRowsSuffix;
-        const Columns* c = &file;
         const std::optional<PartsRows> due = fillTheParts(db, parts, *table, there.contains(t + kPartsSuffix), error);
         if (!due)
             return false;
@@ -440,16 +444,9 @@ bool makeShadows(QSqlDatabase& db, const QStringList& tables, const QVector<Tabl
         if (!inPlace && !run(db, onTheRows(temporary.tables.value(t), t, *rows, QStringLiteral("\\bTABLE\\s+")), error))
             return false;
         // The rows go in as they are read (their ids are the file's): no
-        // sorting of them. Every row of a table whose columns the file has
-        // as shipped, in their order, is copied with the file's own index
-        // the same way, made first.
-        const bool asTheyAre = due->from.isEmpty() && c->asShipped;
-        const QString insert =
-            asTheyAre ? QStringLiteral("INSERT INTO temp.") + *rows + QStringLiteral(" SELECT * FROM main.") + *table
-                      : QStringLiteral("INSERT INTO temp.") + *rows + QStringLiteral(" (") + c->plain +
-                            QStringLiteral(") SELECT ") + c->fromX +
-                            (due->from.isEmpty() ? QStringLiteral(" FROM main.") + *table + QStringLiteral(" x")
-                                                 : due->from);
+        // sorting of them.
+        const bool asTheyAre = due->from.isEmpty() && file.asShipped;
+        const QString insert = fileRowsInto(*rows, *table, file, due->from);
         if ((!inPlace && asTheyAre && !indexTheParts(db, parts, *rows, error)) || !run(db, insert, error) ||
             (!inPlace && !asTheyAre && !indexTheParts(db, parts, *rows, error)) ||
             !countOnFromTheFile(db, t, rowsName, *rows, error))
