@@ -751,8 +751,12 @@ TEST_F(DatabaseFile, AReadOnlyFileBesideABusyWriterReadsWithoutAWait)
     };
 
     // It names A in the final "W1", "W2", ... every 10 to 30 ms (the round
-    // due again each time); `committed` is the last name that landed.
+    // due again each time). `begun` is the last name whose commit has begun:
+    // other connections may see a commit before sqlite3_step returns, so a
+    // reading may show any name up to it. `committed` is the last name whose
+    // commit has returned: no reading begun after it may show an older one.
     constexpr int kCommits = 120;
+    std::atomic<int> begun{0};
     std::atomic<int> committed{0};
     sqlite3_stmt* rename = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(writer, "update T_KOSchema set Nachname1 = ? where Spielid = 3", -1, &rename, nullptr),
@@ -764,6 +768,7 @@ TEST_F(DatabaseFile, AReadOnlyFileBesideABusyWriterReadsWithoutAWait)
             std::this_thread::sleep_for(std::chrono::milliseconds(10 + int(dice >> 16) % 21));
             const std::string name = "W" + std::to_string(n);
             sqlite3_bind_text(rename, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            begun = n;
             const int rc = sqlite3_step(rename);
             sqlite3_reset(rename);
             if (rc != SQLITE_DONE)
@@ -771,7 +776,7 @@ TEST_F(DatabaseFile, AReadOnlyFileBesideABusyWriterReadsWithoutAWait)
             committed = n;
         }
     });
-    // A name `shown` the writer committed between `from` and `to`.
+    // A name `shown` that one of the writer's commits from `from` to `to` left.
     const auto committedBetween = [](const std::string& shown, int from, int to) {
         for (int n = from; n <= to; ++n)
             if (shown == turned(n == 0 ? QStringLiteral("A") : QStringLiteral("W%1").arg(n)))
@@ -789,7 +794,7 @@ TEST_F(DatabaseFile, AReadOnlyFileBesideABusyWriterReadsWithoutAWait)
             for (std::string& placings : shown)
                 placings = placingsOf();
         });
-        const int to = committed;
+        const int to = begun;
         ++readings;
         SCOPED_TRACE(readings);
         EXPECT_TRUE(read);
