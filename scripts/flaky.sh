@@ -13,13 +13,15 @@
 #   PROGRAM       a test program, e.g. build/tests/foundation/test_foundation
 #   BUILD_DIR     every test program below BUILD_DIR/tests, e.g. build
 #   RUNS          runs of each program (on each desktop), default 20
-#   --cores LIST  the processors the test programs run on, one program at a
-#                 time on each (default: the last one this command may use);
-#                 e.g. --cores 5,6,7 runs three programs at once
+#   --cores LIST  the processors the runs are spread over, one run at a time
+#                 on each (default: the last one this command may use); e.g.
+#                 --cores 5,6,7 makes three runs at once
 #   --load LIST   the processors kept busy meanwhile (default: every other
 #                 one this command may use); --load none keeps none busy
 #   --desktops L  window tests only on these, e.g. --desktops openbox,fluxbox
 #                 (default: all four)
+#   --headless    only the programs that run headless
+#   --windows     only the window test programs
 #   --filter F    only these tests (GoogleTest's --gtest_filter)
 #   --timeout S   a run that takes longer fails (default 900 seconds)
 #   --logs DIR    keep every run's output in DIR (default: a temporary folder,
@@ -51,6 +53,7 @@ runs=20
 cores=""
 load=""
 wanted_desktops=""
+kinds=all
 filter=""
 timeout_s=900
 logs=""
@@ -60,6 +63,8 @@ while [ $# -gt 0 ]; do
     --cores) cores="$(cpu_list "${2:?}")"; shift 2 ;;
     --load) load="${2:?}"; shift 2 ;;
     --desktops) wanted_desktops="${2:?}"; shift 2 ;;
+    --headless) kinds=headless; shift ;;
+    --windows) kinds=windows; shift ;;
     --filter) filter="${2:?}"; shift 2 ;;
     --timeout) timeout_s="${2:?}"; shift 2 ;;
     --logs) logs="${2:?}"; shift 2 ;;
@@ -105,25 +110,37 @@ elif [ "$load" != none ]; then
   read -r -a load_cores <<<"$(cpu_list "$load")"
 fi
 
-# ---- the work: one item per program and desktop, RUNS runs each
+# ---- the work: an item is one run of a headless program, or every run of a
+# window test program on one desktop (which starts once for them), the
+# window tests first
 # is_window_program PROGRAM: its ctest file says it needs a real X server.
 is_window_program() {
   grep -qs 'LABELS.*x11' "${1}_tests.cmake"
 }
 items=()
+headless=()
 for p in "${programs[@]}"; do
   p="$(cd "$(dirname "$p")" && pwd)/$(basename "$p")"
   if is_window_program "$p"; then
+    [ "$kinds" != headless ] || continue
     for d in "${desktops[@]}"; do
       wm="${d#* }"
       if [ -z "$wanted_desktops" ] || [[ ",$wanted_desktops," == *",$wm,"* ]]; then
-        items+=("$p|$d")
+        items+=("$p|$d|1|$runs")
       fi
     done
-  else
-    items+=("$p|")
+  elif [ "$kinds" != windows ]; then
+    headless+=("$p")
   fi
 done
+# The runs of the headless programs in turn, so that each program's runs
+# spread over the processors.
+for run in $(seq 1 "$runs"); do
+  for p in "${headless[@]}"; do
+    items+=("$p||$run|$run")
+  done
+done
+[ ${#items[@]} -gt 0 ] || { echo "Nothing to run" >&2; exit 2; }
 
 # ---- working folders and the load, ended whatever happens
 keep_logs=1
@@ -168,11 +185,12 @@ build_of() {
   basename "${1%%/tests/*}"
 }
 
-# run_item CORE PROGRAM DESKTOP: RUNS runs of PROGRAM pinned to CORE, on a
-# desktop of its own when DESKTOP (SIZE WM) is given. Writes one line per run
-# to the results: program, build, desktop, run, seed, status, failed tests.
+# run_item CORE PROGRAM DESKTOP FIRST LAST: the runs FIRST to LAST of
+# PROGRAM pinned to CORE, on a desktop of its own when DESKTOP (SIZE WM) is
+# given. Writes one line per run to the results: program, build, desktop,
+# run, seed, status, failed tests.
 run_item() {
-  local core="$1" program="$2" desktop="$3" name build wm="-" env=(QT_QPA_PLATFORM=offscreen) run seed rc log failed
+  local core="$1" program="$2" desktop="$3" first="$4" last="$5" name build wm="-" env=(QT_QPA_PLATFORM=offscreen) run seed rc log failed
   name="$(basename "$program")"
   build="$(build_of "$program")"
   if [ -n "$desktop" ]; then
@@ -189,7 +207,7 @@ run_item() {
   fi
   local args=(--gtest_shuffle)
   [ -n "$filter" ] && args+=("--gtest_filter=$filter")
-  for run in $(seq 1 "$runs"); do
+  for run in $(seq "$first" "$last"); do
     seed=$(($(od -An -N4 -tu4 /dev/urandom) % 99999 + 1))
     log="$logs/$build-$name-$wm-$run.log"
     rc=0
@@ -212,17 +230,24 @@ run_item() {
   done
 }
 
-# ---- the workers: one per test processor, each takes every n-th item
-echo "== ${#items[@]} program runs of $runs each, on processors ${cores[*]}, load on ${load_cores[*]:-none}"
+# ---- the workers: one per test processor, each takes the next item not
+# taken yet
+echo 0 >"$logs/next"
+# next_item: the number of the next item, counted on under a lock.
+next_item() {
+  flock "$logs/next" bash -c 'n="$(cat "$1")"; echo $((n + 1)) >"$1"; echo "$n"' _ "$logs/next"
+}
+echo "== $((${#headless[@]} * runs)) headless runs and $((${#items[@]} - ${#headless[@]} * runs)) desktops of $runs window test runs, on processors ${cores[*]}, load on ${load_cores[*]:-none}"
 start="$(date +%s)"
 set -m
 for w in "${!cores[@]}"; do
   (
     trap - EXIT
     set +m
-    for ((i = w; i < ${#items[@]}; i += ${#cores[@]})); do
+    while i="$(next_item)" && [ "$i" -lt ${#items[@]} ]; do
       # Each item in a subshell of its own, which stops its desktop.
-      (run_item "${cores[$w]}" "${items[$i]%%|*}" "${items[$i]#*|}") || true
+      IFS='|' read -r program desktop first last <<<"${items[$i]}"
+      (run_item "${cores[$w]}" "$program" "$desktop" "$first" "$last") || true
     done
   ) &
   worker_pids+=($!)
@@ -245,13 +270,14 @@ while IFS='|' read -r name build wm; do
   printf '%-22s %-16s %-8s %5s %8s  %s\n' "$name" "$build" "$wm" "$total" "$count" "$bad"
 done < <(cut -d'|' -f1-3 "$logs/results" | sort -u)
 for item in "${items[@]}"; do
-  # An item that ran not at all (its desktop did not start) fails too.
-  p="${item%%|*}"
-  d="${item#*|}"
+  # A run that left no line (its desktop did not start) fails too.
+  IFS='|' read -r p d first last <<<"$item"
   wm="${d#* }"
-  grep -q "^$(basename "$p")|$(build_of "$p")|${wm:--}|" "$logs/results" || {
-    echo "$(basename "$p") ($(build_of "$p")${d:+, $wm}) did not run" >&2
-    status=1
-  }
+  for run in $(seq "$first" "$last"); do
+    grep -q "^$(basename "$p")|$(build_of "$p")|${wm:--}|$run|" "$logs/results" || {
+      echo "$(basename "$p") ($(build_of "$p")${d:+, $wm}) run $run did not run" >&2
+      status=1
+    }
+  done
 done
 exit "$status"
