@@ -517,10 +517,14 @@ public:
         }
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+        // The windows there are already; among them those of the program
+        // that the window manager leaves alone (a notice made before and
+        // hidden since keeps its X window), watched as those made later.
         if (xcb_query_tree_reply_t* r = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr)) {
             const xcb_window_t* children = xcb_query_tree_children(r);
             for (int i = 0; i < xcb_query_tree_children_length(r); ++i)
-                learn(children[i]);
+                if (learn(children[i]) && windows_.value(children[i]).alone && own(children[i]))
+                    watched_.insert(children[i], {});
             free(r);
         }
         qApp->installEventFilter(this);
@@ -582,6 +586,7 @@ private:
         QRect rect;  // in its parent, its border outside
         int border = 0;
         bool mapped = false;
+        bool alone = false;  // the window manager leaves it alone (override-redirect)
     };
     struct Watched {
         QString what;
@@ -604,6 +609,9 @@ private:
         return QStringLiteral("window %1").arg(id);
     }
 
+    // Whether the program's connection made the window.
+    bool own(xcb_window_t id) const { return ownMask_ != 0 && (id & ~ownMask_) == ownBase_; }
+
     // Where a window is now and what holds it, asked of the X server; false
     // where it is gone.
     bool learn(xcb_window_t id)
@@ -615,7 +623,7 @@ private:
         const bool known = t && g && a;
         if (known)
             windows_.insert(id, {t->parent, QRect(g->x, g->y, g->width, g->height), g->border_width,
-                                 a->map_state != XCB_MAP_STATE_UNMAPPED});
+                                 a->map_state != XCB_MAP_STATE_UNMAPPED, bool(a->override_redirect)});
         free(t);
         free(g);
         free(a);
@@ -629,9 +637,10 @@ private:
             const auto* c = reinterpret_cast<const xcb_create_notify_event_t*>(e);
             if (c->parent != root_)
                 break;
-            windows_.insert(c->window, {root_, QRect(c->x, c->y, c->width, c->height), c->border_width, false});
+            windows_.insert(c->window, {root_, QRect(c->x, c->y, c->width, c->height), c->border_width, false,
+                                        bool(c->override_redirect)});
             // A window of the program's own that the window manager leaves alone.
-            if (c->override_redirect && (c->window & ~ownMask_) == ownBase_)
+            if (c->override_redirect && own(c->window))
                 watched_.insert(c->window, {});
             break;
         }
