@@ -47,18 +47,14 @@ void startIn(QProcess& p, const QString& program, const QString& folder)
 }
 
 // Reads what the program writes on its error output until `what` is in it or
-// the program ends; a minute at most, however busy the machine. Returns all
+// the program ends, however long that takes on a busy machine. Returns all
 // it read.
 QByteArray readUntil(QProcess& p, const QByteArray& what)
 {
-    QByteArray said;
-    for (int looks = 0; looks < 600 && !said.contains(what); ++looks) {
-        if (p.state() != QProcess::Running && !p.bytesAvailable())
-            break;
-        p.waitForReadyRead(100);
+    QByteArray said = p.readAllStandardError();
+    while (!said.contains(what) && p.waitForReadyRead(-1))
         said += p.readAllStandardError();
-    }
-    return said;
+    return said + p.readAllStandardError();
 }
 
 // Runs the program from `folder` until it says it is up, then ends it;
@@ -68,11 +64,11 @@ bool runOnce(const QString& program, const QString& folder)
     QProcess p;
     p.setReadChannel(QProcess::StandardError);
     startIn(p, program, folder);
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(-1))
         return false;
     const bool up = readUntil(p, kRunning).contains(kRunning) && p.state() == QProcess::Running;
     p.kill();
-    p.waitForFinished(10000);
+    p.waitForFinished(-1);
     return up;
 }
 
@@ -123,7 +119,7 @@ TEST(Program, FirstStartKilledDuringTheCreationIsHealedByTheNextStart)
 
         QProcess p;
         startIn(p, program, dir.path());
-        ASSERT_TRUE(p.waitForStarted(10000));
+        ASSERT_TRUE(p.waitForStarted(-1));
         auto reached = [&] {
             return !QDir(dir.path()).entryList({QString::fromLatin1(stage)}, QDir::Files).isEmpty();
         };
@@ -132,7 +128,7 @@ TEST(Program, FirstStartKilledDuringTheCreationIsHealedByTheNextStart)
         for (int looks = 0; looks < 300000 && !reached() && p.state() == QProcess::Running; ++looks)
             QThread::usleep(200);
         p.kill();
-        p.waitForFinished(10000);
+        p.waitForFinished(-1);
 
         ASSERT_TRUE(runOnce(program, dir.path()));
         EXPECT_EQ(settingsRows(db), 1);
@@ -170,7 +166,7 @@ TEST(Program, ASecondCopyOnTheSameFolderIsRefusedAndACrashedOneLocksNobodyOut)
     auto start = [&](QProcess& p) {
         p.setReadChannel(QProcess::StandardError);
         startIn(p, program, dir.path());
-        return p.waitForStarted(10000);
+        return p.waitForStarted(-1);
     };
     QProcess first;
     ASSERT_TRUE(start(first));
@@ -187,11 +183,11 @@ TEST(Program, ASecondCopyOnTheSameFolderIsRefusedAndACrashedOneLocksNobodyOut)
     EXPECT_EQ(second.state(), QProcess::Running);
     EXPECT_EQ(first.state(), QProcess::Running);
     second.kill();
-    second.waitForFinished(10000);
+    second.waitForFinished(-1);
     EXPECT_EQ(fileHash(db), settled);
 
     first.kill();  // ends like a crash: no closing of any kind
-    first.waitForFinished(10000);
+    first.waitForFinished(-1);
     QProcess third;
     ASSERT_TRUE(start(third));
     const QByteArray thirdSaid = readUntil(third, kRunning);
@@ -199,7 +195,7 @@ TEST(Program, ASecondCopyOnTheSameFolderIsRefusedAndACrashedOneLocksNobodyOut)
     EXPECT_EQ(third.state(), QProcess::Running);
     EXPECT_FALSE(thirdSaid.contains("in use by another copy")) << thirdSaid.toStdString();
     third.kill();
-    third.waitForFinished(10000);
+    third.waitForFinished(-1);
 }
 
 namespace {

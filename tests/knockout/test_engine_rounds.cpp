@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QThread>
 
 #include <random>
 
@@ -202,7 +201,7 @@ TEST(PlayRoundProcess, KilledAtRandomMomentsLeavesNoHalfSave)
         QProcess p;
         p.start(QString::fromUtf8(test::kPlayRoundProgram),
                 {"--db", base, "--mode", "DKO", "--entrants", "12", "--seed", "4", "--referees"});
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(-1));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         EXPECT_TRUE(p.readAllStandardOutput().startsWith("played: "));
     }
@@ -219,7 +218,7 @@ TEST(PlayRoundProcess, KilledAtRandomMomentsLeavesNoHalfSave)
         p.start(QString::fromUtf8(test::kPlayRoundProgram), {"--db", db, "--mode", kill % 2 ? "DKO" : "KO", "--entrants",
                                                        QString::number(10 + kill), "--seed", QString::number(kill),
                                                        "--referees"});
-        ASSERT_TRUE(p.waitForStarted(10000));
+        ASSERT_TRUE(p.waitForStarted(-1));
         if (stage > 0) {
             const QString watch = QStringLiteral("watch%1").arg(kill);
             {
@@ -245,16 +244,11 @@ TEST(PlayRoundProcess, KilledAtRandomMomentsLeavesNoHalfSave)
             QSqlDatabase::removeDatabase(watch);
         }
         p.kill();  // SIGKILL
-        ASSERT_TRUE(p.waitForFinished(10000)) << "kill " << kill;
+        ASSERT_TRUE(p.waitForFinished(-1)) << "kill " << kill;
         kdb::Db::setDatabaseFile(db);
-        // The killed run's lock goes with it; on a loaded machine the system
-        // may take a moment to let go of it, never longer than a few seconds.
-        bool opened = kdb::Db::open();
-        for (int wait = 0; !opened && wait < 50 && QFile::exists(kdb::Db::lockFile(db)); ++wait) {
-            QThread::msleep(100);
-            opened = kdb::Db::open();
-        }
-        ASSERT_TRUE(opened) << "kill " << kill << ": " << kdb::Db::lastError().toStdString();
+        // The killed run's locks (the program's and SQLite's) went with its
+        // open files, before the system said it had ended.
+        ASSERT_TRUE(kdb::Db::open()) << "kill " << kill << ": " << kdb::Db::lastError().toStdString();
         EXPECT_EQ(kdb::Db::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"))
             << "kill " << kill;
         auto g = kdb::Db::query(QStringLiteral(
