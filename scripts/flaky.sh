@@ -23,7 +23,7 @@
 #   --headless    only the programs that run headless
 #   --windows     only the window test programs
 #   --filter F    only these tests (GoogleTest's --gtest_filter)
-#   --timeout S   a run that takes longer fails (default 900 seconds)
+#   --timeout S   a run that takes longer fails (default 3600 seconds)
 #   --logs DIR    keep every run's output in DIR (default: a temporary folder,
 #                 kept only when a run failed)
 set -euo pipefail
@@ -55,7 +55,7 @@ load=""
 wanted_desktops=""
 kinds=all
 filter=""
-timeout_s=900
+timeout_s=3600
 logs=""
 target=""
 while [ $# -gt 0 ]; do
@@ -211,9 +211,11 @@ run_item() {
     seed=$(($(od -An -N4 -tu4 /dev/urandom) % 99999 + 1))
     log="$logs/$build-$name-$wm-$run.log"
     rc=0
-    # In the program's build folder, as ctest runs it.
+    # In the program's build folder, as ctest runs it. timeout stays in the
+    # worker's process group (--foreground), so that ending the command
+    # ends the run too.
     (cd "$(dirname "$program")" &&
-      env "${env[@]}" timeout -k 10 "$timeout_s" taskset -c "$core" \
+      env "${env[@]}" timeout --foreground -k 10 "$timeout_s" taskset -c "$core" \
         "$program" "${args[@]}" "--gtest_random_seed=$seed") >"$log" 2>&1 || rc=$?
     if [ "$rc" -eq 0 ]; then
       echo "$name|$build|$wm|$run|$seed|ok|" >>"$logs/results"

@@ -93,6 +93,18 @@ constexpr int kBound = 30000;
 
 bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kBound); }
 
+// A round trip of the program's own X connection: the X server has done
+// what the program asked of it so far, and the events that came of it wait
+// in the program's queue. False without one.
+bool programRequestsDone()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* program = x11 ? x11->connection() : nullptr;
+    if (program)
+        free(xcb_get_input_focus_reply(program, xcb_get_input_focus(program), nullptr));
+    return program;
+}
+
 // Counts the changes of a window's title while it is watched.
 class TitleWatch : public QObject {
 public:
@@ -300,11 +312,8 @@ public:
     // The writes of the title since the last call.
     int titleWrites()
     {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t* program = x11 ? x11->connection() : nullptr;
-        if (!program || !window_)
+        if (!window_ || !programRequestsDone())
             return -1;
-        free(xcb_get_input_focus_reply(program, xcb_get_input_focus(program), nullptr));
         const xcb_atom_t mark = atom("KORDAVIN_TEST_MARK"), title = atom("_NET_WM_NAME");
         ++marks_;
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, mark, XCB_ATOM_CARDINAL, 32, 1, &marks_);
@@ -414,9 +423,7 @@ public:
     // is done.
     int pixelsIn(quint32 window, const QRect& area, quint32 colour)
     {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (xcb_connection_t* program = x11 ? x11->connection() : nullptr)
-            free(xcb_get_input_focus_reply(program, xcb_get_input_focus(program), nullptr));
+        programRequestsDone();
         xcb_get_image_reply_t* r = xcb_get_image_reply(
             c_,
             xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(area.x()), int16_t(area.y()),
@@ -811,13 +818,16 @@ protected:
         QTest::keyClick(datei, Qt::Key_Escape);
         EXPECT_TRUE(waitFor([&] { return !datei->isVisible(); }));
     }
-    // The title comes to rest (a while without a change, which a title that
-    // keeps changing never gives) on what is open calls for.
+    // The title comes to rest on what is open calls for: it says that, and
+    // has for a while without a change, which a title that keeps changing
+    // never gives. A change that the window manager makes late on a busy
+    // machine is waited for, not taken for the end.
     static void expectTitleSettles(DemoMDI* m)
     {
         TitleWatch watch(m);
-        EXPECT_TRUE(waitFor([&] { return watch.quietFor() >= 300; }))
-            << "the title keeps changing: " << watch.titles.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(waitFor([&] { return m->windowTitle() == m->expectedTitle() && watch.quietFor() >= 300; }))
+            << "the title keeps changing or is not what is open calls for: "
+            << watch.titles.join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(m->windowTitle(), m->expectedTitle());
     }
     // The window has come to the front and a person can type into it.
@@ -1540,11 +1550,21 @@ TEST_F(WindowSmoke, AnAreaUncoveredDuringAWaitIsShownAgainAtOnce)
     const quint32 cover = x.cover(QRect(m->mapToGlobal(area.topLeft()), area.size()), kMagenta);
     OtherProgram other(dbPath());
     ASSERT_TRUE(other.hold());
-    // Uncovered once the wait shows; looked at 100 ms of the wait later.
+    // Uncovered once the wait shows: its notice is on the screen, which the
+    // program learns from the X server before it puts its windows on the
+    // screen again as the wait goes on; looked at 100 ms of the wait later.
+    // The pauses take no time here: a notice not on the screen yet is waited
+    // for by the X server's word (the events the program's wait lets through
+    // meanwhile), however long the X server takes.
     std::optional<int> since;
     std::optional<int> left;
     wait::setPauseHandler([&](int ms) {
-        if (!since && kdb::waitNotice()) {
+        const QWidget* notice = kdb::waitNotice();
+        if (!since && notice && !notice->windowHandle()->isExposed()) {
+            for (QDeadlineTimer bound(kBound); !notice->windowHandle()->isExposed() && !bound.hasExpired();)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers |
+                                                QEventLoop::WaitForMoreEvents);
+        } else if (!since && notice) {
             x.uncover(cover);
             since = 0;
         } else if (since && !left && (*since += ms) >= 100) {
