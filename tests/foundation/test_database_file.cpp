@@ -2026,10 +2026,11 @@ TEST_F(DatabaseFile, ALogHeldByAReaderLeavesAReplacementAsItsOwnerSavedIt)
             ASSERT_TRUE(clock.await(1));
         }
         Db::close();
-        EXPECT_EQ(stockSqlite(dbPath(), QStringLiteral("select count(*) from Vereine WHERE v_name = 'Third'")),
-                  QStringLiteral("1"));
+        EXPECT_EQ(stockSqlite(dbPath(), QStringLiteral("select count(*) from Vereine WHERE v_name = 'Third'"))
+                      .toStdString(),
+                  "1");
         EXPECT_EQ(third.run("select count(*) from Vereine WHERE v_name = 'Third';"), "1");
-        EXPECT_EQ(stockSqlite(dbPath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        EXPECT_EQ(stockSqlite(dbPath(), QStringLiteral("PRAGMA integrity_check")).toStdString(), "ok");
     }
 }
 
@@ -2177,8 +2178,9 @@ TEST_F(DatabaseFile, AMoveSaysASaveMayHaveReachedTheNewFileWhereTheLogHeldOne)
         // What the message says: another program that opens the file now at
         // the path reads the save where the log held it, else not.
         if (haveStockSqlite()) {
-            EXPECT_EQ(stockSqlite(dbPath(), QStringLiteral("select count(*) from Vereine WHERE v_name = 'Saved'")),
-                      c.when == When::LogEmptied ? QStringLiteral("0") : QStringLiteral("1"));
+            EXPECT_EQ(stockSqlite(dbPath(), QStringLiteral("select count(*) from Vereine WHERE v_name = 'Saved'"))
+                          .toStdString(),
+                      c.when == When::LogEmptied ? "0" : "1");
         }
         if (c.when == When::ReaderKeptTheLog) {
             ASSERT_EQ(keeper.read("commit"), "");

@@ -550,11 +550,12 @@ TEST_F(AdministrationList, ScrollingALongListLeavesThePlacingsStepsReadsPrepared
     kdb::Db::close();
     ASSERT_TRUE(Module1::OpenDatabase()) << kdb::Db::lastError().toStdString();
     watch();
-    PokalaneWindow w;
-    w.show();
-    test::settle();
-    FlexGrid* g = w.grid();
-    const auto scroll = [&] {
+    // The administration opened and scrolled through to its end.
+    const auto scroll = [] {
+        PokalaneWindow w;
+        w.show();
+        test::settle();
+        FlexGrid* g = w.grid();
         for (int r = 1; r <= g->dataRows(); r += 40) {
             QTest::keyClick(g, Qt::Key_PageDown);
             g->setTopRow(r);
@@ -563,7 +564,7 @@ TEST_F(AdministrationList, ScrollingALongListLeavesThePlacingsStepsReadsPrepared
         }
     };
     scroll();
-    // More texts than the store keeps, each read once or a few times.
+    // More texts than the store keeps, each read once.
     QSet<QString> pages;
     for (const QString& text : std::as_const(ran))
         if (text.contains(QStringLiteral(" IN (")))
