@@ -39,9 +39,11 @@
 // reader's stay), not at every try.
 //
 // While the log holds commits of the program's, a file put in place at the
-// path reads through that log: it reads as the file it replaced, with the
-// program's saves, and loses its own changes; the log outlasts the program
-// (SQLite leaves a moved file's log alone at the close). Nothing the program
+// path reads through that log: the pages the program's saves changed read
+// as in the file it replaced, with those saves, so its own changes there are
+// lost, and where the two files differ beyond that it reads as damaged; the
+// log outlasts the program (SQLite leaves a moved file's log alone at the
+// close). Nothing the program
 // can do then helps, so the organiser closes every program that has the file
 // open, Kordavin too, before a restore or a sync. The message of a move says
 // that a save may have reached the file now at the path where one lay in the
@@ -182,15 +184,17 @@ QString movedText()
         return tr("msgboxdbmovedlog",
                   "Ein anderes Programm hat die Datenbankdatei verschoben, ersetzt oder gelöscht, während ein "
                   "weiteres Programm ihr Write-Ahead-Log offen hielt. Was Kordavin gespeichert hat, kann in die "
-                  "Datei gelangt sein, die jetzt an dieser Stelle liegt: sie liest sich dann wie die alte Datei, und "
-                  "ihre eigenen Änderungen gehen verloren. Kordavin liest die Datei nicht mehr. Bitte jedes Programm "
-                  "beenden, das die Datei geöffnet hat, auch Kordavin, und erst dann eine Datei an diese Stelle "
-                  "legen:\n"
+                  "Datei gelangt sein, die jetzt an dieser Stelle liegt: wo Kordavin gespeichert hat, liest sie sich "
+                  "dann wie die alte Datei, und sie kann beschädigt sein. Kordavin liest die Datei nicht mehr. Bitte "
+                  "jedes Programm beenden, das die Datei geöffnet hat, auch Kordavin, dann pokalan_ml.db-wal und "
+                  "pokalan_ml.db-shm daneben entfernen und die Datei, die dort liegen soll, noch einmal an diese "
+                  "Stelle legen:\n"
                   "Another program moved, replaced or deleted the database file while a further program kept its "
-                  "write-ahead log open. What Kordavin saved may have reached the file that is now at that place: it "
-                  "then reads as the old file, and its own changes are lost. Kordavin no longer reads the file. "
-                  "Please end every program that has the file open, Kordavin too, and only then put a file in that "
-                  "place:") +
+                  "write-ahead log open. What Kordavin saved may have reached the file that is now at that place: "
+                  "where Kordavin saved, it then reads as the old file, and it may read as damaged. Kordavin no "
+                  "longer reads the file. Please end every program that has the file open, Kordavin too, then remove "
+                  "pokalan_ml.db-wal and pokalan_ml.db-shm beside it and put the file that belongs there in that "
+                  "place again:") +
                QLatin1Char(' ') + Db::databaseFile();
     return tr("msgboxdbmoved",
               "Ein anderes Programm hat die Datenbankdatei verschoben, ersetzt oder gelöscht; es wurde nichts "
