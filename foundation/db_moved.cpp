@@ -43,12 +43,11 @@
 // as in the file it replaced, with those saves, so its own changes there are
 // lost, and where the two files differ beyond that it reads as damaged; the
 // log outlasts the program (SQLite leaves a moved file's log alone at the
-// close). Nothing the program
-// can do then helps, so the organiser closes every program that has the file
-// open, Kordavin too, before a restore or a sync. The message of a move says
-// that a save may have reached the file now at the path where one lay in the
-// log when the move was seen, or went into it in the commit during which the
-// file moved.
+// close). Nothing the program can do then helps, so the organiser closes
+// every program that has the file open, Kordavin too, before a restore or a
+// sync. The message of a move says that a save may have reached the file
+// now at the path where one lay in the log when the move was seen, or went
+// into it in the commit during which the file moved.
 #include "db_internal.h"
 
 #include "seams.h"
