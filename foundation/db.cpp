@@ -32,6 +32,7 @@
 #include <QSqlResult>
 #include <QStringConverter>
 #include <QStringList>
+#include <QUrl>
 #include <sqlite3.h>
 
 #ifdef Q_OS_UNIX
@@ -203,6 +204,73 @@ bool writable(const QFileInfo& fi)
     return fi.isWritable() && (fi.permissions() & QFileDevice::WriteOwner);
 }
 
+// Whether `file` is kept in WAL mode (the 19th and 20th bytes of its header
+// are 2) with no -shm beside it, and if so, whether a -wal beside it holds
+// anything.
+enum class WalWithoutIndex { No, LogEmpty, LogHolds };
+
+WalWithoutIndex walWithoutIndex(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return WalWithoutIndex::No;
+    const QByteArray head = f.read(20);
+    if (head.size() < 20 || head[18] != 2 || head[19] != 2 || QFileInfo::exists(file + QStringLiteral("-shm")))
+        return WalWithoutIndex::No;
+    const QFileInfo log(file + QStringLiteral("-wal"));
+    return log.exists() && log.size() > 0 ? WalWithoutIndex::LogHolds : WalWithoutIndex::LogEmpty;
+}
+
+// The language of the file's settings becomes the program's, where it can
+// be read: what the open says is said in it.
+void readTheLanguageOfTheFile(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("select sy_lgidx from a_system ORDER BY rowid")))
+        while (q.next())
+            if (const int language = q.value(0).toInt(); language == 1 || language == 2)
+                kordavin::state().LanguageIndex = language;
+}
+
+QString walInAReadOnlyFolderText()
+{
+    return tr("msgboxdbwalreadonly",
+              "Die Datenbankdatei wird im WAL-Modus geführt, und ihr Write-Ahead-Log (die Datei mit der Endung "
+              "-wal daneben) enthält noch Änderungen. Lesen kann Kordavin sie nur, wo es daneben eine Datei mit der "
+              "Endung -shm anlegen darf, und in diesem Ordner darf es nicht schreiben. Bitte die Datei zusammen mit "
+              "ihrer -wal-Datei in einen Ordner kopieren, in den Sie schreiben dürfen, und Kordavin dort mit ihr "
+              "starten:\n"
+              "The database file is kept in WAL mode, and its write-ahead log (the file ending in -wal beside it) "
+              "still holds changes. Kordavin can read it only where it may create a file ending in -shm beside it, "
+              "and it may not write in this folder. Please copy the file together with its -wal file into a folder "
+              "you may write, and start Kordavin there with it:");
+}
+
+// How many statements Db::readRows keeps prepared.
+constexpr qsizetype kKeptReads = 64;
+
+// Makes room in the store of kept statements: the one used least recently
+// goes, of those used only once if there is one.
+void dropTheLeastUsefulRead()
+{
+    auto& kept = st().keptReads;
+    auto drop = kept.end();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (drop == kept.end()) {
+            drop = it;
+            continue;
+        }
+        const bool once = it->uses == 1;
+        const bool dropOnce = drop->uses == 1;
+        if (once != dropOnce ? once : it->lastUse < drop->lastUse)
+            drop = it;
+    }
+    if (drop == kept.end())
+        return;
+    sqlite3_finalize(drop->statement);
+    kept.erase(drop);
+}
+
 }  // namespace
 
 QStringList detail::splitScript(const QString& text)
@@ -254,22 +322,25 @@ void Db::close()
 {
     waitOver();
     endPicture();
-    // A file that moved is left as it is, the log beside its path too
-    // (fileMoved keeps SQLite's own checkpoint at the close off it); else
-    // what is left of the program's commits in a log goes into the file.
-    if (!st().readOnly && handleOf(connection()))
-        fileMoved();
+    // What is left of the program's commits in a log goes into the file,
+    // unless the file moved (emptyTheLog looks first). A moved file's log is
+    // left as it is by SQLite's own close too, which checkpoints and deletes
+    // the log only where the path still names the file it holds.
     if (st().logHoldsOurs)
         emptyTheLog();
     st().moved = false;
+    st().movedWithOursInLog = false;
     st().openedPath.clear();
     st().openedFile.reset();
     st().logHoldsOurs = false;
+    st().toldLogKept = false;
+    st().committedToLog = false;
+    st().emptyAgainAt = {};
     for (sqlite3_stmt** kept : {&st().dataVersion, &st().beginRead, &st().endRead, &st().dropRead})
         if (*kept)
             sqlite3_finalize(std::exchange(*kept, nullptr));
-    for (sqlite3_stmt* kept : std::as_const(st().keptReads))
-        sqlite3_finalize(kept);
+    for (const DbState::KeptRead& kept : std::as_const(st().keptReads))
+        sqlite3_finalize(kept.statement);
     st().keptReads.clear();
     st().seenVersion = -1;
     st().copies = {};
@@ -391,15 +462,32 @@ bool Db::open()
         }
     }
     fi.refresh();
-    const bool readOnly = !writable(fi) || !writable(QFileInfo(fi.absolutePath()));
+    const bool folderWritable = writable(QFileInfo(fi.absolutePath()));
+    const bool readOnly = !writable(fi) || !folderWritable;
     // Known from here on, once: the open's own transaction takes no write
     // lock on such a file.
     st().readOnly = readOnly;
+    // SQLite reads a file in WAL mode through the index beside it (-shm),
+    // which it makes where there is none; in a folder the program may not
+    // write it cannot. Such a file is read as one that does not change
+    // (SQLite's "immutable": no lock, nothing read or made beside it) where
+    // no -wal holds commits: the file alone then is all there is, and no
+    // other program has it open in WAL mode (it would have made the -shm).
+    // Where a -wal holds commits, that reading would miss them: the file is
+    // refused, and the user told how to read it.
+    const WalWithoutIndex wal = readOnly && !folderWritable ? walWithoutIndex(file) : WalWithoutIndex::No;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
-    db.setDatabaseName(file);
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(st().busyTimeoutMs);
     if (readOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    if (wal != WalWithoutIndex::No) {
+        qCInfo(lcDatabase).noquote() << file << "is kept in WAL mode, has no -shm beside it and lies in a folder"
+                                     << "the program may not write: read as unchanging";
+        db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"));
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+    } else {
+        db.setDatabaseName(file);
+    }
     db.setConnectOptions(options);
     if (!db.open()) {
         qCWarning(lcDatabase).noquote() << "open failed:" << db.lastError().text();
@@ -428,6 +516,16 @@ bool Db::open()
         qCWarning(lcDatabase).noquote() << "reading" << file << "failed:" << why;
         close();
         return failOpening(file, int(trouble), {});
+    }
+    if (wal == WalWithoutIndex::LogHolds) {
+        qCWarning(lcDatabase).noquote() << "refused:" << file << "has commits in its -wal that cannot be read"
+                                        << "without a -shm beside it";
+        // Said in the language of the file's settings, read without the
+        // commits in the -wal.
+        readTheLanguageOfTheFile(db);
+        const QString text = walInAReadOnlyFolderText();
+        close();
+        return fail(text + QStringLiteral("\n\n") + file, {});
     }
     // Nothing of the program's is to lie in a log beside the path.
     if (!readOnly)
@@ -557,13 +655,7 @@ bool Db::open()
     if (readOnly) {
         qCInfo(lcDatabase) << "opened" << file << "for reading only";
         // Said in the language of the file's settings, which can be read now.
-        {
-            QSqlQuery q(db);
-            if (q.exec(QStringLiteral("select sy_lgidx from a_system ORDER BY rowid")))
-                while (q.next())
-                    if (const int language = q.value(0).toInt(); language == 1 || language == 2)
-                        kordavin::state().LanguageIndex = language;
-        }
+        readTheLanguageOfTheFile(db);
         kordavin::Prompt::message(nullptr,
                                   tr("msgboxdbreadonly", "Die Datenbank ist schreibgeschützt. Daten können angezeigt, "
                                                          "aber nicht gespeichert werden:\n"
@@ -741,18 +833,24 @@ bool Db::readRows(const QString& sql, const QVariantList& values, const std::fun
     // The statement as kept from an earlier read by the same SQL, taken
     // while it reads (a read inside `row` by the same SQL prepares its own),
     // or prepared now; reset and kept again however the reading ends (a
-    // failure, an exception of `row`), as long as few are kept.
-    constexpr qsizetype kKeptReads = 64;
-    sqlite3_stmt* statement = st().keptReads.take(sql);
+    // failure, an exception of `row`). Where the store is full, the one used
+    // least recently goes, one used only once before any used again: the
+    // reads of a list's pages, whose text follows the page, do not push out
+    // the reads a window or a commit step makes again and again.
+    const DbState::KeptRead kept = st().keptReads.take(sql);
+    sqlite3_stmt* statement = kept.statement;
     const auto keep = qScopeGuard([&] {
         if (!statement)
             return;
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
-        if (st().keptReads.size() < kKeptReads && !st().keptReads.contains(sql) && handleOf(connection()) == handle)
-            st().keptReads.insert(sql, statement);
-        else
+        if (st().keptReads.contains(sql) || handleOf(connection()) != handle) {
             sqlite3_finalize(statement);
+            return;
+        }
+        if (st().keptReads.size() >= kKeptReads)
+            dropTheLeastUsefulRead();
+        st().keptReads.insert(sql, {statement, ++st().readsKept, kept.uses + 1});
     });
     const auto failed = [&] {
         return failStatement(sql, values, QString::fromUtf8(sqlite3_errmsg(handle)), onlyReads(statement));
@@ -822,6 +920,7 @@ QVariant Db::scalar(const QString& sql, const QVariantList& values, const QVaria
 }
 
 int Db::rowsAffected() { return st().rowsAffected; }
+bool Db::keepsPrepared(const QString& sql) { return st().keptReads.contains(sql); }
 QVariant Db::lastInsertId() { return st().lastInsertId; }
 qint64 Db::statementCount() { return st().statements; }
 

@@ -294,6 +294,9 @@ public:
     // scalar), also those refused before they ran; used to show that a
     // piece of work costs no query, or touches the file not at all.
     static qint64 statementCount();
+    // Whether readRows keeps the statement of `sql` prepared for its next
+    // read (it keeps a few dozen, those used most recently).
+    static bool keepsPrepared(const QString& sql);
     // A statement is waiting for another program that holds the file. The
     // wait lets paints and queued calls run (to show that it waits); what
     // runs then asks no statement, which the connection could not run.

@@ -25,6 +25,7 @@
 #include "db.h"
 #include "db_upgrade.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QMap>
 #include <QPair>
@@ -82,9 +83,21 @@ struct DbState {
     // the look failed then.
     QByteArray openedPath;
     std::optional<std::pair<quint64, quint64>> openedFile;
-    // The write-ahead log may still hold commits of the connection's own
-    // (emptyTheLog).
+    // The write-ahead log may still hold commits of the connection's own:
+    // a try to empty it failed (emptyTheLog), which is tried again while the
+    // program is idle, not before emptyAgainAt (by the clock seam); that it
+    // failed went to the log once (toldLogKept) for as long as it stays so.
     bool logHoldsOurs = false;
+    QDateTime emptyAgainAt;
+    bool toldLogKept = false;
+    // A commit of the connection's went into the write-ahead log since the
+    // log was last emptied (SQLite's WAL hook says so).
+    bool committedToLog = false;
+    // When the move was seen, the log beside the path held a commit of the
+    // connection's (or the commit that was under way went into it): what
+    // the user is told then says that a save may have reached the file now
+    // at the path.
+    bool movedWithOursInLog = false;
     // Failed reads so far, and the readings (Db::reading) under way with
     // the first failure they hold to tell at their end.
     qint64 readFailures = 0;
@@ -128,8 +141,15 @@ struct DbState {
     // The statements of Db::readRows, kept prepared between their reads
     // (reset, none of them under way), by their SQL: a window or a commit
     // step reads by the same statements again and again, and preparing one
-    // can cost more than its rows.
-    QHash<QString, sqlite3_stmt*> keptReads;
+    // can cost more than its rows. Each with when it was last used (a count
+    // of the reads that kept one, readsKept) and how often.
+    struct KeptRead {
+        sqlite3_stmt* statement = nullptr;
+        qint64 lastUse = 0;
+        qint64 uses = 0;
+    };
+    QHash<QString, KeptRead> keptReads;
+    qint64 readsKept = 0;
     // The BEGIN, COMMIT and ROLLBACK of a read's picture (ReadPicture).
     sqlite3_stmt* beginRead = nullptr;
     sqlite3_stmt* endRead = nullptr;
@@ -335,7 +355,8 @@ bool shadowTables(QSqlDatabase& db, const QStringList& tables, QString* error,
 bool dropCopies(QSqlDatabase& db, QString* error);
 
 // db_moved.cpp
-// Right after the connection opened the file: notes what its path names.
+// Right after the connection opened the file: notes what its path names,
+// and has SQLite say when a commit goes into a write-ahead log.
 void noteTheOpenedFile();
 // Where no other program has the file open, a file kept in WAL mode is
 // given a rollback journal (see db_moved.cpp); else it stays as it is.

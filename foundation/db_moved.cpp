@@ -31,10 +31,23 @@
 // has it open in WAL mode (or sets it so later), every commit of the
 // program is checkpointed right after it and the log emptied (TRUNCATE),
 // without waiting; where another program's reader or writer keeps that
-// from completing, it is tried again while the program is idle and at the
-// close, never once the file moved. Not at the next commit: a checkpoint
-// goes through the whole log each time, which grows with every save for
-// as long as the reader stays.
+// from completing, it is tried again while the program is idle (about once
+// a second, by the clock) and at the close, never once the file moved. Not
+// at the next commit: a checkpoint goes through the whole log each time,
+// which grows with every save for as long as the reader stays. That the log
+// could not be emptied goes to the log once for as long as it stays so (a
+// reader's stay), not at every try.
+//
+// While the log holds commits of the program's, a file put in place at the
+// path reads through that log: the pages the program's saves changed read
+// as in the file it replaced, with those saves, so its own changes there are
+// lost, and where the two files differ beyond that it reads as damaged; the
+// log outlasts the program (SQLite leaves a moved file's log alone at the
+// close). Nothing the program can do then helps, so the organiser closes
+// every program that has the file open, Kordavin too, before a restore or a
+// sync. The message of a move says that a save may have reached the file
+// now at the path where one lay in the log when the move was seen, or went
+// into it in the commit during which the file moved.
 #include "db_internal.h"
 
 #include "seams.h"
@@ -58,9 +71,9 @@ namespace {
 
 // How long a look that says the file moved waits before it looks again.
 constexpr int kLookAgainAfterMs = 50;
-// How often a log that could not be emptied is tried again while the
-// program is idle.
-constexpr int kEmptyAgainAfterMs = 1000;
+// How long after a try that could not empty the log (or found the program
+// busy) it is tried again while the program is idle, by the clock.
+constexpr qint64 kEmptyAgainAfterMs = 1000;
 
 // The device and number of the file the path the connection opened names
 // now, through every symbolic link; nothing where the look fails. Through
@@ -97,14 +110,13 @@ bool looksMoved(sqlite3* handle)
 }
 
 // Once the file moved: nothing the connection still does touches the path.
-// No write (query_only), and no checkpoint at the close, which would copy
-// the log beside the path, now the new file's, into the file taken away and
-// delete it.
-void keepOffThePath(sqlite3* handle)
+// No write (query_only), and no checkpoint of the program's (emptyTheLog
+// looks first). The close needs nothing more: SQLite's own close
+// checkpoints a WAL file, and deletes its -wal and -shm, only where its path
+// still names the file (it looks itself, SQLITE_FCNTL_HAS_MOVED), and leaves
+// the log beside a moved file as it is.
+void keepOffThePath()
 {
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    int keep = 1;
-    sqlite3_file_control(handle, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
     QSqlQuery(Db::connection()).exec(QStringLiteral("PRAGMA query_only = 1"));
 }
 
@@ -117,7 +129,9 @@ bool mayEmptyNow(sqlite3* handle)
 }
 
 // A log that could not be emptied is tried again once the program is idle:
-// by the event loop's timer, every kEmptyAgainAfterMs while it stays so.
+// by the event loop's timer, kEmptyAgainAfterMs by the clock after the last
+// try (at most that long by the timer), for as long as it stays so. A try
+// that finds the program busy is put off the same way, never given up.
 void tryAgainWhenIdle()
 {
     static QPointer<QTimer> timer;
@@ -127,18 +141,33 @@ void tryAgainWhenIdle()
     if (!timer) {
         timer = new QTimer(app);
         timer->setSingleShot(true);
-        timer->setInterval(kEmptyAgainAfterMs);
         QObject::connect(timer, &QTimer::timeout, app, [] {
             if (!st().logHoldsOurs || st().moved)
                 return;
+            // The next try, should this one not empty the log.
+            st().emptyAgainAt = kordavin::Clock::now().addMSecs(kEmptyAgainAfterMs);
             if (mayEmptyNow(handleOf(Db::connection())))
                 emptyTheLog();
             else
                 tryAgainWhenIdle();
         });
     }
-    if (!timer->isActive())
-        timer->start();
+    if (timer->isActive())
+        return;
+    const qint64 due = st().emptyAgainAt.isValid() ? kordavin::Clock::now().msecsTo(st().emptyAgainAt)
+                                                   : kEmptyAgainAfterMs;
+    timer->start(int(qBound<qint64>(0, due, kEmptyAgainAfterMs)));
+}
+
+// Called by SQLite after each commit of the connection's that went into a
+// write-ahead log. It notes that the log holds a commit of the program's
+// (until emptyTheLog empties it) and nothing else: the program empties the
+// log itself after every commit, so SQLite's own automatic checkpoint, which
+// this hook replaces, is not needed.
+int committedToTheLog(void*, sqlite3*, const char*, int)
+{
+    st().committedToLog = true;
+    return SQLITE_OK;
 }
 
 }  // namespace
@@ -147,6 +176,25 @@ namespace detail {
 
 QString movedText()
 {
+    // A save of the program's lay in the write-ahead log beside the path
+    // when the move was seen: whoever opens the file now at the path reads
+    // it through that log.
+    if (st().movedWithOursInLog)
+        return tr("msgboxdbmovedlog",
+                  "Ein anderes Programm hat die Datenbankdatei verschoben, ersetzt oder gelöscht, während ein "
+                  "weiteres Programm ihr Write-Ahead-Log offen hielt. Was Kordavin gespeichert hat, kann in die "
+                  "Datei gelangt sein, die jetzt an dieser Stelle liegt: wo Kordavin gespeichert hat, liest sie sich "
+                  "dann wie die alte Datei, und sie kann beschädigt sein. Kordavin liest die Datei nicht mehr. Bitte "
+                  "jedes Programm beenden, das die Datei geöffnet hat, auch Kordavin, dann pokalan_ml.db-wal und "
+                  "pokalan_ml.db-shm daneben entfernen und die Datei, die dort liegen soll, noch einmal an diese "
+                  "Stelle legen:\n"
+                  "Another program moved, replaced or deleted the database file while a further program kept its "
+                  "write-ahead log open. What Kordavin saved may have reached the file that is now at that place: "
+                  "where Kordavin saved, it then reads as the old file, and it may read as damaged. Kordavin no "
+                  "longer reads the file. Please end every program that has the file open, Kordavin too, then remove "
+                  "pokalan_ml.db-wal and pokalan_ml.db-shm beside it and put the file that belongs there in that "
+                  "place again:") +
+               QLatin1Char(' ') + Db::databaseFile();
     return tr("msgboxdbmoved",
               "Ein anderes Programm hat die Datenbankdatei verschoben, ersetzt oder gelöscht; es wurde nichts "
               "gespeichert, und Kordavin liest die Datei nicht mehr. Bitte Kordavin neu starten, um die Datei zu "
@@ -161,6 +209,8 @@ void noteTheOpenedFile()
 {
     st().openedPath = QFile::encodeName(Db::databaseFile());
     st().openedFile = fileAtThePath();
+    if (sqlite3* handle = handleOf(Db::connection()))
+        sqlite3_wal_hook(handle, committedToTheLog, nullptr);
 }
 
 void leaveTheLog(QSqlDatabase& db)
@@ -173,13 +223,12 @@ void leaveTheLog(QSqlDatabase& db)
         q.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
         return;
     q.finish();
-    // SQLite grants it only where no other connection has the file open,
-    // at once or not at all: no wait.
-    sqlite3_busy_handler(handle, nullptr, nullptr);
+    // SQLite grants it only where no other connection has the file open, at
+    // once or not at all: the switch takes its exclusive lock in one try and
+    // asks no busy handler, so the open does not wait here.
     const bool left = q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) && q.next() &&
                       q.value(0).toString().compare(QStringLiteral("delete"), Qt::CaseInsensitive) == 0;
     q.finish();
-    sqlite3_busy_handler(handle, waitForTheFile, nullptr);
     if (left)
         qCInfo(lcDatabase) << "the file, kept in WAL mode, is kept with a rollback journal from now on";
     else
@@ -201,9 +250,10 @@ bool fileMoved()
         return false;
     }
     st().moved = true;
+    st().movedWithOursInLog = st().committedToLog || st().logHoldsOurs;
     qCWarning(lcDatabase).noquote() << Db::databaseFile()
                                     << "no longer names the file the program opened; nothing more is read or written";
-    keepOffThePath(handle);
+    keepOffThePath();
     return true;
 }
 
@@ -242,9 +292,19 @@ void emptyTheLog()
     sqlite3_busy_handler(handle, waitForTheFile, nullptr);
     st().logHoldsOurs = rc != SQLITE_OK;
     if (rc != SQLITE_OK) {
-        qCInfo(lcDatabase) << "the write-ahead log could not be emptied yet:" << sqlite3_errmsg(handle);
+        // Said once for as long as the log stays so (a reader of another
+        // program that stays an hour keeps it so for an hour), not at every
+        // try.
+        if (!std::exchange(st().toldLogKept, true))
+            qCInfo(lcDatabase) << "the write-ahead log could not be emptied yet:" << sqlite3_errmsg(handle)
+                               << "- tried again while the program is idle";
+        st().emptyAgainAt = kordavin::Clock::now().addMSecs(kEmptyAgainAfterMs);
         tryAgainWhenIdle();
+        return;
     }
+    st().committedToLog = false;
+    if (std::exchange(st().toldLogKept, false))
+        qCInfo(lcDatabase) << "the write-ahead log is emptied";
 }
 
 }  // namespace detail

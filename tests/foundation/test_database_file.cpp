@@ -1931,3 +1931,365 @@ TEST_F(DatabaseFile, DamagedBusyAndInterruptedFilesEachSayWhatTheyAreAndStayUnto
     }
     EXPECT_TRUE(Module1::OpenDatabase());
 }
+
+namespace {
+
+// Another program as a process of its own (the stock sqlite3 tool) on the
+// file, kept open and given one statement after the other. Its locks on the
+// file and on the log's index are those of another process, as a backup
+// tool's or a database browser's are.
+class StockSession {
+public:
+    explicit StockSession(const QString& file)
+    {
+        p_.setProcessChannelMode(QProcess::MergedChannels);
+        p_.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file});
+        p_.waitForStarted(20000);
+    }
+    ~StockSession()
+    {
+        p_.closeWriteChannel();
+        if (!p_.waitForFinished(20000))
+            p_.kill();
+    }
+    StockSession(const StockSession&) = delete;
+    StockSession& operator=(const StockSession&) = delete;
+    // What `sql` gave, once the tool said it has run it (a mark it prints
+    // after it).
+    std::string run(const char* sql)
+    {
+        const QByteArray mark = "@@ran " + QByteArray::number(++runs_) + "@@";
+        p_.write(QByteArray(sql) + "\n.print " + mark + "\n");
+        QByteArray out;
+        while (!out.contains(mark) && p_.waitForReadyRead(20000))
+            out += p_.readAll();
+        return out.left(out.indexOf(mark)).trimmed().toStdString();
+    }
+
+private:
+    QProcess p_;
+    int runs_ = 0;
+};
+
+// The clock seam, a second further at each look: how often the program
+// looked at the clock tells how often it tried to empty the log while idle.
+struct CountedClock {
+    CountedClock()
+    {
+        Clock::setNow([this] { return QDateTime(QDate(2026, 3, 1), QTime(8, 0)).addSecs(++looks); });
+    }
+    ~CountedClock() { Clock::setNow({}); }
+    // Lets the event loop run until the clock was looked at `more` times
+    // more (a minute at the most).
+    bool await(int more)
+    {
+        const int until = looks + more;
+        return QTest::qWaitFor([&] { return looks >= until; }, 60000);
+    }
+    int looks = 0;
+};
+
+qint64 logSize(const QString& file) { return QFileInfo(file + QStringLiteral("-wal")).size(); }
+
+}  // namespace
+
+// Fault: a reader of another program kept the log alive while the program
+// saved, and a file was put in place of the program's; a third program
+// saved to the new file. Had the program's idle retry or its close emptied
+// the log (once the reader was done), it would have copied the log, the
+// third program's save with it, into the file taken away, and truncated it:
+// the new file lost that save. Neither the retry nor the close touches the
+// log once the file moved: the new file holds the third program's save,
+// while that program is still open and after it ended.
+TEST_F(DatabaseFile, ALogHeldByAReaderLeavesAReplacementAsItsOwnerSavedIt)
+{
+    if (!haveStockSqlite())
+        GTEST_SKIP() << "the stock sqlite3 tool is not installed";
+    const QString replacement = dir_->filePath(QStringLiteral("replacement.db"));
+    for (const bool retried : {true, false}) {
+        SCOPED_TRACE(retried ? "an idle retry, then the close" : "the close alone");
+        ASSERT_NO_FATAL_FAILURE(newClosedFile(dbPath(), true));
+        QFile::remove(replacement);
+        ASSERT_TRUE(QFile::copy(dbPath(), replacement));
+        std::optional<StockSession> reader(std::in_place, dbPath());
+        ASSERT_EQ(reader->run("select count(*) from Vereine;"), "0");
+        ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+        ASSERT_EQ(readOn(kdb::handleOf(Db::connection()), "PRAGMA journal_mode"), "wal");
+        ASSERT_EQ(reader->run("begin; select count(*) from Vereine;"), "0");
+        CountedClock clock;
+        ASSERT_TRUE(saveAClub("Ours"));
+        ASSERT_GT(logSize(dbPath()), 0);
+        ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(dbPath()).constData()), 0);
+        StockSession third(dbPath());
+        ASSERT_EQ(third.run("insert into Vereine (v_name) values ('Third'); "
+                            "select count(*) from Vereine WHERE v_name = 'Third';"),
+                  "1");
+        // The reader is done: the log could be emptied now.
+        ASSERT_EQ(reader->run("commit;"), "");
+        reader.reset();
+        if (retried) {
+            ASSERT_TRUE(clock.await(1));
+        }
+        Db::close();
+        EXPECT_EQ(stockSqlite(dbPath(), QStringLiteral("select count(*) from Vereine WHERE v_name = 'Third'"))
+                      .toStdString(),
+                  "1");
+        EXPECT_EQ(third.run("select count(*) from Vereine WHERE v_name = 'Third';"), "1");
+        EXPECT_EQ(stockSqlite(dbPath(), QStringLiteral("PRAGMA integrity_check")).toStdString(), "ok");
+    }
+}
+
+// Fault: while another program's reader kept the log alive, the program
+// wrote "the write-ahead log could not be emptied yet" at every try, once a
+// second: a backup of an hour, 3,600 lines. It is said once for as long as
+// the log stays so, and said again for the next reader's stay; the log is
+// still tried again (by the clock) and emptied once the reader is done.
+TEST_F(DatabaseFile, ALogKeptByAReaderIsReportedOnceForItsStayAndStillTriedAgain)
+{
+    const QString notEmptied = QStringLiteral("could not be emptied yet");
+    const auto linesSaying = [&](const LogCapture& log) {
+        return std::count_if(log.lines().cbegin(), log.lines().cend(),
+                             [&](const QString& line) { return line.contains(notEmptied); });
+    };
+    ASSERT_NO_FATAL_FAILURE(newClosedFile(dbPath(), true));
+    RawProgram reader(dbPath());
+    ASSERT_EQ(reader.read("select count(*) from Vereine"), "0");
+    ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+    ASSERT_EQ(readOn(kdb::handleOf(Db::connection()), "PRAGMA journal_mode"), "wal");
+    LogCapture log;
+    CountedClock clock;
+    for (const char* club : {"One", "Two"}) {
+        SCOPED_TRACE(club);
+        ASSERT_EQ(reader.read("begin"), "");
+        ASSERT_EQ(reader.read("select count(*) >= 0 from Vereine"), "1");
+        Db::endAction();
+        ASSERT_TRUE(saveAClub(club));
+        // Tried again and again (a minute of the clock), said once.
+        ASSERT_TRUE(clock.await(60));
+        EXPECT_GT(logSize(dbPath()), 0);
+        EXPECT_EQ(linesSaying(log), club == std::string("One") ? 1 : 2);
+        ASSERT_EQ(reader.read("commit"), "");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return logSize(dbPath()) == 0; }, 60000));
+    }
+    EXPECT_EQ(count(QStringLiteral("Vereine")), 2);
+}
+
+// Fault: an idle retry that found the program busy (a reading under way)
+// gave up: the log, which the reader no longer kept, stayed full until the
+// next save or the end of the program. A retry that finds the program busy
+// tries again once it is idle.
+TEST_F(DatabaseFile, AnIdleRetryThatFindsTheProgramBusyTriesAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(newClosedFile(dbPath(), true));
+    RawProgram reader(dbPath());
+    ASSERT_EQ(reader.read("select count(*) from Vereine"), "0");
+    ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+    ASSERT_EQ(reader.read("begin"), "");
+    ASSERT_EQ(reader.read("select count(*) from Vereine"), "0");
+    CountedClock clock;
+    ASSERT_TRUE(saveAClub("One"));
+    ASSERT_GT(logSize(dbPath()), 0);
+    ASSERT_EQ(reader.read("commit"), "");
+    // A reading under way meets the retries: each finds the program busy.
+    bool met = false;
+    EXPECT_TRUE(Db::reading([&] {
+        Db::scalar(QStringLiteral("select count(*) from Vereine"));
+        const int before = clock.looks;
+        for (int turns = 0; turns < 1000000 && clock.looks < before + 3; ++turns)
+            QCoreApplication::processEvents();
+        met = clock.looks >= before + 3;
+    }));
+    ASSERT_TRUE(met);
+    EXPECT_GT(logSize(dbPath()), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logSize(dbPath()) == 0; }, 60000));
+    EXPECT_EQ(count(QStringLiteral("Vereine")), 1);
+}
+
+// Fault: a WAL file that another program kept so, replaced during a save's
+// commit or while a reader of another program kept the program's saves in
+// the log, was told "nothing was saved": the file then at the path read
+// with the save. The message says what is so: nothing was saved where the
+// log held none of the program's saves; else that a save may have reached
+// the file now at the path, and to close every program first.
+TEST_F(DatabaseFile, AMoveSaysASaveMayHaveReachedTheNewFileWhereTheLogHeldOne)
+{
+    enum class When { DuringTheCommit, ReaderKeptTheLog, LogEmptied };
+    const struct {
+        When when;
+        int language;
+        const char* says;
+        const char* saysNot;
+    } cases[] = {
+        {When::DuringTheCommit, 1, "kann in die Datei gelangt sein", "es wurde nichts gespeichert"},
+        {When::ReaderKeptTheLog, 2, "may have reached the file that is now at that place", "nothing was saved"},
+        {When::LogEmptied, 2, "nothing was saved", "may have reached"},
+    };
+    const QString replacement = dir_->filePath(QStringLiteral("replacement.db"));
+    const QString away = dir_->filePath(QStringLiteral("away.db"));
+    struct Move {
+        QByteArray path, away, replacement;
+        bool done = false;
+    };
+    const auto replace = [](void* m) {
+        auto* move = static_cast<Move*>(m);
+        if (!std::exchange(move->done, true)) {
+            ::rename(move->path.constData(), move->away.constData());
+            ::rename(move->replacement.constData(), move->path.constData());
+        }
+        return 0;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.when));
+        ASSERT_NO_FATAL_FAILURE(newClosedFile(dbPath(), true));
+        QFile::remove(replacement);
+        QFile::remove(away);
+        ASSERT_TRUE(QFile::copy(dbPath(), replacement));
+        RawProgram keeper(dbPath());
+        ASSERT_EQ(keeper.read("select count(*) from Vereine"), "0");
+        ASSERT_TRUE(Module1::OpenDatabase()) << Db::lastError().toStdString();
+        ASSERT_EQ(readOn(kdb::handleOf(Db::connection()), "PRAGMA journal_mode"), "wal");
+        state().LanguageIndex = c.language;
+        Move move{QFile::encodeName(dbPath()), QFile::encodeName(away), QFile::encodeName(replacement)};
+        prompts_->clear();
+        Db::endAction();
+        switch (c.when) {
+        case When::DuringTheCommit:
+            sqlite3_commit_hook(kdb::handleOf(Db::connection()), replace, &move);
+            EXPECT_FALSE(saveAClub("Saved"));
+            sqlite3_commit_hook(kdb::handleOf(Db::connection()), nullptr, nullptr);
+            break;
+        case When::ReaderKeptTheLog:
+            ASSERT_EQ(keeper.read("begin"), "");
+            ASSERT_EQ(keeper.read("select count(*) from Vereine"), "0");
+            ASSERT_TRUE(saveAClub("Saved"));
+            ASSERT_GT(logSize(dbPath()), 0);
+            replace(&move);
+            Db::endAction();
+            EXPECT_FALSE(saveAClub("Not saved"));
+            break;
+        case When::LogEmptied:
+            ASSERT_TRUE(saveAClub("Saved"));
+            ASSERT_EQ(logSize(dbPath()), 0);
+            replace(&move);
+            Db::endAction();
+            EXPECT_FALSE(saveAClub("Not saved"));
+            break;
+        }
+        ASSERT_TRUE(move.done);
+        EXPECT_EQ(prompts_->count(), 1);
+        EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8(c.says))) << prompts_->lastText().toStdString();
+        EXPECT_FALSE(prompts_->lastText().contains(QString::fromUtf8(c.saysNot)))
+            << prompts_->lastText().toStdString();
+        // What the message says: another program that opens the file now at
+        // the path reads the save where the log held it, else not.
+        if (haveStockSqlite()) {
+            EXPECT_EQ(stockSqlite(dbPath(), QStringLiteral("select count(*) from Vereine WHERE v_name = 'Saved'"))
+                          .toStdString(),
+                      c.when == When::LogEmptied ? "0" : "1");
+        }
+        if (c.when == When::ReaderKeptTheLog) {
+            ASSERT_EQ(keeper.read("commit"), "");
+        }
+        Db::close();
+        state().LanguageIndex = 1;
+    }
+}
+
+namespace {
+
+// SQLite's call that opens a file, refusing to make or write one in
+// `folder`, as in a folder the user may not write (a test run by root may
+// write every folder).
+struct UnwritableFolder {
+    static QByteArray& folder()
+    {
+        static QByteArray f;
+        return f;
+    }
+    static int call(const char* path, int flags, int mode)
+    {
+        if ((flags & (O_CREAT | O_WRONLY | O_RDWR)) && QByteArray(path).startsWith(folder() + '/')) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::open(path, flags, mode);
+    }
+    explicit UnwritableFolder(const QString& path)
+    {
+        folder() = QFile::encodeName(path);
+        vfs()->xSetSystemCall(vfs(), "open", reinterpret_cast<sqlite3_syscall_ptr>(&UnwritableFolder::call));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~UnwritableFolder()
+    {
+        vfs()->xSetSystemCall(vfs(), "open", nullptr);
+        QFile::setPermissions(QFile::decodeName(folder()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        folder().clear();
+    }
+    static sqlite3_vfs* vfs() { return sqlite3_vfs_find(nullptr); }
+};
+
+}  // namespace
+
+// Fault: a file kept in WAL mode in a folder the program may not write, with
+// no -shm beside it, did not open ("could not be opened"; SQLite: "attempt
+// to write a readonly database"). Where no -wal holds commits it opens for
+// reading, with the note of a read-only file, and nothing is made beside
+// it. Where a -wal holds commits, which SQLite cannot read there, the user
+// is told why and what to do, in the language of the file; nothing is made
+// beside it either.
+TEST_F(DatabaseFile, AWalFileInAFolderThatCannotBeWrittenOpensForReadingOrSaysWhatToDo)
+{
+    const struct {
+        bool logHolds;
+        int language;
+        const char* says;
+    } cases[] = {
+        {false, 1, "schreibgeschützt"},
+        {false, 2, "read-only"},
+        {true, 1, "zusammen mit ihrer -wal-Datei in einen Ordner kopieren"},
+        {true, 2, "copy the file together with its -wal file into a folder you may write"},
+    };
+    const QString folder = QFileInfo(dbPath()).absolutePath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "commits in the -wal " << c.logHolds << ", language " << c.language);
+        ASSERT_NO_FATAL_FAILURE(newClosedFile(dbPath(), true));
+        ASSERT_EQ(readAfresh(dbPath(), c.language == 1 ? "update a_system set sy_lgidx = 1"
+                                                        : "update a_system set sy_lgidx = 2"),
+                  "");
+        ASSERT_EQ(readAfresh(dbPath(), "insert into Vereine (v_name) values ('In the file')"), "");
+        if (c.logHolds) {
+            // A program that saved into the log and ended without copying it
+            // into the file; its index went with it.
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(dbPath()).constData(), &other), SQLITE_OK);
+            sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            ASSERT_EQ(readOn(other, "insert into Vereine (v_name) values ('In the log') returning v_name"), "In the log");
+            sqlite3_close(other);
+            ASSERT_TRUE(QFile::remove(dbPath() + QStringLiteral("-shm")));
+            ASSERT_GT(logSize(dbPath()), 0);
+        }
+        ASSERT_FALSE(QFile::exists(dbPath() + QStringLiteral("-shm")));
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        const QByteArray bytes = fileHash(dbPath());
+        state().LanguageIndex = c.language == 1 ? 2 : 1;
+        prompts_->clear();
+        {
+            const UnwritableFolder unwritable(folder);
+            QFile::setPermissions(dbPath(), QFile::ReadOwner);
+            EXPECT_EQ(Module1::OpenDatabase(), !c.logHolds) << Db::lastError().toStdString();
+            ASSERT_EQ(prompts_->count(), 1);
+            EXPECT_TRUE(prompts_->lastText().contains(QString::fromUtf8(c.says))) << prompts_->lastText().toStdString();
+            if (!c.logHolds) {
+                EXPECT_TRUE(Db::isReadOnly());
+                EXPECT_EQ(count(QStringLiteral("Vereine"), QStringLiteral("v_name = 'In the file'")), 1);
+                EXPECT_EQ(prompts_->count(), 1) << prompts_->lastText().toStdString();
+            }
+            Db::close();
+        }
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+        EXPECT_EQ(fileHash(dbPath()), bytes);
+        state().LanguageIndex = 1;
+    }
+}

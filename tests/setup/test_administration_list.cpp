@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -471,4 +473,106 @@ TEST_F(PokalaneList, ARowNeverShowsTwoCommits)
         other->stop();
         EXPECT_GT(other->landed(), 1);
     }
+}
+
+// Fault: the reads of a long list's pages, whose text follows how many
+// tournaments and rounds a page holds, filled the store of prepared
+// statements for the rest of the run; from then on the placings step, run
+// at every save, prepared its reads anew each time. Scrolled through 1,000
+// tournaments before the step's first read and again after it, the list
+// leaves the step's statements prepared.
+TEST_F(AdministrationList, ScrollingALongListLeavesThePlacingsStepsReadsPrepared)
+{
+    // 1,000 tournaments whose rounds are spread so that each page of the
+    // list (128 rows) holds another number of tournaments: 3 on the first,
+    // one more on each page after it.
+    constexpr int kTournaments = 1000;
+    constexpr int kPageRows = 128;
+    sql(QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < %1) "
+                       "insert into Pokalane(Pokalanid, Pokalanbezeichnung, aktiv) "
+                       "select i, printf('Cup %04d', i), 0 from k ORDER BY i")
+            .arg(kTournaments));
+    QVariantList rounds;
+    for (int page = 0, first = 1; first <= kTournaments; ++page) {
+        const int tournaments = qMin(3 + page, kTournaments - first + 1);
+        const int roundsOnPage = kPageRows - tournaments;
+        for (int t = 0; t < tournaments; ++t)
+            for (int r = 1; r <= roundsOnPage / tournaments + (t < roundsOnPage % tournaments ? 1 : 0); ++r)
+                rounds << first + t << r << QStringLiteral("Runde") << QStringLiteral("KO");
+        first += tournaments;
+    }
+    ASSERT_TRUE(kdb::Db::transaction([&] {
+        return kdb::execInGroups(
+            QStringLiteral("insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Modus) values "), 4,
+            rounds, QString());
+    }));
+    // A round that keeps its placings, with a game whose result is saved.
+    const qint32 played = tournament(QStringLiteral("Gespielt"), true);
+    round(played, 1, QStringLiteral("K.-o."), QStringLiteral("KO"));
+    sql(QStringLiteral("update Pokalanrunden set placingskept = -1 WHERE Pokalanid = ?"), {played});
+    sql(QStringLiteral("insert into T_KOSchema(Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Nachname1, "
+                       "Spielerid2, Nachname2) values (?, 1, 1, 1, 1, 'Eins', 2, 'Zwei')"),
+        {played});
+    const auto saveAResult = [played](int games) {
+        kdb::Db::endAction();
+        return kdb::Db::transaction([&] {
+            return kdb::Db::exec(QStringLiteral("update T_KOSchema set Games1 = ? WHERE Pokalanid = ?"),
+                                 {games, played});
+        });
+    };
+    // The statements the connection runs, by their text.
+    QSet<QString> ran;
+    const auto unwatch = qScopeGuard([] {
+        if (sqlite3* handle = kdb::handleOf(kdb::Db::connection()))
+            sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    });
+    const auto watch = [&ran] {
+        ran.clear();
+        sqlite3_trace_v2(
+            kdb::handleOf(kdb::Db::connection()), SQLITE_TRACE_STMT,
+            [](unsigned, void* into, void* statement, void*) {
+                static_cast<QSet<QString>*>(into)->insert(
+                    QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+                return 0;
+            },
+            &ran);
+    };
+    // The step's reads: those it ran that are kept once it ran on a fresh
+    // connection.
+    watch();
+    ASSERT_TRUE(saveAResult(1));
+    QSet<QString> stepReads;
+    for (const QString& text : std::as_const(ran))
+        if (kdb::Db::keepsPrepared(text))
+            stepReads.insert(text);
+    ASSERT_GE(stepReads.size(), 3);
+
+    kdb::Db::close();
+    ASSERT_TRUE(Module1::OpenDatabase()) << kdb::Db::lastError().toStdString();
+    watch();
+    // The administration opened and scrolled through to its end.
+    const auto scroll = [] {
+        PokalaneWindow w;
+        w.show();
+        test::settle();
+        FlexGrid* g = w.grid();
+        for (int r = 1; r <= g->dataRows(); r += 40) {
+            QTest::keyClick(g, Qt::Key_PageDown);
+            g->setTopRow(r);
+            for (int i = r; i < r + 40 && i <= g->dataRows(); ++i)
+                ASSERT_FALSE(g->TextMatrix(i, 2).isEmpty()) << "row " << i;
+        }
+    };
+    scroll();
+    // More texts than the store keeps, each read once.
+    QSet<QString> pages;
+    for (const QString& text : std::as_const(ran))
+        if (text.contains(QStringLiteral(" IN (")))
+            pages.insert(text);
+    ASSERT_GT(pages.size(), 64);
+    ASSERT_TRUE(saveAResult(2));
+    ASSERT_TRUE(saveAResult(3));
+    scroll();
+    for (const QString& text : std::as_const(stepReads))
+        EXPECT_TRUE(kdb::Db::keepsPrepared(text)) << text.toStdString();
 }
