@@ -183,23 +183,6 @@ int compareGermanSortKeys(const GermanSortKey& a, const GermanSortKey& b)
     return p != 0 ? p : sign(a.lower.compare(b.lower));
 }
 
-int compareGermanSortKeys(QByteArrayView ascii, const GermanSortKey& b)
-{
-    // Both forms of an ASCII text are its bytes lowered; QString compares
-    // UTF-16 units, and so does this.
-    const auto lowered = [ascii](QStringView other) {
-        const qsizetype n = std::min(ascii.size(), other.size());
-        for (qsizetype i = 0; i < n; ++i) {
-            const auto c = char16_t(asciiLower(static_cast<unsigned char>(ascii[i])));
-            if (c != other[i].unicode())
-                return c < other[i].unicode() ? -1 : 1;
-        }
-        return ascii.size() == other.size() ? 0 : (ascii.size() < other.size() ? -1 : 1);
-    };
-    const int p = lowered(b.primary);
-    return p != 0 ? p : lowered(b.lower);
-}
-
 int germanCompare(const QString& a, const QString& b)
 {
     return compareGermanSortKeys(germanSortKey(a), germanSortKey(b));

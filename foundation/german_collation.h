@@ -24,9 +24,6 @@ struct GermanSortKey {
 GermanSortKey germanSortKey(const QString& s);
 // <0, 0, >0 as germanCompare gives for the texts the keys were made of.
 int compareGermanSortKeys(const GermanSortKey& a, const GermanSortKey& b);
-// The same for a text of ASCII characters alone, given as its bytes (both
-// its forms are its bytes lowered).
-int compareGermanSortKeys(QByteArrayView ascii, const GermanSortKey& b);
 
 // The German order as bytes, for an index that stock SQLite keeps: the keys
 // of two texts compare as bytes (memcmp, the shorter first where one begins
