@@ -15,6 +15,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <cstdio>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <sqlite3.h>
 
 namespace kordavin::bench {
 
@@ -32,6 +36,60 @@ void ensureApp()
     // Stored placings follow every write, as in the program.
     results::registerPlacingsStep();
     wait::setPauseHandler([](int) {});
+}
+
+void keepPlatformNotesOut()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+}
+
+std::vector<int> takeSizes(int& argc, char** argv, std::vector<int> defaults)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (!arg.startsWith(QLatin1String("--sizes=")))
+            continue;
+        std::vector<int> sizes;
+        for (const QString& n : arg.mid(8).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            sizes.push_back(n.toInt());
+        std::copy(argv + i + 1, argv + argc + 1, argv + i);  // benchmark's own arguments stay
+        --argc;
+        return sizes;
+    }
+    return defaults;
+}
+
+void readStatementsAlone(benchmark::State& st, std::initializer_list<const char*> statements)
+{
+    const QVariant handle = kdb::Db::connection().driver()->handle();
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
+    for (auto _ : st) {
+        qint64 sum = 0;
+        for (const char* sql : statements) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+                st.SkipWithError(sqlite3_errmsg(db));
+                return;
+            }
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c)
+                    sum += sqlite3_column_type(stmt, c) == SQLITE_TEXT ? sqlite3_column_bytes(stmt, c)
+                                                                         : sqlite3_column_int64(stmt, c);
+            sqlite3_finalize(stmt);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void settle()
+{
+    for (int i = 0; i < 2; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 std::unique_ptr<QTemporaryDir> openFreshDatabase()

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace benchmark {
 class State;
@@ -20,6 +22,23 @@ namespace kordavin::bench {
 
 // Creates the application object (offscreen) once.
 void ensureApp();
+// Lets only the critical notes of Qt through: the platform's notes on every
+// window shown would drown the figures.
+void keepPlatformNotesOut();
+
+// Takes the argument --sizes=0,1000,100000 (the history sizes a benchmark
+// builds and measures) out of the command line, leaving Google Benchmark's
+// own; `defaults` where it is not given.
+std::vector<int> takeSizes(int& argc, char** argv, std::vector<int> defaults);
+
+// The statements in SQLite alone on the program's connection, at every
+// iteration each run to its last row with every column read as SQLite hands
+// it over (text as UTF-8), nothing kept: the floor a window's reads are
+// measured against.
+void readStatementsAlone(benchmark::State& st, std::initializer_list<const char*> statements);
+
+// The events under way handled and the windows closed meanwhile deleted.
+void settle();
 
 // Opens a fresh database; it lives as long as the returned folder.
 std::unique_ptr<QTemporaryDir> openFreshDatabase();

@@ -178,7 +178,9 @@ Built build(int tournaments)
                        return true;
                    }();
         return Db::exec(QStringLiteral("update Pokalane set aktiv = 0 where Pokalanid = ?"), {pattern}) &&
-               must(bench::copyTournament(pattern, tournaments - 1, kPlayers), "copying the history");
+               must(bench::copyTournament(pattern, tournaments - 1, kPlayers), "copying the history") &&
+               // The names' sort keys, as the program's saves leave them.
+               must(setup::keyTournamentNames(), "keying the names");
     });
     // Ranking lists over the current knock-out and up to 1,000 tournaments
     // of the history.
@@ -235,14 +237,6 @@ void resetPeak()
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
-}
-
-void settle()
-{
-    for (int i = 0; i < 2; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 }
 
 // ---------------------------------------------------------------- windows
@@ -327,7 +321,7 @@ void closeWindow(const QString& name)
 {
     WindowRegistry::close(name);
     WindowRegistry::closeAll();  // what a window opened along with it
-    settle();
+    bench::settle();
 }
 
 void measureWindow(benchmark::State& st, const WindowCase& wc, int tournaments)
@@ -354,7 +348,7 @@ void measureWindow(benchmark::State& st, const WindowCase& wc, int tournaments)
     }
     st.counters["first_ms"] = firstOpening[key];
     // One more opening for the memory it takes and keeps.
-    settle();
+    bench::settle();
     malloc_trim(0);
     const qint64 before = statusKb("VmRSS");
     resetPeak();
@@ -408,30 +402,17 @@ void measureRankingAfterFinalTable(benchmark::State& st, int tournaments)
 }
 
 // What the statements the tournament administration's list reads its order
-// with cost in SQLite alone: both run to their last row, every column read as
+// with cost in SQLite alone: each run to its last row, every column read as
 // SQLite hands it over (text as UTF-8), nothing kept. The window's fill is
 // measured against this; the rows themselves are read a screen at a time.
 void measurePokalaneStatements(benchmark::State& st, int tournaments)
 {
     useDatabase(tournaments);
-    const QVariant handle = Db::connection().driver()->handle();
-    sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
-    const char* statements[] = {
-        "select Pokalanid, id from Pokalanrunden ORDER BY Pokalanid, Rundenid, id",
-        "select Pokalanid, Pokalanbezeichnung from Pokalane ORDER BY Pokalanbezeichnung COLLATE NOCASE, Pokalanid"};
-    for (auto _ : st) {
-        qint64 sum = 0;
-        for (const char* sql : statements) {
-            sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c)
-                    sum += sqlite3_column_type(stmt, c) == SQLITE_TEXT ? sqlite3_column_bytes(stmt, c)
-                                                                         : sqlite3_column_int64(stmt, c);
-            sqlite3_finalize(stmt);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    bench::readStatementsAlone(
+        st, {"select Pokalanid, id from Pokalanrunden ORDER BY Pokalanid, Rundenid, id",
+             "select Pokalanid, GERMANKEY(Pokalanbezeichnung) from Pokalane WHERE Pokalansortkey IS NULL ORDER BY "
+             "Pokalanid",
+             "select Pokalanid from Pokalane ORDER BY Pokalansortkey, Pokalanid"});
 }
 
 // The tournament administration's list scrolled from its top to its end in
@@ -592,28 +573,13 @@ void measurePokalaneFindCellsStatement(benchmark::State& st, int tournaments)
 
 int main(int argc, char** argv)
 {
-    // The platform's notes on every window shown would drown the figures.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    bench::keepPlatformNotesOut();
     bench::ensureApp();
     registerAllWindows();
     state().FieldCapacity = 64;
     // --sizes=0,1000,10000 (the default) names the history sizes to build
     // and measure; larger ones (100000) are built the same way, by copying.
-    std::vector<int> sizes{0, 1000, 10000};
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (!arg.startsWith(QLatin1String("--sizes=")))
-            continue;
-        sizes.clear();
-        for (const QString& n : arg.mid(8).split(QLatin1Char(','), Qt::SkipEmptyParts))
-            sizes.push_back(n.toInt());
-        std::copy(argv + i + 1, argv + argc + 1, argv + i);  // benchmark's own arguments stay
-        --argc;
-        break;
-    }
+    const std::vector<int> sizes = bench::takeSizes(argc, argv, {0, 1000, 10000});
     benchmark::Initialize(&argc, argv);
     for (int tournaments : sizes) {
         // A benchmark "<name>/<tournaments>" that runs `measure` on that history.

@@ -113,6 +113,11 @@ CREATE TABLE Automaten (
 -- ---------------------------------------------------------------------------
 
 -- The tournaments with their machine-assignment, time-management and Tarvolin flags.
+-- Pokalansortkey: the name's place in the German order, as bytes that compare
+-- as the names do (kordavin::germanSortBytes; SQL: GERMANKEY(name)), so that
+-- the administration list reads its order from an index instead of sorting
+-- the whole history. Written with the name by the program; NULL where another
+-- program wrote the name (see Pokalane_sortkey_stale).
 CREATE TABLE Pokalane (
     Pokalanid          INTEGER PRIMARY KEY AUTOINCREMENT,
     Pokalanbezeichnung TEXT    NOT NULL DEFAULT '',
@@ -121,15 +126,22 @@ CREATE TABLE Pokalane (
     spielg             INTEGER NOT NULL DEFAULT 0,
     spielgr            INTEGER NOT NULL DEFAULT 0,
     spielgg            INTEGER NOT NULL DEFAULT 0,
-    zeitmgm            INTEGER NOT NULL DEFAULT 0
+    zeitmgm            INTEGER NOT NULL DEFAULT 0,
+    Pokalansortkey     BLOB
 );
 -- The active tournaments, which the Control Desk shows, without reading the
 -- whole history.
 CREATE INDEX Pokalane_active ON Pokalane (Pokalanid) WHERE aktiv <> 0;
--- The tournaments by name without case of A to Z: for names of plain ASCII
--- this is the German order already, so the administration list reads its
--- order from here instead of sorting the whole history.
+-- The tournaments by name without case of A to Z, for typing a name's start
+-- in the administration list.
 CREATE INDEX Pokalane_name ON Pokalane (Pokalanbezeichnung COLLATE NOCASE, Pokalanid);
+-- The tournaments in the administration list's order: by name in the German
+-- order, then by id; those without a key first.
+CREATE INDEX Pokalane_sortkey ON Pokalane (Pokalansortkey, Pokalanid);
+-- A name changed without its key (by another program, say) loses the key,
+-- which no longer tells its place: the program sorts such names itself
+-- until it writes their keys.
+CREATE TRIGGER Pokalane_sortkey_stale AFTER UPDATE OF Pokalanbezeichnung ON Pokalane WHEN NEW.Pokalansortkey IS OLD.Pokalansortkey AND NEW.Pokalanbezeichnung IS NOT OLD.Pokalanbezeichnung BEGIN UPDATE Pokalane SET Pokalansortkey = NULL WHERE Pokalanid = NEW.Pokalanid; END;
 
 -- The rounds of the tournaments with all their settings. (Pokalanid, Rundenid)
 -- names a round. Modus is RR, KO or DKO. The time columns belong to the play order.

@@ -816,6 +816,13 @@ QByteArrayView RowReader::utf8(int col) const
     const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
     return chars ? QByteArrayView(chars, sqlite3_column_bytes(st_, col)) : QByteArrayView();
 }
+QByteArrayView RowReader::blob(int col) const
+{
+    if (sqlite3_column_type(st_, col) != SQLITE_BLOB)
+        return {};
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st_, col));
+    return bytes ? QByteArrayView(bytes, sqlite3_column_bytes(st_, col)) : QByteArrayView();
+}
 double RowReader::real(int col) const { return sqlite3_column_double(st_, col); }
 
 bool Db::readRows(const QString& sql, const QVariantList& values, const std::function<void(const RowReader&)>& row)

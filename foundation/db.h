@@ -40,7 +40,7 @@ sqlite3* handleOf(const QSqlDatabase& db);
 // structural change of data/schema.sql that an upgrade must carry out; new
 // tables, columns, indexes and triggers and changed shipped rows are picked up
 // without.
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 // An SQL condition that holds when none of the tables in which the file's
 // triggers record derived rows due for the commit steps (as their owners
@@ -101,6 +101,8 @@ public:
     // A text value's stored UTF-8, valid until the next row; empty for a
     // value that is not text.
     QByteArrayView utf8(int col) const;
+    // A BLOB value's bytes, valid until the next row; empty for another value.
+    QByteArrayView blob(int col) const;
     bool flag(int col) const { return integer(col) != 0; }
     double real(int col) const;
 

@@ -422,6 +422,9 @@ const QVector<DataStep>& dataSteps()
         {3, "UPDATE Pokalanrunden SET placingskept = -1 WHERE placingskept = 0 AND upper(trim(Modus)) IN ('KO', "
             "'DKO') AND EXISTS (SELECT 1 FROM T_Tabelle t WHERE t.Pokalanid = Pokalanrunden.Pokalanid AND "
             "t.Rundenid = Pokalanrunden.Rundenid)"},
+        // Version 4: every tournament's name has its place in the German
+        // order beside it, which the administration list reads its order by.
+        {4, "UPDATE Pokalane SET Pokalansortkey = GERMANKEY(Pokalanbezeichnung)"},
     };
     return steps;
 }

@@ -119,7 +119,61 @@ void gfold(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
+// Appends the UTF-16 units of `s` so that their bytes compare as the units
+// do, one unit after the other, and none begins with the byte 0 that ends
+// the first form: 2 to 0x7F (most names) as one byte; 0 and 1 as two bytes
+// that begin with 1; every other unit as three, from 0x80 on.
+void appendUnits(QByteArray& out, const QString& s)
+{
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u >= 2 && u < 0x80)
+            out.append(char(u));
+        else if (u < 2)
+            out.append('\1').append(char(u + 1));
+        else
+            out.append(char(0x80 | (u >> 12)))
+                .append(char(0x80 | ((u >> 6) & 0x3f)))
+                .append(char(0x80 | (u & 0x3f)));
+    }
+}
+
+// A text's key begins with 1 (its forms follow); that of a value that is no
+// text (in a column of text: a BLOB) with 2, its bytes following, so that
+// such values stand after every text in the order SQLite gives them.
+constexpr char kTextKey = 1;
+constexpr char kNotTextKey = 2;
+
+void germankey(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QByteArray key;
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        key = germanSortBytes(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                                sqlite3_value_bytes(argv[0])));
+    } else {
+        const auto* bytes = static_cast<const char*>(sqlite3_value_blob(argv[0]));
+        key = QByteArray(1, kNotTextKey) + QByteArray(bytes, sqlite3_value_bytes(argv[0]));
+    }
+    sqlite3_result_blob(ctx, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
+
+QByteArray germanSortBytes(const QString& s)
+{
+    const GermanSortKey k = germanSortKey(s);
+    QByteArray out;
+    out.reserve(2 + k.primary.size() + k.lower.size());
+    out.append(kTextKey);
+    appendUnits(out, k.primary);
+    out.append('\0');
+    appendUnits(out, k.lower);
+    return out;
+}
 
 GermanSortKey germanSortKey(const QString& s) { return {primary(s), s.toLower()}; }
 
@@ -127,23 +181,6 @@ int compareGermanSortKeys(const GermanSortKey& a, const GermanSortKey& b)
 {
     const int p = sign(a.primary.compare(b.primary));
     return p != 0 ? p : sign(a.lower.compare(b.lower));
-}
-
-int compareGermanSortKeys(QByteArrayView ascii, const GermanSortKey& b)
-{
-    // Both forms of an ASCII text are its bytes lowered; QString compares
-    // UTF-16 units, and so does this.
-    const auto lowered = [ascii](QStringView other) {
-        const qsizetype n = std::min(ascii.size(), other.size());
-        for (qsizetype i = 0; i < n; ++i) {
-            const auto c = char16_t(asciiLower(static_cast<unsigned char>(ascii[i])));
-            if (c != other[i].unicode())
-                return c < other[i].unicode() ? -1 : 1;
-        }
-        return ascii.size() == other.size() ? 0 : (ascii.size() < other.size() ? -1 : 1);
-    };
-    const int p = lowered(b.primary);
-    return p != 0 ? p : lowered(b.lower);
 }
 
 int germanCompare(const QString& a, const QString& b)
@@ -160,7 +197,9 @@ bool registerGermanCollation(sqlite3* handle)
     if (sqlite3_create_collation(handle, "GERMAN", SQLITE_UTF8, nullptr, &collate) != SQLITE_OK)
         return false;
     return sqlite3_create_function(handle, "GFOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   &gfold, nullptr, nullptr) == SQLITE_OK;
+                                   &gfold, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function(handle, "GERMANKEY", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   &germankey, nullptr, nullptr) == SQLITE_OK;
 }
 
 QString germanOrder(const QString& orderBy)

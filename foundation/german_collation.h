@@ -2,6 +2,7 @@
 // umlauts stand beside their base letters ("Ärger" with A), ß beside ss.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -23,9 +24,13 @@ struct GermanSortKey {
 GermanSortKey germanSortKey(const QString& s);
 // <0, 0, >0 as germanCompare gives for the texts the keys were made of.
 int compareGermanSortKeys(const GermanSortKey& a, const GermanSortKey& b);
-// The same for a text of ASCII characters alone, given as its bytes (both
-// its forms are its bytes lowered).
-int compareGermanSortKeys(QByteArrayView ascii, const GermanSortKey& b);
+
+// The German order as bytes, for an index that stock SQLite keeps: the keys
+// of two texts compare as bytes (memcmp, the shorter first where one begins
+// the other, as SQLite compares BLOBs) as germanCompare compares the texts.
+// Both forms the order compares, one after the other, the first ended by a
+// byte that sorts before every unit (a name of plain ASCII: a byte a letter).
+QByteArray germanSortBytes(const QString& s);
 
 // The text folded for case-insensitive searching (lower case, umlauts kept).
 QString germanFold(const QString& s);
@@ -35,8 +40,10 @@ QString germanFold(const QString& s);
 // Terms that already name a collation stay as they are; numbers sort as numbers.
 QString germanOrder(const QString& orderBy);
 
-// Registers the collation GERMAN and the function GFOLD(text) on a
-// connection's handle.
+// Registers the collation GERMAN and the functions GFOLD(text) and
+// GERMANKEY(value) on a connection's handle. GERMANKEY gives a text's
+// germanSortBytes, and for a value that is no text (a BLOB) a key after
+// every text's, the BLOBs in the order SQLite gives them; NULL for NULL.
 bool registerGermanCollation(sqlite3* handle);
 
 }  // namespace kordavin

@@ -23,13 +23,18 @@ void showWaitNotice(qint64 waited, qint64 limit);
 QWidget* waitNotice();
 
 // A close the window manager asks of a window of the program (its close
-// box, Alt+F4, the taskbar) while the window stands behind a message of an
-// action that waited for the file: the window system holds such a close
+// box, Alt+F4, the taskbar), or a click on the close box of a window of the
+// main window's work area (its ✕ in its title bar, or in the menu bar while
+// it is maximised), while the window stands behind a message of an action
+// that waited for the file: the window system holds such a close or click
 // back while the action waits, and it arrives only once the message is
 // open, which keeps every other window from closing. It is kept and done
 // when the action ends (closeWindowsAskedToClose), as the close would have
 // been done had the file been free. Watched from the first action on.
 void watchClosesBehindAMessage();
+// Names `box`, a button of the program's own, as the close box of `window`
+// (none: null), for the watch above.
+void setClosesWindow(QWidget* box, QWidget* window);
 // Closes the windows whose close was kept so; called as the action ends.
 void closeWindowsAskedToClose();
 

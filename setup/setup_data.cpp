@@ -192,62 +192,46 @@ QString placeholders(qsizetype count)
 
 std::vector<qint32> tournamentsByName()
 {
-    // The name index gives the order without case of A to Z (a file that
-    // could not be given the index sorts the same), which for names of plain
-    // ASCII is the German order, ties by id. Names with other
-    // letters (umlauts, ß, accents) are fewer: they are sorted here by the
-    // German rule and merged in. A value that is not text stands after every
-    // text, as the index keeps it.
-    struct Indexed {
+    // Every name's place in the German order is kept beside it
+    // (Pokalansortkey), and the index on it gives the order, ties by id.
+    // A name another program wrote has no key until the program writes it
+    // (keyTournamentNames): those few are sorted here by the same key and
+    // merged in.
+    struct Unkeyed {
+        QByteArray key;
         qint32 id;
-        qint32 length;  // -1: not text
-        qsizetype from;  // in `ascii`
+        bool operator<(const Unkeyed& o) const { return key != o.key ? key < o.key : id < o.id; }
     };
-    struct Other {
-        qint32 id;
-        GermanSortKey key;
-    };
-    std::vector<Indexed> indexed;
-    std::string ascii;  // the ASCII names, one after the other
-    std::vector<Other> others;
-    const auto count = size_t(Db::scalar(QStringLiteral("select count(*) from Pokalane"), {}, 0).toLongLong());
-    indexed.reserve(count);
-    ascii.reserve(count * 24);
-    Db::readRows(QStringLiteral("select Pokalanid, Pokalanbezeichnung from Pokalane "
-                                "ORDER BY Pokalanbezeichnung COLLATE NOCASE, Pokalanid"),
+    std::vector<Unkeyed> unkeyed;
+    Db::readRows(QStringLiteral("select Pokalanid, GERMANKEY(Pokalanbezeichnung) from Pokalane "
+                                "WHERE Pokalansortkey IS NULL ORDER BY Pokalanid"),
+                 {}, [&](const kdb::RowReader& r) {
+                     const QByteArrayView key = r.blob(1);
+                     unkeyed.push_back({QByteArray(key.data(), key.size()), qint32(r.integer(0))});
+                 });
+    std::sort(unkeyed.begin(), unkeyed.end());
+    std::vector<qint32> ids;
+    if (unkeyed.empty()) {
+        Db::readRows(QStringLiteral("select Pokalanid from Pokalane ORDER BY Pokalansortkey, Pokalanid"), {},
+                     [&](const kdb::RowReader& r) { ids.push_back(qint32(r.integer(0))); });
+        return ids;
+    }
+    auto u = unkeyed.cbegin();
+    Db::readRows(QStringLiteral("select Pokalanid, Pokalansortkey from Pokalane WHERE Pokalansortkey IS NOT NULL "
+                                "ORDER BY Pokalansortkey, Pokalanid"),
                  {}, [&](const kdb::RowReader& r) {
                      const qint32 id = qint32(r.integer(0));
-                     const QByteArrayView name = r.utf8(1);
-                     if (!r.isText(1)) {
-                         indexed.push_back({id, -1, 0});
-                     } else if (std::all_of(name.begin(), name.end(),
-                                            [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-                         indexed.push_back({id, qint32(name.size()), qsizetype(ascii.size())});
-                         ascii.append(name.data(), size_t(name.size()));
-                     } else {
-                         others.push_back({id, germanSortKey(QString::fromUtf8(name))});
+                     const QByteArrayView key = r.blob(1);
+                     for (; u != unkeyed.cend(); ++u) {
+                         const int c = QByteArrayView(u->key).compare(key);
+                         if (c > 0 || (c == 0 && u->id > id))
+                             break;
+                         ids.push_back(u->id);
                      }
+                     ids.push_back(id);
                  });
-    std::vector<qint32> ids;
-    ids.reserve(indexed.size() + others.size());
-    std::sort(others.begin(), others.end(), [](const Other& a, const Other& b) {
-        const int c = compareGermanSortKeys(a.key, b.key);
-        return c != 0 ? c < 0 : a.id < b.id;
-    });
-    auto o = others.cbegin();
-    for (const Indexed& i : indexed) {
-        for (; o != others.cend(); ++o) {
-            const int c = i.length >= 0
-                              ? compareGermanSortKeys(QByteArrayView(ascii.data() + i.from, i.length), o->key)
-                              : 1;
-            if (c < 0 || (c == 0 && i.id < o->id))
-                break;
-            ids.push_back(o->id);
-        }
-        ids.push_back(i.id);
-    }
-    for (; o != others.cend(); ++o)
-        ids.push_back(o->id);
+    for (; u != unkeyed.cend(); ++u)
+        ids.push_back(u->id);
     return ids;
 }
 
@@ -257,7 +241,6 @@ std::vector<ListKey> pokalaneListKeys()
 {
     // The rounds by tournament and number, read from their index alone.
     std::vector<ListKey> rounds;
-    rounds.reserve(size_t(Db::scalar(QStringLiteral("select count(*) from Pokalanrunden"), {}, 0).toLongLong()));
     Db::readRows(QStringLiteral("select Pokalanid, id from Pokalanrunden ORDER BY Pokalanid, Rundenid, id"), {},
                  [&](const kdb::RowReader& r) { rounds.push_back({qint32(r.integer(0)), qint32(r.integer(1))}); });
     const std::vector<qint32> tournaments = tournamentsByName();
@@ -455,6 +438,12 @@ QVector<QStringList> pokalaneListRows()
 
 // ---------------------------------------------------------------- tournament sheet
 
+bool keyTournamentNames()
+{
+    return Db::exec(QStringLiteral("UPDATE Pokalane SET Pokalansortkey = GERMANKEY(Pokalanbezeichnung) "
+                                   "WHERE Pokalansortkey IS NULL"));
+}
+
 SheetCheck saveTournament(const TournamentSheet& s)
 {
     auto& texts = state().texts;
@@ -476,18 +465,24 @@ SheetCheck saveTournament(const TournamentSheet& s)
                 gone = true;  // deleted since the sheet was opened
                 return false;
             }
-            return Db::exec(QStringLiteral("Update Pokalane set Pokalanbezeichnung = ?, aktiv = ?, tarvolin = ?, "
-                                           "spielg = ?, spielgr = ?, spielgg = ?, zeitmgm = ? WHERE Pokalanid = ?"),
-                            {s.name, kdb::flag(s.aktiv), kdb::flag(stored->tarvolin), kdb::flag(spielg),
-                             kdb::flag(spielgr), kdb::flag(stored->spielgg), kdb::flag(zeitmgm), s.Pokalanid});
+            return Db::exec(QStringLiteral("Update Pokalane set Pokalanbezeichnung = ?, Pokalansortkey = ?, aktiv = ?, "
+                                           "tarvolin = ?, spielg = ?, spielgr = ?, spielgg = ?, zeitmgm = ? "
+                                           "WHERE Pokalanid = ?"),
+                            {s.name, germanSortBytes(s.name), kdb::flag(s.aktiv), kdb::flag(stored->tarvolin),
+                             kdb::flag(spielg), kdb::flag(spielgr), kdb::flag(stored->spielgg), kdb::flag(zeitmgm),
+                             s.Pokalanid}) &&
+                   keyTournamentNames();
         });
         if (gone)
             return SheetCheck::failed(QString(), texts.MsgNoRecord);
     } else if (s.mode == QLatin1String("A")) {
-        ok = Db::exec(QStringLiteral("Insert into Pokalane(Pokalanbezeichnung, aktiv, tarvolin, spielg, spielgr, "
-                                     "spielgg, zeitmgm) values(?, ?, ?, ?, ?, ?, ?)"),
-                      {s.name, kdb::flag(s.aktiv), kdb::kFalse, kdb::flag(spielg), kdb::flag(spielgr), kdb::kFalse,
-                       kdb::flag(zeitmgm)});
+        ok = Db::transaction([&] {
+            return Db::exec(QStringLiteral("Insert into Pokalane(Pokalanbezeichnung, Pokalansortkey, aktiv, tarvolin, "
+                                           "spielg, spielgr, spielgg, zeitmgm) values(?, ?, ?, ?, ?, ?, ?, ?)"),
+                            {s.name, germanSortBytes(s.name), kdb::flag(s.aktiv), kdb::kFalse, kdb::flag(spielg),
+                             kdb::flag(spielgr), kdb::kFalse, kdb::flag(zeitmgm)}) &&
+                   keyTournamentNames();
+        });
     }
     if (!ok)
         return SheetCheck::failed(QString(), QString());  // the database has told the user

@@ -57,6 +57,12 @@ struct RoundRow {
     bool gestartet = false;
 };
 
+// Gives the tournaments whose name another program wrote (so that it has
+// no sort key, see data/schema.sql) their keys; every save of a tournament
+// does, in its transaction, beside the key of the name it saves. False when
+// the statement failed.
+bool keyTournamentNames();
+
 // Tournaments by name (then id); one tournament; one round by its row key.
 QVector<TournamentRow> loadTournaments();
 std::optional<TournamentRow> loadTournament(qint32 pokalanId);

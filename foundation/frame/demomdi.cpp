@@ -6,6 +6,7 @@
 #include "foundation/db.h"
 #include "foundation/module1.h"
 #include "foundation/shared_state.h"
+#include "foundation/wait_notice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -540,6 +541,9 @@ void DemoMDI::showMaximisedButtons(QMdiSubWindow* sub)
     if (sub == buttonsFor_ && (sub != nullptr) == windowButtons_->isVisible())
         return;
     buttonsFor_ = sub;
+    // A click on the ✕ held back behind a message of an action that waited
+    // for the file closes the window it was the ✕ of when it was clicked.
+    kdb::setClosesWindow(windowButtons_->findChild<QToolButton*>(QStringLiteral("closeButton")), sub);
     if (sub) {
         systemMenuButton_->setIcon(sub->windowIcon());
         menuBar()->setCornerWidget(systemMenuButton_, Qt::TopLeftCorner);

@@ -16,8 +16,9 @@
 // refusal above every window of the first and ends once it is answered. The
 // start-up window closed through the window manager ends the program; the
 // main window closed through it while an action waits for the file closes
-// once the wait's message is answered, and an area of it uncovered during
-// the wait shows again at once.
+// once the wait's message is answered, as do the windows of its work area
+// whose ✕ was clicked meanwhile, and an area of it or of the waiting text
+// uncovered during the wait shows again at once.
 //
 // These tests carry the label x11: the test command runs them one at a time
 // on Xvfb displays of its own with openbox, icewm, mutter and fluxbox. Every
@@ -80,7 +81,9 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <sys/uio.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 using namespace kordavin;
 using namespace kordavin::test;
@@ -263,6 +266,8 @@ public:
     XView(const XView&) = delete;
     XView& operator=(const XView&) = delete;
 
+    // The screen's root window.
+    quint32 screen() { return rootWindow(); }
     // The windows the window manager manages, as it stacks them, bottom first.
     QList<quint32> stacking() { return values(rootWindow(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW); }
     // Where the X server stacks a window among the root's children, bottom
@@ -418,6 +423,18 @@ public:
         xcb_destroy_window(c_, window);
         inputFocus();
     }
+    // A click of the left mouse button at a place of the screen, as a
+    // person's hand gives it: the pointer moved there and the button pressed
+    // and released, through the X server's test extension, so that the
+    // program gets it from the X server like any click; the X server has
+    // done so once this returns.
+    void clickAt(QPoint global)
+    {
+        fakeInput(XCB_MOTION_NOTIFY, 0, global);
+        fakeInput(XCB_BUTTON_PRESS, XCB_BUTTON_INDEX_1, global);
+        fakeInput(XCB_BUTTON_RELEASE, XCB_BUTTON_INDEX_1, global);
+        inputFocus();
+    }
     // The pixels of `area` of a window (in its coordinates) in that colour,
     // as the X server has the window now, once what the program asked of it
     // is done.
@@ -467,6 +484,34 @@ private:
         xcb_send_event(c_, 0, rootWindow(),
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&m));
+        xcb_flush(c_);
+    }
+    // One event given to the X server as the user's (the request FakeInput
+    // of the extension XTEST): a motion to `at` (`detail` 0), or a button
+    // pressed or released.
+    void fakeInput(uint8_t type, uint8_t detail, QPoint at)
+    {
+        static xcb_extension_t xtest = {"XTEST", 0};
+        struct {
+            uint8_t major, minor;  // filled in by xcb
+            uint16_t length;
+            uint8_t type, detail;
+            uint16_t pad0;
+            uint32_t time, root;
+            uint32_t pad1[2];
+            int16_t rootX, rootY;
+            uint8_t pad2[7];
+            uint8_t deviceid;
+        } request{};
+        static_assert(sizeof(request) == 36);
+        request.type = type;
+        request.detail = detail;
+        request.root = rootWindow();
+        request.rootX = int16_t(at.x());
+        request.rootY = int16_t(at.y());
+        iovec parts[4] = {{}, {}, {&request, sizeof(request)}, {nullptr, 0}};
+        xcb_protocol_request_t kind = {2, &xtest, 2 /* FakeInput */, 1};
+        xcb_send_request(c_, 0, parts + 2, &kind);
         xcb_flush(c_);
     }
     // A property that holds a list of windows or atoms.
@@ -836,6 +881,20 @@ protected:
         return waitFor([&] { return w->isActiveWindow() && focused() && w->window()->isAncestorOf(focused()); });
     }
 
+    // The tournament administration opened by its menu item, as it opens:
+    // maximised and the active window.
+    QWidget* openAdministration(DemoMDI* m)
+    {
+        choose(m, QStringLiteral("pokalane"));
+        QWidget* admin = nullptr;
+        const bool up = waitFor([&] {
+            admin = WindowRegistry::find(QStringLiteral("frmPokalane"));
+            return admin && frameOf(admin) && frameOf(admin)->isMaximized() && activeChild(m) == admin;
+        });
+        EXPECT_TRUE(up) << "the tournament administration does not open maximised";
+        return up ? admin : nullptr;
+    }
+
     ControlDesk* openDesk(DemoMDI* m)
     {
         choose(m, QStringLiteral("controldesk"));
@@ -873,12 +932,8 @@ TEST_F(WindowSmoke, TheTitleSettlesAfterAMaximisedWindowAndThenTheDesk)
 {
     DemoMDI* m = startProgram();
     ASSERT_TRUE(m);
-    choose(m, QStringLiteral("pokalane"));
-    QWidget* admin = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        admin = WindowRegistry::find(QStringLiteral("frmPokalane"));
-        return admin && frameOf(admin) && frameOf(admin)->isMaximized() && activeChild(m) == admin;
-    })) << "the tournament administration does not open maximised";
+    QWidget* admin = openAdministration(m);
+    ASSERT_TRUE(admin);
     choose(m, QStringLiteral("controldesk"));
     ASSERT_TRUE(waitFor([&] { return ControlDesk::instance() && activeChild(m) == ControlDesk::instance(); }))
         << "the desk does not open";
@@ -1536,46 +1591,125 @@ TEST_F(WindowSmoke, AWindowClosedDuringAWaitIsClosedWhenItEnds)
 
 // Fault: on a desktop without a compositor, an area of the main window that
 // another window uncovered while an action waited for the file stayed as
-// that window had left it until the wait was over. It stands as it was
-// painted again within a tenth of a second of the wait.
+// that window had left it until the wait was over; so did the waiting text
+// itself. Each stands as it was painted again within a tenth of a second of
+// the wait.
 TEST_F(WindowSmoke, AnAreaUncoveredDuringAWaitIsShownAgainAtOnce)
 {
     DemoMDI* m = startProgram();
     ASSERT_TRUE(m);
     XView x;
-    // A corner of the work area, away from the waiting text in the middle.
-    const QRect area(m->mdiArea()->mapTo(m, QPoint(8, 8)), QSize(60, 40));
     constexpr quint32 kMagenta = 0xff00ff;
-    ASSERT_EQ(x.pixelsIn(quint32(m->winId()), area, kMagenta), 0);
-    const quint32 cover = x.cover(QRect(m->mapToGlobal(area.topLeft()), area.size()), kMagenta);
+    struct Uncovered {
+        const char* what;
+        quint32 drawable;  // a window of the program, or the screen
+        QRect area;  // in the drawable
+        QRect global;  // on the screen
+        std::optional<int> left;  // the pixels it still shows of the window that lay above
+    };
+    std::vector<Uncovered> places;
     OtherProgram other(dbPath());
     ASSERT_TRUE(other.hold());
-    // Uncovered once the wait shows: its notice is on the screen, which the
-    // program learns from the X server before it puts its windows on the
-    // screen again as the wait goes on; looked at 100 ms of the wait later.
-    // The pauses take no time here: a notice not on the screen yet is waited
-    // for by the X server's word (the events the program's wait lets through
-    // meanwhile), however long the X server takes.
+    // Covered and uncovered once the wait shows: its notice is on the
+    // screen, which the program learns from the X server before it puts its
+    // windows on the screen again as the wait goes on; looked at 100 ms of
+    // the wait later. The pauses take no time here: a notice not on the
+    // screen yet is waited for by the X server's word (the events the
+    // program's wait lets through meanwhile), however long the X server takes.
     std::optional<int> since;
-    std::optional<int> left;
     wait::setPauseHandler([&](int ms) {
-        const QWidget* notice = kdb::waitNotice();
-        if (!since && notice && !notice->windowHandle()->isExposed()) {
-            for (QDeadlineTimer bound(kBound); !notice->windowHandle()->isExposed() && !bound.hasExpired();)
+        QWidget* note = kdb::waitNotice();
+        if (!since && note && !exposed(note)) {
+            for (QDeadlineTimer bound(kBound); !exposed(note) && !bound.hasExpired();)
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers |
                                                 QEventLoop::WaitForMoreEvents);
-        } else if (!since && notice) {
-            x.uncover(cover);
+        } else if (!since && note) {
+            const QRect corner(m->mdiArea()->mapTo(m, QPoint(8, 8)), QSize(60, 40));
+            const QRect text(note->mapToGlobal(QPoint()), note->size());
+            // The waiting text as the screen shows it there: the X server
+            // gives no image of the text's own window.
+            places = {{"a corner of the work area, away from the waiting text in the middle", quint32(m->winId()),
+                       corner, QRect(m->mapToGlobal(corner.topLeft()), corner.size()), {}},
+                      {"the waiting text", x.screen(), text, text, {}}};
+            for (const Uncovered& p : places) {
+                EXPECT_EQ(x.pixelsIn(p.drawable, p.area, kMagenta), 0) << p.what;
+                x.uncover(x.cover(p.global, kMagenta));
+            }
             since = 0;
-        } else if (since && !left && (*since += ms) >= 100) {
-            left = x.pixelsIn(quint32(m->winId()), area, kMagenta);
+        } else if (since && !places.front().left && (*since += ms) >= 100) {
+            for (Uncovered& p : places)
+                p.left = x.pixelsIn(p.drawable, p.area, kMagenta);
         }
     });
     choose(m, QStringLiteral("spieler"));
     wait::setPauseHandler([this](int ms) { pauses_.append(ms); });
-    ASSERT_TRUE(left) << "no wait";
-    EXPECT_EQ(*left, 0) << "pixels the uncovered area still shows of the window that lay above";
+    ASSERT_TRUE(since) << "no wait";
+    for (const Uncovered& p : places) {
+        SCOPED_TRACE(p.what);
+        ASSERT_TRUE(p.left) << "the wait ended too soon";
+        EXPECT_EQ(*p.left, 0) << "pixels the uncovered area still shows of the window that lay above";
+    }
     EXPECT_EQ(prompts_->count(), 1);
+}
+
+// Fault: the ✕ of a window of the work area, clicked while an action waited
+// for a file another program held, was lost: the click came only once the
+// message that the file is in use stood in front of the main window, and Qt
+// dropped it. The window closes once the message is answered, as one the
+// window manager was asked to close does: the maximised tournament
+// administration by its ✕ in the menu bar, the desk in front of it by the
+// ✕ in its frame's title bar. The clicks come through the X server.
+TEST_F(WindowSmoke, AWorkAreaWindowsCloseBoxClickedDuringAWaitClosesItWhenItEnds)
+{
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+    QWidget* admin = openAdministration(m);
+    ASSERT_TRUE(admin);
+    ControlDesk* desk = openDesk(m);
+    ASSERT_TRUE(desk);
+    auto* menuBarClose = m->menuBar()->findChild<QToolButton*>(QStringLiteral("closeButton"));
+    ASSERT_TRUE(menuBarClose && menuBarClose->isVisible());
+    struct CloseBox {
+        const char* what;
+        QPointer<QWidget> window;
+        QPoint at;  // on the screen
+    };
+    const CloseBox boxes[] = {
+        {"the administration's ✕ in the menu bar", admin, menuBarClose->mapToGlobal(menuBarClose->rect().center())},
+        {"the ✕ of the desk's frame", desk, frameOf(desk)->mapToGlobal(closeButtonOf(frameOf(desk)))}};
+    XView x;
+    bool ended = false;
+    frame::setQuitHandler([&] { ended = true; });
+    prompts_.reset();  // the real message boxes
+    OtherProgram other(dbPath());
+    ASSERT_TRUE(other.hold());
+    bool clicked = false;
+    wait::setPauseHandler([&](int) {
+        if (clicked || !kdb::waitNotice())
+            return;
+        clicked = true;
+        for (const CloseBox& b : boxes) {
+            EXPECT_FALSE(kdb::waitNotice()->geometry().contains(b.at)) << b.what << " lies under the waiting text";
+            x.clickAt(b.at);
+        }
+    });
+    BoxAnswer held(Qt::Key_Return);
+    choose(m, QStringLiteral("spieler"));
+    EXPECT_TRUE(waitFor([&] { return held.shown; })) << "no message that the file is in use";
+    EXPECT_TRUE(clicked) << "no wait";
+    // The event loop runs as the program's does, waiting for the user
+    // between its turns, so that the action comes to its end.
+    EXPECT_TRUE(waitFor([&] {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+        return std::none_of(std::begin(boxes), std::end(boxes),
+                            [](const CloseBox& b) { return b.window && b.window->isVisible(); });
+    }));
+    for (const CloseBox& b : boxes)
+        EXPECT_FALSE(b.window && b.window->isVisible()) << b.what << ": the window stays after the message";
+    EXPECT_TRUE(m->isVisible() && !ended) << "the main window went with them";
+    wait::setPauseHandler([this](int ms) { pauses_.append(ms); });
 }
 
 class DrawQuestionOnX : public BracketOnX, public ::testing::WithParamInterface<BracketKind> {};

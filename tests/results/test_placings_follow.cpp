@@ -147,8 +147,9 @@ protected:
 
     // The open file turned into one of the layout of an older version (1 or
     // 2) as the previous releases left it: version 2 without what rounds
-    // that keep their placings need, version 1 also without the counts of
-    // changes the ranking lists are kept by.
+    // that keep their placings need and without the names' sort keys,
+    // version 1 also without the counts of changes the ranking lists are
+    // kept by.
     void toOlderLayout(int version)
     {
         QStringList triggers;
@@ -160,6 +161,9 @@ protected:
         ASSERT_EQ(triggers.size(), version < 2 ? 23 : 11);
         for (const QString& t : std::as_const(triggers))
             rawSql(QStringLiteral("DROP TRIGGER ") + t);
+        rawSql("DROP TRIGGER Pokalane_sortkey_stale");
+        rawSql("DROP INDEX Pokalane_sortkey");
+        rawSql("ALTER TABLE Pokalane DROP COLUMN Pokalansortkey");
         rawSql("DROP INDEX Pokalanrunden_kept_scheme");
         rawSql("DROP TABLE a_placingsdue");
         rawSql("DROP TABLE a_schemedue");

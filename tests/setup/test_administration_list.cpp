@@ -364,16 +364,20 @@ TEST_F(AdministrationList, ALongListReadsItsRowsAsTheyComeIntoView)
 // The list's order is the German order of the names, ties by id, as the
 // database sorts it with its German collation: for names of plain ASCII, with
 // umlauts, ß, accents, letters outside Latin-1, letters that lower to ASCII,
-// equal names, empty ones and values that are not text, with or without the
-// index on the names. Each tournament is followed by its rounds by number and
-// id, also when the ids lie far apart.
+// control characters, characters beyond 16 bits, equal names, empty ones and
+// values that are not text, with or without the
+// index on the names; whether the names have their sort keys (as the
+// program's saves and the upgrade leave them) or not (as another program
+// leaves them), or some have. Each tournament is followed by its rounds by
+// number and id, also when the ids lie far apart.
 TEST_F(AdministrationList, TheOrderIsTheGermanOrderOfTheNames)
 {
     const char* names[] = {"Zeta", "zeta", "Äpfel", "Apfel", "apfel", "Ärger", "Arger", "Straße", "Strasse",
                            "STRASSE", "ẞ Pokal", "Élan", "Elan", "elan", "İzmir", "izmir", "Izmir", "\u212Aelvin",
                            "kelvin", "Kelvin", "", " Leer", "Cup 10", "Cup 9", "Cup-9", "Øre", "ore", "Ñandu",
                            "nandu", "a\u0308b", "ab", "Tab\tCup", "Zürich", "Zurich", "zurich", "~Tilde", "日本",
-                           "Ωmega", "Gleich", "Gleich", "Œuvre", "Oeuvre", "ÿ", "y", "Z"};
+                           "Ωmega", "Gleich", "Gleich", "Œuvre", "Oeuvre", "ÿ", "y", "Z", "Tab\x01", "Tab\x7f",
+                           "Tab\u0080", "Tab\uFFFD", "Tab\U0001F600", "Tab", "TAB"};
     std::vector<qint32> ids;
     for (const char* n : names)
         ids.push_back(tournament(QString::fromUtf8(n)));
@@ -406,6 +410,40 @@ TEST_F(AdministrationList, TheOrderIsTheGermanOrderOfTheNames)
             keys.emplace_back(k.Pokalanid, k.roundId);
         return keys;
     };
+    // So far no name had its sort key (they were written as another program
+    // writes them): the program sorted them all. Now every name keyed, as
+    // the program's saves leave them: the order read from the index alone.
+    const auto unkeyed = [this] { return count(QStringLiteral("Pokalane"), QStringLiteral("Pokalansortkey IS NULL")); };
+    ASSERT_EQ(unkeyed(), qint64(std::size(names)) + 2);
+    ASSERT_TRUE(setup::keyTournamentNames());
+    ASSERT_EQ(unkeyed(), 0);
+    EXPECT_EQ(listed(), expected());
+    // Names another program wrote meanwhile, renamed (the key goes with the
+    // old name) and new: merged in among the keyed ones.
+    rawSql(QStringLiteral("update Pokalane set Pokalanbezeichnung = upper(Pokalanbezeichnung) || ? "
+                          "WHERE Pokalanid % 3 = 1 AND typeof(Pokalanbezeichnung) = 'text'"),
+           {QString::fromUtf8("ä")});
+    rawSql(QStringLiteral("insert into Pokalane(Pokalanbezeichnung) values ('arger'), ('ZETA'), (''), ('Strasse')"));
+    ASSERT_GT(unkeyed(), 10);
+    EXPECT_EQ(listed(), expected());
+    // A name the program saves gets its key, and so do those left without.
+    setup::TournamentSheet renamed;
+    renamed.mode = QStringLiteral("U");
+    renamed.Pokalanid = ids[2];
+    renamed.name = QString::fromUtf8("ÄPFEL");
+    ASSERT_TRUE(setup::saveTournament(renamed).ok);
+    EXPECT_EQ(unkeyed(), 0);
+    EXPECT_EQ(listed(), expected());
+    // A file of the previous layout, without the keys, gets them as it is
+    // brought up to date.
+    rawSql(QStringLiteral("DROP TRIGGER Pokalane_sortkey_stale"));
+    rawSql(QStringLiteral("DROP INDEX Pokalane_sortkey"));
+    rawSql(QStringLiteral("ALTER TABLE Pokalane DROP COLUMN Pokalansortkey"));
+    rawSql(QStringLiteral("PRAGMA user_version = 3"));
+    kdb::Db::close();
+    ASSERT_TRUE(Module1::OpenDatabase());
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), kdb::kSchemaVersion);
+    EXPECT_EQ(unkeyed(), 0);
     EXPECT_EQ(listed(), expected());
 
     // Ids far apart, and the names of plain ASCII alone.
