@@ -42,6 +42,26 @@ protected:
         return m;
     }
 
+    // Opens the desk of the menu item `deskItem` in the main window and the
+    // first window `window` of its tree by a click on its node; null where
+    // either does not open.
+    static QWidget* openFromDesk(DemoMDI* m, const char* deskItem, const char* window)
+    {
+        m->item(QLatin1String(deskItem))->trigger();
+        settle();
+        QMdiSubWindow* active = m->mdiArea()->activeSubWindow();
+        auto* desk = qobject_cast<ControlDesk*>(active ? active->widget() : nullptr);
+        if (!desk)
+            return nullptr;
+        for (const desk::DeskNode& n : desk->tree().nodes)
+            if (n.window == QLatin1String(window)) {
+                clickItem(desk->orgTree(), desk->item(n.key));
+                settle();
+                return findStepWindow(QLatin1String(window));
+            }
+        return nullptr;
+    }
+
     manual::DemoEvent event_;
 };
 

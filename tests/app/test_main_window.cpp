@@ -296,18 +296,7 @@ TEST_F(MainWindow, AWindowLargerThanItsRoomScrollsItsOwnContent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         DemoMDI* m = mainWindowAt(QSize(640, 480));
-        m->item(QLatin1String(c.desk))->trigger();
-        settle();
-        auto* desk = qobject_cast<ControlDesk*>(m->mdiArea()->activeSubWindow()->widget());
-        ASSERT_TRUE(desk);
-        QString key;
-        for (const desk::DeskNode& n : desk->tree().nodes)
-            if (key.isEmpty() && n.window == QLatin1String(c.window))
-                key = n.key;
-        ASSERT_FALSE(key.isEmpty());
-        clickItem(desk->orgTree(), desk->item(key));
-        settle();
-        QWidget* w = findStepWindow(QLatin1String(c.window));
+        QWidget* w = openFromDesk(m, c.desk, c.window);
         ASSERT_TRUE(w);
         QWidget* far = w->findChild<QWidget*>(QLatin1String(c.far));
         ASSERT_TRUE(far);

@@ -32,6 +32,9 @@
 #include <QWidget>
 #include <sqlite3.h>
 
+#include <cstring>
+#include <vector>
+
 namespace kordavin::test {
 
 PromptScript::PromptScript() { install(); }
@@ -283,21 +286,66 @@ QString grabToPng(QWidget* w, const QString& name)
     return path;
 }
 
+namespace {
+
+// Whether a pixel is ink: neither transparent nor white.
+bool inkAt(QRgb px, bool premultiplied)
+{
+    if (qAlpha(px) < 8)
+        return false;
+    if (premultiplied)
+        px = qUnpremultiply(px);
+    return !(qRed(px) == 255 && qGreen(px) == 255 && qBlue(px) == 255);
+}
+
+}  // namespace
+
 QRect inkedPixels(const QImage& rendered)
 {
-    const QImage img = rendered.convertToFormat(QImage::Format_ARGB32);
-    int l = img.width(), t = img.height(), r = -1, b = -1;
+    // A page is mostly blank paper: a row, and a run of pixels in it, that
+    // is blank as a whole is passed by at once; pixels are looked at
+    // one by one only in a run that differs, from either end of a row up to
+    // its first ink.
+    QImage img = rendered;
+    if (img.format() != QImage::Format_ARGB32 && img.format() != QImage::Format_ARGB32_Premultiplied &&
+        img.format() != QImage::Format_RGB32)
+        img = img.convertToFormat(QImage::Format_ARGB32);
+    const bool premultiplied = img.format() == QImage::Format_ARGB32_Premultiplied;
+    const int w = img.width();
+    constexpr int kRun = 64;
+    // Blank paper: opaque white, or (as a PDF page renders) transparent.
+    const std::vector<QRgb> white(std::max(w, 1), 0xFFFFFFFFu), clear(std::max(w, 1), 0u);
+    const auto whiteRun = [&](const QRgb* from, int n) {
+        const size_t bytes = sizeof(QRgb) * size_t(n);
+        return std::memcmp(from, clear.data(), bytes) == 0 || std::memcmp(from, white.data(), bytes) == 0;
+    };
+    int l = w, t = img.height(), r = -1, b = -1;
     for (int y = 0; y < img.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb px = line[x];
-            if (qAlpha(px) < 8 || (qRed(px) == 255 && qGreen(px) == 255 && qBlue(px) == 255))
-                continue;
-            l = std::min(l, x);
-            t = std::min(t, y);
-            r = std::max(r, x);
-            b = std::max(b, y);
+        if (w == 0 || whiteRun(line, w))
+            continue;
+        int first = -1;
+        for (int x = 0; x < w && first < 0; x += kRun) {
+            const int n = std::min(kRun, w - x);
+            if (!whiteRun(line + x, n))
+                for (int k = x; k < x + n && first < 0; ++k)
+                    if (inkAt(line[k], premultiplied))
+                        first = k;
         }
+        if (first < 0)
+            continue;
+        int last = first;
+        for (int end = w; end > first + 1 && last == first; end -= kRun) {
+            const int from = std::max(first + 1, end - kRun);
+            if (!whiteRun(line + from, end - from))
+                for (int k = end - 1; k >= from && last == first; --k)
+                    if (inkAt(line[k], premultiplied))
+                        last = k;
+        }
+        l = std::min(l, first);
+        r = std::max(r, last);
+        t = std::min(t, y);
+        b = y;
     }
     return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
 }
