@@ -309,6 +309,7 @@ bool SingleRankingWindow::fillRows(FlexGrid* grid)
     RankPlaces places;
     // Each name by its parts as the statement gives them (surname, first
     // names), so that the list and its printout shorten it by them.
+    ShownName name;
     return grid->AddRows(
         singleRankingQuery(source_), {id_}, 7,
         [&](const kdb::RowReader& r, int c) {
@@ -316,13 +317,16 @@ bool SingleRankingWindow::fillRows(FlexGrid* grid)
             case 0: return places.next(r.integer(5));
             case 1: return r.text(5);
             case 2: return r.text(6);
-            case 3: return r.text(2) + QLatin1Char(' ') + r.text(1);
+            case 3:
+                name.surname = r.text(2);
+                name.given = r.text(1);
+                return name.surname + QLatin1Char(' ') + name.given;
             case 4: return r.text(4);
             case 5: return r.text(3);
             default: return QString::number(averagePoints(r.integer(5), r.integer(6)));
             }
         },
-        [&](const kdb::RowReader& r) { grid->setCellName(grid->dataRows(), 3, {{}, r.text(2), r.text(1), {}}); });
+        [&](const kdb::RowReader&) { grid->setCellName(grid->dataRows(), 3, name); });
 }
 
 // ================================================================ frmRLTeam
