@@ -118,13 +118,21 @@ Fitted fitParts(const ShownName& name, const QFontMetrics& fm, int width)
         if (given.size() > 1 && fits(with(shortGiven(given.mid(0, 1), 1), suffix)))
             return {with(shortGiven(given.mid(0, 1), 1), suffix), NameFit::Shortened};
     }
-    // Without its first names a player's name is cut; a name without any
-    // is only shortened by the team it drops.
-    for (const QString& suffix : suffixes)
-        if (fits(with(QString(), suffix)))
-            return {with(QString(), suffix), given.isEmpty() ? NameFit::Shortened : NameFit::Cut};
+    // A name without first names is only shortened by the team it drops.
+    if (given.isEmpty())
+        for (const QString& suffix : suffixes)
+            if (fits(with(QString(), suffix)))
+                return {with(QString(), suffix), NameFit::Shortened};
+    // Without its first names a player's name is cut, and says so: its
+    // surname whole, then "…" ("von der Heide…").
+    const QString ellipsis(QChar(0x2026));
+    if (!given.isEmpty() && fits(name.prefix + surname + ellipsis))
+        return {name.prefix + surname + ellipsis, NameFit::Cut};
+    // Only a surname that does not fit with it is cut, its end elided: the
+    // first names after it make sure that the text shown ends in "…".
     const int room = std::max(0, width - fm.horizontalAdvance(name.prefix));
-    return {name.prefix + fm.elidedText(surname, Qt::ElideRight, room), NameFit::Cut};
+    const QString rest = given.isEmpty() ? QString() : QLatin1Char(' ') + given.front();
+    return {name.prefix + fm.elidedText(surname + rest, Qt::ElideRight, room), NameFit::Cut};
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void FitColumnsToText(FlexGrid* grid, const QVector<int>& columns, int maxTwips 
 
 // How far a name gave way to show in its field: whole; shortened to its
 // surname with the first names shortened (the team that may follow it
-// dropped); or cut (the first names gone, or the text cut with "…").
+// dropped); or cut (the first names gone, the surname then ending in "…").
 enum class NameFit { Whole, Shortened, Cut };
 
 // A text whose parts are not known ("surname first name" by the way the
@@ -59,10 +59,12 @@ struct ShownName {
 
 // The name for a field of `width` pixels: whole when it fits; else the
 // first names shorten first ("(1) Lorenz V.", further first names to their
-// initials; the suffix goes before the first names do), then go; the surname
-// stays whole, and only a surname that alone does not fit is cut, its end
-// elided. The prefix is never shortened. `fit` (where given) says how far
-// it gave way.
+// initials; the suffix goes before the first names do), then go, an "…"
+// after the surname in their place ("(1) Lorenz…"); the surname stays whole,
+// and only a surname that does not fit with that "…" is cut, its end elided.
+// So a name shown shorter than it is ends in "…" unless it shows its
+// surname with initials. The prefix is never shortened. `fit` (where given)
+// says how far it gave way.
 QString fitName(const ShownName& name, const QFontMetrics& fm, int width, NameFit* fit = nullptr);
 
 // The narrowest the name rule shows a name before it cuts it: the prefix,

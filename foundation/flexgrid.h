@@ -371,12 +371,6 @@ public:
     // The names of a data cell whose text is still theirs; null where it
     // holds none or was given another text since.
     const CellNames* cellNames(int row, int col) const;
-    // A column whose texts are people's names as the program writes them
-    // ("surname first names") without their parts (a long list read page by
-    // page): on paper they follow the name rule by their words, the first
-    // taken for the surname.
-    void setNameColumn(int col) { nameColumns_.insert(col); }
-    bool isNameColumn(int col) const { return nameColumns_.contains(col); }
     // What a data cell shows of its text in its column: names as the rule
     // fits them, any other text as it is (the view cuts it where it must).
     QString shownText(int row, int col) const;
@@ -447,7 +441,6 @@ private:
     QDateTime typedAt_;
     // The names of the cells that hold them, by (row << 32 | column).
     QHash<quint64, CellNames> names_;
-    QSet<int> nameColumns_;
     double smallestNameType_ = 0;
     // The size the names of a column take, by column, worked out when first
     // asked after the names, the widths or the type changed.

@@ -175,10 +175,7 @@ std::optional<FlexGrid::CellNames> GridPagePainter::namesOf(int row, int col) co
         return std::nullopt;
     if (const FlexGrid::CellNames* names = grid_->cellNames(row, col))
         return *names;
-    const QString text = grid_->TextMatrix(row, col).simplified();
-    if (!grid_->isNameColumn(col) || text.isEmpty())
-        return std::nullopt;
-    return FlexGrid::CellNames{{{{}, text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1), {}}}, {}};
+    return std::nullopt;
 }
 
 QFont GridPagePainter::cellFont(int row, int col) const

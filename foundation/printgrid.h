@@ -91,8 +91,8 @@ private:
     // `areaWidth` device pixels wide on `device`; sets scale_.
     const QVector<Column>& layOut(const QPaintDevice* device, int areaWidth, int dpi);
     const QFontMetricsF& metrics(const QFont& font, const QPaintDevice* device);
-    // The names a cell holds by their parts, or by its words in a column of
-    // names; none in the header.
+    // The names a cell holds by their parts (a name is printed only from
+    // its parts, never from its words); none in the header.
     std::optional<FlexGrid::CellNames> namesOf(int row, int col) const;
     // The type of the names of a column (namePoints_): smaller where the
     // printer's type would cut one, as far as the least printed type.

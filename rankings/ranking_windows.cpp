@@ -307,18 +307,26 @@ bool SingleRankingWindow::fillRows(FlexGrid* grid)
     // Ten thousand players and more: the cells come straight from the
     // statement.
     RankPlaces places;
-    grid->setNameColumn(3);
-    return grid->AddRows(singleRankingQuery(source_), {id_}, 7, [&](const kdb::RowReader& r, int c) {
-        switch (c) {
-        case 0: return places.next(r.integer(5));
-        case 1: return r.text(5);
-        case 2: return r.text(6);
-        case 3: return r.text(2) + QLatin1Char(' ') + r.text(1);
-        case 4: return r.text(4);
-        case 5: return r.text(3);
-        default: return QString::number(averagePoints(r.integer(5), r.integer(6)));
-        }
-    });
+    // Each name by its parts as the statement gives them (surname, first
+    // names), so that the list and its printout shorten it by them.
+    ShownName name;
+    return grid->AddRows(
+        singleRankingQuery(source_), {id_}, 7,
+        [&](const kdb::RowReader& r, int c) {
+            switch (c) {
+            case 0: return places.next(r.integer(5));
+            case 1: return r.text(5);
+            case 2: return r.text(6);
+            case 3:
+                name.surname = r.text(2);
+                name.given = r.text(1);
+                return name.surname + QLatin1Char(' ') + name.given;
+            case 4: return r.text(4);
+            case 5: return r.text(3);
+            default: return QString::number(averagePoints(r.integer(5), r.integer(6)));
+            }
+        },
+        [&](const kdb::RowReader&) { grid->setCellName(grid->dataRows(), 3, name); });
 }
 
 // ================================================================ frmRLTeam
@@ -409,27 +417,23 @@ QString TournamentSingleRankingWindow::headerText() const { return caption_; }
 
 bool TournamentSingleRankingWindow::fillRows(FlexGrid* grid)
 {
-    grid->setNameColumn(2);
-    return RankingWindow::fillRows(grid);
-}
-
-std::optional<QVector<QStringList>> TournamentSingleRankingWindow::rows()
-{
     const auto results = loadTournamentResults(id_);
     if (!results)
-        return std::nullopt;
+        return false;
     QVector<qint64> points;
     for (const auto& r : *results)
         points.append(r.rlpoints);
     const QStringList places = RankNumbering(points);
     const QString placeText = mod_language::text(QStringLiteral("txt_platz"), QStringLiteral(". Platz "));
-    QVector<QStringList> out;
     for (int i = 0; i < results->size(); ++i) {
         const TournamentResultRow& r = results->at(i);
-        out.append({places[i], QString::number(r.rlpoints), r.Nachname + QLatin1Char(' ') + r.Vorname, r.Team,
-                    QString::number(r.Platz) + placeText + r.Rundenbezeichnung});
+        const ShownName name{{}, r.Nachname, r.Vorname, {}};
+        grid->AddRow({places[i], QString::number(r.rlpoints), name.text(), r.Team,
+                      QString::number(r.Platz) + placeText + r.Rundenbezeichnung});
+        // The name by its parts, for the list and its printout.
+        grid->setCellName(grid->dataRows(), 2, name);
     }
-    return out;
+    return true;
 }
 
 // ================================================================ frmTeamrangliste

@@ -144,7 +144,6 @@ protected:
     bool rebuild() override;
     bool current() override;
     bool fillRows(FlexGrid* grid) override;
-    std::optional<QVector<QStringList>> rows() override;
     QString headerText() const override;
 
 private:

@@ -2,7 +2,7 @@
 // the loser-entry panel of every label of a double knock-out sheet, with the
 // longest names of the test data and of the demo event: the draw position
 // before a first-round name stays, the surname stays whole wherever it fits
-// alone, no name is cut but with "…", and two players whose names differ
+// with an "…" after it, no name is cut but with "…", and two players whose names differ
 // never read the same. Every sheet fits the area a desktop really gives it,
 // and from a screen 1366 pixels wide long surnames of a field stand whole in
 // its first boxes.
@@ -76,8 +76,9 @@ protected:
             renamePlayer(r, r.players[i], QString::fromUtf8(kNames[i][0]), QString::fromUtf8(kNames[i][1]));
     }
     // What the name fields of a window show, checked: the prefix and the
-    // surname whole where it fits alone; no shown text shared by players of
-    // different names but where the surname itself is cut.
+    // surname whole where it fits with an "…" after it (in the place of the
+    // first names, where their initials have no room); no shown text shared
+    // by players of different names but where the surname itself is cut.
     void checkNames(QWidget* w, const QString& what)
     {
         SCOPED_TRACE(what.toStdString());
@@ -96,8 +97,8 @@ protected:
                 const QString shown = f->shownText();
                 const QString head = n.prefix + n.surname.simplified();
                 EXPECT_TRUE(shown.startsWith(n.prefix)) << shown.toStdString();
-                if (f->fontMetrics().horizontalAdvance(head) <= f->textWidth()) {
-                    EXPECT_TRUE(shown == head || shown.startsWith(head + QLatin1Char(' ')))
+                if (f->fontMetrics().horizontalAdvance(head + QChar(0x2026)) <= f->textWidth()) {
+                    EXPECT_TRUE(shown == head + QChar(0x2026) || shown.startsWith(head + QLatin1Char(' ')))
                         << "game " << b->game() << ": " << shown.toStdString() << " for " << f->text().toStdString();
                 }
                 EXPECT_TRUE(readsAsItsParts(shown, n)) << shown.toStdString();
@@ -144,7 +145,7 @@ protected:
                     ++names;
                     EXPECT_TRUE(readsAsItsParts(pieces[i], n)) << pieces[i].toStdString() << " for "
                                                                << n.text().toStdString();
-                    if (f->fontMetrics().horizontalAdvance(n.surname.simplified()) <= shares[i]) {
+                    if (f->fontMetrics().horizontalAdvance(narrowestForm(n)) <= shares[i]) {
                         EXPECT_FALSE(pieces[i].endsWith(QChar(0x2026))) << pieces[i].toStdString();
                     }
                     if (!pieces[i].endsWith(QChar(0x2026)))

@@ -94,14 +94,17 @@ TEST(FitColumns, ANameByItsPartsShortensItsFirstNamesFirstAndNeverItsPrefix)
     } cases[] = {
         {name("(1) ", "Lorenz", "Vn12"), w("(1) Lorenz Vn12"), "(1) Lorenz Vn12"},  // fits as it is
         {name("(1) ", "Lorenz", "Vn12"), w("(1) Lorenz V."), "(1) Lorenz V."},
-        {name("(1) ", "Lorenz", "Vn12"), w("(1) Lorenz"), "(1) Lorenz"},            // the first name goes
+        {name("(1) ", "Lorenz", "Vn12"), w("(1) Lorenz…"), "(1) Lorenz…"},          // the first name goes, said by "…"
         {name("(17) ", "Becker", "Jonas"), w("(17) Becker J.") + 1, "(17) Becker J."},
         {name("", "Meyer", "Anna Lena"), w("Meyer A. L."), "Meyer A. L."},
         {name("", "Meyer", "Anna Lena"), w("Meyer A."), "Meyer A."},
         {name("", "van der Berg", "Jan"), w("van der Berg J."), "van der Berg J."},  // a surname of three words
+        {name("", "von der Heide", "Hans-Peter Alexander"), w("von der Heide H. A."), "von der Heide H. A."},
+        {name("", "von der Heide", "Hans-Peter Alexander"), w("von der Heide…"), "von der Heide…"},
         {name("", "Hoffmann", "Sabine", " (NORD)"), w("Hoffmann S. (NORD)"), "Hoffmann S. (NORD)"},
         {name("", "Hoffmann", "Sabine", " (NORD)"), w("Hoffmann S."), "Hoffmann S."},  // the team goes before the first name
-        {name("", "Hoffmann", "Sabine", " (NORD)"), w("Hoffmann"), "Hoffmann"},
+        {name("", "Hoffmann", "Sabine", " (NORD)"), w("Hoffmann…"), "Hoffmann…"},
+        {name("", "Hoffmann", "", " (NORD)"), w("Hoffmann"), "Hoffmann"},  // no first names: the team goes, nothing is cut
     };
     for (const auto& c : cases)
         EXPECT_EQ(fitName(c.name, fm, c.width), QString::fromUtf8(c.shown)) << c.name.text().toStdString();
@@ -112,11 +115,14 @@ TEST(FitColumns, ANameByItsPartsShortensItsFirstNamesFirstAndNeverItsPrefix)
     EXPECT_EQ(fitName(lukas, fm, w("Schmidt Luk.")), "Schmidt Luk.");
     EXPECT_EQ(fitName(lukas, fm, w("Schmidt Lu.")), "Schmidt Lu.");
 
-    // Only a surname that alone does not fit is cut, at its end; the draw
-    // position stays.
-    const QString cut = fitName(name("(63) ", "Schwarzenberger-Lindqvist", "Anna"), fm, w("(63) Schwarzenberg"));
-    EXPECT_TRUE(cut.startsWith("(63) Schwarzen")) << cut.toStdString();
-    expectCut(cut, fm, w("(63) Schwarzenberg"));
+    // Only a surname that does not fit with its "…" is cut, at its end; the
+    // draw position stays. A surname that fits alone but not with the "…"
+    // is cut too: nothing shorter than the name shows without the sign.
+    for (const char* room : {"(63) Schwarzenberg", "(63) Schwarzenberger-Lindqvist"}) {
+        const QString cut = fitName(name("(63) ", "Schwarzenberger-Lindqvist", "Anna"), fm, w(room));
+        EXPECT_TRUE(cut.startsWith("(63) Schwarzen")) << cut.toStdString();
+        expectCut(cut, fm, w(room));
+    }
 }
 
 TEST(FitColumns, PlayersWhoseShortNamesMeetKeepMoreOfTheirFirstNames)

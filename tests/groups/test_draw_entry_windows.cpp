@@ -1,6 +1,7 @@
 // The group draw, the schedule creation and the result entry windows.
 #include "window_fixture.h"
 
+#include "foundation/fitcolumns.h"
 #include "foundation/mod_language.h"
 #include "foundation/progress.h"
 #include "groups/frm_gruppenauslosung.h"
@@ -635,8 +636,13 @@ TEST_F(GroupWindows, ResultEntryKeepsNamesInASmallWindow)
                 if (shortened) {
                     EXPECT_GE(right, w->width() - margin - 4) << "names shortened beside empty room";
                 }
-                for (knockout::BoxField* f : w->nameFields())
-                    EXPECT_FALSE(f->shownText().contains(QChar(0x2026))) << f->shownText().toStdString() << " cut";
+                // A field's name shows at least its surname and initial where
+                // they fit.
+                for (knockout::BoxField* f : w->nameFields()) {
+                    if (f->fontMetrics().horizontalAdvance(narrowestForm(f->playerName())) <= f->textWidth()) {
+                        EXPECT_FALSE(f->shownText().contains(QChar(0x2026))) << f->shownText().toStdString() << " cut";
+                    }
+                }
 
                 // The placing change of the longest name; closed, it leaves
                 // the standings as they were.

@@ -184,6 +184,44 @@ void printEveryStep(const QString& deskName, const std::function<void(QWidget*)>
     settle();
 }
 
+const QStringList kListWindows{QStringLiteral("frmKOTabelle"),   QStringLiteral("frmTVTabelle1"),
+                               QStringLiteral("frmTVTabelle"),   QStringLiteral("frmEinwurf"),
+                               QStringLiteral("frmEinwurfRR"),   QStringLiteral("frmKOGamesList1"),
+                               QStringLiteral("frmRRSpielplan"), QStringLiteral("frmRRSpieler"),
+                               QStringLiteral("frmRRTabellen")};
+
+namespace {
+
+// The ids of every player, in their order.
+QVector<QVariant> playerIds()
+{
+    QVector<QVariant> v;
+    if (auto r = kdb::Db::query(QStringLiteral("select m_id from Spieler ORDER BY m_id")))
+        while (r->next())
+            v << r->value(0);
+    return v;
+}
+
+// The player `id` named so in the master data and in every copy the
+// tournaments keep.
+void renamePlayer(const QVariant& id, const QString& surname, const QString& given)
+{
+    const QVariantList values{surname, given, id};
+    bool ok = kdb::Db::exec(QStringLiteral("update Spieler set m_nname = ?, m_vname = ? WHERE m_id = ?"), values);
+    for (const char* table : {"T_Spieler", "T_Gruppen", "T_Tabelle", "R_Einzelrangliste", "W_Auslosung"})
+        ok = ok && kdb::Db::exec(QStringLiteral("update %1 set Nachname = ?, Vorname = ? WHERE Spielerid = ?")
+                                     .arg(QLatin1String(table)),
+                                 values);
+    for (const char* table : {"T_KOSchema", "T_RRSchema"})
+        for (const char* slot : {"1", "2"})
+            ok = ok && kdb::Db::exec(QStringLiteral("update %1 set Nachname%2 = ?, Vorname%2 = ? WHERE Spielerid%2 = ?")
+                                         .arg(QLatin1String(table), QLatin1String(slot)),
+                                     values);
+    EXPECT_TRUE(ok) << "player " << id.toLongLong();
+}
+
+}  // namespace
+
 QStringList giveEveryPlayerALongName(int shortest, int longest)
 {
     const auto words = [](const char* text) { return QString::fromUtf8(text).split(QLatin1Char(' ')); };
@@ -198,13 +236,7 @@ QStringList giveEveryPlayerALongName(int shortest, int longest)
                                                 "Leopold Gertrud Sebastian Ursula");
     static const QStringList moreNames = words("Johannes Margarete Konstantin Theodora Alexander Augusta");
     QStringList out;
-    const QVector<QVariant> ids = [] {
-        QVector<QVariant> v;
-        if (auto r = kdb::Db::query(QStringLiteral("select m_id from Spieler ORDER BY m_id")))
-            while (r->next())
-                v << r->value(0);
-        return v;
-    }();
+    const QVector<QVariant> ids = playerIds();
     for (int i = 0; i < ids.size(); ++i) {
         const int a = i % 16, b = (i / 16) % 16;
         const int length = longest > shortest ? shortest + i % (longest - shortest + 1) : shortest;
@@ -214,18 +246,35 @@ QStringList giveEveryPlayerALongName(int shortest, int longest)
             given += QLatin1Char(' ') + moreNames[(a + k) % moreNames.size()];
         given = given.left(length - int(surname.size()) - 1).trimmed();
         out << surname + QLatin1Char(' ') + given;
-        const QVariantList values{surname, given, ids[i]};
-        bool ok = kdb::Db::exec(QStringLiteral("update Spieler set m_nname = ?, m_vname = ? WHERE m_id = ?"), values);
-        for (const char* table : {"T_Spieler", "T_Gruppen", "T_Tabelle", "R_Einzelrangliste", "W_Auslosung"})
-            ok = ok && kdb::Db::exec(QStringLiteral("update %1 set Nachname = ?, Vorname = ? WHERE Spielerid = ?")
-                                         .arg(QLatin1String(table)),
-                                     values);
-        for (const char* table : {"T_KOSchema", "T_RRSchema"})
-            for (const char* slot : {"1", "2"})
-                ok = ok && kdb::Db::exec(QStringLiteral("update %1 set Nachname%2 = ?, Vorname%2 = ? WHERE Spielerid%2 = ?")
-                                             .arg(QLatin1String(table), QLatin1String(slot)),
-                                         values);
-        EXPECT_TRUE(ok) << "player " << ids[i].toLongLong();
+        renamePlayer(ids[i], surname, given);
+    }
+    return out;
+}
+
+QVector<QPair<QString, QString>> giveEveryPlayerANameWithParticles()
+{
+    const auto words = [](const char* text) { return QString::fromUtf8(text).split(QLatin1Char(',')); };
+    // Surnames that begin with particles, double names written with a blank,
+    // and both together; none the start of another nor within another.
+    static const QStringList particles = words("von,von der,van den,de,ter,zu,van,von dem");
+    static const QStringList surnames = words("Heide,Berg,Vries,Horst,Salm,Stein,Hövel,Bruggen,Leyen,Mühlen,Oosterhuis,"
+                                             "Brelie,Weerth,Linden,Hagen,Knyphausen");
+    static const QStringList seconds = words("Lindqvist,Oberländer,Schäfer Meißner,Brandenburg");
+    static const QStringList given = words("Hans-Peter Alexander,Anna-Katharina,Jan Hendrik Willem,Marie-Luise Sophie,"
+                                           "Friedrich-Wilhelm Johannes Konstantin,Jo,"
+                                           "Karl-Theodor Maria Nikolaus Johann Jacob Philipp Franz Joseph Sylvester Benedikt Maximilian Konstantin");
+    QVector<QPair<QString, QString>> out;
+    const QVector<QVariant> ids = playerIds();
+    for (int i = 0; i < ids.size(); ++i) {
+        const int a = i % particles.size(), b = (i / particles.size()) % surnames.size();
+        // Every third a double name; every player's surname its own.
+        QString surname = particles[a] + QLatin1Char(' ') + surnames[b];
+        if (i % 3 == 1)
+            surname += QLatin1Char(' ') + seconds[(i / 3) % seconds.size()];
+        if (i >= particles.size() * surnames.size())
+            surname += QStringLiteral(" %1").arg(QChar(char16_t(u'A' + i / (particles.size() * surnames.size()))));
+        out.append({surname, given[i % given.size()]});
+        renamePlayer(ids[i], surname, out.back().second);
     }
     return out;
 }

@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <QMarginsF>
+#include <QPair>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -146,6 +147,9 @@ using PaperPrintoutsFixture = OnPaperFixture<Paper>;
 void printEveryStep(const QString& deskName, const std::function<void(QWidget*)>& look,
                     const std::function<void(const QString& nodeKey)>& done, const QStringList& only = {});
 
+// The step windows that print lists (the sheets print their brackets).
+extern const QStringList kListWindows;
+
 // Gives every player a name of `length` characters, as real double names
 // and several first names make them ("Schwarzenberger-Oberländer
 // Friedrich-Wilhelm Johannes …"), in the master data and in every copy the
@@ -153,6 +157,14 @@ void printEveryStep(const QString& deskName, const std::function<void(QWidget*)>
 // characters. Returns the names as "surname first names". With `longest`,
 // the players' names take the lengths from `length` to `longest` in turn.
 QStringList giveEveryPlayerALongName(int length, int longest = 0);
+
+// Gives every player a name of the kinds that begin with small words or
+// have words apart: surnames with particles ("von der Heide", "van den
+// Berg", "de", "ter", "zu") and double names written with a blank ("von
+// Stein Schäfer Meißner"), with one to twelve first names ("Hans-Peter
+// Alexander"), in the master data and in every copy the tournaments keep.
+// Returns each name's surname and first names.
+QVector<QPair<QString, QString>> giveEveryPlayerANameWithParticles();
 
 // The text of a PDF page without its blanks and line breaks, and where each
 // of its characters stands in the page's text.

@@ -76,15 +76,42 @@ QVector<PlayerName> playerNames()
     return out;
 }
 
+// A surname of several words torn apart in a text: where the text begins
+// one beyond its first word ("von d", "de V", a double name's first word
+// and the next's first letter), the surname of a player must continue the
+// text there, or the text end in its start (`cut`); else the surname the
+// text began, none where it is right.
+QString tornSurname(const QString& stem, bool cut, const QVector<PlayerName>& players)
+{
+    for (const PlayerName& n : players) {
+        const qsizetype blank = n.surname.indexOf(QLatin1Char(' '));
+        if (blank < 0)
+            continue;
+        const QString first = n.surname.left(blank + 1);
+        for (qsizetype at = stem.indexOf(first); at >= 0; at = stem.indexOf(first, at + 1)) {
+            const QString rest = stem.mid(at);
+            if ((at > 0 && stem.at(at - 1).isLetter()) || !rest.startsWith(n.surname.left(blank + 2)))
+                continue;
+            if (std::none_of(players.cbegin(), players.cend(), [&](const PlayerName& o) {
+                    return rest.startsWith(o.surname) || (cut && o.surname.startsWith(rest));
+                }))
+                return n.surname;
+        }
+    }
+    return {};
+}
+
 // What a text shows of the players' names: nothing wrong, or how a name in
 // it gave way against the name rule. A name may stand whole (surname
 // first, or first names first as the Tarvolin lists write them) or as its
 // surname with initials ("Meier-Lüdenscheidt C. J."); a name cut
-// ("Meier-Lüden…") or shown as its surname alone is judged, with the texts
-// it stands with (" - ", " / ", ": ") apart. The surname alone is right only
-// where the surname with the first initial does not fit the room its field
-// gives it (`room`, page pixels; 0 where none is known) in the least printed
-// type, and a cut surname only where the surname alone does not.
+// ("Meier-Lüden…", "Meier-Lüdenscheidt…") is judged, with the texts it
+// stands with (" - ", " / ", ": ") apart. Its surname whole and "…" is right
+// only where the surname with the first initial does not fit the room its
+// field gives it (`room`, page pixels; 0 where none is known) in the least
+// printed type, and a cut surname only where the surname and "…" do not. A
+// surname alone, or one of several words ("von der Heide") not whole where
+// its first word stands ("von d. H. H."), is never right.
 QString nameFault(const RecordedPage::Text& t, double room, const QVector<PlayerName>& players)
 {
     static const QRegularExpression apart(QStringLiteral(" [-/] |: "));
@@ -132,6 +159,9 @@ QString nameFault(const RecordedPage::Text& t, double room, const QVector<Player
                     n.surname.startsWith(stem.mid(from)))
                     broken = &n;
         }
+        if (!shown && !broken)
+            if (const QString torn = tornSurname(stem, cut, players); !torn.isEmpty())
+                return QStringLiteral("\"%1\": the surname \"%2\" not whole").arg(part, torn);
         if (shown || !broken)
             continue;
         // What stands before the surname, the surname, and the initial of
@@ -139,9 +169,10 @@ QString nameFault(const RecordedPage::Text& t, double room, const QVector<Player
         const qsizetype at = std::max<qsizetype>(0, stem.indexOf(broken->surname.left(3)));
         const QString surname = stem.left(at) + broken->surname;
         const QString narrowest = surname + QLatin1Char(' ') + broken->given.left(1) + QLatin1Char('.');
-        if (wider(cut ? surname : narrowest))
+        const QString marked = surname + QChar(0x2026);
+        if (cut && (stem == surname ? wider(narrowest) : wider(marked)))
             continue;
-        return QStringLiteral("\"%1\" where the rule shows \"%2\"").arg(part, cut ? surname : narrowest);
+        return QStringLiteral("\"%1\" where the rule shows \"%2\"").arg(part, stem == surname ? narrowest : marked);
     }
     return {};
 }
@@ -168,6 +199,54 @@ double roomOf(const RecordedPage::Text& t, const QVector<QRectF>& frames)
 
 class PrintedPages : public OnPaperFixture<DialogMargins> {
 protected:
+    // Every name on every page recorded, judged by nameFault (a name on two
+    // lines, its surname over its first names, as one); the faults found.
+    // `printouts` gets the first word of those that printed names,
+    // `shortenedIn` (where given) those that shortened one.
+    QStringList judgeEveryName(const QVector<PlayerName>& players, QSet<QString>* printouts,
+                               QSet<QString>* shortenedIn = nullptr) const
+    {
+        QStringList faults;
+        for (int i = 0; i < printed_.size(); ++i)
+            for (int page = 0; page < recorded_[i]->pages.size(); ++page) {
+                const QVector<RecordedPage::Text>& texts = recorded_[i]->pages[page];
+                // A name on two lines, the one under the other: its surname
+                // and its first names, broken where its surname ends (or,
+                // its first names first, begins).
+                const auto twoLines = [&](qsizetype over, qsizetype under) {
+                    if (over < 0 || under >= texts.size())
+                        return false;
+                    const RecordedPage::Text& a = texts[over];
+                    const double down = texts[under].box.top() - a.box.top();
+                    RecordedPage::Text both = a;
+                    both.text += QLatin1Char(' ') + texts[under].text;
+                    const bool atSurname = std::any_of(players.cbegin(), players.cend(), [&](const PlayerName& p) {
+                        return a.text.trimmed().endsWith(p.surname) || texts[under].text.trimmed().startsWith(p.surname);
+                    });
+                    return std::abs(texts[under].box.left() - a.box.left()) < 1 && down > 0 &&
+                           down < 2 * a.box.height() && atSurname && nameFault(both, 0, players).isEmpty();
+                };
+                for (qsizetype k = 0; k < texts.size(); ++k) {
+                    const RecordedPage::Text& t = texts[k];
+                    const QString name = nameFault(t, roomOf(t, recorded_[i]->outlines.value(page)), players);
+                    if (!name.isEmpty() && !twoLines(k, k + 1) && !twoLines(k - 1, k))
+                        faults << QStringLiteral("%1, page %2 (%3 pt): %4")
+                                      .arg(printed_[i].name)
+                                      .arg(page + 1)
+                                      .arg(t.points, 0, 'f', 2)
+                                      .arg(name);
+                    const auto in = [&](const PlayerName& p) { return t.text.contains(p.surname.left(12)); };
+                    if (!std::any_of(players.cbegin(), players.cend(), in))
+                        continue;
+                    printouts->insert(printed_[i].name.section(QLatin1Char(' '), 0, 0));
+                    static const QRegularExpression shortened(QStringLiteral("\\p{Lu}\\.|\u2026"));
+                    if (shortenedIn && t.text.contains(shortened))
+                        shortenedIn->insert(printed_[i].name);
+                }
+            }
+        return faults;
+    }
+
     // Every printout of the event, in the paper's language with the margins
     // of the dialog, painted on a recording printer (recorded_).
     void recordEveryPrintout()
@@ -322,40 +401,106 @@ TEST_P(PrintedPages, EveryNameKeepsItsSurnameAndInitials)
         recorded_.clear();
         ASSERT_NO_FATAL_FAILURE(recordEveryPrintout());
 
-        QStringList faults;
         QSet<QString> printouts;  // those that printed names
-        for (int i = 0; i < printed_.size(); ++i)
-            for (int page = 0; page < recorded_[i]->pages.size(); ++page) {
-                const QVector<RecordedPage::Text>& texts = recorded_[i]->pages[page];
-                // A name on two lines, the one under the other: its surname
-                // and its first names.
-                const auto twoLines = [&](qsizetype over, qsizetype under) {
-                    if (over < 0 || under >= texts.size())
-                        return false;
-                    const RecordedPage::Text& a = texts[over];
-                    const double down = texts[under].box.top() - a.box.top();
-                    RecordedPage::Text both = a;
-                    both.text += QLatin1Char(' ') + texts[under].text;
-                    return std::abs(texts[under].box.left() - a.box.left()) < 1 && down > 0 &&
-                           down < 2 * a.box.height() && nameFault(both, 0, players).isEmpty();
-                };
-                for (qsizetype k = 0; k < texts.size(); ++k) {
-                    const RecordedPage::Text& t = texts[k];
-                    const QString name = nameFault(t, roomOf(t, recorded_[i]->outlines.value(page)), players);
-                    if (!name.isEmpty() && !twoLines(k, k + 1) && !twoLines(k - 1, k))
-                        faults << QStringLiteral("%1, page %2 (%3 pt): %4")
-                                      .arg(printed_[i].name)
-                                      .arg(page + 1)
-                                      .arg(t.points, 0, 'f', 2)
-                                      .arg(name);
-                    if (std::any_of(players.cbegin(), players.cend(),
-                                    [&](const PlayerName& p) { return t.text.contains(p.surname.left(12)); }))
-                        printouts.insert(printed_[i].name.section(QLatin1Char(' '), 0, 0));
-                }
-            }
+        const QStringList faults = judgeEveryName(players, &printouts);
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " names:\n" << faults.join(QLatin1Char('\n')).toStdString();
         EXPECT_GE(printouts.size(), 5) << QStringList(printouts.values()).join(QLatin1Char(' ')).toStdString();
     }
+}
+
+// Faults: the single rankings printed a name too long for its column by its
+// words, the first taken for its surname ("von d. H. H. A." for "von der
+// Heide Hans-Peter Alexander"); the double knock-out sheets showed a surname
+// alone where its initial had no room, nothing saying that its first names
+// were left out. Names with particles and double names written with a
+// blank, at 10 and 30 mm.
+TEST_P(PrintedPages, NamesWithParticlesKeepTheirWholeSurname)
+{
+    const QMarginsF& mm = GetParam().mm;
+    if (mm != QMarginsF(10, 10, 10, 10) && mm != QMarginsF(30, 30, 30, 30))
+        GTEST_SKIP() << "judged at 10 and 30 mm all round";
+    HomeFolder home;
+    manual::DemoEvent event;
+    ASSERT_NO_FATAL_FAILURE(buildEventThatPrintsEverything(&event));
+    // Long names of the event narrow the ranking's name column.
+    giveTheEventLongNames(event);
+    giveEveryPlayerANameWithParticles();
+    const QVector<PlayerName> players = playerNames();
+    ASSERT_NO_FATAL_FAILURE(recordEveryPrintout());
+
+    QSet<QString> printouts, shortenedIn;
+    const QStringList faults = judgeEveryName(players, &printouts, &shortenedIn);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " names:\n" << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(printouts.size(), 5) << QStringList(printouts.values()).join(QLatin1Char(' ')).toStdString();
+    // The rankings and the sheets had to shorten some of the names.
+    const QString ranking = mod_language::text(QStringLiteral("txt_print_einzelrangliste"), QStringLiteral("Einzelrangliste"));
+    const QString sheet = deskStepName(QStringLiteral("frmKORaster16"), QStringLiteral("Raster"));
+    for (const QString& printout : {ranking.trimmed(), sheet})
+        EXPECT_TRUE(std::any_of(shortenedIn.cbegin(), shortenedIn.cend(),
+                                [&](const QString& p) { return p.startsWith(printout); }))
+            << printout.toStdString() << " shortened none: " << QStringList(shortenedIn.values()).join(QLatin1Char('\n')).toStdString();
+}
+
+// Faults: a row kept its designed height where a name took a second line
+// in it, the name's lines over the row below. Every list with names of 40
+// to 60 characters, on A4 at 10 mm and on Letter at 30 mm: no text of a
+// cell reaches out of its cell, and some names stand on two lines.
+TEST_P(PrintedPages, ARowIsAsHighAsTheLinesOfItsNames)
+{
+    const std::string margins = GetParam().name;
+    if (margins != "GermanA4_10mm" && margins != "EnglishLetter_30mm")
+        GTEST_SKIP() << "judged on A4 at 10 mm and on Letter at 30 mm";
+    HomeFolder home;
+    manual::DemoEvent event;
+    ASSERT_NO_FATAL_FAILURE(buildEventThatPrintsEverything(&event));
+    giveEveryPlayerALongName(40, 60);
+    sql(QStringLiteral("update a_system set sy_lgidx = ?"), {GetParam().paper.language});
+    mod_language::LoadGlobalTexts();
+    printerMarginsMm_ = GetParam().mm;
+    recordPrintouts();
+    printEveryStep(kControlDeskName, {}, {}, kListWindows);
+    printEveryStep(rankings::kRankingDeskName, {}, {});
+    ASSERT_EQ(recorded_.size(), printed_.size());
+    ASSERT_GE(printed_.size(), 10);
+
+    QStringList faults;
+    int twoLines = 0;
+    for (int i = 0; i < printed_.size(); ++i)
+        for (int page = 0; page < recorded_[i]->pages.size(); ++page) {
+            const QVector<RecordedPage::Text>& texts = recorded_[i]->pages[page];
+            const QVector<QRectF>& cells = recorded_[i]->outlines.value(page);
+            // The cell a text starts in: the smallest frame around its
+            // first letter's middle; none for a title.
+            const auto cellOf = [&](const RecordedPage::Text& t) -> const QRectF* {
+                const QPointF start(t.box.left() + 0.5, t.box.center().y());
+                const QRectF* cell = nullptr;
+                for (const QRectF& c : cells)
+                    if (c.contains(start) && (!cell || c.width() * c.height() < cell->width() * cell->height()))
+                        cell = &c;
+                return cell;
+            };
+            for (qsizetype k = 0; k < texts.size(); ++k) {
+                const RecordedPage::Text& t = texts[k];
+                const QRectF* cell = cellOf(t);
+                if (!cell)
+                    continue;
+                // A pixel of rounding either way.
+                if (t.box.top() < cell->top() - 1 || t.box.bottom() > cell->bottom() + 1)
+                    faults << QStringLiteral("%1, page %2: \"%3\" from %4 to %5, its row from %6 to %7")
+                                  .arg(printed_[i].name)
+                                  .arg(page + 1)
+                                  .arg(t.text)
+                                  .arg(t.box.top())
+                                  .arg(t.box.bottom())
+                                  .arg(cell->top())
+                                  .arg(cell->bottom());
+                else if (k > 0 && cellOf(texts[k - 1]) == cell && texts[k - 1].box.bottom() <= t.box.top() + 1)
+                    ++twoLines;
+            }
+        }
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " lines out of their rows:\n"
+                                  << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(twoLines, 0) << "no cell with a name on two lines";
 }
 
 INSTANTIATE_TEST_SUITE_P(Papers, PrintedPages, ::testing::ValuesIn(kDialogMargins),

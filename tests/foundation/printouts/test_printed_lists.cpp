@@ -24,13 +24,6 @@ using namespace kordavin::test;
 
 namespace {
 
-// The step windows that print lists (the sheets print their brackets).
-const QStringList kListWindows{QStringLiteral("frmKOTabelle"),   QStringLiteral("frmTVTabelle1"),
-                               QStringLiteral("frmTVTabelle"),   QStringLiteral("frmEinwurf"),
-                               QStringLiteral("frmEinwurfRR"),   QStringLiteral("frmKOGamesList1"),
-                               QStringLiteral("frmRRSpielplan"), QStringLiteral("frmRRSpieler"),
-                               QStringLiteral("frmRRTabellen")};
-
 constexpr double kPxPerPt = 2;
 const QChar kEllipsis(0x2026);
 
