@@ -407,6 +407,10 @@ bool BracketWindow::event(QEvent* e)
         onPage_ != (surface() != this)) {
         onPage_ = surface() != this;
         QMetaObject::invokeMethod(this, [this] { layOutWindow(scale_); }, Qt::QueuedConnection);
+        // A sheet that comes to scroll (the window manager gave it a smaller
+        // size after it showed, say) starts at its top left as well.
+        if (onPage_)
+            QMetaObject::invokeMethod(this, [this] { startAtTopLeft(); }, Qt::QueuedConnection);
     }
     const bool handled = KWindow::event(e);
     // The page has taken the window's new size only now.

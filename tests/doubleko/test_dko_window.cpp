@@ -142,7 +142,9 @@ TEST_F(DkoWindow, OnASmallScreenTabBringsEveryButtonAndTheGameWindowIntoView)
         ASSERT_TRUE(w);
         test::activate(w);
         test::settle();
-        EXPECT_EQ(w->surface()->pos(), QPoint(0, 0)) << "the sheet opens scrolled";
+        if (w->surface() != w) {
+            EXPECT_EQ(w->surface()->pos(), QPoint(0, 0)) << "the sheet opens scrolled";
+        }
         EXPECT_TRUE(wholeInView(w->header()));
 
         QVector<QPushButton*> buttons;
