@@ -119,7 +119,8 @@ TEST_F(DkoWindow, FillsTheScreenOnTopWithTheSheetsCaptionsAndLabels)
 
 // Fault: on a screen of 640 x 480 (and 800 x 600) Tab went round the
 // sheet's side lists alone: Beenden, Refresh, Druckansicht and the other
-// buttons never took the keys, so no key reached them. On these screens and
+// buttons never took the keys, so no key reached them. On these screens
+// (a sheet of 64 too) and
 // the one the sheet was designed for, in both languages: the sheet opens at
 // its top left with its heading in view; Tab gives each of its buttons the
 // keys and brings it whole into view; a click on a game opens its game
@@ -127,18 +128,29 @@ TEST_F(DkoWindow, FillsTheScreenOnTopWithTheSheetsCaptionsAndLabels)
 // the game window and, as on the designed screen, leaves the sheet open.
 TEST_F(DkoWindow, OnASmallScreenTabBringsEveryButtonAndTheGameWindowIntoView)
 {
-    const KoRound r = makeRound({.modus = "DKO", .entrants = 16, .referee = true, .zeitmgm = true});
+    const KoRound r16 = makeRound({.modus = "DKO", .entrants = 16, .referee = true, .zeitmgm = true});
+    const KoRound r64 = makeRound({.modus = "DKO", .entrants = 64, .zeitmgm = true});
     realNames();
     const struct {
+        const KoRound* round;
+        const char* window;
+        qint32 gruppe;
         QSize screen;
         int language;
-    } cases[] = {{{640, 510}, 1}, {{640, 510}, 2}, {{800, 630}, 1}, {{800, 630}, 2}, {{1024, 768}, 1}};
+    } cases[] = {{&r16, "frmDKORaster16_fs", 1, {640, 510}, 1},  {&r16, "frmDKORaster16_fs", 1, {640, 510}, 2},
+                 {&r16, "frmDKORaster16_fs", 1, {800, 630}, 1},  {&r16, "frmDKORaster16_fs", 1, {800, 630}, 2},
+                 {&r16, "frmDKORaster16_fs", 1, {1024, 768}, 1}, {&r64, "frmDKORaster641_fs", 61, {640, 510}, 2}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.screen.width() << " x " << c.screen.height() << ", language "
-                                          << c.language);
+        SCOPED_TRACE(::testing::Message() << c.window << " on " << c.screen.width() << " x " << c.screen.height()
+                                          << ", language " << c.language);
         useLanguage(c.language);
         ScreenSeam::setAvailable(QRect(QPoint(0, 0), c.screen));
-        auto* w = open(r, 1, false);
+        auto& d = state().desk;
+        d.CurrentPokalanId = QString::number(c.round->pokalanId);
+        d.CurrentRundenId = QString::number(c.round->rundenId);
+        d.CurrentGruppe = QString::number(c.gruppe);
+        d.DeskCaption = state().texts.TxtBracket + QStringLiteral(" - Stadtpokal / Doppel-KO");
+        auto* w = qobject_cast<BracketWindow*>(WindowRegistry::show(QLatin1String(c.window)));
         ASSERT_TRUE(w);
         test::activate(w);
         test::settle();
@@ -169,13 +181,16 @@ TEST_F(DkoWindow, OnASmallScreenTabBringsEveryButtonAndTheGameWindowIntoView)
         ASSERT_TRUE(w->dialogGame());
         EXPECT_TRUE(wholeInView(w->dialog())) << "the game window opens partly out of view";
         EXPECT_TRUE(w->dialog()->result(1)->hasFocus());
-        test::grabToPng(w, QStringLiteral("dko16_small_screen_game_%1_%2").arg(c.screen.width()).arg(c.language));
+        test::grabToPng(w, QStringLiteral("%1_small_screen_game_%2_%3")
+                               .arg(QLatin1String(c.window))
+                               .arg(c.screen.width())
+                               .arg(c.language));
         test::hitKey(Qt::Key_Escape);
         test::settle();
         EXPECT_FALSE(w->dialogGame());
         test::hitKey(Qt::Key_Escape);
         test::settle();
-        EXPECT_TRUE(WindowRegistry::isOpen(QStringLiteral("frmDKORaster16_fs")));
+        EXPECT_TRUE(WindowRegistry::isOpen(QLatin1String(c.window)));
         WindowRegistry::closeAll();
         flush();
     }
