@@ -198,7 +198,7 @@ void DoubleKoWindow::buildParts()
     cmdPrint_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     cmdPrint_->setIconSize(QSize(14, 14));
     cmdPrint_->setAutoDefault(false);
-    cmdPrint_->setFocusPolicy(Qt::NoFocus);
+    cmdPrint_->setFocusPolicy(Qt::TabFocus);
     cmdPrint_->hide();
     connect(cmdPrint_, &QPushButton::clicked, this, [this] { PrintCoinList(); });
 }

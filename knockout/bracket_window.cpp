@@ -22,6 +22,7 @@
 #include "masterdata/master_data_form.h"
 #include "setup/control_desk.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -33,6 +34,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 
@@ -214,7 +216,9 @@ QPushButton* BracketWindow::faceButton(const QString& name, const QString& key, 
     b->setIconSize(QSize(14, 14));
     setFace(b, face, style()->standardIcon(QStyle::StandardPixmap(icon)));
     b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab and pressed by the space bar, never taken by a click
+    // (the game window keeps the keys while the mouse works the sheet).
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -403,12 +407,94 @@ bool BracketWindow::event(QEvent* e)
         onPage_ != (surface() != this)) {
         onPage_ = surface() != this;
         QMetaObject::invokeMethod(this, [this] { layOutWindow(scale_); }, Qt::QueuedConnection);
+        // A sheet that comes to scroll (the window manager gave it a smaller
+        // size after it showed, say) starts at its top left as well.
+        if (onPage_)
+            QMetaObject::invokeMethod(this, [this] { startAtTopLeft(); }, Qt::QueuedConnection);
     }
     const bool handled = KWindow::event(e);
     // The page has taken the window's new size only now.
     if (e->type() == QEvent::Resize && loaded_ && surface() != this)
         layOutWindow(scale_);
+    // A sheet opens at its top left with the keys (its arrow and page keys
+    // scroll it), once whatever gives a new window the keys has done so: no
+    // side list given them first pulls the page aside.
+    if (e->type() == QEvent::Show && loaded_ && !opened_) {
+        opened_ = true;
+        QMetaObject::invokeMethod(this, [this] { startAtTopLeft(); }, Qt::QueuedConnection);
+    }
     return handled;
+}
+
+void BracketWindow::startAtTopLeft()
+{
+    if (dialogOpen_)
+        return;
+    const QWidget* f = QApplication::focusWidget();
+    if (!f || f == this || isAncestorOf(f))
+        setFocus(Qt::OtherFocusReason);
+    if (QScrollArea* area = pageArea()) {
+        area->horizontalScrollBar()->setValue(0);
+        area->verticalScrollBar()->setValue(0);
+    }
+}
+
+QScrollArea* BracketWindow::pageArea() const
+{
+    QWidget* view = surface() != this ? surface()->parentWidget() : nullptr;
+    return qobject_cast<QScrollArea*>(view ? view->parentWidget() : nullptr);
+}
+
+int BracketWindow::dialogRoom() const
+{
+    // The height the sheet shows of itself: the window's, less a scroll bar
+    // across where the sheet scrolls or may come to scroll for the dialog.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return height() - bar - 2 * twipsToPx(60);
+}
+
+void BracketWindow::showDialogInView()
+{
+    QScrollArea* area = pageArea();
+    if (!area || !dialogOpen_)
+        return;
+    // The dialog whole, with its game where the view holds both; where it
+    // is larger than the view, its top left (its title, the players and the
+    // result field that has the keys).
+    const QRect d = dialog_->geometry();
+    QRect wanted = d;
+    if (GameBoxWidget* b = boxForGame(model_.game.spielid); b && !b->isHidden())
+        wanted |= QRect(b->mapTo(surface(), QPoint(0, 0)), b->size());
+    const QSize view = area->viewport()->size();
+    if (wanted.width() > view.width() || wanted.height() > view.height())
+        wanted = d;
+    const auto scroll = [](QScrollBar* bar, int from, int length, int seenLength) {
+        const int seenFrom = bar->value();
+        if (length > seenLength || from < seenFrom)
+            bar->setValue(from);
+        else if (from + length > seenFrom + seenLength)
+            bar->setValue(from + length - seenLength);
+    };
+    QScrollBar* across = area->horizontalScrollBar();
+    QScrollBar* down = area->verticalScrollBar();
+    scroll(across, wanted.left(), wanted.width(), view.width());
+    scroll(down, wanted.top(), wanted.height(), view.height());
+    // A part of the sheet the view's top or left edge would cut (the main
+    // buttons above a dialog past the sheet's edge) goes out of view where
+    // the dialog stays whole.
+    const auto clearEdge = [&](QScrollBar* bar, bool vertical) {
+        const int edge = bar->value();
+        const int dialogFrom = vertical ? d.top() : d.left();
+        int past = edge;
+        for (const QRect& r : partRects({})) {
+            const int from = vertical ? r.top() : r.left(), to = vertical ? r.bottom() : r.right();
+            if (from < edge && to >= edge && to < dialogFrom)
+                past = std::max(past, to + 1);
+        }
+        bar->setValue(past);
+    };
+    clearEdge(down, true);
+    clearEdge(across, false);
 }
 
 QVector<QRect> BracketWindow::partRects(const QVector<const QWidget*>& leaveOut) const
@@ -504,6 +590,8 @@ void BracketWindow::layOutWindow(const LayoutScale& scale)
         placeDialogBeside(model_.game.spielid);
         dialogOpened();
         dialog_->raise();
+        // Placed anew (the sheet moved onto its page, say): in view again.
+        QMetaObject::invokeMethod(this, [this] { showDialogInView(); }, Qt::QueuedConnection);
     }
     update();
 }
@@ -961,6 +1049,40 @@ bool BracketWindow::mayClose() { return confirmDiscardDialog(); }
 
 void BracketWindow::placeDialogBeside(qint32 spielid)
 {
+    // As high as the sheet shows of itself; where the dialog then finds no
+    // place on the sheet (and would stand past its edge, away from the
+    // bracket), as high as lets it stand on the sheet, its rows closed up.
+    const int room = dialogRoom();
+    const auto onSheet = [&] {
+        const QRect d = dialog_->geometry();
+        const DialogCompanion companion = dialogCompanion();
+        return QRect(QPoint(), sheetArea_).contains(d) && companionLeft_ >= 0 &&
+               companionLeft_ + companion.width <= sheetArea_.width();
+    };
+    placeDialogAt(spielid, room);
+    const int least = dialog_->leastHeight();
+    if (onSheet() || dialog_->height() <= least)
+        return;
+    placeDialogAt(spielid, least);
+    if (!onSheet()) {
+        placeDialogAt(spielid, room);
+        return;
+    }
+    int fits = least, past = std::min(room, twipsToPx(dialog_->designedHeight()));
+    while (past - fits > twipsToPx(120)) {
+        const int mid = (fits + past) / 2;
+        placeDialogAt(spielid, mid);
+        (onSheet() ? fits : past) = mid;
+    }
+    placeDialogAt(spielid, fits);
+}
+
+void BracketWindow::placeDialogAt(qint32 spielid, int dialogHeight)
+{
+    // The lists a placement before moved aside go back first.
+    for (const auto& [list, place] : std::as_const(movedLists_))
+        list->move(place);
+    movedLists_.clear();
     // Beside the clicked box, never over it, so that the second click of a
     // double click lands on the box again and not on a control of the
     // dialog (or of the referee frame beside it). Right of the box where the
@@ -971,6 +1093,7 @@ void BracketWindow::placeDialogBeside(qint32 spielid)
     GameBoxWidget* b = boxForGame(spielid);
     if (!b || b->isHidden())
         return;
+    dialog_->fitHeight(dialogHeight);
     const QRect at(b->mapTo(surface(), QPoint(0, 0)), b->size());
     const int width = sheetArea_.width(), height = sheetArea_.height();
     const QSize size = dialog_->size();
@@ -1142,15 +1265,8 @@ void BracketWindow::OpenGame(qint32 spielid)
     d->result(1)->selectAll();  // also when it had the focus already: typing replaces the entry
     dialogOpened();
     // On a sheet that scrolls, the dialog comes into view once the page has
-    // taken its new place.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            QWidget* view = surface() != this ? surface()->parentWidget() : nullptr;
-            if (auto* area = qobject_cast<QScrollArea*>(view ? view->parentWidget() : nullptr); area && dialogOpen_)
-                area->ensureWidgetVisible(dialog_, 0, 0);
-        },
-        Qt::QueuedConnection);
+    // taken its new place (and the field with the keys has come into view).
+    QMetaObject::invokeMethod(this, [this] { showDialogInView(); }, Qt::QueuedConnection);
 }
 
 GameEntry BracketWindow::currentEntry() const
@@ -1229,7 +1345,12 @@ void BracketWindow::closeDialog()
     // A candidate picked for the game closed no longer stands marked.
     grid2_->clearSelectionRows();
     setMainButtonsEnabled(true);
+    // The keys go back to the sheet, not to the next control after the
+    // dialog's (a side list, which would pull the page aside).
+    const bool hadKeys = dialog_->isAncestorOf(QApplication::focusWidget());
     dialog_->hide();
+    if (hadKeys)
+        setFocus(Qt::OtherFocusReason);
 }
 
 bool BracketWindow::dialogKeys(int code)

@@ -23,6 +23,7 @@
 class QLabel;
 class QPainter;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 
 namespace kordavin {
@@ -198,6 +199,14 @@ private:
     // Side lists end above the parts below them.
     void keepListsAbove();
     void placeHeadingNow();
+    // The page at its top left and the keys with the sheet, as it opens.
+    void startAtTopLeft();
+    // The scroll area of the page the sheet scrolls on; none where it fits.
+    QScrollArea* pageArea() const;
+    // The height the game window may take so as to stand whole in view.
+    int dialogRoom() const;
+    // Scrolls the open game window into view, top left first.
+    void showDialogInView();
     QVector<QRect> partRects(const QVector<const QWidget*>& leaveOut) const;
     // The side lists from the rows the last refresh read.
     void showSideLists();
@@ -215,6 +224,9 @@ private:
     // Refreshes this window and the open windows of the round's other sheets.
     void refreshRound();
     void placeDialogBeside(qint32 spielid);
+    // The dialog `dialogHeight` pixels high (its rows closed up where that is
+    // less than designed) beside its game.
+    void placeDialogAt(qint32 spielid, int dialogHeight);
     void keepListsUsable(const QRect& box, int& left, int& top, int companionWidth);
     bool confirmDiscardDialog();
     bool confirmNewStart(qint32 spielid, const QString& ende);
@@ -250,6 +262,7 @@ private:
     QVector<RefereeRow> refereeRows_;
     QVector<QPair<QPushButton*, QRect>> buttonPlaces_;  // twips
     bool loaded_ = false;
+    bool opened_ = false;  // shown once
     bool onPage_ = false;  // the parts stand on the page the window scrolls
     QTimer* timer_ = nullptr;
     GameDialog* dialog_ = nullptr;

@@ -31,10 +31,8 @@ constexpr int kCoinRow = 480;      // height of the no-charge row
 constexpr int kRefereeRows = 840;  // height of the two referee rows
 constexpr int kMachineRows = 720;  // height of the machine label and list
 
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsRect(left, top, width, height));
-}
+// The room between the frame's top and its first row that its title needs.
+constexpr int kTitleRoom = 300;
 
 }  // namespace
 
@@ -180,50 +178,118 @@ void GameDialog::configure(int resultDigits, bool coinGames, bool referees, int 
         e->setInputMask(mask);
         e->setMaxLength(digits_);
     }
-    place(spielerx1_, 240, 420, 3240 - 240 - 60, 255);
-    place(spielerx2_, 240, 840, 3240 - 240 - 60, 255);
-    place(ergebnisx1_, 3240, 390, rw, 315);
-    place(ergebnisx2_, 3240, 810, rw, 315);
+    rows_.clear();
+    put(spielerx1_, 240, 420, 3240 - 240 - 60, 255);
+    put(spielerx2_, 240, 840, 3240 - 240 - 60, 255);
+    put(ergebnisx1_, 3240, 390, rw, 315);
+    put(ergebnisx2_, 3240, 810, rw, 315);
     if (3240 + rw > kFrameWidth - 60) {  // three digits: the names give way
-        place(ergebnisx1_, kFrameWidth - 120 - rw, 390, rw, 315);
-        place(ergebnisx2_, kFrameWidth - 120 - rw, 810, rw, 315);
-        spielerx1_->resize(twipsToPx(kFrameWidth - 120 - rw - 300), spielerx1_->height());
-        spielerx2_->resize(twipsToPx(kFrameWidth - 120 - rw - 300), spielerx2_->height());
+        put(ergebnisx1_, kFrameWidth - 120 - rw, 390, rw, 315);
+        put(ergebnisx2_, kFrameWidth - 120 - rw, 810, rw, 315);
+        put(spielerx1_, 240, 420, kFrameWidth - 120 - rw - 300, 255);
+        put(spielerx2_, 240, 840, kFrameWidth - 120 - rw - 300, 255);
     }
 
     label5_->setVisible(coinGames);
     nocharge_->setVisible(coinGames);
-    place(label5_, 240, 1380, 2895, 255);
-    place(nocharge_, 3360, 1380, 300, 255);
+    put(label5_, 240, 1380, 2895, 255);
+    put(nocharge_, 3360, 1380, 300, 255);
 
     int y = coinGames ? 0 : -kCoinRow;  // everything below the no-charge row moves up
-    place(label3_, 240, 1860 + y, 3615, 255);
-    place(automatenstr_, 240, 2100 + y, 3615, 315);
+    put(label3_, 240, 1860 + y, 3615, 255);
+    put(automatenstr_, 240, 2100 + y, 3615, 315);
     label3_->setVisible(machines);
     automatenstr_->setVisible(machines);
     if (!machines)
         y -= kMachineRows;
     labelRef_->setVisible(referees);
     refstr_->setVisible(referees);
-    place(labelRef_, 240, 2580 + y, 3615, 255);
-    place(refstr_, 240, 2820 + y, 3615, 315);
+    put(labelRef_, 240, 2580 + y, 3615, 255);
+    put(refstr_, 240, 2820 + y, 3615, 315);
     if (!referees)
         y -= kRefereeRows;
-    place(label4_, 240, 3420 + y, 2895, 255);
-    place(spdruck_, 3360, 3420 + y, 300, 255);
-    place(command1_, 240, 3900 + y, 1335, 375);
-    place(beginn_, 1680, 3930 + y, 1095, 315);
-    place(command5_, 2880, 3900 + y, 975, 375);
-    place(command3_, 240, 4380 + y, 1335, 375);
-    place(command2_, 240, 4860 + y, 1335, 375);
-    place(ende_, 1680, 4890 + y, 1095, 315);
-    place(command6_, 2880, 4860 + y, 975, 375);
-    place(save_, 240, 5700 + y, 1755, 495);
-    place(cancel_, 2100, 5700 + y, 1755, 495);
+    put(label4_, 240, 3420 + y, 2895, 255);
+    put(spdruck_, 3360, 3420 + y, 300, 255);
+    put(command1_, 240, 3900 + y, 1335, 375);
+    put(beginn_, 1680, 3930 + y, 1095, 315);
+    put(command5_, 2880, 3900 + y, 975, 375);
+    put(command3_, 240, 4380 + y, 1335, 375);
+    put(command2_, 240, 4860 + y, 1335, 375);
+    put(ende_, 1680, 4890 + y, 1095, 315);
+    put(command6_, 2880, 4860 + y, 975, 375);
+    put(save_, 240, 5700 + y, 1755, 495);
+    put(cancel_, 2100, 5700 + y, 1755, 495);
 
     // The frame loses the rows it does not show and moves down by half of that.
     const int lost = (coinGames ? 0 : kCoinRow) + (machines ? 0 : kMachineRows) + (referees ? 0 : kRefereeRows);
-    place(this, left, top + lost / 2, kFrameWidth, kFrameHeight - lost);
+    designedHeight_ = kFrameHeight - lost;
+    setGeometry(twipsRect(left, top + lost / 2, kFrameWidth, designedHeight_));
+    fitHeight(height());
+}
+
+void GameDialog::put(QWidget* w, int left, int top, int width, int height)
+{
+    // A control placed again takes its new place only.
+    rows_.removeIf([w](const Row& r) { return r.control == w; });
+    rows_.append({w, left, top, width, height});
+    w->setGeometry(twipsRect(left, top, width, height));
+}
+
+int GameDialog::leastHeight() const
+{
+    return twipsToPx(designedHeight_) - squeezableHeight();
+}
+
+QVector<QPair<int, int>> GameDialog::shownBands() const
+{
+    QVector<QPair<int, int>> bands;
+    for (const Row& r : rows_)
+        if (!r.control->isHidden())
+            bands.append({r.top, r.top + r.height});
+    std::sort(bands.begin(), bands.end());
+    return bands;
+}
+
+int GameDialog::squeezableHeight() const
+{
+    // The room between the rows shown (and below the last one) that can
+    // close up; the room the title needs above the first row stays.
+    const QVector<QPair<int, int>> bands = shownBands();
+    int gaps = 0, reached = kTitleRoom;
+    for (const auto& [from, to] : std::as_const(bands)) {
+        gaps += std::max(0, from - reached);
+        reached = std::max(reached, to);
+    }
+    gaps += std::max(0, designedHeight_ - reached - 60);
+    return twipsToPx(gaps);
+}
+
+void GameDialog::fitHeight(int pixels)
+{
+    // Each gap between the rows (and below the last) closes up by the same
+    // share, as far as the frame must shrink to `pixels`: the controls keep
+    // their size and order, only the room between them gets less.
+    const int designed = twipsToPx(designedHeight_);
+    const int squeezable = squeezableHeight();
+    const int take = std::clamp(designed - pixels, 0, squeezable);
+    const double keep = squeezable > 0 ? 1.0 - double(take) / squeezable : 1.0;
+    const QVector<QPair<int, int>> bands = shownBands();
+    // Designed top (twips) to its place in the closed-up frame (twips).
+    const auto closedUp = [&](int y) {
+        int lost = 0, reached = kTitleRoom;
+        for (const auto& [from, to] : std::as_const(bands)) {
+            if (from >= y)
+                break;
+            lost += int(std::lround(std::max(0, from - reached) * (1.0 - keep)));
+            reached = std::max(reached, to);
+        }
+        if (y > reached)
+            lost += int(std::lround((y - reached) * (1.0 - keep)));
+        return y - lost;
+    };
+    for (const Row& r : rows_)
+        r.control->setGeometry(twipsRect(r.left, closedUp(r.top), r.width, r.height));
+    resize(width(), designed - take);
 }
 
 void GameDialog::setPlayers(const QString& name1, const PlayerCopy& p1, const QString& name2, const PlayerCopy& p2)

@@ -38,6 +38,17 @@ public:
     void configure(int resultDigits, bool coinGames, bool referees, int left = 2880, int top = 1680,
                    bool machines = true);
 
+    // Where the room the dialog has is lower than its design (a sheet in a
+    // small main window), its rows close up, so that its title, the
+    // players, the result fields and Speichern/Abbrechen stand in view
+    // together: down to `pixels` high, or to the least height in which its
+    // rows still stand apart (leastHeight()). As designed where there is
+    // room for that.
+    void fitHeight(int pixels);
+    int leastHeight() const;
+    // The height designed for the rows the round uses (twips).
+    int designedHeight() const { return designedHeight_; }
+
     // Texts of the controls keyed by their names.
     void translate();
 
@@ -101,6 +112,21 @@ private:
     QLabel* label(const QString& name, const QString& caption);
     QPushButton* button(const QString& name, const QString& caption);
     QLineEdit* timeField(const QString& name);
+    // Places a control at its designed place (twips) and keeps that place
+    // for fitHeight().
+    void put(QWidget* w, int left, int top, int width, int height);
+    // The height (pixels) the gaps between the rows shown give up at most.
+    int squeezableHeight() const;
+    // The rows shown from top to bottom: each control's designed top and
+    // bottom (twips).
+    QVector<QPair<int, int>> shownBands() const;
+
+    struct Row {
+        QWidget* control;
+        int left, top, width, height;  // twips, as designed
+    };
+    QVector<Row> rows_;
+    int designedHeight_ = 0;  // twips, without the rows the round does not use
 
     int digits_ = 1;
     bool referees_ = true;

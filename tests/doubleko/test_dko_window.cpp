@@ -29,6 +29,9 @@
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSet>
+#include <QTest>
 
 namespace kordavin::kotest {
 namespace {
@@ -112,6 +115,85 @@ TEST_F(DkoWindow, FillsTheScreenOnTopWithTheSheetsCaptionsAndLabels)
     EXPECT_EQ(w->loserLabel(27)->text(), " Verlierer Spiel 27");
     EXPECT_TRUE(w->loserPanel()->isHidden());
     EXPECT_TRUE(w->coinList()->isHidden());  // no coin money in this round
+}
+
+// Fault: on a screen of 640 x 480 (and 800 x 600) Tab went round the
+// sheet's side lists alone: Beenden, Refresh, Druckansicht and the other
+// buttons never took the keys, so no key reached them. On these screens
+// (a sheet of 64 too) and
+// the one the sheet was designed for, in both languages: the sheet opens at
+// its top left with its heading in view; Tab gives each of its buttons the
+// keys and brings it whole into view; a click on a game opens its game
+// window whole in view, the first result field with the keys; Esc closes
+// the game window and, as on the designed screen, leaves the sheet open.
+TEST_F(DkoWindow, OnASmallScreenTabBringsEveryButtonAndTheGameWindowIntoView)
+{
+    const KoRound r16 = makeRound({.modus = "DKO", .entrants = 16, .referee = true, .zeitmgm = true});
+    const KoRound r64 = makeRound({.modus = "DKO", .entrants = 64, .zeitmgm = true});
+    realNames();
+    const struct {
+        const KoRound* round;
+        const char* window;
+        qint32 gruppe;
+        QSize screen;
+        int language;
+    } cases[] = {{&r16, "frmDKORaster16_fs", 1, {640, 510}, 1},  {&r16, "frmDKORaster16_fs", 1, {640, 510}, 2},
+                 {&r16, "frmDKORaster16_fs", 1, {800, 630}, 1},  {&r16, "frmDKORaster16_fs", 1, {800, 630}, 2},
+                 {&r16, "frmDKORaster16_fs", 1, {1024, 768}, 1}, {&r64, "frmDKORaster641_fs", 61, {640, 510}, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.window << " on " << c.screen.width() << " x " << c.screen.height()
+                                          << ", language " << c.language);
+        useLanguage(c.language);
+        ScreenSeam::setAvailable(QRect(QPoint(0, 0), c.screen));
+        auto& d = state().desk;
+        d.CurrentPokalanId = QString::number(c.round->pokalanId);
+        d.CurrentRundenId = QString::number(c.round->rundenId);
+        d.CurrentGruppe = QString::number(c.gruppe);
+        d.DeskCaption = state().texts.TxtBracket + QStringLiteral(" - Stadtpokal / Doppel-KO");
+        auto* w = qobject_cast<BracketWindow*>(WindowRegistry::show(QLatin1String(c.window)));
+        ASSERT_TRUE(w);
+        test::activate(w);
+        test::settle();
+        if (w->surface() != w) {
+            EXPECT_EQ(w->surface()->pos(), QPoint(0, 0)) << "the sheet opens scrolled";
+        }
+        EXPECT_TRUE(wholeInView(w->header()));
+
+        QVector<QPushButton*> buttons;
+        for (const char* name : {"but_freilose", "but_print", "but_referee", "but_refresh", "but_ende"})
+            if (QPushButton* b = w->mainButton(QLatin1String(name)); b && b->isVisibleTo(w))
+                buttons << b;
+        ASSERT_GE(buttons.size(), 4);
+        const QSet<QPushButton*> reached = tabThrough(buttons);
+        EXPECT_EQ(reached.size(), buttons.size()) << "Tab does not reach every button";
+
+        GameBoxWidget* box = nullptr;
+        for (const GameBox& b : w->view().boxes)
+            if (!box && !b.hidden && b.game.bothPlayers() && !b.game.begun())
+                box = w->boxForGame(b.game.spielid);
+        ASSERT_TRUE(box);
+        // The game in view, as the user scrolls to it.
+        if (w->surface() != w)
+            if (auto* area = qobject_cast<QScrollArea*>(w->surface()->parentWidget()->parentWidget()))
+                area->ensureWidgetVisible(box->name(1));
+        QTest::mouseClick(box->name(1), Qt::LeftButton, {}, box->name(1)->rect().center());
+        test::settle();
+        ASSERT_TRUE(w->dialogGame());
+        EXPECT_TRUE(wholeInView(w->dialog())) << "the game window opens partly out of view";
+        EXPECT_TRUE(w->dialog()->result(1)->hasFocus());
+        test::grabToPng(w, QStringLiteral("%1_small_screen_game_%2_%3")
+                               .arg(QLatin1String(c.window))
+                               .arg(c.screen.width())
+                               .arg(c.language));
+        test::hitKey(Qt::Key_Escape);
+        test::settle();
+        EXPECT_FALSE(w->dialogGame());
+        test::hitKey(Qt::Key_Escape);
+        test::settle();
+        EXPECT_TRUE(WindowRegistry::isOpen(QLatin1String(c.window)));
+        WindowRegistry::closeAll();
+        flush();
+    }
 }
 
 TEST_F(DkoWindow, DialogLosesTheRowsARoundDoesNotUse)

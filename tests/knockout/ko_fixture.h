@@ -11,7 +11,10 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QString>
+#include <QPushButton>
+#include <QSet>
 #include <QVector>
+#include <QWidget>
 
 namespace kordavin::kotest {
 
@@ -67,6 +70,41 @@ bool buildGames(qint32 pokalanId, qint32 rundenId, quint32 seed, QString* error 
 
 // A points scheme with a row for any field size: place p earns 100 / p.
 qint32 createPointsScheme(const QString& name);
+
+// Whether `c` stands whole in what the screen shows of its window: inside
+// every widget it stands in (the view of a page that scrolls too), up to its
+// window.
+inline bool wholeInView(const QWidget* c)
+{
+    if (!c || !c->isVisible())
+        return false;
+    const QRect r(c->mapToGlobal(QPoint(0, 0)), c->size());
+    for (const QWidget* p = c->parentWidget(); p; p = p->parentWidget()) {
+        if (!QRect(p->mapToGlobal(QPoint(0, 0)), p->size()).contains(r))
+            return false;
+        if (p->isWindow())
+            break;
+    }
+    return true;
+}
+
+// Presses Tab (a real key, into whatever has the focus) until each of
+// `buttons` has had the keys, at most `steps` times; each must stand whole
+// in view as it gets them. The buttons reached.
+inline QSet<QPushButton*> tabThrough(const QVector<QPushButton*>& buttons, int steps = 30)
+{
+    QSet<QPushButton*> reached;
+    for (int i = 0; i < steps && reached.size() < buttons.size(); ++i) {
+        test::hitKey(Qt::Key_Tab);
+        test::settle();
+        auto* b = qobject_cast<QPushButton*>(test::focused());
+        if (!buttons.contains(b) || reached.contains(b))
+            continue;
+        reached.insert(b);
+        EXPECT_TRUE(wholeInView(b)) << b->objectName().toStdString() << " has the keys out of view";
+    }
+    return reached;
+}
 
 // Fixture for gtest: a fresh database plus the helpers above.
 class KoFixture : public test::DbFixture {

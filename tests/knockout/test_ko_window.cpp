@@ -3,6 +3,10 @@
 // its own game, the side lists, the late entry round trip and the printout.
 #include "ko_fixture.h"
 
+#include "foundation/frame/demomdi.h"
+#include "foundation/frame/frame.h"
+#include "setup/register.h"
+
 #include "foundation/db.h"
 #include "foundation/flexgrid.h"
 #include "foundation/mod_language.h"
@@ -30,6 +34,8 @@
 #include <QPdfDocument>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QSet>
+#include <QTest>
 
 namespace kordavin::kotest {
 namespace {
@@ -689,5 +695,88 @@ TEST_P(KoScreenshots, FullSheetGroupSheetDialogAndPopup)
 
 INSTANTIATE_TEST_SUITE_P(Languages, KoScreenshots, ::testing::Values(1, 2));
 
+// ---------------------------------------------------------------- small main window
+
+// Fault: beside the desk in a main window of 640 x 480 and 800 x 600, Tab
+// went round the sheet's side lists alone: Freilose weiter, Druckansicht,
+// Referees anzeigen, Refresh and Beenden never took the keys, so no key
+// reached them; at 640 x 480 the game window opened on a page scrolled to
+// its middle, its title, first player, the result field that had the keys
+// and Speichern/Abbrechen out of view. In both sizes and languages, opened
+// from the desk: the sheet starts at its top left with its heading in view;
+// Tab gives each of its buttons the keys and brings it whole into view, and
+// the space bar presses it; a click on a game opens its game window whole
+// in view, the first result field with the keys; Esc closes the game window
+// and leaves the sheet open, as at full size.
+TEST_F(KoWindow, BesideTheDeskInASmallMainWindowTheSheetAndItsGameWindowShowWhatHasTheKeys)
+{
+    const KoRound r = makeRound({.entrants = 16, .referee = true, .zeitmgm = true});
+    realNames();
+    register_setup_windows();
+    for (const QSize& size : {QSize(640, 480), QSize(800, 600)}) {
+        for (int language : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << size.width() << " x " << size.height() << ", language " << language);
+            sql(QStringLiteral("update a_system set sy_lgidx = ?"), {language});
+            mod_language::LoadGlobalTexts();
+            DemoMDI* main = frame::loadMainWindow();
+            flush();
+            main->showNormal();
+            main->resize(size);
+            test::activate(main);
+            main->item(QStringLiteral("controldesk"))->trigger();
+            flush();
+            ControlDesk* desk = ControlDesk::instance();
+            ASSERT_TRUE(desk);
+            for (const desk::DeskNode& n : desk->tree().nodes)
+                if (n.window == QLatin1String("frmKORaster16") && n.Gruppe == 1)
+                    test::clickItem(desk->orgTree(), desk->item(n.key));
+            test::settle();
+            auto* w = qobject_cast<frmKORaster16*>(WindowRegistry::find(QStringLiteral("frmKORaster16")));
+            ASSERT_TRUE(w);
+            ASSERT_TRUE(w->surface() != w) << "the sheet does not scroll: nothing to try";
+            EXPECT_EQ(w->surface()->pos(), QPoint(0, 0)) << "the sheet opens scrolled";
+            EXPECT_TRUE(wholeInView(w->header()));
+            test::grabToPng(main, QStringLiteral("ko_small_main_%1_%2").arg(size.width()).arg(language));
+
+            QVector<QPushButton*> buttons;
+            for (const char* name : {"but_freilose", "but_print", "but_referee", "but_refresh", "but_ende"})
+                buttons << w->mainButton(QLatin1String(name));
+            const QSet<QPushButton*> reached = tabThrough(buttons);
+            EXPECT_EQ(reached.size(), buttons.size()) << "Tab does not reach every button";
+            if (reached.contains(w->mainButton(QStringLiteral("but_referee")))) {
+                w->mainButton(QStringLiteral("but_referee"))->setFocus(Qt::TabFocusReason);
+                test::hitKey(Qt::Key_Space);
+                EXPECT_TRUE(BracketWindow::showReferees()) << "the space bar does not press the button";
+                test::hitKey(Qt::Key_Space);
+                EXPECT_FALSE(BracketWindow::showReferees());
+            }
+
+            GameBoxWidget* box = w->boxForGame(playableGame(r, 1));
+            ASSERT_TRUE(box);
+            QTest::mouseClick(box->name(1), Qt::LeftButton, {}, box->name(1)->rect().center());
+            test::settle();
+            ASSERT_TRUE(w->dialogGame());
+            EXPECT_TRUE(wholeInView(w->dialog())) << "the game window opens partly out of view";
+            EXPECT_TRUE(w->dialog()->result(1)->hasFocus());
+            EXPECT_TRUE(wholeInView(w->dialog()->saveButton()));
+            test::grabToPng(main, QStringLiteral("ko_small_main_game_%1_%2").arg(size.width()).arg(language));
+            test::hitKey(Qt::Key_Escape);
+            test::settle();
+            EXPECT_FALSE(w->dialogGame());
+            test::hitKey(Qt::Key_Escape);
+            test::settle();
+            EXPECT_TRUE(WindowRegistry::isOpen(QStringLiteral("frmKORaster16")));
+            WindowRegistry::closeAll();
+            flush();
+            main->unload();
+            delete main;
+            flush();
+        }
+    }
+    sql(QStringLiteral("update a_system set sy_lgidx = 1"));
+    mod_language::LoadGlobalTexts();
+}
+
 }  // namespace
 }  // namespace kordavin::kotest
+
