@@ -126,21 +126,24 @@ void ElidingLabel::workOut() const
         return;
     key_ = std::move(now);
     known_ = true;
+    cut_ = false;
     elided_.clear();
     // Only a line of plain text is shortened; any other text is drawn as a
     // label draws it (and its tooltip still follows the rule).
     if (key_.wrap || key_.text.contains(QLatin1Char('\n')) ||
         (key_.format == Qt::AutoText && Qt::mightBeRichText(key_.text)) || !labelTextCut(*this))
         return;
+    cut_ = true;
     align_ = shownAlignment(*this);
     room_ = textRoom(*this, align_);
+    // Where not even "…" fits, nothing is drawn.
     elided_ = fontMetrics().elidedText(key_.text, Qt::ElideRight, room_.width());
 }
 
 void ElidingLabel::paintEvent(QPaintEvent* e)
 {
     workOut();
-    if (elided_.isEmpty()) {
+    if (!cut_) {
         QLabel::paintEvent(e);
         return;
     }

@@ -85,8 +85,9 @@ private:
     void workOut() const;
     mutable Key key_;
     mutable bool known_ = false;
-    mutable QString elided_;  // empty where the label draws its text as any label does
-    mutable QRect room_;      // where the shortened text is drawn
+    mutable bool cut_ = false;  // else the label draws its text as any label does
+    mutable QString elided_;    // what it draws where it is cut
+    mutable QRect room_;        // where the shortened text is drawn
     mutable Qt::Alignment align_;
 };
 
