@@ -2,7 +2,7 @@
 // and saved, the winner forwarded; in a round without stored placings and in
 // one whose final table was written) and refreshing the whole sheet (the
 // queries of boxes, locks and side lists, and the window redrawing its boxes),
-// once on an otherwise empty database and once on one that holds 1,000
+// on an otherwise empty database and on one that holds 1,000 and 10,000
 // played knock-out tournaments.
 #include "bench_support.h"
 
@@ -21,15 +21,16 @@ using kdb::Db;
 
 namespace {
 
-// 1,000 tournaments, each with one knock-out round of 16 players played to
-// its end: entrants, machines, 15 finished games and the final table.
-void addHistory()
+// `tournaments` tournaments, each with one knock-out round of 16 players
+// played to its end: entrants, machines, 15 finished games and the final
+// table.
+void addHistory(int tournaments)
 {
-    Db::transaction([] {
-        const char* const tens = "with recursive t(n) as (select 1 union all select n + 1 from t where n < 1000) ";
-        Db::exec(QStringLiteral("%1insert into Pokalane(Pokalanbezeichnung, aktiv, spielgr, zeitmgm) "
-                                "select 'Turnier ' || n, 0, -1, -1 from t")
-                     .arg(QLatin1String(tens)));
+    Db::transaction([&] {
+        Db::exec("with recursive t(n) as (select 1 union all select n + 1 from t where n < ?) "
+                 "insert into Pokalane(Pokalanbezeichnung, aktiv, spielgr, zeitmgm) "
+                 "select 'Turnier ' || n, 0, -1, -1 from t",
+                 {tournaments});
         Db::exec("insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Modus, referee, startgeld) "
                  "select Pokalanid, 1, 'Hauptrunde', 'KO', -1, 5 from Pokalane where aktiv = 0");
         Db::exec("with recursive p(n) as (select 1 union all select n + 1 from p where n < 16) "
@@ -100,9 +101,9 @@ Measured addMeasuredRound()
 
 Measured g_round;
 
-void prepare(bool history)
+void prepare(int tournaments)
 {
-    if (bench::reopenFor(history, addHistory))
+    if (bench::reopenFor(tournaments, addHistory))
         g_round = addMeasuredRound();
 }
 
@@ -110,7 +111,7 @@ SheetRef sheet() { return {g_round.pokalanId, 1, 1}; }
 
 void BM_SaveGame(benchmark::State& st)
 {
-    prepare(st.range(0) != 0);
+    prepare(int(st.range(0)));
     // The round's placings stored as its final table writes them, or none.
     bench::storePlacings(sheet(), st.range(1) != 0);
     const RoundSettings s = loadRoundSettings(g_round.pokalanId, 1);
@@ -130,7 +131,7 @@ void BM_SaveGame(benchmark::State& st)
 
 void BM_RefreshSheetQueries(benchmark::State& st)
 {
-    prepare(st.range(0) != 0);
+    prepare(int(st.range(0)));
     const RoundSettings s = loadRoundSettings(g_round.pokalanId, 1);
     const SheetKind& kind = sheetKind(SheetKindId::KnockOut16);
     for (auto _ : st) {
@@ -144,16 +145,19 @@ void BM_RefreshSheetQueries(benchmark::State& st)
 
 void BM_RefreshSheetWindow(benchmark::State& st)
 {
-    prepare(st.range(0) != 0);
+    prepare(int(st.range(0)));
     bench::measureBracketRefresh(st, g_round.pokalanId, QStringLiteral("frmKORaster16"), QStringLiteral("Raster - Stadtpokal / Hauptrunde"));
 }
 
 }  // namespace
 
-// Argument 0: the empty database; 1: with 1,000 played tournaments. The
-// saves' second argument: 1 when the round's placings are stored.
-BENCHMARK(BM_SaveGame)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshSheetQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshSheetWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+// The first argument: the played tournaments (0, 1,000, 10,000). The saves'
+// second argument: 1 when the round's placings are stored.
+int main(int argc, char** argv)
+{
+    return bench::runByHistory(argc, argv, [](int n) {
+        benchmark::RegisterBenchmark("BM_SaveGame", BM_SaveGame)->Args({n, 0})->Args({n, 1})->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_RefreshSheetQueries", BM_RefreshSheetQueries)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_RefreshSheetWindow", BM_RefreshSheetWindow)->Arg(n)->Unit(benchmark::kMillisecond);
+    });
+}

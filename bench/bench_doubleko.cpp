@@ -3,8 +3,8 @@
 // queries of boxes, locks and side lists, the placings with ranking points
 // and the coin list, and the window redrawing everything; saving a game with
 // its loser forwarded, on the 16-place sheet and from the first sheet of 32
-// places to the second. Once on an otherwise empty database and once on one
-// that holds 1,000 played double knock-out tournaments.
+// places to the second. On an otherwise empty database and on one that holds
+// 1,000 and 10,000 played double knock-out tournaments.
 #include "bench_support.h"
 
 #include "doubleko/dko_sheet.h"
@@ -26,13 +26,13 @@ using kdb::Db;
 
 namespace {
 
-// 1,000 tournaments, each with one double knock-out round of 16 players
-// played to its end: entrants, machines, the 33 games of the template all
-// finished 3:1, and the final table with points.
-void addHistory()
+// `tournaments` tournaments, each with one double knock-out round of 16
+// players played to its end: entrants, machines, the 33 games of the
+// template all finished 3:1, and the final table with points.
+void addHistory(int tournaments)
 {
-    Db::transaction([] {
-        bench::addPlayedDoubleKoTournaments(16, 1);
+    Db::transaction([&] {
+        bench::addPlayedDoubleKoTournaments(tournaments, 16, 1);
         Db::exec("insert into T_KOSchema(Pokalanid, Rundenid, Gruppe, Spielid, Spielerid1, Nachname1, Spielerid2, "
                  "Nachname2, Games1, Games2, Beginn, Ende, Automatenid, Automat, Spielid_Gewinner, "
                  "Spielid_Verlierer, Tabelle_Gewinner, Tabelle_Verlierer, gameseq, schedule) "
@@ -121,9 +121,9 @@ qint32 addMeasuredRound32()
 qint32 g_pokalan = 0;
 qint32 g_pokalan32 = 0;
 
-void prepare(bool history)
+void prepare(int tournaments)
 {
-    if (bench::reopenFor(history, addHistory)) {
+    if (bench::reopenFor(tournaments, addHistory)) {
         g_pokalan = addMeasuredRound();
         g_pokalan32 = addMeasuredRound32();
     }
@@ -133,7 +133,7 @@ SheetRef sheet() { return {g_pokalan, 1, 1}; }
 
 void BM_DkoSaveGame(benchmark::State& st)
 {
-    prepare(st.range(0) != 0);
+    prepare(int(st.range(0)));
     bench::storePlacings({g_pokalan, 1, 1}, st.range(1) != 0);
     const RoundSettings s = loadRoundSettings(g_pokalan, 1);
     bool slotOne = true;
@@ -146,7 +146,7 @@ void BM_DkoSaveGame(benchmark::State& st)
 
 void BM_DkoRefreshQueries(benchmark::State& st)
 {
-    prepare(st.range(0) != 0);
+    prepare(int(st.range(0)));
     const RoundSettings s = loadRoundSettings(g_pokalan, 1);
     const SheetKind& kind = sheetKind(SheetKindId::DoubleKO16);
     for (auto _ : st) {
@@ -159,7 +159,7 @@ void BM_DkoRefreshQueries(benchmark::State& st)
 
 void BM_DkoRefreshWindow(benchmark::State& st)
 {
-    prepare(st.range(0) != 0);
+    prepare(int(st.range(0)));
     bench::measureBracketRefresh(st, g_pokalan, QStringLiteral("frmDKORaster16_fs"), QStringLiteral("Raster - Stadtpokal / Doppel-KO"));
 }
 
@@ -167,7 +167,7 @@ void BM_DkoRefreshWindow(benchmark::State& st)
 // its loser change places in games 17 and 25 of the second sheet each time.
 void BM_Dko32SaveAcrossSheets(benchmark::State& st)
 {
-    prepare(st.range(0) != 0);
+    prepare(int(st.range(0)));
     bench::storePlacings({g_pokalan32, 1, 21}, st.range(1) != 0);
     const RoundSettings s = loadRoundSettings(g_pokalan32, 1);
     const SheetKind& kind = sheetKind(SheetKindId::DoubleKO32First);
@@ -188,7 +188,7 @@ void BM_Dko32SaveAcrossSheets(benchmark::State& st)
 
 void BM_Dko32RefreshQueries(benchmark::State& st)
 {
-    prepare(st.range(0) != 0);
+    prepare(int(st.range(0)));
     const RoundSettings s = loadRoundSettings(g_pokalan32, 1);
     const SheetKind& kind = sheetKind(SheetKindId::DoubleKO32Second);
     const SheetRef second{g_pokalan32, 1, 20};
@@ -203,23 +203,35 @@ void BM_Dko32RefreshQueries(benchmark::State& st)
     }
 }
 
+void BM_Dko32RefreshFirstWindow(benchmark::State& st)
+{
+    prepare(int(st.range(0)));
+    bench::measureBracketRefresh(st, g_pokalan32, QStringLiteral("frmDKORaster321_fs"),
+                                 QStringLiteral("Raster Spiele 1 - 16 - Stadtpokal 32 / Doppel-KO 32"), 21);
+}
+
 void BM_Dko32RefreshSecondWindow(benchmark::State& st)
 {
-    prepare(st.range(0) != 0);
+    prepare(int(st.range(0)));
     bench::measureBracketRefresh(st, g_pokalan32, QStringLiteral("frmDKORaster322_fs"),
                                  QStringLiteral("Raster Spiele 17 - 65 - Stadtpokal 32 / Doppel-KO 32"), 20);
 }
 
 }  // namespace
 
-// Argument 0: the empty database; 1: with 1,000 played tournaments. The
-// saves' second argument: 1 when the round's placings are stored, as the
-// sheets of a round that charges coin money keep them.
-BENCHMARK(BM_DkoSaveGame)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DkoRefreshQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DkoRefreshWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dko32SaveAcrossSheets)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dko32RefreshQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dko32RefreshSecondWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+// The first argument: the played tournaments (0, 1,000, 10,000). The saves'
+// second argument: 1 when the round's placings are stored, as the sheets of
+// a round that charges coin money keep them.
+int main(int argc, char** argv)
+{
+    return bench::runByHistory(argc, argv, [](int n) {
+        const auto ms = benchmark::kMillisecond;
+        benchmark::RegisterBenchmark("BM_DkoSaveGame", BM_DkoSaveGame)->Args({n, 0})->Args({n, 1})->Unit(ms);
+        benchmark::RegisterBenchmark("BM_DkoRefreshQueries", BM_DkoRefreshQueries)->Arg(n)->Unit(ms);
+        benchmark::RegisterBenchmark("BM_DkoRefreshWindow", BM_DkoRefreshWindow)->Arg(n)->Unit(ms);
+        benchmark::RegisterBenchmark("BM_Dko32SaveAcrossSheets", BM_Dko32SaveAcrossSheets)->Args({n, 0})->Args({n, 1})->Unit(ms);
+        benchmark::RegisterBenchmark("BM_Dko32RefreshQueries", BM_Dko32RefreshQueries)->Arg(n)->Unit(ms);
+        benchmark::RegisterBenchmark("BM_Dko32RefreshFirstWindow", BM_Dko32RefreshFirstWindow)->Arg(n)->Unit(ms);
+        benchmark::RegisterBenchmark("BM_Dko32RefreshSecondWindow", BM_Dko32RefreshSecondWindow)->Arg(n)->Unit(ms);
+    });
+}

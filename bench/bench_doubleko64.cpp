@@ -2,8 +2,8 @@
 // the winners' sheet (81 games) and of the losers' sheet (48 games, with the
 // placings and the coin list), saving a game of the winners' sheet whose
 // loser goes across to the losers' sheet, and printing the winners' sheet
-// onto a PDF page; once on an otherwise empty database and once on one that
-// holds 1,000 played 64-place tournaments.
+// onto a PDF page; on an otherwise empty database and on one that holds
+// 1,000 and 10,000 played 64-place tournaments (the print on the empty one).
 #include "bench_support.h"
 
 #include "foundation/db.h"
@@ -46,13 +46,13 @@ void copySheets(const QString& pokalane, const QString& first, const QString& pl
                      .arg(QLatin1String(sheet), first, played, pokalane));
 }
 
-// 1,000 tournaments, each with one double knock-out round of 64 players
-// played to its end (the games' players stand for the real ones), and the
-// final table with points.
-void addHistory()
+// `tournaments` tournaments, each with one double knock-out round of 64
+// players played to its end (the games' players stand for the real ones),
+// and the final table with points.
+void addHistory(int tournaments)
 {
-    Db::transaction([] {
-        bench::addPlayedDoubleKoTournaments(64, 60);
+    Db::transaction([&] {
+        bench::addPlayedDoubleKoTournaments(tournaments, 64, 60);
         copySheets(QStringLiteral("(select * from Pokalane where aktiv = 0)"),
                    QStringLiteral("100000 + k.Pokalanid * 64"), QStringLiteral("3, 1, '10:00:00', '10:20:00'"));
         Db::exec("update T_KOSchema set Spielerid1 = 100000 + Pokalanid * 64 + 1 + Spielid % 64, Nachname1 = 'Spieler', "
@@ -84,15 +84,15 @@ qint32 addMeasuredRound()
 
 qint32 g_pokalan = 0;
 
-void prepare(bool history)
+void prepare(int tournaments)
 {
-    if (bench::reopenFor(history, addHistory))
+    if (bench::reopenFor(tournaments, addHistory))
         g_pokalan = addMeasuredRound();
 }
 
 void BM_Dko64SaveAcrossTheSheets(benchmark::State& st)
 {
-    prepare(st.range(0) != 0);
+    prepare(int(st.range(0)));
     bench::storePlacings({g_pokalan, 1, 61}, st.range(1) != 0);
     const RoundSettings s = loadRoundSettings(g_pokalan, 1);
     bool slotOne = true;
@@ -106,14 +106,14 @@ void BM_Dko64SaveAcrossTheSheets(benchmark::State& st)
 
 void BM_Dko64RefreshWinnersSheet(benchmark::State& st)
 {
-    prepare(st.range(0) != 0);
+    prepare(int(st.range(0)));
     bench::measureBracketRefresh(st, g_pokalan, QStringLiteral("frmDKORaster641_fs"),
                                  QStringLiteral("Raster Gewinnerseite - Stadtpokal / Doppel-KO"), 61);
 }
 
 void BM_Dko64RefreshLosersSheet(benchmark::State& st)
 {
-    prepare(st.range(0) != 0);
+    prepare(int(st.range(0)));
     bench::measureBracketRefresh(st, g_pokalan, QStringLiteral("frmDKORaster642_fs"),
                                  QStringLiteral("Raster Verliererseite - Stadtpokal / Doppel-KO"), 60);
 }
@@ -124,7 +124,7 @@ void BM_Dko64RefreshLosersSheet(benchmark::State& st)
 // The players bear long double names, which the page shortens.
 void BM_Dko64PrintWinnersSheet(benchmark::State& st)
 {
-    prepare(st.range(0) != 0);
+    prepare(int(st.range(0)));
     for (const char* slot : {"1", "2"})
         Db::exec(QStringLiteral("update T_KOSchema set Nachname%1 = case Spielid % 3 when 0 then "
                                 "'Hohenzollern-Sigmaringen' when 1 then 'Müller-Lüdenscheidt' else "
@@ -171,12 +171,17 @@ void BM_Dko64PrintWinnersSheet(benchmark::State& st)
 
 }  // namespace
 
-// Argument 0: the empty database; 1: with 1,000 played tournaments. The
-// save's second argument: 1 when the round's placings are stored, as the
-// sheets of a round that charges coin money keep them.
-BENCHMARK(BM_Dko64SaveAcrossTheSheets)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dko64RefreshWinnersSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dko64RefreshLosersSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dko64PrintWinnersSheet)->Arg(0)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+// The first argument: the played tournaments (0, 1,000, 10,000). The save's
+// second argument: 1 when the round's placings are stored, as the sheets of
+// a round that charges coin money keep them.
+int main(int argc, char** argv)
+{
+    return bench::runByHistory(argc, argv, [](int n) {
+        const auto ms = benchmark::kMillisecond;
+        benchmark::RegisterBenchmark("BM_Dko64SaveAcrossTheSheets", BM_Dko64SaveAcrossTheSheets)->Args({n, 0})->Args({n, 1})->Unit(ms);
+        benchmark::RegisterBenchmark("BM_Dko64RefreshWinnersSheet", BM_Dko64RefreshWinnersSheet)->Arg(n)->Unit(ms);
+        benchmark::RegisterBenchmark("BM_Dko64RefreshLosersSheet", BM_Dko64RefreshLosersSheet)->Arg(n)->Unit(ms);
+        if (n == 0)
+            benchmark::RegisterBenchmark("BM_Dko64PrintWinnersSheet", BM_Dko64PrintWinnersSheet)->Arg(n)->Unit(ms);
+    });
+}

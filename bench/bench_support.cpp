@@ -103,20 +103,32 @@ std::unique_ptr<QTemporaryDir> openFreshDatabase()
     return dir;
 }
 
-bool reopenFor(bool history, const std::function<void()>& addHistory)
+bool reopenFor(int tournaments, const std::function<void(int)>& addHistory)
 {
     static std::unique_ptr<QTemporaryDir> dir;
-    static bool withHistory = false;
-    if (dir && withHistory == history)
+    static int history = 0;
+    if (dir && history == tournaments)
         return false;
     WindowRegistry::closeAll();
     dir = openFreshDatabase();
     register_knockout_windows();
     register_doubleko_windows();
-    if (history)
-        addHistory();
-    withHistory = history;
+    if (tournaments > 0)
+        addHistory(tournaments);
+    history = tournaments;
     return true;
+}
+
+int runByHistory(int argc, char** argv, const std::function<void(int)>& registerFor)
+{
+    for (int tournaments : kHistories)
+        registerFor(tournaments);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 qint32 addDoubleKoRound(int entrants, int machines)
@@ -148,12 +160,13 @@ qint32 addDoubleKoRound(int entrants, int machines)
     return pokalanId;
 }
 
-void addPlayedDoubleKoTournaments(int entrants, int tableSheet)
+void addPlayedDoubleKoTournaments(int tournaments, int entrants, int tableSheet)
 {
     using kdb::Db;
-    Db::exec("with recursive t(n) as (select 1 union all select n + 1 from t where n < 1000) "
+    Db::exec("with recursive t(n) as (select 1 union all select n + 1 from t where n < ?) "
              "insert into Pokalane(Pokalanbezeichnung, aktiv, spielgr, zeitmgm) "
-             "select 'Turnier ' || n, 0, -1, -1 from t");
+             "select 'Turnier ' || n, 0, -1, -1 from t",
+             {tournaments});
     Db::exec("insert into Pokalanrunden(Pokalanid, Rundenid, Rundenbezeichnung, Modus, referee, startgeld, "
              "ewspiele, ewbetrag) select Pokalanid, 1, 'Doppel-KO', 'DKO', -1, 5, 3, 1.5 from Pokalane "
              "where aktiv = 0");

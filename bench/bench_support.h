@@ -45,10 +45,19 @@ std::unique_ptr<QTemporaryDir> openFreshDatabase();
 
 // The database a benchmark measures on, kept for the benchmarks that
 // follow: opened afresh (all windows closed, the bracket windows registered
-// and, with `history`, the played tournaments `addHistory` writes) when the
-// database of the other kind is open or none is. True when it was opened:
-// the caller then adds the round it measures.
-bool reopenFor(bool history, const std::function<void()>& addHistory);
+// and, for a history, `addHistory` called with its number of played
+// tournaments) when one of another history is open or none is. True when it
+// was opened: the caller then adds the round it measures.
+bool reopenFor(int tournaments, const std::function<void(int)>& addHistory);
+
+// The histories the sheets' benchmarks measure on: none, 1,000 and 10,000
+// played tournaments.
+inline constexpr int kHistories[] = {0, 1000, 10000};
+
+// Registers the benchmarks of every history (`registerFor` called with each
+// number of played tournaments, the smallest first, so that each history is
+// written once) and runs those the command line asks for.
+int runByHistory(int argc, char** argv, const std::function<void(int)>& registerFor);
 
 // A tournament with one double knock-out round of `entrants` players as the
 // benchmarks measure it: referees from all rounds, a start fee that player 5
@@ -56,11 +65,11 @@ bool reopenFor(bool history, const std::function<void()>& addHistory);
 // machines of the round. Returns the tournament; its games are the caller's.
 qint32 addDoubleKoRound(int entrants, int machines);
 
-// 1,000 finished tournaments (not active), each with one double knock-out
-// round of `entrants` players, four machines and a final table with points
-// written by sheet `tableSheet`; their games are the caller's. Runs inside
-// the caller's transaction.
-void addPlayedDoubleKoTournaments(int entrants, int tableSheet);
+// `tournaments` finished tournaments (not active), each with one double
+// knock-out round of `entrants` players, four machines and a final table with
+// points written by sheet `tableSheet`; their games are the caller's. Runs
+// inside the caller's transaction.
+void addPlayedDoubleKoTournaments(int tournaments, int entrants, int tableSheet);
 
 // The round of `sheet` keeps its placings (written as its final table writes
 // them when it opens), or keeps none.

@@ -8,6 +8,8 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace kordavin {
 
 QString CellTipsDelegate::wholeText(const QModelIndex& index) const
@@ -49,58 +51,105 @@ void keepCellTips(QAbstractItemView* view)
         view->setItemDelegate(new CellTipsDelegate(view));
 }
 
+namespace {
+
+// The room a label gives a line of its text, as QLabel places it: its
+// contents less its margin and, at the side it is aligned to, its indent (a
+// framed label without an indent of its own indents by half an "x").
+QRect textRoom(const QLabel& l, Qt::Alignment align)
+{
+    const int m = l.margin();
+    int in = l.indent();
+    if (in < 0 && l.frameWidth() > 0)
+        in = l.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - m;
+    QRect room = l.contentsRect().adjusted(m, m, -m, -m);
+    if (in > 0) {
+        if (align & Qt::AlignLeft)
+            room.setLeft(room.left() + in);
+        else if (align & Qt::AlignRight)
+            room.setRight(room.right() - in);
+    }
+    return room;
+}
+
+Qt::Alignment shownAlignment(const QLabel& l)
+{
+    return QStyle::visualAlignment(l.layoutDirection(), l.alignment());
+}
+
+// Whether a line placed in `room` is seen whole: it fits by its advance, or
+// its ink lies inside the room but for a glyph's last pixel column.
+bool lineCut(const QLabel& l, const QString& line, const QRect& room, Qt::Alignment align)
+{
+    const QFontMetrics fm = l.fontMetrics();
+    const int advance = fm.horizontalAdvance(line);
+    if (advance <= room.width())
+        return false;
+    const int at = QStyle::alignedRect(l.layoutDirection(), align, QSize(advance, room.height()), room).left();
+    const QRect ink = fm.tightBoundingRect(line).translated(at, 0);
+    return ink.left() < room.left() - 1 || ink.right() > room.right() + 1;
+}
+
+}  // namespace
+
+bool labelTextCut(const QLabel& l)
+{
+    if (l.text().trimmed().isEmpty() || !l.pixmap().isNull() || l.textFormat() == Qt::RichText)
+        return false;
+    if (l.wordWrap())
+        return l.heightForWidth(l.width()) > l.height();
+    const Qt::Alignment align = shownAlignment(l);
+    const QRect room = textRoom(l, align);
+    const QStringList lines = l.text().split(QLatin1Char('\n'));
+    return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return lineCut(l, line, room, align); });
+}
+
 bool showCutLabelTip(QWidget* window, QHelpEvent* e)
 {
     auto* l = qobject_cast<QLabel*>(window->childAt(e->pos()));
-    if (!l || !l->toolTip().isEmpty() || l->text().trimmed().isEmpty() || !l->pixmap().isNull() ||
-        l->textFormat() == Qt::RichText)
-        return false;
-    const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
-    bool cut = false;
-    if (l->wordWrap()) {
-        cut = l->heightForWidth(l->width()) > l->height();
-    } else {
-        for (const QString& line : l->text().split(QLatin1Char('\n')))
-            cut = cut || l->fontMetrics().horizontalAdvance(line) > room.width() - qMax(0, l->indent());
-    }
-    if (!cut)
+    if (!l || !l->toolTip().isEmpty() || !labelTextCut(*l))
         return false;
     QToolTip::showText(e->globalPos(), l->text(), l);
     return true;
 }
 
+ElidingLabel::Key ElidingLabel::keyNow() const
+{
+    return {text(),     font(),        contentsRect(), margin(),   indent(),    frameWidth(),
+            alignment(), textFormat(), layoutDirection(), wordWrap(), !pixmap().isNull()};
+}
+
+void ElidingLabel::workOut() const
+{
+    Key now = keyNow();
+    if (known_ && now == key_)
+        return;
+    key_ = std::move(now);
+    known_ = true;
+    cut_ = false;
+    elided_.clear();
+    // Only a line of plain text is shortened; any other text is drawn as a
+    // label draws it (and its tooltip still follows the rule).
+    if (key_.wrap || key_.text.contains(QLatin1Char('\n')) ||
+        (key_.format == Qt::AutoText && Qt::mightBeRichText(key_.text)) || !labelTextCut(*this))
+        return;
+    cut_ = true;
+    align_ = shownAlignment(*this);
+    room_ = textRoom(*this, align_);
+    // Where not even "…" fits, nothing is drawn.
+    elided_ = fontMetrics().elidedText(key_.text, Qt::ElideRight, room_.width());
+}
+
 void ElidingLabel::paintEvent(QPaintEvent* e)
 {
-    const QString whole = text();
-    // The room a label gives its text: its contents less margin and indent
-    // (a label with a frame and no indent of its own indents by half an x).
-    const int in =
-        indent() >= 0 ? indent() : (frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0);
-    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
-    QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    if (align & Qt::AlignLeft)
-        room.setLeft(room.left() + in);
-    else if (align & Qt::AlignRight)
-        room.setRight(room.right() - in);
-    const bool rich = textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(whole));
-    if (whole.isEmpty() || wordWrap() || rich || !pixmap().isNull() || whole.contains(QLatin1Char('\n'))) {
-        QLabel::paintEvent(e);
-        return;
-    }
-    // Whole where its ink, placed as the label places it, lies inside the
-    // room: a glyph's last pixel column past the edge still reads whole.
-    const QFontMetrics fm = fontMetrics();
-    const int advance = fm.horizontalAdvance(whole);
-    const int at = QStyle::alignedRect(layoutDirection(), align, QSize(advance, room.height()), room).left();
-    const QRect ink = fm.tightBoundingRect(whole).translated(at, 0);
-    if (advance <= room.width() || (ink.left() >= room.left() - 1 && ink.right() <= room.right() + 1)) {
+    workOut();
+    if (!cut_) {
         QLabel::paintEvent(e);
         return;
     }
     QPainter p(this);
     drawFrame(&p);
-    style()->drawItemText(&p, room, int(align), palette(), isEnabled(),
-                          fm.elidedText(whole, Qt::ElideRight, room.width()), foregroundRole());
+    style()->drawItemText(&p, room_, int(align_), palette(), isEnabled(), elided_, foregroundRole());
 }
 
 }  // namespace kordavin

@@ -35,17 +35,27 @@ public:
 // Gives an item view that is no FlexGrid the delegate of the rule.
 void keepCellTips(QAbstractItemView* view);
 
+// Whether a label shows its text shorter than it is: a line of it placed
+// in the label's room (its contents less margin and indent; a framed label
+// without an indent of its own indents by half an "x", as QLabel does) whose
+// ink reaches past that room by more than a glyph's last pixel column, or,
+// word-wrapped, more lines than the label has room for. An empty text, rich
+// text and a picture are never cut. The one rule of the "…" an ElidingLabel
+// draws and of the tooltip showCutLabelTip gives.
+bool labelTextCut(const QLabel& label);
+
 // The same rule for the labels of a window: a label under the resting mouse
-// in `window` (`e`, which no control took) that shows its text shorter than
-// it is (a line wider than the label, or more lines than it has room for)
-// and has no tooltip of its own shows its whole text as its tooltip. False
-// where there is no such label.
+// in `window` (`e`, which no control took) whose text is cut (labelTextCut)
+// and that has no tooltip of its own shows its whole text as its tooltip.
+// False where there is no such label.
 bool showCutLabelTip(QWidget* window, QHelpEvent* e);
 
-// A label of one line that, narrower than its text, shows the text's start
+// A label of one line that, cut (labelTextCut), shows the text's start
 // ending in "…" instead of cutting it at its edge; its text stays whole (and
-// is the tooltip showCutLabelTip gives it). Where the text fits it is drawn
-// as any label draws it.
+// is the tooltip showCutLabelTip gives it). Where the text is not cut it is
+// drawn as any label draws it. What it shows is worked out once for its
+// text, room, font and alignment, not at every paint: a sheet repaints its
+// many labels at every refresh.
 class ElidingLabel : public QLabel {
     Q_OBJECT
 public:
@@ -53,6 +63,32 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+
+private:
+    // What the shown text was worked out for; any difference works it out anew.
+    struct Key {
+        QString text;
+        QFont font;
+        QRect contents;
+        int margin = 0;
+        int indent = 0;
+        int frame = 0;
+        Qt::Alignment align;
+        Qt::TextFormat format = Qt::AutoText;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool wrap = false;
+        bool picture = false;
+        bool operator==(const Key&) const = default;
+    };
+    Key keyNow() const;
+    // Works out what it shows where its text, room, font or alignment changed.
+    void workOut() const;
+    mutable Key key_;
+    mutable bool known_ = false;
+    mutable bool cut_ = false;  // else the label draws its text as any label does
+    mutable QString elided_;    // what it draws where it is cut
+    mutable QRect room_;        // where the shortened text is drawn
+    mutable Qt::Alignment align_;
 };
 
 }  // namespace kordavin

@@ -684,16 +684,19 @@ bool BracketWindow::Refresh()
     adjustView(view_);
     const QString now = Clock::timeText();
     QVector<bool> held(sheetBoxes_.boxes.size(), false);
-    for (GameBoxWidget* b : sheetBoxes_.boxes)
-        b->hide();
+    QVector<bool> shown(sheetBoxes_.boxes.size(), false);
     for (const GameBox& data : view_.boxes) {
         const int i = sheetBoxes_.byGame.value(data.game.spielid, -1);
         if (i < 0)
             continue;
         held[i] = true;
         sheetBoxes_.boxes[i]->apply(data, g_showReferees, settings_.zeitmgm, now);
-        sheetBoxes_.boxes[i]->setVisible(!data.hidden);
+        shown[i] = !data.hidden;
     }
+    // Each box is shown or hidden once: a box hidden and shown again is
+    // drawn anew whole, every box at every refresh.
+    for (qsizetype i = 0; i < sheetBoxes_.boxes.size(); ++i)
+        sheetBoxes_.boxes[i]->setVisible(shown[i]);
     showNotes(layout_, sheetBoxes_, held, view_.lastSpielid);
     fitSheetNames(sheetBoxes_.boxes, scale_);
     showSideLists();
@@ -709,7 +712,9 @@ bool BracketWindow::Refresh()
         fitToArea();
     if (dialog_->isVisible())
         dialog_->raise();
-    update();
+    // The sheet's lines are drawn anew where they stand: on the page, when
+    // the window shows its parts on one, whose scroll bars stay as they are.
+    surface()->update();
     return true;
 }
 
