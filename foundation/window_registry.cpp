@@ -4,6 +4,8 @@
 #include "db.h"
 #include "window_page_internal.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHelpEvent>
@@ -148,6 +150,27 @@ bool KWindow::handOver()
     return false;
 }
 
+namespace {
+
+// Every button of a window is reached by Tab, so that a person working by
+// keys can use it (and a window that scrolls brings it into view when it
+// gets the keys). A button that takes no focus from a click keeps it so: a
+// click on it leaves the keys where they were.
+void reachButtonsByTab(QWidget* window)
+{
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (b->focusPolicy() & Qt::TabFocus || b->window() != window->window())
+            continue;
+        bool inList = false;
+        for (QWidget* p = b->parentWidget(); p && p != window && !inList; p = p->parentWidget())
+            inList = qobject_cast<QAbstractItemView*>(p) != nullptr;
+        if (!inList)
+            b->setFocusPolicy(Qt::FocusPolicy(b->focusPolicy() | Qt::TabFocus));
+    }
+}
+
+}  // namespace
+
 bool KWindow::event(QEvent* e)
 {
     // Only a resize or the showing lays the page out (any other event may
@@ -159,6 +182,8 @@ bool KWindow::event(QEvent* e)
     if (e->type() != QEvent::Resize && e->type() != QEvent::Show)
         return QWidget::event(e);
     const bool handled = QWidget::event(e);
+    if (e->type() == QEvent::Show)
+        reachButtonsByTab(this);
     if (page_)
         page_->refitAfter(e);
     return handled;
