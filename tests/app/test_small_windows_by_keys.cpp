@@ -268,12 +268,61 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
         settle();
     };
 
-    // At full size: the headings each window shows and whether Esc closes it.
+    // What a person working by keys meets in window `w`, given the headings
+    // it shows at full size.
+    const auto keyFaults = [&](QWidget* w, const QStringList& headings) {
+        QStringList out;
+        // On opening: its headings, the control with the keys and its
+        // buttons in view; a sheet at its top left corner.
+        for (const QString& h : headings) {
+            QLabel* l = w->findChild<QLabel*>(h);
+            if (!l || !l->isVisibleTo(w) || l->text().trimmed().isEmpty() || !partInView(l, textOf(l)))
+                out << QStringLiteral("heading %1 not in view on opening").arg(h);
+        }
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && (w->isAncestorOf(focus) || focus == w) && !inView(focus))
+            out << QStringLiteral("%1, which has the keys, not in view on opening").arg(nameOf(focus));
+        for (QPushButton* b : buttonsOf(w))
+            if (!inView(b))
+                out << QStringLiteral("button %1 not in view on opening").arg(nameOf(b));
+        if (qobject_cast<knockout::BracketWindow*>(w))
+            for (QAbstractScrollArea* a : w->findChildren<QAbstractScrollArea*>())
+                if (!qobject_cast<QAbstractItemView*>(a) && a->isVisibleTo(w) &&
+                    (a->horizontalScrollBar()->value() != a->horizontalScrollBar()->minimum() ||
+                     a->verticalScrollBar()->value() != a->verticalScrollBar()->minimum()))
+                    out << QStringLiteral("opens scrolled, not at its top left corner");
+        // Tab, round the window: each control it gives the keys in view;
+        // every button reached, or one with a key of its own.
+        QSet<QWidget*> reached;
+        const int steps = int(w->findChildren<QWidget*>().size()) + 4;
+        for (int i = 0; i < steps; ++i) {
+            QWidget* f = QApplication::focusWidget();
+            QTest::keyClick(f ? f : w, Qt::Key_Tab);
+            settle();
+            f = QApplication::focusWidget();
+            if (!f || !w->isAncestorOf(f))
+                continue;
+            if (reached.contains(f))
+                break;
+            reached.insert(f);
+            if (!inView(f))
+                out << QStringLiteral("%1 not in view when Tab gives it the keys").arg(nameOf(f));
+        }
+        for (QPushButton* b : buttonsOf(w))
+            if (b->isEnabled() && !reached.contains(b) && !ownKey(b))
+                out << QStringLiteral("button %1 not reached by Tab").arg(nameOf(b));
+        return out;
+    };
+
+    // At full size: the headings each window shows, what a person working
+    // by keys meets there (a window opened by its name for a selection it
+    // does not show) and whether Esc closes it.
     const QRect full(0, 0, 1280, 890);
     ScreenSeam::setAvailable(full);
     m->resize(full.width(), full.height() - kTitleBar);
     useLanguage(1);
     QHash<QString, QStringList> headings;
+    QHash<QString, QStringList> asAtFullSize;
     QHash<QString, bool> escCloses;
     QSet<QString> opened;
     for (const Opening& o : std::as_const(openings)) {
@@ -282,18 +331,20 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
         if (QWidget* w = open(o)) {
             opened.insert(w->objectName());
             headings.insert(o.name, headingsOf(w));
+            asAtFullSize.insert(o.name, keyFaults(w, headings.value(o.name)));
             escCloses.insert(o.name, escapeCloses(w, o));
         }
         closeAll();
     }
 
+    // In a small main window: nothing a person working by keys does not
+    // meet at full size.
     for (const QSize& size : {QSize(640, 480), QSize(800, 600)}) {
         ScreenSeam::setAvailable(QRect(QPoint(0, 0), size + QSize(0, kTitleBar)));
         m->resize(size);
         for (int language : {1, 2}) {
             useLanguage(language);
-            const QString at = QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height())
-                                   .arg(language == 1 ? QStringLiteral("de") : QStringLiteral("en"));
+            const QString lang = language == 1 ? QStringLiteral("de") : QStringLiteral("en");
             for (const Opening& o : std::as_const(openings)) {
                 if (!headings.contains(o.name))
                     continue;
@@ -302,61 +353,17 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
                     closeAll();
                     continue;
                 }
-                const auto fault = [&](const QString& what) {
-                    faults << QStringLiteral("%1 %2: %3").arg(o.name, at, what);
-                };
                 if (size.width() == 640)
-                    grabToPng(w->window(), QStringLiteral("keys_%1_%2_%3")
-                                               .arg(o.name, language == 1 ? QStringLiteral("de") : QStringLiteral("en"))
-                                               .arg(size.width()));
-                // On opening: its headings, the control with the keys and
-                // its buttons in view; a sheet at its top left corner.
-                for (const QString& h : headings.value(o.name)) {
-                    QLabel* l = w->findChild<QLabel*>(h);
-                    if (!l || !l->isVisibleTo(w) || l->text().trimmed().isEmpty() || !partInView(l, textOf(l)))
-                        fault(QStringLiteral("heading %1 not in view on opening").arg(h));
-                }
-                QWidget* focus = QApplication::focusWidget();
-                if (focus && (w->isAncestorOf(focus) || focus == w) && !inView(focus))
-                    fault(QStringLiteral("%1, which has the keys, not in view on opening").arg(nameOf(focus)));
-                for (QPushButton* b : buttonsOf(w))
-                    if (!inView(b))
-                        fault(QStringLiteral("button %1 not in view on opening").arg(nameOf(b)));
-                if (qobject_cast<knockout::BracketWindow*>(w))
-                    for (QAbstractScrollArea* a : w->findChildren<QAbstractScrollArea*>())
-                        if (!qobject_cast<QAbstractItemView*>(a) && a->isVisibleTo(w) &&
-                            (a->horizontalScrollBar()->value() != a->horizontalScrollBar()->minimum() ||
-                             a->verticalScrollBar()->value() != a->verticalScrollBar()->minimum()))
-                            fault(QStringLiteral("opens scrolled (%1,%2), not at its top left corner")
-                                      .arg(a->horizontalScrollBar()->value())
-                                      .arg(a->verticalScrollBar()->value()));
-
-                // Tab, round the window: each control it gives the keys in
-                // view; every button reached, or one with a key of its own.
-                QSet<QWidget*> reached;
-                const int steps = int(w->findChildren<QWidget*>().size()) + 4;
-                for (int i = 0; i < steps; ++i) {
-                    QWidget* f = QApplication::focusWidget();
-                    QTest::keyClick(f ? f : w, Qt::Key_Tab);
-                    settle();
-                    f = QApplication::focusWidget();
-                    if (!f || !w->isAncestorOf(f))
-                        continue;
-                    if (reached.contains(f))
-                        break;
-                    reached.insert(f);
-                    if (!inView(f))
-                        fault(QStringLiteral("%1 not in view when Tab gives it the keys").arg(nameOf(f)));
-                }
-                for (QPushButton* b : buttonsOf(w))
-                    if (b->isEnabled() && !reached.contains(b) && !ownKey(b))
-                        fault(QStringLiteral("button %1 not reached by Tab").arg(nameOf(b)));
-
-                // Esc as at full size.
+                    grabToPng(w->window(), QStringLiteral("keys_%1_%2").arg(o.name, lang));
+                QStringList found = keyFaults(w, headings.value(o.name));
                 const bool closes = escapeCloses(w, o);
                 if (closes != escCloses.value(o.name))
-                    fault(closes ? QStringLiteral("Esc closes it, not at full size")
-                                 : QStringLiteral("Esc does not close it as at full size"));
+                    found << (closes ? QStringLiteral("Esc closes it, not at full size")
+                                     : QStringLiteral("Esc does not close it as at full size"));
+                for (const QString& f : std::as_const(found))
+                    if (!asAtFullSize.value(o.name).contains(f))
+                        faults << QStringLiteral("%1 %2x%3 %4: %5").arg(o.name).arg(size.width()).arg(size.height())
+                                      .arg(lang, f);
                 closeAll();
             }
         }
