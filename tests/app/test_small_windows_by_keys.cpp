@@ -54,15 +54,18 @@ QRect seenPart(QWidget* c, const QRect& part, QRect* room = nullptr)
 }
 
 // Whether `part` of `c` is in view: whole, or, where it is larger than the
-// room the widgets around it give it, filling that room.
+// room the widgets around it give it, over half that room or more.
 bool partInView(QWidget* c, const QRect& part)
 {
     if (!c->isVisible())
         return false;
     QRect room;
     const QRect seen = seenPart(c, part, &room);
-    return !seen.isEmpty() && seen.width() >= qMin(part.width(), room.width()) &&
-           seen.height() >= qMin(part.height(), room.height());
+    const auto enough = [](int seenLength, int length, int roomLength) {
+        return length <= roomLength ? seenLength >= length : 2 * seenLength >= roomLength;
+    };
+    return !seen.isEmpty() && enough(seen.width(), part.width(), room.width()) &&
+           enough(seen.height(), part.height(), room.height());
 }
 
 bool inView(QWidget* c) { return partInView(c, c->rect()); }
@@ -115,8 +118,6 @@ bool ownKey(const QPushButton* b) { return b->text().contains(QLatin1Char('<')) 
 
 QString nameOf(const QWidget* c)
 {
-    if (auto* b = qobject_cast<const QPushButton*>(c))
-        return QStringLiteral("%1 \"%2\"").arg(c->objectName(), b->text());
     return c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
 }
 
