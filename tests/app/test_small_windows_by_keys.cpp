@@ -121,6 +121,13 @@ QString nameOf(const QWidget* c)
     return c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
 }
 
+// The window of the work area that lies on top (the one opened last).
+QWidget* topWindow()
+{
+    const QList<QMdiSubWindow*> stack = frame::mainWindow()->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    return stack.isEmpty() ? nullptr : stack.last()->widget();
+}
+
 // A window's way of being opened, as a person opens it.
 struct Opening {
     QString name;  // the window's name
@@ -169,14 +176,13 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
             openings.append({item, [item]() -> QWidget* {
                                  frame::mainWindow()->item(item)->trigger();
                                  settle();
-                                 QMdiSubWindow* sub = frame::mainWindow()->mdiArea()->activeSubWindow();
-                                 return sub ? sub->widget() : nullptr;
+                                 return topWindow();
                              }});
         }
     for (const QString& deskItem : {QStringLiteral("controldesk"), QStringLiteral("rlanzeige")}) {
         m->item(deskItem)->trigger();
         settle();
-        auto* desk = qobject_cast<ControlDesk*>(m->mdiArea()->activeSubWindow()->widget());
+        auto* desk = qobject_cast<ControlDesk*>(topWindow());
         ASSERT_TRUE(desk) << deskItem.toStdString();
         named.insert(desk->objectName());
         for (const desk::DeskNode& n : desk->tree().nodes) {
@@ -187,7 +193,7 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
             const auto open = [deskItem, key, window]() -> QWidget* {
                 frame::mainWindow()->item(deskItem)->trigger();
                 settle();
-                auto* d = qobject_cast<ControlDesk*>(frame::mainWindow()->mdiArea()->activeSubWindow()->widget());
+                auto* d = qobject_cast<ControlDesk*>(topWindow());
                 if (!d)
                     return nullptr;
                 d->clickNode(key);
