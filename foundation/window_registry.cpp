@@ -4,12 +4,12 @@
 #include "db.h"
 #include "window_page_internal.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTimer>
 
 namespace kordavin {
@@ -152,13 +152,14 @@ bool KWindow::handOver()
 
 namespace {
 
-// Every button of a window is reached by Tab, so that a person working by
-// keys can use it (and a window that scrolls brings it into view when it
+// Every push button of a window is reached by Tab, so that a person working
+// by keys can use it (and a window that scrolls brings it into view when it
 // gets the keys). A button that takes no focus from a click keeps it so: a
-// click on it leaves the keys where they were.
+// click on it leaves the keys where they were. (Option buttons keep theirs:
+// Tab reaches the one chosen of a group.)
 void reachButtonsByTab(QWidget* window)
 {
-    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
         if (b->focusPolicy() & Qt::TabFocus || b->window() != window->window())
             continue;
         bool inList = false;
