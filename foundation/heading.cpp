@@ -1,6 +1,5 @@
 #include "heading.h"
 
-#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -15,14 +14,6 @@ namespace {
 
 constexpr double kSmallestPoints = 8.0;
 
-// The view of the scroll area `page` stands in as the page it scrolls, or null.
-QWidget* viewOf(const QWidget* page)
-{
-    QWidget* view = page->parentWidget();
-    auto* area = view ? qobject_cast<QAbstractScrollArea*>(view->parentWidget()) : nullptr;
-    return area && area->viewport() == view ? view : nullptr;
-}
-
 class HeadingFit : public QObject {
 public:
     explicit HeadingFit(QLabel* heading)
@@ -30,7 +21,8 @@ public:
     {
         heading->setAttribute(Qt::WA_TransparentForMouseEvents);
         heading->installEventFilter(this);
-        watchRoom();
+        if (heading->parentWidget())
+            heading->parentWidget()->installEventFilter(this);
         fit();
     }
 
@@ -55,7 +47,7 @@ protected:
         case QEvent::ToolTip:
             // The heading lets the mouse through to the window below it: the
             // window's resting mouse shows the heading's tooltip, where it has one.
-            if (watched == heading_->parentWidget() && !heading_->toolTip().isEmpty() && heading_->isVisible()) {
+            if (watched != heading_ && !heading_->toolTip().isEmpty() && heading_->isVisible()) {
                 auto* help = static_cast<QHelpEvent*>(e);
                 if (heading_->geometry().contains(help->pos())) {
                     QToolTip::showText(help->globalPos(), heading_->toolTip(), heading_);
@@ -66,8 +58,8 @@ protected:
         case QEvent::ParentChange:
             // The heading moved onto a page that scrolls: its room is the
             // page's from now on.
-            if (watched == heading_)
-                watchRoom();
+            if (watched == heading_ && heading_->parentWidget())
+                heading_->parentWidget()->installEventFilter(this);
             break;
         case QEvent::Resize:
         case QEvent::Show:
@@ -84,18 +76,6 @@ protected:
     }
 
 private:
-    // The heading's parent, and the view it is seen through where it is a
-    // page that scrolls: their sizes give the heading its room.
-    void watchRoom()
-    {
-        QWidget* parent = heading_->parentWidget();
-        if (!parent)
-            return;
-        parent->installEventFilter(this);
-        if (QWidget* view = viewOf(parent))
-            view->installEventFilter(this);
-    }
-
     // The room to the right: up to the nearest control beside the heading,
     // else up to the window's edge; never less than designed, unless the
     // window is narrower than that (then up to its edge).
@@ -105,12 +85,7 @@ private:
         if (!parent)
             return width_;
         const int margin = heading_->x() > 0 ? qMin(heading_->x(), 8) : 8;
-        // On a page that scrolls, the room is what its view shows of it:
-        // the heading is read where the window opens, not scrolled to.
-        int seen = parent->width();
-        if (QWidget* view = viewOf(parent))
-            seen = qMin(seen, view->width());
-        int right = seen - margin;
+        int right = parent->width() - margin;
         const QRect band = heading_->geometry();
         for (QObject* o : parent->children()) {
             auto* w = qobject_cast<QWidget*>(o);
@@ -120,7 +95,7 @@ private:
             if (g.left() > band.left() && g.top() < band.bottom() && g.bottom() > band.top())
                 right = qMin(right, g.left() - 4);
         }
-        const int edge = seen - margin - heading_->x();
+        const int edge = parent->width() - margin - heading_->x();
         return qMax(qMax(1, qMin(width_, edge)), right - heading_->x());
     }
 

@@ -190,6 +190,31 @@ bool KWindow::event(QEvent* e)
     return handled;
 }
 
+bool KWindow::focusNextPrevChild(bool next)
+{
+    // The window's controls that Tab gives the keys, in the focus chain's
+    // order. Where the chain runs past the main window on its way round
+    // (a page made before the window stood in the work area comes last), Qt
+    // would not go round: the window goes round itself.
+    QList<QWidget*> ring;
+    QWidget* top = window();
+    for (QWidget* w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && w->window() == top && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+            w->isVisibleTo(this) && w->isEnabled())
+            ring << w;
+    QWidget* focus = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < ring.size() && at < 0; ++i)
+        if (ring[i] == focus || ring[i]->isAncestorOf(focus))
+            at = i;
+    if (ring.isEmpty() || !focus || (at < 0 && focus != this && !isAncestorOf(focus)))
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype n = ring.size();
+    const qsizetype to = at < 0 ? (next ? 0 : n - 1) : ((next ? at + 1 : at - 1) % n + n) % n;
+    ring[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void KWindow::growTo(const QSize& content)
 {
     QWidget* frame = outer(this);

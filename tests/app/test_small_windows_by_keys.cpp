@@ -144,12 +144,12 @@ using namespace kordavin;
 using namespace kordavin::test;
 using namespace kordavin::test::by_keys;
 
-// Fault: at 640 x 480 the group draw showed no heading (a blank band above
-// its red warning) and "Auslosung starten" was reached only by the wheel (Tab
-// went between "Anzahl Gruppen" and "Berechnen", at 800 x 600 too); Esc did
-// not close the ranking list; the game window opened scrolled to its middle,
-// its heading, score field and buttons out of view; the knock-out sheet
-// opened scrolled to its right and Tab never brought its buttons into view.
+// Fault: at 640 x 480 "Auslosung starten" of the group draw was reached
+// only by the wheel (Tab went between "Anzahl Gruppen" and "Berechnen", at
+// 800 x 600 too), as were the buttons of the result pages, the score sheets
+// and the bracket sheets; the buttons of the master data lists, the ranking
+// lists and the score sheets lay out of view, beside lists wider than the
+// window.
 // In a main window of 640 x 480 and of 800 x 600, in German and in English,
 // every window opens with its headings (those it shows at full size), the
 // control that has the keys and its buttons in view, a bracket sheet at its
@@ -321,9 +321,9 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
         return out;
     };
 
-    // At full size: the headings each window shows, what a person working
-    // by keys meets there (a window opened by its name for a selection it
-    // does not show) and whether Esc closes it.
+    // At full size: the headings each window shows, what it shows out of
+    // view there (a window opened by its name for a selection it does not
+    // show) and whether Esc closes it.
     const QRect full(0, 0, 1280, 890);
     ScreenSeam::setAvailable(full);
     m->resize(full.width(), full.height() - kTitleBar);
@@ -367,8 +367,10 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
                 if (closes != escCloses.value(o.name))
                     found << (closes ? QStringLiteral("Esc closes it, not at full size")
                                      : QStringLiteral("Esc does not close it as at full size"));
+                // A button Tab does not reach is a fault at any size; what
+                // is out of view is one where the full-size window shows it.
                 for (const QString& f : std::as_const(found))
-                    if (!asAtFullSize.value(o.name).contains(f))
+                    if (!asAtFullSize.value(o.name).contains(f) || f.contains(QStringLiteral("not reached by Tab")))
                         faults << QStringLiteral("%1 %2x%3 %4: %5").arg(o.name).arg(size.width()).arg(size.height())
                                       .arg(lang, f);
                 closeAll();
