@@ -180,9 +180,18 @@ void fitListBesideButtons(QWidget* window, FlexGrid* grid, const QVector<int>& d
     for (int c : giving)
         if (c < grid->Cols())
             names.append({grid, c});
-    const int given = std::max(0, over) - giveWay(names, over, narrowestTwips);
-    columns -= given;
-    grid->setFixedWidth(twipsToPx(columns + bar) + frame);
+    const int still = giveWay(names, over, narrowestTwips);
+    columns -= std::max(0, over) - still;
+    // Where the columns cannot give enough, the list takes the room that is
+    // left and scrolls its columns itself: the buttons stay in view.
+    int width = twipsToPx(columns + bar) + frame;
+    if (still > 0) {
+        width = std::max(room + frame, twipsToPx(narrowestTwips + bar) + frame);
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // The bar across may cover the last row: then the list scrolls down too.
+        grid->setVerticalScrollBarPolicy(bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    }
+    grid->setFixedWidth(width);
     const int x = grid->x() + grid->width() + gap;
     for (QWidget* b : buttons)
         b->move(x, b->y());

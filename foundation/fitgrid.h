@@ -41,7 +41,8 @@ int giveWay(const QVector<GridColumn>& columns, int overTwips, int narrowestTwip
 // buttons `gapTwips` beside it. Where that would pass the window's right
 // edge, the columns `giving` (the names) give way evenly from their widths
 // `designed` (twips), none below `narrowestTwips`; a text cut so answers a
-// tooltip with its whole.
+// tooltip with its whole. Where that is not enough, the list takes the room
+// left beside the buttons and scrolls its columns across itself.
 void fitListBesideButtons(QWidget* window, FlexGrid* grid, const QVector<int>& designed, const QVector<int>& giving,
                           const QList<QWidget*>& buttons, int gapTwips, int narrowestTwips = 1200);
 }  // namespace kordavin

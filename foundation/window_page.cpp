@@ -262,20 +262,24 @@ void WindowPage::bringIntoView(QWidget* control)
         return;
     // A control given the keys (by a key, a click or the window itself)
     // stands whole in view where the view can hold it; a larger one (a
-    // list) is left where it is seen in part, else shown from its top left
-    // corner.
+    // list) is left where it takes half the view or more (the window's
+    // heading and buttons beside it stay in view), else shown from its top
+    // left corner.
     const QRect at(control->mapTo(page_, QPoint(0, 0)), control->size());
     const QRect seen(-page_->pos(), area_->viewport()->size());
     const auto scroll = [](QScrollBar* bar, int from, int length, int seenFrom, int seenLength) {
-        if (length > seenLength || from < seenFrom)
+        if (length > seenLength) {
+            const int shown = qMin(from + length, seenFrom + seenLength) - qMax(from, seenFrom);
+            if (2 * shown < seenLength)
+                bar->setValue(from);
+        } else if (from < seenFrom) {
             bar->setValue(from);
-        else if (from + length > seenFrom + seenLength)
+        } else if (from + length > seenFrom + seenLength) {
             bar->setValue(from + length - seenLength);
+        }
     };
-    if (at.width() <= seen.width() || !at.intersects(seen))
-        scroll(area_->horizontalScrollBar(), at.left(), at.width(), seen.left(), seen.width());
-    if (at.height() <= seen.height() || !at.intersects(seen))
-        scroll(area_->verticalScrollBar(), at.top(), at.height(), seen.top(), seen.height());
+    scroll(area_->horizontalScrollBar(), at.left(), at.width(), seen.left(), seen.width());
+    scroll(area_->verticalScrollBar(), at.top(), at.height(), seen.top(), seen.height());
 }
 
 void WindowPage::takeOnto()

@@ -4,10 +4,12 @@
 #include "db.h"
 #include "window_page_internal.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTimer>
 
 namespace kordavin {
@@ -148,6 +150,28 @@ bool KWindow::handOver()
     return false;
 }
 
+namespace {
+
+// Every push button of a window is reached by Tab, so that a person working
+// by keys can use it (and a window that scrolls brings it into view when it
+// gets the keys). A button that takes no focus from a click keeps it so: a
+// click on it leaves the keys where they were. (Option buttons keep theirs:
+// Tab reaches the one chosen of a group.)
+void reachButtonsByTab(QWidget* window)
+{
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        if (b->focusPolicy() & Qt::TabFocus || b->window() != window->window())
+            continue;
+        bool inList = false;
+        for (QWidget* p = b->parentWidget(); p && p != window && !inList; p = p->parentWidget())
+            inList = qobject_cast<QAbstractItemView*>(p) != nullptr;
+        if (!inList)
+            b->setFocusPolicy(Qt::FocusPolicy(b->focusPolicy() | Qt::TabFocus));
+    }
+}
+
+}  // namespace
+
 bool KWindow::event(QEvent* e)
 {
     // Only a resize or the showing lays the page out (any other event may
@@ -159,9 +183,36 @@ bool KWindow::event(QEvent* e)
     if (e->type() != QEvent::Resize && e->type() != QEvent::Show)
         return QWidget::event(e);
     const bool handled = QWidget::event(e);
+    if (e->type() == QEvent::Show)
+        reachButtonsByTab(this);
     if (page_)
         page_->refitAfter(e);
     return handled;
+}
+
+bool KWindow::focusNextPrevChild(bool next)
+{
+    // The window's controls that Tab gives the keys, in the focus chain's
+    // order. Where the chain runs past the main window on its way round
+    // (a page made before the window stood in the work area comes last), Qt
+    // would not go round: the window goes round itself.
+    QList<QWidget*> ring;
+    QWidget* top = window();
+    for (QWidget* w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && w->window() == top && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+            w->isVisibleTo(this) && w->isEnabled())
+            ring << w;
+    QWidget* focus = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < ring.size() && at < 0; ++i)
+        if (ring[i] == focus || ring[i]->isAncestorOf(focus))
+            at = i;
+    if (ring.isEmpty() || !focus || (at < 0 && focus != this && !isAncestorOf(focus)))
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype n = ring.size();
+    const qsizetype to = at < 0 ? (next ? 0 : n - 1) : ((next ? at + 1 : at - 1) % n + n) % n;
+    ring[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void KWindow::growTo(const QSize& content)

@@ -68,6 +68,9 @@ signals:
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Tab goes round the window's own controls, from its last to its first
+    // and back with Shift+Tab, in the order of the focus chain.
+    bool focusNextPrevChild(bool next) override;
     // The window grows where it is smaller than `content`, as far as the
     // area it stands in allows (in the main window's work area, its frame no
     // larger than the area and inside it): beyond that, what it shows

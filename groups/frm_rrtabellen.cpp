@@ -677,10 +677,27 @@ void GridSheetWindow::finishFill(int lastVisibleRow)
         columns << c;
     FitColumnsToText(grid_, columns);  // names and machines whole
     fitAndCut(grid_, measure_, lastVisibleRow, false);
-    const int x = grid_->x() + grid_->width() + twipsToPx(300);
-    print_->move(x, print_->y());
-    ende_->move(x, ende_->y());
+    widths_.clear();
+    for (int c = 0; c < grid_->Cols(); ++c)
+        widths_ << grid_->ColWidth(c);
+    layOut();
     grid_->clearSelectionRows();
+}
+
+void GridSheetWindow::layOut()
+{
+    QVector<int> giving;
+    for (int c = 0; c < widths_.size(); ++c)
+        if (widths_[c] > 1200)
+            giving << c;
+    if (!widths_.isEmpty())
+        fitListBesideButtons(this, grid_, widths_, giving, {print_, ende_}, 300);
+}
+
+void GridSheetWindow::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    layOut();
 }
 
 bool GridSheetWindow::Print()

@@ -209,6 +209,7 @@ public:
 protected:
     // Header texts, row heights, the buttons right of the list, print above close.
     void finishFill(int lastVisibleRow);
+    void resizeEvent(QResizeEvent* e) override;
 
     DeskGroup desk_;
     QString rundenbezeichnung_;
@@ -217,6 +218,12 @@ protected:
     QPushButton* print_ = nullptr;
     QPushButton* ende_ = nullptr;
     QLabel* measure_ = nullptr;
+
+private:
+    // The list and its buttons on the width the window has: the wide
+    // columns (the names) give way, the list scrolls what they cannot give.
+    void layOut();
+    QVector<int> widths_;  // the columns as the fill made them, twips
 };
 
 class frmRRSpielplan : public GridSheetWindow {

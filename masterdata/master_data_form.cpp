@@ -714,8 +714,32 @@ void MasterDataForm::layoutAfterFill()
 
     const int right = contentWidth() + 2 * twipsToPx(kNarrowMarginTwips);
     const int bottom = qMax(topPx, sheet_->y() + sheet_->height()) + twipsToPx(600);
+    listWidth_ = grid_->width();
     growTo(QSize(right, bottom));
+    fitListToWidth();
     placeOnWidth();
+}
+
+void MasterDataForm::fitListToWidth()
+{
+    if (listWidth_ <= 0)
+        return;
+    int buttons = 0;
+    for (QPushButton* b : listButtons())
+        buttons = qMax(buttons, b->width());
+    const int gap = twipsToPx(spec_.buttonGapTwips);
+    const int room = width() - 2 * twipsToPx(kNarrowMarginTwips) - gap - buttons;
+    const int width = qMin(listWidth_, qMax(twipsToPx(2400), room));
+    const bool cut = width < listWidth_;
+    grid_->setHorizontalScrollBarPolicy(cut ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // The bar across may cover the last row: then the list scrolls down too.
+    if (cut && grid_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid_->setFixedWidth(width);
+    title_->resize(width, title_->height());
+    const int left = grid_->x() + width + gap;
+    for (QPushButton* b : listButtons())
+        b->move(left, b->y());
 }
 
 int MasterDataForm::contentWidth() const
@@ -748,8 +772,10 @@ void MasterDataForm::placeOnWidth()
 void MasterDataForm::resizeEvent(QResizeEvent* e)
 {
     KWindow::resizeEvent(e);
-    if (grid_ && sheet_)
+    if (grid_ && sheet_) {
+        fitListToWidth();
         placeOnWidth();
+    }
 }
 
 void MasterDataForm::placeSheet()

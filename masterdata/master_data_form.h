@@ -410,10 +410,14 @@ protected:
 
 private:
     void buildList();
+    int listWidth_ = 0;  // the list as wide as its columns
     void layoutAfterFill();
     // The list, its buttons, the controls above it and the sheet below it
     // moved together to the left margin the window's width allows.
     void placeOnWidth();
+    // A list wider than the window leaves its buttons the room beside it
+    // and scrolls its columns across itself.
+    void fitListToWidth();
     int contentWidth() const;
     void openSheet();
     QVector<QPushButton*> listButtons() const;  // the four and the extra ones

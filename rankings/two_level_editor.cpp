@@ -217,6 +217,30 @@ void TwoLevelEditor::layoutAfterFill()
     const int right = qMax(left + twipsToPx(kButtonWidth), grid_->x() + frame1_->width()) + twipsToPx(600);
     const int bottom = qMax(top, sheetTop + qMax(frame1_->height(), frame2_->height())) + twipsToPx(600);
     growTo(QSize(right, bottom));
+    placeOnWidth();
+}
+
+void TwoLevelEditor::placeOnWidth()
+{
+    if (buttons_.isEmpty())
+        return;
+    const int narrow = twipsToPx(120);
+    const int content = buttons_.first()->geometry().right() + 1 - grid_->x();
+    const int left = qMin(twipsToPx(kGridLeft), qMax(narrow, width() - content - narrow));
+    const int dx = left - grid_->x();
+    if (dx == 0)
+        return;
+    QList<QWidget*> moved = {grid_, title_, frame1_, frame2_};
+    for (QPushButton* b : buttons_)
+        moved << b;
+    for (QWidget* w : moved)
+        w->move(w->x() + dx, w->y());
+}
+
+void TwoLevelEditor::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    placeOnWidth();
 }
 
 void TwoLevelEditor::EnableListButtons()

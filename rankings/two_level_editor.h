@@ -78,6 +78,7 @@ public:
     bool mayClose() override;
 
 protected:
+    void resizeEvent(QResizeEvent* e) override;
     // The window's data sheets, each with its save.
     virtual QVector<QPair<QGroupBox*, std::function<void()>>> editSheets();
     // Before the list puts another record into a sheet (the grid stays
@@ -131,6 +132,10 @@ protected:
 private:
     void onGridClick();
     void layoutAfterFill();
+    // The designed margin left of the list where the window has the room;
+    // a narrower window takes it from there, down to a narrow margin, so
+    // that the buttons beside the list stay in view.
+    void placeOnWidth();
 
     FlexGrid* grid_ = nullptr;
     QLabel* title_ = nullptr;

@@ -1,5 +1,6 @@
 #include "registration/late_entry_window.h"
 
+#include "foundation/fitgrid.h"
 #include "foundation/mod_language.h"
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
@@ -66,7 +67,29 @@ void LateEntryWindow::finishLoad()
 
 void LateEntryWindow::layOutAfterFill1()
 {
-    cmdAnmelden_->move(grid1_->x() + grid1_->width() + twipsToPx(300), grid1_->y());
+    widths_.clear();
+    for (int c = 0; c < grid1_->Cols(); ++c)
+        widths_ << grid1_->ColWidth(c);
+    layOutList();
+}
+
+void LateEntryWindow::layOutList()
+{
+    QVector<int> giving;
+    for (int c = 0; c < widths_.size(); ++c)
+        if (widths_[c] > 1200)
+            giving << c;
+    if (giving.isEmpty())
+        cmdAnmelden_->move(grid1_->x() + grid1_->width() + twipsToPx(300), grid1_->y());
+    else
+        fitListBesideButtons(this, grid1_, widths_, giving, {cmdAnmelden_}, 300);
+    cmdAnmelden_->move(cmdAnmelden_->x(), grid1_->y());
+}
+
+void LateEntryWindow::resizeEvent(QResizeEvent* e)
+{
+    PlayerListWindow::resizeEvent(e);
+    layOutList();
 }
 
 int LateEntryWindow::chosenRow()

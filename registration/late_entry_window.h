@@ -36,8 +36,10 @@ protected:
     // The rest of the load, once the headers are written: texts, list,
     // sheet hidden, the place beside the desk.
     void finishLoad();
-    // "anmelden" stays beside the list.
+    // "anmelden" stays beside the list, in view: on a narrow window the
+    // list's wide columns give way, and it scrolls what they cannot give.
     void layOutAfterFill1() override;
+    void resizeEvent(QResizeEvent* e) override;
     // The row the selection ends on; 0 after MsgNoRecord when none is.
     int chosenRow();
     // A refused entry gets its message and the window stays; a done one
@@ -50,7 +52,9 @@ protected:
     QPushButton* cmdAnmelden_ = nullptr;
 
 private:
+    void layOutList();
     KeyPreview* keys_ = nullptr;
+    QVector<int> widths_;  // the list's columns as its fill made them, twips
 };
 
 }  // namespace kordavin::registration

@@ -101,8 +101,11 @@ void RoundStartWindow::layOutWarning()
     }
     const int wide = qMax(twipsToPx(3000), qMin(text.width(), width() - margin - left));
     warnText_->setGeometry(left, top, wide, qMax(text.height(), warnText_->heightForWidth(wide)));
+    // At its place below the warning, or as far left as the window's width
+    // asks (not past the warning's start), so that it stays in view.
     const QRect start = twipsRect(3600, 2160, 2535, 855);
-    start_->move(start.x(), qMax(start.y(), warnText_->y() + warnText_->height() + twipsToPx(60)));
+    const int x = qMax(qMin(left, title.x()), qMin(start.x(), width() - margin - start.width()));
+    start_->move(x, qMax(start.y(), warnText_->y() + warnText_->height() + twipsToPx(60)));
 }
 
 void RoundStartWindow::startClicked()

@@ -246,7 +246,8 @@ TEST_F(MainWindow, ThePlayerListFitsAScreenOf1024By768)
 // A window that grows to show what it holds (the player list, not
 // maximised, as it fills) grows no further than the main window's work
 // area: its frame stays inside the area, which does not scroll, and what the
-// window cannot show scrolls on its own page.
+// window cannot show scrolls on its own page (the list, wider than the
+// room beside its buttons, scrolls its columns itself).
 TEST_F(MainWindow, AWindowGrownPastTheWorkAreaStaysInsideIt)
 {
     DemoMDI* m = mainWindowAt(QSize(640, 480));
@@ -266,9 +267,14 @@ TEST_F(MainWindow, AWindowGrownPastTheWorkAreaStaysInsideIt)
         << frame->width() << "x" << frame->height() << " in " << area->viewport()->width() << "x"
         << area->viewport()->height();
     EXPECT_EQ(area->horizontalScrollBar()->maximum() + area->verticalScrollBar()->maximum(), 0);
-    auto* page = players->findChild<QScrollArea*>(QStringLiteral("windowPage"));
-    ASSERT_TRUE(page) << "the window does not scroll what it cannot show";
-    EXPECT_TRUE(page->isAncestorOf(players->sheet()));
+    if (auto* page = players->findChild<QScrollArea*>(QStringLiteral("windowPage"))) {
+        EXPECT_TRUE(page->isAncestorOf(players->sheet()));
+    } else {
+        for (QWidget* c : players->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(c->isHidden() || players->rect().contains(c->geometry()))
+                << c->objectName().toStdString() << " past the window's edge, which does not scroll";
+        EXPECT_NE(players->grid()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
     WindowRegistry::closeAll();
     settle();
 }
@@ -276,7 +282,9 @@ TEST_F(MainWindow, AWindowGrownPastTheWorkAreaStaysInsideIt)
 // Fault: in a main window of 640 x 480 the ranking list and the play order
 // lay what they show at their right (the list's buttons, the queued games
 // and "Zeitschema berechnen") past their window's edge, with nothing to
-// scroll it into view: only a maximised window showed it. (The warning of
+// scroll it into view: only a maximised window showed it. (The ranking
+// list's buttons now stand in view beside its list, which scrolls its
+// columns: the small-window tour by keys holds it.) (The warning of
 // "Starten Pokalanrunde", once past the edge too, now breaks its lines
 // inside the window: the window tour holds it.) Each, opened by a click on its desk's node,
 // scrolls its own page while the main window's area stays still: the page
@@ -291,8 +299,7 @@ TEST_F(MainWindow, AWindowLargerThanItsRoomScrollsItsOwnContent)
         const char* far;      // a control at the window's right
         const char* focused;  // a control given the keys, out of view at first
     };
-    const Case cases[] = {{"rlanzeige", "frmRLEinzel", "cmd_ende", "cmd_print"},
-                          {"controldesk", "frmKOGames", "check_zeitschema", "MSFlexGrid2"}};
+    const Case cases[] = {{"controldesk", "frmKOGames", "check_zeitschema", "MSFlexGrid2"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         DemoMDI* m = mainWindowAt(QSize(640, 480));

@@ -12,7 +12,7 @@
 // lies inside the area it is given, its controls and scroll bars inside the
 // window, no control over a scroll bar, and every text shortened to fit
 // answers a tooltip with its whole.
-#include "program_fixture.h"
+#include "window_tour_fixture.h"
 
 #include "app/register_windows.h"
 #include "demo_event.h"
@@ -714,24 +714,6 @@ QStringList tabFaults(QWidget* w, const QString& form)
     return faults;
 }
 
-// What a window is opened for: a tournament (or ranking list), round and
-// group, with the desk's slot and caption.
-struct Selection {
-    qint32 pokalanId = 0, rundenId = 0, gruppe = 0;
-    int slot = 0;
-    QString caption;
-};
-
-void select(const Selection& s)
-{
-    DeskSelection& sel = state().desk;
-    sel.CurrentPokalanId = QString::number(s.pokalanId);
-    sel.CurrentRundenId = QString::number(s.rundenId);
-    sel.CurrentGruppe = QString::number(s.gruppe);
-    sel.DeskSlot = QString::number(s.slot);
-    sel.DeskCaption = s.caption;
-}
-
 // The windows of the program that stand on the screen.
 QSet<QWidget*> windowsShown()
 {
@@ -776,12 +758,11 @@ bool toldHeldOnce(const PromptScript& prompts)
     return prompts.count() == 1 && prompts.lastText().contains(QStringLiteral("von einem anderen Programm benutzt"));
 }
 
-class WindowTour : public ProgramFixture {
-protected:
-    static constexpr int kTitleBar = 30;  // the main window's title bar
+}  // namespace
 
-    // Tournaments of every mode, set up as the windows do it.
-    void fillTournaments()
+// The members of the fixture (window_tour_fixture.h).
+
+    void WindowTour::fillTournaments()
     {
         for (const char* name : {"O'Brien Cup", "Frühjahrspokal Ärger & Söhne"}) {
             setup::TournamentSheet t;
@@ -813,15 +794,13 @@ protected:
         }
     }
 
-    void useLanguage(int language)
+    void WindowTour::useLanguage(int language)
     {
         sql(QStringLiteral("update a_system set sy_lgidx = ?"), {language});
         mod_language::LoadGlobalTexts();
     }
 
-    // Opens the data sheet of the windows that have one on the record with
-    // the longest texts of the list.
-    static void showSheet(QWidget* w)
+    void WindowTour::showSheet(QWidget* w)
     {
         auto longestRow = [](FlexGrid* g, const std::function<bool(int)>& eligible) {
             int best = 0, length = -1;
@@ -864,14 +843,7 @@ protected:
         }
     }
 
-    // Opens every window of the menus and the desk, pictures them, and
-    // returns what a user would see wrong.
-    // `everySheet`: a step window once for each round and group or sheet
-    // (their data differ), else once in all; no pictures without a prefix.
-    // `screen`: the work area the window manager gives; the main window
-    // fills it less its title bar.
-    QStringList tour(const QString& picturePrefix, bool english, bool everySheet = false,
-                     const QRect& screen = QRect(0, 0, 1280, 890))
+    QStringList WindowTour::tour(const QString& picturePrefix, bool english, bool everySheet, const QRect& screen)
     {
         QStringList faults;
         const QSet<QString> germanOnly = english ? germanOnlyTexts() : QSet<QString>();
@@ -1050,8 +1022,7 @@ protected:
         return faults;
     }
 
-    // The demo event, the main window, and what each window is opened for.
-    void eventUnderWay()
+    void WindowTour::eventUnderWay()
     {
         QString error;
         ASSERT_TRUE(manual::buildDemoEvent(&event_, &error)) << error.toStdString();
@@ -1084,8 +1055,7 @@ protected:
         opened_.insert(QStringLiteral("frmTeamrangliste"), {event_.winterCup, 0, 0, 0, {}});
         state().lateEntry.CurrentGame = QStringLiteral("1");
     }
-    // A print version is opened for its sheet, a stand-in for its window.
-    Selection selectionOf(QString name) const
+    Selection WindowTour::selectionOf(QString name) const
     {
         name = name.section(QLatin1Char('#'), 0, 0);
         if (name.endsWith(QStringLiteral("_print")))
@@ -1093,9 +1063,7 @@ protected:
         return opened_.value(name, opened_.value(name + QStringLiteral("_fs")));
     }
 
-    // What a bracket sheet shows while its game window is open, for a game
-    // ready to play, opened by a click on its first name.
-    QStringList withGameWindowOpen(knockout::BracketWindow* w, const QString& picturePrefix)
+    QStringList WindowTour::withGameWindowOpen(knockout::BracketWindow* w, const QString& picturePrefix)
     {
         const QString form = mod_language::formName(w) + QStringLiteral("+game");
         for (const knockout::GameBox& b : w->view().boxes) {
@@ -1120,14 +1088,7 @@ protected:
         return {};
     }
 
-    manual::DemoEvent event_;
-    QHash<QString, Selection> opened_;
-    // A check of every window the tour opens, beside its own.
-    std::function<QStringList(QWidget*, const QString&)> alsoCheck_;
-    // The tour opens each bracket sheet the desk offers, not only one of
-    // each kind.
-    bool everyBracketSheet_ = false;
-};
+namespace {
 
 // Faults of the windows of other subsystems are listed in the output; the
 // windows named in kCheckedLayouts and every text of every window are held.
