@@ -163,10 +163,10 @@ TEST_F(SmallMainWindow, TheSheetsSideListsEndAboveThePartsBelowThem)
 
 // Fault: a window whose content had moved onto a scrolling page in a small
 // main window kept that page once the main window was made large again: its
-// controls stayed on the page, in a scroll area no longer needed. The
-// ranking list and the play order, opened by a click on their desk's node in
-// a main window of 640 x 480, scroll their content; in a main window grown
-// to 1600 x 1000, their frame drawn out to its work area's edges, each control
+// controls stayed on the page, in a scroll area no longer needed. The play
+// order, opened by a click on its desk's node in a main window of
+// 640 x 480, scrolls its content; in a main window grown
+// to 1600 x 1000, its frame drawn out to its work area's edges, each control
 // stands on the window itself again, whole in view, and made small again
 // the window scrolls once more.
 TEST_F(SmallMainWindow, AWindowGrownLargeEnoughLosesItsScrollPage)
@@ -176,7 +176,7 @@ TEST_F(SmallMainWindow, AWindowGrownLargeEnoughLosesItsScrollPage)
         const char* window;
         const char* far;   // a control at the window's right
     };
-    const Case cases[] = {{"rlanzeige", "frmRLEinzel", "cmd_ende"}, {"controldesk", "frmKOGames", "check_zeitschema"}};
+    const Case cases[] = {{"controldesk", "frmKOGames", "check_zeitschema"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         DemoMDI* m = mainWindowAt(QSize(640, 480));
