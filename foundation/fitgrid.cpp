@@ -160,6 +160,23 @@ int giveWay(const QVector<GridColumn>& columns, int overTwips, int narrowestTwip
     return std::max(0, overTwips);
 }
 
+QVector<int> columnWidths(const FlexGrid* grid)
+{
+    QVector<int> widths;
+    for (int c = 0; c < grid->Cols(); ++c)
+        widths << grid->ColWidth(c);
+    return widths;
+}
+
+QVector<int> columnsWiderThan(const QVector<int>& widths, int twips)
+{
+    QVector<int> wide;
+    for (int c = 0; c < widths.size(); ++c)
+        if (widths[c] > twips)
+            wide << c;
+    return wide;
+}
+
 void fitListBesideButtons(QWidget* window, FlexGrid* grid, const QVector<int>& designed, const QVector<int>& giving,
                           const QList<QWidget*>& buttons, int gapTwips, int narrowestTwips)
 {

@@ -36,6 +36,12 @@ struct GridColumn {
 // tooltip with its whole. Returns what is still over.
 int giveWay(const QVector<GridColumn>& columns, int overTwips, int narrowestTwips);
 
+// The widths (twips) the grid's columns have now.
+QVector<int> columnWidths(const FlexGrid* grid);
+// The columns of `widths` (twips) wider than `twips`: the text columns that
+// give way beside a list's buttons.
+QVector<int> columnsWiderThan(const QVector<int>& widths, int twips);
+
 // A list with buttons standing at its right, laid out on the width its
 // window has: the list as wide as its columns (and its scroll bar), the
 // buttons `gapTwips` beside it. Where that would pass the window's right

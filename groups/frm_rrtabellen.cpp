@@ -677,21 +677,15 @@ void GridSheetWindow::finishFill(int lastVisibleRow)
         columns << c;
     FitColumnsToText(grid_, columns);  // names and machines whole
     fitAndCut(grid_, measure_, lastVisibleRow, false);
-    widths_.clear();
-    for (int c = 0; c < grid_->Cols(); ++c)
-        widths_ << grid_->ColWidth(c);
+    widths_ = columnWidths(grid_);
     layOut();
     grid_->clearSelectionRows();
 }
 
 void GridSheetWindow::layOut()
 {
-    QVector<int> giving;
-    for (int c = 0; c < widths_.size(); ++c)
-        if (widths_[c] > 1200)
-            giving << c;
     if (!widths_.isEmpty())
-        fitListBesideButtons(this, grid_, widths_, giving, {print_, ende_}, 300);
+        fitListBesideButtons(this, grid_, widths_, columnsWiderThan(widths_, 1200), {print_, ende_}, 300);
 }
 
 void GridSheetWindow::resizeEvent(QResizeEvent* e)

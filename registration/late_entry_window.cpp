@@ -67,18 +67,13 @@ void LateEntryWindow::finishLoad()
 
 void LateEntryWindow::layOutAfterFill1()
 {
-    widths_.clear();
-    for (int c = 0; c < grid1_->Cols(); ++c)
-        widths_ << grid1_->ColWidth(c);
+    widths_ = columnWidths(grid1_);
     layOutList();
 }
 
 void LateEntryWindow::layOutList()
 {
-    QVector<int> giving;
-    for (int c = 0; c < widths_.size(); ++c)
-        if (widths_[c] > 1200)
-            giving << c;
+    const QVector<int> giving = columnsWiderThan(widths_, 1200);
     if (giving.isEmpty())
         cmdAnmelden_->move(grid1_->x() + grid1_->width() + twipsToPx(300), grid1_->y());
     else

@@ -127,9 +127,7 @@ void ResultWindow::buttonsRightOfGrid(const QVector<QPushButton*>& buttons)
     besideButtons_.clear();
     for (QPushButton* b : buttons)
         besideButtons_ << b;
-    filledWidths_.clear();
-    for (int c = 0; c < grid_->Cols(); ++c)
-        filledWidths_ << grid_->ColWidth(c);
+    filledWidths_ = columnWidths(grid_);
     layOutBesideButtons();
 }
 
@@ -137,12 +135,9 @@ void ResultWindow::layOutBesideButtons()
 {
     if (besideButtons_.isEmpty())
         return;
-    // The text columns give way; places, points and amounts stay whole.
-    QVector<int> giving;
-    for (int c = 0; c < filledWidths_.size(); ++c)
-        if (filledWidths_[c] >= 1500)
-            giving << c;
-    fitListBesideButtons(this, grid_, filledWidths_, giving, besideButtons_, 300);
+    // The text columns (1,500 twips and wider) give way; places, points and
+    // amounts stay whole.
+    fitListBesideButtons(this, grid_, filledWidths_, columnsWiderThan(filledWidths_, 1499), besideButtons_, 300);
 }
 
 void ResultWindow::resizeEvent(QResizeEvent* e)
