@@ -85,6 +85,15 @@ PageScrollArea* pageScrollArea(QWidget* window, QWidget** page, bool takeFocus)
     return scroll;
 }
 
+void keepAtFoot(QWidget* window, const QList<QWidget*>& controls)
+{
+    for (QObject* o : window->children())
+        if (auto* page = dynamic_cast<WindowPage*>(o)) {
+            page->keepAtFoot(controls);
+            return;
+        }
+}
+
 void passWheelTo(QAbstractScrollArea* area, QWidget* over)
 {
     if (area && over)
@@ -154,12 +163,50 @@ void WindowPage::fitLater()
         Qt::QueuedConnection);
 }
 
+bool WindowPage::atFoot(const QObject* control) const
+{
+    for (const QPointer<QWidget>& c : foot_)
+        if (c == control)
+            return true;
+    return false;
+}
+
+QRect WindowPage::room() const
+{
+    int top = window_->height();
+    for (const QPointer<QWidget>& c : foot_)
+        if (c && c->parentWidget() == window_ && !c->isHidden())
+            top = qMin(top, c->y());
+    return QRect(0, 0, window_->width(), qMax(0, top));
+}
+
+void WindowPage::keepAtFoot(const QList<QWidget*>& controls)
+{
+    foot_.clear();
+    for (QWidget* c : controls) {
+        foot_ << c;
+        // Off the page, where it stood: the window places it at its foot.
+        if (page_ && c->parentWidget() == page_) {
+            const bool hidden = c->isHidden();
+            const QRect at = c->geometry().translated(page_->mapTo(window_, QPoint()));
+            c->setParent(window_);
+            c->setGeometry(at);
+            watch(c);
+            if (!hidden)
+                c->show();
+        }
+    }
+    // Controls let go of stand among the others again: on the page, where
+    // it is open.
+    fitLater();
+}
+
 QRect WindowPage::content(const QWidget* holder) const
 {
     QRect all;
     for (QObject* o : holder->children()) {
         auto* c = qobject_cast<QWidget*>(o);
-        if (!c || c == area_ || c->isWindow() || c->isHidden() || c->size().isEmpty())
+        if (!c || c == area_ || c->isWindow() || c->isHidden() || c->size().isEmpty() || atFoot(c))
             continue;
         all |= taken(c);
     }
@@ -193,7 +240,7 @@ void WindowPage::fit()
         openPage();
     }
     takeOnto();
-    area_->setGeometry(window_->rect());
+    area_->setGeometry(room());
     // The page reaches as far as its controls, with as much room after
     // them as the window leaves before them (up to a quarter inch).
     const QRect c = content(page_);
@@ -213,8 +260,7 @@ void WindowPage::fit()
 
 bool WindowPage::fits(const QRect& c) const
 {
-    return c.isEmpty() || (c.left() >= 0 && c.top() >= 0 && c.right() < window_->width() &&
-                           c.bottom() < window_->height());
+    return c.isEmpty() || room().contains(c);
 }
 
 void WindowPage::closePage()
@@ -249,7 +295,7 @@ void WindowPage::openPage()
     // and page keys) scroll its page.
     if (!window_->focusProxy())
         window_->setFocusProxy(area_);
-    area_->setGeometry(window_->rect());
+    area_->setGeometry(room());
     area_->lower();
     area_->show();
     takeOnto();
@@ -286,7 +332,7 @@ void WindowPage::takeOnto()
 {
     QList<QWidget*> controls;
     for (QObject* o : window_->children())
-        if (auto* c = qobject_cast<QWidget*>(o); c && c != area_ && !c->isWindow())
+        if (auto* c = qobject_cast<QWidget*>(o); c && c != area_ && !c->isWindow() && !atFoot(c))
             controls << c;
     if (controls.isEmpty())
         return;

@@ -13,9 +13,12 @@
 // out on their own width as before (a bracket sheet on an area larger than
 // the window where that is too small for its parts). A window that scrolls a
 // page of its own (the group windows, through `pageScrollArea`) keeps its
-// controls where they are.
+// controls where they are. Controls a window keeps at its foot while its
+// content scrolls (a bracket sheet's main buttons, `keepAtFoot`)
+// stay on the window, in view, and the page takes the room above them.
 #pragma once
 
+#include <QList>
 #include <QScrollArea>
 
 class QAbstractScrollArea;
@@ -41,6 +44,13 @@ protected:
 // fields take the focus passes false, and the page keys the fields leave
 // reach the area from them.
 PageScrollArea* pageScrollArea(QWidget* window, QWidget** page, bool takeFocus = true);
+
+// Controls `window` (a KWindow) keeps in view at its foot while what it
+// shows scrolls on its page (a row of main buttons): they stay on the
+// window, below the page, which takes the room above the highest of them.
+// The window places them itself; an empty list puts them back among its
+// other controls.
+void keepAtFoot(QWidget* window, const QList<QWidget*>& controls);
 
 // The wheel over `over` (a list that shows all its rows) scrolls `area`, in
 // which it stands.

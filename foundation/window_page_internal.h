@@ -18,6 +18,8 @@ public:
     // Lays the page out on the size the window has now, after a resize or
     // its showing (`e`), which the window has handled.
     void refitAfter(QEvent* e);
+    // The controls the window keeps at its foot (keepAtFoot, window_page.h).
+    void keepAtFoot(const QList<QWidget*>& controls);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -37,10 +39,14 @@ private:
     void bringIntoView(QWidget* control);
     // What the controls on `holder` take, in its coordinates.
     QRect content(const QWidget* holder) const;
+    bool atFoot(const QObject* control) const;
+    // The room the page has: the window's, above the controls at its foot.
+    QRect room() const;
 
     QPointer<QWidget> window_;
     QPointer<PageScrollArea> area_;
     QPointer<QWidget> page_;
+    QList<QPointer<QWidget>> foot_;
     bool off_ = false;
     bool fitting_ = false;
     bool queued_ = false;

@@ -15,6 +15,7 @@
 #include "foundation/seams.h"
 #include "foundation/shared_state.h"
 #include "foundation/twips.h"
+#include "foundation/window_page.h"
 #include "knockout/bracket_window_print.h"
 #include "knockout/game_dialog.h"
 #include "knockout/gamebox.h"
@@ -358,14 +359,29 @@ void BracketWindow::layOutOn(const QSize& area)
 
 void BracketWindow::fitToArea()
 {
-    const QSize room = size();
-    if (room.isEmpty())
+    const QSize whole = size();
+    if (whole.isEmpty())
         return;
-    layOutOn(room);
+    footed_ = false;
+    layOutOn(whole);
+    placeMainButtons();
     const QSize design(twipsToPx(layout_.window.size.width()), twipsToPx(layout_.window.size.height()));
-    if ((room.width() >= design.width() && room.height() >= design.height()) || !partsOverlap())
+    if ((whole.width() >= design.width() && whole.height() >= design.height()) || !partsOverlap()) {
+        setFooted(false);
         return;
-    // The smallest area between the window's and the design's (each side
+    }
+    // The sheet scrolls: its main buttons stand in a row at the window's
+    // foot, where they stay in view, and the sheet takes the room above
+    // them.
+    footed_ = true;
+    placeMainButtons();
+    const QSize room(whole.width(), std::max(1, whole.height() - footHeight()));
+    layOutOn(room);
+    if (!partsOverlap()) {
+        setFooted(true);
+        return;
+    }
+    // The smallest area between that room and the design's (each side
     // grown only where it is smaller than designed) on which the parts
     // stand clear; where long side lists lie over the bracket even at the
     // design's, up to half as large again.
@@ -384,7 +400,92 @@ void BracketWindow::fitToArea()
         (partsOverlap() ? overlapping : clear) = t;
     }
     layOutOn(between(clear));
+    setFooted(true);
+}
 
+void BracketWindow::setFooted(bool on)
+{
+    footed_ = on;
+    if (on != keptAtFoot_) {
+        keptAtFoot_ = on;
+        QList<QWidget*> row;
+        if (on)
+            for (const auto& [button, place] : std::as_const(buttonPlaces_))
+                row << button;
+        // Off the page before they are placed on the window's foot; back
+        // among the sheet's parts after they took their places in it.
+        if (on)
+            kordavin::keepAtFoot(this, row);
+        placeMainButtons();
+        if (!on)
+            kordavin::keepAtFoot(this, row);
+        return;
+    }
+    placeMainButtons();
+}
+
+QVector<QRect> BracketWindow::footPlaces(int* height) const
+{
+    // At their designed size, in the row's order, as many to a row as the
+    // window's width holds; a row that lacks little takes narrower buttons.
+    const int gap = std::max(1, twipsToPx(60));
+    const int buttonHeight = twipsToPx(kButtonHeight);
+    QVector<int> widths;
+    for (const auto& [button, place] : buttonPlaces_)
+        widths << (button->isHidden() ? 0 : twipsToPx(place.width()));
+    int sum = 0, shown = 0;
+    for (int w : std::as_const(widths))
+        if (w > 0) {
+            sum += w;
+            ++shown;
+        }
+    const int room = width() - (shown + 1) * gap;
+    if (sum > room && sum > 0 && 4 * room >= 3 * sum)
+        for (int& w : widths)
+            w = w * room / sum;
+    QVector<QRect> places;
+    int x = gap, row = 0;
+    for (int w : std::as_const(widths)) {
+        if (w == 0) {
+            places << QRect();
+            continue;
+        }
+        if (x > gap && x + w + gap > width()) {
+            x = gap;
+            ++row;
+        }
+        places << QRect(x, gap + row * (buttonHeight + gap), w, buttonHeight);
+        x += w + gap;
+    }
+    if (height)
+        *height = shown ? gap + (row + 1) * (buttonHeight + gap) : 0;
+    return places;
+}
+
+int BracketWindow::footHeight() const
+{
+    int h = 0;
+    footPlaces(&h);
+    return h;
+}
+
+QFont BracketWindow::buttonFont() const
+{
+    // At the foot the buttons keep their designed size and type.
+    return (footed_ ? LayoutScale{} : scale_).font(QStringLiteral("MS Sans Serif"), 8.25);
+}
+
+void BracketWindow::placeMainButtons()
+{
+    int footHigh = 0;
+    const QVector<QRect> foot = footed_ ? footPlaces(&footHigh) : QVector<QRect>();
+    const QFont font = buttonFont();
+    for (qsizetype i = 0; i < buttonPlaces_.size(); ++i) {
+        const auto& [button, place] = buttonPlaces_[i];
+        button->setGeometry(footed_ ? foot[i].translated(0, height() - footHigh) : scale_.rect(place));
+        button->setFont(font);
+    }
+    showButtonFacesWhole();
 }
 
 QWidget* BracketWindow::surface() const
@@ -448,9 +549,10 @@ QScrollArea* BracketWindow::pageArea() const
 int BracketWindow::dialogRoom() const
 {
     // The height the sheet shows of itself: the window's, less a scroll bar
-    // across where the sheet scrolls or may come to scroll for the dialog.
+    // across where the sheet scrolls or may come to scroll for the dialog,
+    // and less the main buttons at its foot.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return height() - bar - 2 * twipsToPx(60);
+    return height() - (footed_ ? footHeight() : 0) - bar - 2 * twipsToPx(60);
 }
 
 void BracketWindow::showDialogInView()
@@ -499,8 +601,17 @@ void BracketWindow::showDialogInView()
 
 QVector<QRect> BracketWindow::partRects(const QVector<const QWidget*>& leaveOut) const
 {
+    // The main buttons stand among the sheet's parts where they are not at
+    // the window's foot (on the window, at their places on the sheet, while
+    // the page still holds the rest).
+    QObjectList on = surface()->children();
+    for (const auto& [button, place] : buttonPlaces_) {
+        on.removeAll(button);
+        if (!footed_)
+            on << button;
+    }
     QVector<QRect> parts;
-    for (QObject* o : surface()->children()) {
+    for (QObject* o : std::as_const(on)) {
         auto* c = qobject_cast<QWidget*>(o);
         // The game window, its companion and the panels a click opens stand
         // over the sheet while they are open; the heading keeps clear of
@@ -570,12 +681,7 @@ void BracketWindow::layOutWindow(const LayoutScale& scale)
     grid3_->move(scale_.point(places.nextGames));
     grid1_->move(scale_.point(places.freeMachines));
     grid2_->move(scale_.point(places.referees));
-    const QFont buttonFont = scale_.font(QStringLiteral("MS Sans Serif"), 8.25);
-    for (const auto& [button, place] : std::as_const(buttonPlaces_)) {
-        button->setGeometry(scale_.rect(place));
-        button->setFont(buttonFont);
-    }
-    showButtonFacesWhole();
+    placeMainButtons();
     layOutParts();
     if (loaded_) {
         showSideLists();
@@ -623,7 +729,7 @@ void BracketWindow::setRefereeFace()
 {
     QString face = g_showReferees ? QStringLiteral("Spielgeräte anzeigen") : QStringLiteral("Referees anzeigen");
     mod_language::GetButtonText(face, g_showReferees ? QStringLiteral("cmd_locations") : QStringLiteral("cmd_referees"));
-    butReferee_->setFont(scale_.font(QStringLiteral("MS Sans Serif"), 8.25));
+    butReferee_->setFont(buttonFont());
     setFace(butReferee_, face,
             style()->standardIcon(g_showReferees ? QStyle::SP_ComputerIcon : QStyle::SP_FileDialogInfoView));
     showButtonFacesWhole();

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 
+class QFont;
 class QLabel;
 class QPainter;
 class QPushButton;
@@ -183,6 +184,17 @@ private:
     // A main button with its icon and text, at `place` (0 = first) of the row.
     QPushButton* faceButton(const QString& name, const QString& key, const QString& designed, int place, int icon);
     int buttonLeft(int place) const;
+    // Where the sheet scrolls, the main buttons stand in a row at the
+    // window's foot, in view, below the page (`on`); else at their places
+    // on the sheet.
+    void setFooted(bool on);
+    // The main buttons at their places: on the sheet, or at the foot.
+    void placeMainButtons();
+    // The main buttons' places in the row at the foot (an empty one for a
+    // hidden button), from its top; `height`: what the row takes.
+    QVector<QRect> footPlaces(int* height) const;
+    int footHeight() const;
+    QFont buttonFont() const;
     void setRefereeFace();
     // The main buttons' texts whole at the window's scale.
     void showButtonFacesWhole();
@@ -264,6 +276,8 @@ private:
     bool loaded_ = false;
     bool opened_ = false;  // shown once
     bool onPage_ = false;  // the parts stand on the page the window scrolls
+    bool footed_ = false;  // the main buttons stand at the window's foot
+    bool keptAtFoot_ = false;  // the window base keeps them there
     QTimer* timer_ = nullptr;
     GameDialog* dialog_ = nullptr;
     GameDialogModel model_;

@@ -371,10 +371,12 @@ class SmallSheets : public SidePanels {};
 
 // Fault: a sheet made smaller than its design (a window manager that takes
 // the full-screen state away leaves it in the work area) cut its clock
-// ("2:35:18 Uh") and the texts of its buttons. Down to 700 x 500, in German
-// and English, with every button shown, the clock and the buttons of the
-// sheet and of its print version show their texts whole and stay inside the
-// window.
+// ("2:35:18 Uh") and the texts of its buttons; a sheet that scrolled took
+// its main buttons along, out of view below the window's edge. Down to
+// 700 x 500, in German and English, with every button shown, the clock and
+// the buttons of the sheet and of its print version show their texts whole
+// and stay inside the window as it opens, the main buttons wherever they
+// stand.
 TEST_P(SmallSheets, TheClockAndTheButtonsStayWhole)
 {
     Clock::setNow([] { return QDateTime(QDate(2026, 5, 9), QTime(22, 35, 48)); });
@@ -399,8 +401,11 @@ TEST_P(SmallSheets, TheClockAndTheButtonsStayWhole)
             for (QPushButton* b : w->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
                 if (b->isVisibleTo(w))
                     parts << b;
+            for (const char* main : {"but_freilose", "but_print", "but_referee", "but_refresh", "but_ende", "but_switch"})
+                if (QPushButton* b = w->mainButton(QString::fromLatin1(main)); b && b->isVisibleTo(w) && !parts.contains(b))
+                    parts << b;
             for (QWidget* p : parts) {
-                if (!w->rect().contains(p->geometry()))
+                if (!w->rect().contains(QRect(p->mapTo(w, QPoint()), p->size())))
                     faults << p->objectName() + QStringLiteral(" leaves the window");
                 if (const QString cut = cutText(p); !cut.isEmpty())
                     faults << p->objectName() + QStringLiteral(": ") + cut;
