@@ -166,9 +166,9 @@ frmKOGames::frmKOGames(QWidget* parent) : KWindow(QStringLiteral("frmKOGames"), 
         rows_[0].check->setChecked(true);
         rows_[0].check->setEnabled(false);
     }
-    const int gridTop = 720 + frameHeight + 300;
-    grid1_->move(twipsToPx(360), twipsToPx(gridTop));
-    grid2_->move(twipsToPx(360), twipsToPx(gridTop));
+    listsTop_ = twipsToPx(720 + frameHeight + 300);
+    grid1_->move(twipsToPx(360), listsTop_);
+    grid2_->move(twipsToPx(360), listsTop_);
     FillGrid();
     FillGrid2();
     placeAfterFill();
@@ -399,6 +399,10 @@ void frmKOGames::layOutGrids()
     // queued games: as much as the widest pairing needs whole, less where
     // there is less (never below kLeastPairingTwips); a pairing the column
     // is too narrow for shows by the name rule, its whole as the tooltip.
+    // A window too narrow for the two lists and the buttons between them
+    // even so (a small screen) shows the buttons in a row above the lists,
+    // in view as it opens, and the pairings take the window's width.
+    buttonsAbove_ = false;
     if (grid1_->Cols() > kPairingColumn && pairingNeed_ > 0) {
         int others = 0;
         for (int c = 0; c < grid1_->Cols(); ++c)
@@ -407,8 +411,12 @@ void frmKOGames::layOutGrids()
         if (grid1_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
             others += 300;
         const int frame = 2 * grid1_->frameWidth();
-        const int room = width() - grid1_->x() - frame - cmdAnmelden_->width() - twipsToPx(2 * 200) - grid2_->width() -
-                         twipsToPx(360);
+        const int alone = width() - grid1_->x() - frame - twipsToPx(360);
+        int room = alone - cmdAnmelden_->width() - twipsToPx(2 * 200) - grid2_->width();
+        if (pxToTwips(room) - others < kLeastPairingTwips) {
+            buttonsAbove_ = true;
+            room = alone;
+        }
         const int pairing = std::clamp(pxToTwips(room) - others, kLeastPairingTwips, pairingNeed_);
         grid1_->setColWidth(kPairingColumn, pairing);
         grid1_->setFixedWidth(twipsToPx(others + pairing) + frame);
@@ -424,18 +432,41 @@ void frmKOGames::resizeEvent(QResizeEvent* e)
 
 void frmKOGames::placeBesideGrids()
 {
+    picProgress_->resize(checkZeitschema_->width(), twipsToPx(300));
+    int listsTop = listsTop_;
+    if (buttonsAbove_) {
+        // The buttons in their order, the time scheme's progress beside its
+        // button, as many to a row as the window holds.
+        const int left = grid1_->x(), gap = twipsToPx(200);
+        int x = left, y = listsTop_, rowHeight = 0;
+        for (QWidget* w : std::initializer_list<QWidget*>{cmdAnmelden_, cmdAbmelden_, checkZeitschema_, picProgress_}) {
+            if (x > left && x + w->width() > width() - twipsToPx(360)) {
+                x = left;
+                y += rowHeight + twipsToPx(100);
+                rowHeight = 0;
+            }
+            w->move(x, y);
+            x += w->width() + gap;
+            rowHeight = std::max(rowHeight, w->height());
+        }
+        listsTop = y + rowHeight + twipsToPx(300);
+    }
+    grid1_->move(grid1_->x(), listsTop);
     // The buttons stand right of the waiting games and the queued games right
     // of them, wherever either list is as wide as its scroll bar makes it:
-    // a list that grows or shrinks moves everything right of it.
+    // a list that grows or shrinks moves everything right of it. Above the
+    // lists, the queued games stand right of the waiting games.
     const int right = pxToTwips(grid1_->x() + grid1_->width());
-    const int top = pxToTwips(grid1_->y());
-    cmdAnmelden_->move(twipsToPx(right + 200), twipsToPx(top));
+    if (buttonsAbove_) {
+        grid2_->move(twipsToPx(right + 200), listsTop);
+        return;
+    }
+    cmdAnmelden_->move(twipsToPx(right + 200), listsTop);
     cmdAbmelden_->move(twipsToPx(right + 200), cmdAnmelden_->y() + cmdAnmelden_->height() + twipsToPx(100));
-    grid2_->move(cmdAnmelden_->x() + cmdAnmelden_->width() + twipsToPx(200), grid1_->y());
+    grid2_->move(cmdAnmelden_->x() + cmdAnmelden_->width() + twipsToPx(200), listsTop);
     const int below = grid2_->y() + grid2_->height() + twipsToPx(300);
     checkZeitschema_->move(grid2_->x() + (grid2_->width() - checkZeitschema_->width()) / 2, below);
-    picProgress_->setGeometry(checkZeitschema_->x(), checkZeitschema_->y() + checkZeitschema_->height(),
-                              checkZeitschema_->width(), twipsToPx(300));
+    picProgress_->move(checkZeitschema_->x(), checkZeitschema_->y() + checkZeitschema_->height());
 }
 
 void frmKOGames::placeAfterFill()

@@ -88,7 +88,9 @@ private:
     void paintRoundName(int index);
     void placeAfterFill();
     // The waiting games' pairings on the width the window has, then the
-    // buttons and the queued games beside them.
+    // buttons and the queued games beside them; where the window cannot
+    // hold the two lists and the buttons side by side, the buttons in a row
+    // above the lists.
     void layOutGrids();
     void placeBesideGrids();
     // Runs a queueing or release and shows the stored state again.
@@ -99,6 +101,8 @@ private:
     bool anyKORound_ = false;
     int savedTopRow1_ = 1, savedTopRow2_ = 1;
     int pairingNeed_ = 0;  // twips: the widest pairing of the waiting games whole
+    int listsTop_ = 0;     // below the frame
+    bool buttonsAbove_ = false;  // the buttons stand in a row above the lists
     int dragRow_ = 0;
     bool dragMoved_ = false;
     bool planning_ = false;

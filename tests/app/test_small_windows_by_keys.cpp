@@ -233,8 +233,7 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
     // The window opened, with its game window open where it has one; null
     // (and a fault) when it did not open.
     QStringList faults;
-    // What a small main window (640 x 480, check_zeitschema 800 x 600 too)
-    // still opens out of view in these
+    // What a small main window (640 x 480) still opens out of view in these
     // windows, known and not yet mended: printed, not failed, so that every
     // other window stays held to the rule. Any other fault fails the test.
     const QSet<QString> kStillOutOfView = {
@@ -244,18 +243,6 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
         QStringLiteral("frmAutomaten_T: heading header not in view on opening"),
         QStringLiteral("frmSpieler_T: heading header not in view on opening"),
         QStringLiteral("frmSpieleruebern_T: heading header not in view on opening"),
-        QStringLiteral("frmKOGames: button cmd_anmelden not in view on opening"),
-        QStringLiteral("frmKOGames: button cmd_abmelden not in view on opening"),
-        QStringLiteral("frmKOGames: button check_zeitschema not in view on opening"),
-        QStringLiteral("frmDKORaster16_fs: button but_print not in view on opening"),
-        QStringLiteral("frmDKORaster16_fs: button but_refresh not in view on opening"),
-        QStringLiteral("frmDKORaster16_fs: button but_ende not in view on opening"),
-        QStringLiteral("frmDKORaster321_fs: button but_freilose not in view on opening"),
-        QStringLiteral("frmDKORaster321_fs: button but_print not in view on opening"),
-        QStringLiteral("frmDKORaster321_fs: button but_referee not in view on opening"),
-        QStringLiteral("frmDKORaster321_fs: button but_refresh not in view on opening"),
-        QStringLiteral("frmDKORaster321_fs: button but_ende not in view on opening"),
-        QStringLiteral("frmDKORaster321_fs: button but_switch not in view on opening"),
     };
     QStringList stillToMend;
     const auto open = [&](const Opening& o) -> QWidget* {
