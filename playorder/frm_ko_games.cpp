@@ -436,11 +436,14 @@ void frmKOGames::placeBesideGrids()
     int listsTop = listsTop_;
     if (buttonsAbove_) {
         // The buttons in their order, the time scheme's progress beside its
-        // button, as many to a row as the window holds.
-        const int left = grid1_->x(), gap = twipsToPx(200);
+        // button (narrower, down to half its width, where the row lacks
+        // room), as many to a row as the window holds.
+        const int left = grid1_->x(), gap = twipsToPx(200), end = width() - twipsToPx(360);
         int x = left, y = listsTop_, rowHeight = 0;
         for (QWidget* w : std::initializer_list<QWidget*>{cmdAnmelden_, cmdAbmelden_, checkZeitschema_, picProgress_}) {
-            if (x > left && x + w->width() > width() - twipsToPx(360)) {
+            if (w == picProgress_ && x + w->width() > end && 2 * (end - x) >= w->width())
+                w->resize(end - x, w->height());
+            if (x > left && x + w->width() > end) {
                 x = left;
                 y += rowHeight + twipsToPx(100);
                 rowHeight = 0;

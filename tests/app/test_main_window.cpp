@@ -284,7 +284,8 @@ TEST_F(MainWindow, AWindowGrownPastTheWorkAreaStaysInsideIt)
 // and "Zeitschema berechnen") past their window's edge, with nothing to
 // scroll it into view: only a maximised window showed it. (The ranking
 // list's buttons now stand in view beside its list, which scrolls its
-// columns: the small-window tour by keys holds it.) (The warning of
+// columns: the small-window tour by keys holds it; so does it the play
+// order's buttons, which now stand in a row above its lists.) (The warning of
 // "Starten Pokalanrunde", once past the edge too, now breaks its lines
 // inside the window: the window tour holds it.) Each, opened by a click on its desk's node,
 // scrolls its own page while the main window's area stays still: the page
@@ -299,7 +300,7 @@ TEST_F(MainWindow, AWindowLargerThanItsRoomScrollsItsOwnContent)
         const char* far;      // a control at the window's right
         const char* focused;  // a control given the keys, out of view at first
     };
-    const Case cases[] = {{"controldesk", "frmKOGames", "check_zeitschema", "MSFlexGrid2"}};
+    const Case cases[] = {{"controldesk", "frmKOGames", "MSFlexGrid2", "MSFlexGrid2"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         DemoMDI* m = mainWindowAt(QSize(640, 480));
