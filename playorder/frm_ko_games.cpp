@@ -400,8 +400,9 @@ void frmKOGames::layOutGrids()
     // there is less (never below kLeastPairingTwips); a pairing the column
     // is too narrow for shows by the name rule, its whole as the tooltip.
     // A window too narrow for the two lists and the buttons between them
-    // even so (a small screen) shows the buttons in a row above the lists,
-    // in view as it opens, and the pairings take the window's width.
+    // even so (they would pass its right edge: a small screen) shows the
+    // buttons in a row above the lists, in view as it opens, and the
+    // pairings take the window's width.
     buttonsAbove_ = false;
     if (grid1_->Cols() > kPairingColumn && pairingNeed_ > 0) {
         int others = 0;
@@ -412,8 +413,9 @@ void frmKOGames::layOutGrids()
             others += 300;
         const int frame = 2 * grid1_->frameWidth();
         const int alone = width() - grid1_->x() - frame - twipsToPx(360);
-        int room = alone - cmdAnmelden_->width() - twipsToPx(2 * 200) - grid2_->width();
-        if (pxToTwips(room) - others < kLeastPairingTwips) {
+        const int beside = cmdAnmelden_->width() + twipsToPx(2 * 200) + grid2_->width();
+        int room = alone - beside;
+        if (twipsToPx(others + kLeastPairingTwips) + beside > alone + twipsToPx(360)) {
             buttonsAbove_ = true;
             room = alone;
         }
