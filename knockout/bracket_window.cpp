@@ -366,13 +366,14 @@ void BracketWindow::fitToArea()
     layOutOn(whole);
     placeMainButtons();
     const QSize design(twipsToPx(layout_.window.size.width()), twipsToPx(layout_.window.size.height()));
-    if ((whole.width() >= design.width() && whole.height() >= design.height()) || !partsOverlap()) {
+    if ((whole.width() >= design.width() && whole.height() >= design.height()) ||
+        (!partsOverlap() && partsInside(whole))) {
         setFooted(false);
         return;
     }
-    // The sheet scrolls: its main buttons stand in a row at the window's
-    // foot, where they stay in view, and the sheet takes the room above
-    // them.
+    // The sheet scrolls (its parts meet, or one reaches past the window's
+    // edge): its main buttons stand in a row at the window's foot, where
+    // they stay in view, and the sheet takes the room above them.
     footed_ = true;
     placeMainButtons();
     const QSize room(whole.width(), std::max(1, whole.height() - footHeight()));
@@ -651,6 +652,15 @@ void BracketWindow::keepListsAbove()
         // Its height is fixed by its rows: the fewer rows fix it anew.
         g->setFixedHeight(bottom - r.top() + 1);
     }
+}
+
+bool BracketWindow::partsInside(const QSize& area) const
+{
+    const QRect room(QPoint(), area);
+    for (const QRect& r : partRects({}))
+        if (!room.contains(r))
+            return false;
+    return true;
 }
 
 bool BracketWindow::partsOverlap() const

@@ -208,6 +208,8 @@ private:
     // button, the clock) lies over another; the game window and the panels
     // shown on demand stand over the sheet by design.
     bool partsOverlap() const;
+    // Whether every part of the sheet stands inside `area`.
+    bool partsInside(const QSize& area) const;
     // Side lists end above the parts below them.
     void keepListsAbove();
     void placeHeadingNow();
