@@ -247,7 +247,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         CellTipsDelegate::initStyleOption(option, index);
-        if (grid_->smallestNameType_ > 0 && grid_->names_.contains(nameKey(index.row() + 1, index.column()))) {
+        if (grid_->smallestNameType_ > 0 && grid_->holdsNames(index.row() + 1, index.column())) {
             option->font = grid_->CellFont(index.row() + 1, index.column());
             option->fontMetrics = QFontMetrics(option->font);
         }
@@ -364,8 +364,11 @@ int FlexGrid::dataRows() const { return model_->rows(); }
 void FlexGrid::setRows(int rows)
 {
     model_->setRowCount(qMax(0, rows - 1));
-    if (!names_.isEmpty()) {
+    if (anyNames()) {
         names_.removeIf([this](const auto& it) { return int(it.key() >> 32) > dataRows(); });
+        for (QVector<PlainName>& column : plainNames_)
+            if (column.size() > dataRows())
+                column.resize(dataRows());
         namesChanged();
     }
 }
@@ -376,6 +379,10 @@ void FlexGrid::setCols(int cols)
     const int old = model_->cols();
     if (cols == old)
         return;
+    if (cols < old && cols < plainNames_.size()) {
+        makePlainNamesEntries(1, cols);
+        plainNames_.resize(cols);
+    }
     model_->setColumnCount(cols);
     widths_.resize(cols);
     for (int c = old; c < cols; ++c)
@@ -398,6 +405,10 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
         model_->headerChanged(col);
         return;
     }
+    // The cell's name keeps the text it was given for, which a plain-stored
+    // name has no more once its text changes.
+    if (plainName(row, col) && model_->textView(row - 1, col) != text)
+        makePlainNameEntry(row, col);
     model_->setText(row - 1, col, text);
     viewport()->update();
 }
@@ -481,8 +492,10 @@ bool FlexGrid::AddRows(const QString& sql, const QVariantList& values, int cols,
             added(row);
     });
     // Rows read before a read failed are not the list: none of them stays.
-    if (!ok)
+    if (!ok) {
+        makePlainNamesEntries(before + 1, 0);
         model_->setRowCount(before);
+    }
     syncRows();
     return ok;
 }
@@ -513,6 +526,7 @@ void FlexGrid::clearData()
 {
     clearSelection();
     names_.clear();
+    plainNames_.clear();
     namePoints_.clear();
     model_->setRowCount(0);
 }
@@ -521,41 +535,130 @@ void FlexGrid::setSource(std::unique_ptr<FlexGridSource> source)
 {
     clearSelection();
     names_.clear();
+    plainNames_.clear();
     namePoints_.clear();
     model_->setSource(std::move(source));
 }
 
 QString FlexGrid::CellNames::text() const { return namesText(names, separator); }
 
-void FlexGrid::setCellName(int row, int col, const ShownName& name) { setCellNames(row, col, {name}, QString()); }
+void FlexGrid::setCellName(int row, int col, const ShownName& name)
+{
+    if (row < 1 || row > dataRows() || col < 0 || col >= Cols() || model_->paged())
+        return;
+    if (keepPlainName(row, col, name))
+        namesChanged();
+    else
+        setCellNames(row, col, {name}, QString());
+}
 
 void FlexGrid::setCellNames(int row, int col, const QVector<ShownName>& names, const QString& separator)
 {
     if (row < 1 || row > dataRows() || col < 0 || col >= Cols() || model_->paged() || names.isEmpty())
         return;
-    names_.insert(nameKey(row, col), {names, separator});
+    if (names.size() > 1 || !separator.isEmpty() || !keepPlainName(row, col, names.front())) {
+        if (plainName(row, col))
+            plainNames_[col][row - 1] = PlainName{};
+        names_.insert(nameKey(row, col), {names, separator});
+    }
     namesChanged();
+}
+
+bool FlexGrid::keepPlainName(int row, int col, const ShownName& name)
+{
+    if (!name.prefix.isEmpty() || !name.suffix.isEmpty() || name.givenFirst || name.givenLetters != 1)
+        return false;
+    // The cell's text must be the name's text exactly, its surname first and
+    // its first names after one blank, so that both come back from it.
+    const QStringView text = model_->textView(row - 1, col);
+    const qsizetype end = name.surname.size();
+    const bool parts = name.given.isEmpty()
+                           ? text == name.surname
+                           : text.size() == end + 1 + name.given.size() && text.startsWith(name.surname) &&
+                                 text.at(end) == QLatin1Char(' ') && text.sliced(end + 1) == name.given;
+    if (!parts || text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        return false;
+    if (plainNames_.size() <= col)
+        plainNames_.resize(Cols());
+    QVector<PlainName>& column = plainNames_[col];
+    if (column.size() < row)
+        column.resize(row);
+    column[row - 1] = {qint32(end), qint32(text.size())};
+    if (!names_.isEmpty())
+        names_.remove(nameKey(row, col));
+    return true;
+}
+
+const FlexGrid::PlainName* FlexGrid::plainName(int row, int col) const
+{
+    if (col < 0 || col >= plainNames_.size() || row < 1 || row > plainNames_[col].size())
+        return nullptr;
+    const PlainName& n = plainNames_[col][row - 1];
+    return n.surnameEnd < 0 ? nullptr : &n;
+}
+
+namespace {
+
+// The name a plain-stored cell holds, from its text.
+ShownName plainParts(QStringView text, qsizetype surnameEnd)
+{
+    return {{}, text.left(surnameEnd).toString(),
+            surnameEnd < text.size() ? text.sliced(surnameEnd + 1).toString() : QString(), {}};
+}
+
+}  // namespace
+
+void FlexGrid::makePlainNameEntry(int row, int col)
+{
+    // Its text as it was still stands in the cell.
+    if (const PlainName* plain = plainName(row, col)) {
+        names_.insert(nameKey(row, col), {{plainParts(model_->textView(row - 1, col), plain->surnameEnd)}, {}});
+        plainNames_[col][row - 1] = PlainName{};
+    }
+}
+
+void FlexGrid::makePlainNamesEntries(int row, int col)
+{
+    for (int c = std::max(0, col); c < plainNames_.size(); ++c)
+        for (int r = std::max(1, row); r <= plainNames_[c].size(); ++r)
+            makePlainNameEntry(r, c);
+}
+
+bool FlexGrid::holdsNames(int row, int col) const
+{
+    return plainName(row, col) || names_.contains(nameKey(row, col));
 }
 
 ShownName* FlexGrid::cellName(int row, int col)
 {
+    // A name of the plain store moves to an entry of its own, whose parts
+    // the caller may change.
+    makePlainNameEntry(row, col);
     const auto it = names_.find(nameKey(row, col));
     return it == names_.end() || it->names.size() != 1 ? nullptr : &it->names.front();
 }
 
-const FlexGrid::CellNames* FlexGrid::cellNames(int row, int col) const
+std::optional<FlexGrid::CellNames> FlexGrid::cellNames(int row, int col) const
 {
-    const auto it = names_.constFind(nameKey(row, col));
     // A text set anew since is no longer the names'.
+    if (const PlainName* plain = plainName(row, col)) {
+        if (row > dataRows() || col >= Cols() || model_->paged())
+            return std::nullopt;
+        const QStringView text = model_->textView(row - 1, col).trimmed();
+        if (text.size() != plain->length)
+            return std::nullopt;
+        return CellNames{{plainParts(text, plain->surnameEnd)}, QString()};
+    }
+    const auto it = names_.constFind(nameKey(row, col));
     if (it == names_.constEnd() || row < 1 || TextMatrix(row, col).trimmed() != it->text().trimmed())
-        return nullptr;
-    return &*it;
+        return std::nullopt;
+    return *it;
 }
 
 QString FlexGrid::shownText(int row, int col) const
 {
     const QString text = TextMatrix(row, col);
-    const CellNames* names = cellNames(row, col);
+    const std::optional<CellNames> names = cellNames(row, col);
     if (!names)
         return text;
     NameFit fit = NameFit::Whole;
@@ -579,7 +682,7 @@ void FlexGrid::namesChanged()
 double FlexGrid::namePoints(int col) const
 {
     const double designed = font().pointSizeF();
-    if (smallestNameType_ <= 0 || smallestNameType_ >= designed || names_.isEmpty() || col < 0 || col >= Cols())
+    if (smallestNameType_ <= 0 || smallestNameType_ >= designed || !anyNames() || col < 0 || col >= Cols())
         return designed;
     const auto known = namePoints_.constFind(col);
     if (known != namePoints_.cend())
@@ -593,21 +696,24 @@ double FlexGrid::namePoints(int col) const
         fitNames(n.names, n.separator, fm, width, &fit);
         return fit == NameFit::Cut;
     };
-    QVector<const CellNames*> tight;
+    QVector<CellNames> tight;
     const QFontMetrics designedMetrics(font());
-    for (auto it = names_.cbegin(); it != names_.cend(); ++it) {
-        const int row = int(it.key() >> 32);
-        if (int(it.key() & 0xFFFFFFFFu) == col && TextMatrix(row, col).trimmed() == it->text().trimmed() &&
-            cut(*it, designedMetrics))
-            tight.append(&*it);
-    }
+    const auto ifCut = [&](int row) {
+        if (const std::optional<CellNames> n = cellNames(row, col); n && cut(*n, designedMetrics))
+            tight.append(*n);
+    };
+    for (auto it = names_.cbegin(); it != names_.cend(); ++it)
+        if (int(it.key() & 0xFFFFFFFFu) == col)
+            ifCut(int(it.key() >> 32));
+    for (int row = 1; row <= (col < plainNames_.size() ? plainNames_[col].size() : 0); ++row)
+        ifCut(row);
     double points = designed;
     QFont f = font();
     while (!tight.isEmpty() && points > smallestNameType_) {
         points = qMax(smallestNameType_, points - 0.25);
         f.setPointSizeF(points);
         const QFontMetrics fm(f);
-        if (std::none_of(tight.cbegin(), tight.cend(), [&](const CellNames* n) { return cut(*n, fm); }))
+        if (std::none_of(tight.cbegin(), tight.cend(), [&](const CellNames& n) { return cut(n, fm); }))
             break;
     }
     namePoints_.insert(col, points);
@@ -616,8 +722,20 @@ double FlexGrid::namePoints(int col) const
 
 void FlexGrid::shiftNames(int row, int by)
 {
-    if (names_.isEmpty())
+    if (!anyNames())
         return;
+    for (QVector<PlainName>& column : plainNames_) {
+        if (row > column.size())
+            continue;
+        if (by > 0)
+            column.insert(row - 1, PlainName{});
+        else
+            column.remove(row - 1);
+    }
+    if (names_.isEmpty()) {
+        namesChanged();
+        return;
+    }
     QHash<quint64, CellNames> moved;
     for (auto it = names_.cbegin(); it != names_.cend(); ++it) {
         const int r = int(it.key() >> 32), c = int(it.key() & 0xFFFFFFFFu);
@@ -766,7 +884,7 @@ QFont FlexGrid::CellFont(int row, int col) const
     const Look* l = row == 0 ? &model_->header(col).look : model_->lookWith(row - 1, col, Look::BoldSet);
     if (l && (l->flags & Look::BoldSet))
         f.setBold(l->flags & Look::Bold);
-    if (row > 0 && smallestNameType_ > 0 && names_.contains(nameKey(row, col)))
+    if (row > 0 && smallestNameType_ > 0 && holdsNames(row, col))
         f.setPointSizeF(namePoints(col));
     return f;
 }

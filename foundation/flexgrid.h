@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "fitcolumns.h"
@@ -359,8 +360,8 @@ public:
     // as written, joined; it shows each within its share of the column as
     // fitNames says.
     void setCellNames(int row, int col, const QVector<ShownName>& names, const QString& separator);
-    // The parts of the name of a cell that holds one; null where it holds
-    // none or several.
+    // The parts of the name of a cell that holds one, to read or change;
+    // null where it holds none or several.
     ShownName* cellName(int row, int col);
     // The names a data cell holds and their separator.
     struct CellNames {
@@ -368,9 +369,9 @@ public:
         QString separator;
         QString text() const;
     };
-    // The names of a data cell whose text is still theirs; null where it
+    // The names of a data cell whose text is still theirs; none where it
     // holds none or was given another text since.
-    const CellNames* cellNames(int row, int col) const;
+    std::optional<CellNames> cellNames(int row, int col) const;
     // What a data cell shows of its text in its column: names as the rule
     // fits them, any other text as it is (the view cuts it where it must).
     QString shownText(int row, int col) const;
@@ -441,6 +442,28 @@ private:
     QDateTime typedAt_;
     // The names of the cells that hold them, by (row << 32 | column).
     QHash<quint64, CellNames> names_;
+    // A name whose cell's text is just its surname, a blank and its first
+    // names (as a list of thousands of players writes each of them) is kept
+    // by its column, row by row, as where its surname ends in that text and
+    // the text's length, rather than as an entry of its own: its parts come
+    // back from the text. A text set anew, or rows or columns dropped, move
+    // such names to entries of their own, which keep them as before. A
+    // cell's name is in one of the two stores at most.
+    struct PlainName {
+        qint32 surnameEnd = -1;  // -1: the cell holds no such name
+        qint32 length = 0;
+    };
+    QVector<QVector<PlainName>> plainNames_;  // by column; index 0: row 1
+    const PlainName* plainName(int row, int col) const;
+    // Keeps `name` in the plain store where its parts are the cell's text as
+    // said above; false where they are not.
+    bool keepPlainName(int row, int col, const ShownName& name);
+    // Moves the plain name of a cell, and those of the cells of rows from
+    // `row` on in columns from `col` on, to entries of their own.
+    void makePlainNameEntry(int row, int col);
+    void makePlainNamesEntries(int row, int col);
+    bool holdsNames(int row, int col) const;
+    bool anyNames() const { return !names_.isEmpty() || !plainNames_.isEmpty(); }
     double smallestNameType_ = 0;
     // The size the names of a column take, by column, worked out when first
     // asked after the names, the widths or the type changed.

@@ -61,7 +61,7 @@ public:
         case Qt::DisplayRole:
             if (pages_->paged())
                 return pages_->heldText(r, c);
-            return grid_->names_.isEmpty() ? text(r, c) : grid_->shownText(r + 1, c);
+            return grid_->anyNames() ? grid_->shownText(r + 1, c) : text(r, c);
         case Qt::TextAlignmentRole: {
             const Look* l = cellLook(r, c);
             return int(l && (l->flags & Look::Align) ? l->align : align_[c]);
@@ -122,6 +122,14 @@ public:
         const qsizetype base = qsizetype(r) * cols_;
         const quint32 start = c == 0 ? 0 : ends_[base + c - 1];
         return text_[r].mid(start, ends_[base + c] - start);
+    }
+
+    // The text of a cell of a list held whole, without a copy.
+    QStringView textView(int r, int c) const
+    {
+        const qsizetype base = qsizetype(r) * cols_;
+        const quint32 start = c == 0 ? 0 : ends_[base + c - 1];
+        return QStringView(text_[r]).sliced(start, ends_[base + c] - start);
     }
 
     void setText(int r, int c, const QString& t)

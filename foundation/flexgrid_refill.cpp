@@ -17,6 +17,7 @@ struct FlexGrid::Shown {
     FlexGridModel::Kept model;
     QVector<int> widths;
     QHash<quint64, CellNames> names;
+    QVector<QVector<PlainName>> plainNames;
     double smallestNameType = 0;
     int heightTwips = -1;
     int appearance = 1;
@@ -52,6 +53,7 @@ std::unique_ptr<FlexGrid::Shown> FlexGrid::keepShown() const
     k->model = model_->keep();
     k->widths = widths_;
     k->names = names_;
+    k->plainNames = plainNames_;
     k->smallestNameType = smallestNameType_;
     k->heightTwips = heightTwips_;
     k->appearance = appearance_;
@@ -108,6 +110,7 @@ void FlexGrid::showAgain(const Shown& k)
     model_->restore(k.model);
     widths_ = k.widths;
     names_ = k.names;
+    plainNames_ = k.plainNames;
     namePoints_.clear();
     smallestNameType_ = k.smallestNameType;
     heightTwips_ = k.heightTwips;

@@ -173,9 +173,7 @@ std::optional<FlexGrid::CellNames> GridPagePainter::namesOf(int row, int col) co
 {
     if (row <= 0)
         return std::nullopt;
-    if (const FlexGrid::CellNames* names = grid_->cellNames(row, col))
-        return *names;
-    return std::nullopt;
+    return grid_->cellNames(row, col);
 }
 
 QFont GridPagePainter::cellFont(int row, int col) const

@@ -445,6 +445,32 @@ TEST(FlexGrid, NameCellsShowTheNameRuleAndMoveWithTheirRows)
 }
 
 
+// A name whose surname has several words keeps them all: the parts come back
+// as they were given, not split at the text's first blank, also after rows
+// move, and a text set anew and back again is the name's once more.
+TEST(FlexGrid, NameCellsKeepTheirPartsNotTheFirstWord)
+{
+    FlexGrid g;
+    g.setCols(2);
+    g.setColWidth(1, 6000);
+    const ShownName heide{QString(), QStringLiteral("von der Heide"), QStringLiteral("Hans-Peter Alexander"), QString()};
+    g.AddRow({"1", heide.text()});
+    g.setCellName(1, 1, heide);
+    g.InsertRow(1, {"0", "Adler Jan"});
+    ASSERT_TRUE(g.cellNames(2, 1));
+    EXPECT_EQ(g.cellNames(2, 1)->names.front().surname, heide.surname);
+    EXPECT_EQ(g.cellNames(2, 1)->names.front().given, heide.given);
+    const QFontMetrics fm(g.CellFont(2, 1));
+    g.setColWidth(1, pxToTwips(fm.horizontalAdvance(QStringLiteral("von der Heide H. A.")) + kCellPaddingPx));
+    EXPECT_EQ(g.shownText(2, 1), "von der Heide H. A.");
+    g.setTextMatrix(2, 1, QStringLiteral("Heide"));
+    EXPECT_FALSE(g.cellNames(2, 1));
+    g.setTextMatrix(2, 1, heide.text());
+    EXPECT_EQ(g.shownText(2, 1), "von der Heide H. A.");
+    ASSERT_TRUE(g.cellName(2, 1));
+    EXPECT_EQ(g.cellName(2, 1)->surname, heide.surname);
+}
+
 // Every grid, without a word from its window: a data cell drawn shorter than
 // its text, and a header cell narrower than its text, show their whole text
 // as the tooltip while the mouse rests on them; a cell shown whole shows
