@@ -2,6 +2,9 @@
 
 #include "demo_event.h"
 #include "foundation/db.h"
+#include "foundation/mod_language.h"
+#include "foundation/module1.h"
+#include "foundation/shared_state.h"
 #include "foundation/seams.h"
 #include "foundation/window_registry.h"
 #include "knockout/bracket_window.h"
@@ -22,15 +25,61 @@
 
 namespace kordavin::test {
 
+namespace {
+
+// The event as built once in this process: the database file it left and
+// its ids. Every test starts from a copy of that file, so that what one test
+// prints never depends on another having built it first, and the event is
+// built only once.
+struct BuiltEvent {
+    QTemporaryDir dir;
+    QString file;
+    manual::DemoEvent event;
+};
+
+// Puts a copy of `file` in place of the program's open database file and
+// opens it as the program opens its file, with the settings a test starts
+// from (DbFixture).
+void openCopyOf(const QString& file)
+{
+    const QString path = kdb::Db::databaseFile();
+    kdb::Db::close();
+    for (const char* extra : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(extra));
+    ASSERT_TRUE(QFile::copy(file, path)) << path.toStdString();
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(Module1::OpenDatabase()) << kdb::Db::lastError().toStdString();
+    state().FieldCapacity = 64;
+    mod_language::LoadGlobalTexts();
+}
+
+}  // namespace
+
 void buildEventThatPrintsEverything(manual::DemoEvent* event)
 {
-    QString error;
-    ASSERT_TRUE(manual::buildDemoEvent(event, &error)) << error.toStdString();
-    ASSERT_TRUE(kdb::Db::exec(QStringLiteral("update Pokalanrunden set ewspiele = 1, ewbetrag = 1 WHERE Pokalanid = ? "
-                                             "AND Rundenid = ?"),
-                              {event->openCup, event->dko64Round}));
-    ASSERT_TRUE(kdb::Db::exec(QStringLiteral("update Pokalane set aktiv = -1, tarvolin = -1 WHERE Pokalanid = ?"),
-                              {event->winterCup}));
+    static std::unique_ptr<BuiltEvent> built;
+    if (!built) {
+        auto made = std::make_unique<BuiltEvent>();
+        ASSERT_TRUE(made->dir.isValid());
+        QString error;
+        ASSERT_TRUE(manual::buildDemoEvent(&made->event, &error)) << error.toStdString();
+        ASSERT_TRUE(kdb::Db::exec(QStringLiteral("update Pokalanrunden set ewspiele = 1, ewbetrag = 1 WHERE Pokalanid = ? "
+                                                 "AND Rundenid = ?"),
+                                  {made->event.openCup, made->event.dko64Round}));
+        ASSERT_TRUE(kdb::Db::exec(QStringLiteral("update Pokalane set aktiv = -1, tarvolin = -1 WHERE Pokalanid = ?"),
+                                  {made->event.winterCup}));
+        // Closed, so that the file holds every commit.
+        kdb::Db::close();
+        made->file = made->dir.filePath(QStringLiteral("event.db"));
+        ASSERT_TRUE(QFile::copy(kdb::Db::databaseFile(), made->file));
+        built = std::move(made);
+    }
+    // Every test, the first too, opens its copy of the file anew: what the
+    // program reads on opening it comes from the file alone.
+    ASSERT_NO_FATAL_FAILURE(openCopyOf(built->file));
+    *event = built->event;
+    // The event's clock stays at the moment the event shows.
+    Clock::setNow([at = built->event.shownAt] { return at; });
 }
 
 LongEventNames giveTheEventLongNames(const manual::DemoEvent& event)
@@ -202,23 +251,48 @@ QVector<QVariant> playerIds()
     return v;
 }
 
-// The player `id` named so in the master data and in every copy the
-// tournaments keep.
-void renamePlayer(const QVariant& id, const QString& surname, const QString& given)
-{
-    const QVariantList values{surname, given, id};
-    bool ok = kdb::Db::exec(QStringLiteral("update Spieler set m_nname = ?, m_vname = ? WHERE m_id = ?"), values);
-    for (const char* table : {"T_Spieler", "T_Gruppen", "T_Tabelle", "R_Einzelrangliste", "W_Auslosung"})
-        ok = ok && kdb::Db::exec(QStringLiteral("update %1 set Nachname = ?, Vorname = ? WHERE Spielerid = ?")
-                                     .arg(QLatin1String(table)),
-                                 values);
-    for (const char* table : {"T_KOSchema", "T_RRSchema"})
-        for (const char* slot : {"1", "2"})
-            ok = ok && kdb::Db::exec(QStringLiteral("update %1 set Nachname%2 = ?, Vorname%2 = ? WHERE Spielerid%2 = ?")
-                                         .arg(QLatin1String(table), QLatin1String(slot)),
+// Players named anew in the master data and in every copy the tournaments
+// keep, all in one transaction, as one action of the program writes.
+class RenameAll {
+public:
+    void rename(const QVariant& id, const QString& surname, const QString& given)
+    {
+        names_.append({id, surname, given});
+    }
+    void commit()
+    {
+        const bool ok = kdb::Db::transaction([&] {
+            for (const Name& n : names_)
+                if (!renamePlayer(n.id, n.surname, n.given))
+                    return false;
+            return true;
+        });
+        EXPECT_TRUE(ok) << kdb::Db::lastError().toStdString();
+    }
+
+private:
+    struct Name {
+        QVariant id;
+        QString surname, given;
+    };
+    static bool renamePlayer(const QVariant& id, const QString& surname, const QString& given)
+    {
+        const QVariantList values{surname, given, id};
+        bool ok = kdb::Db::exec(QStringLiteral("update Spieler set m_nname = ?, m_vname = ? WHERE m_id = ?"), values);
+        for (const char* table : {"T_Spieler", "T_Gruppen", "T_Tabelle", "R_Einzelrangliste", "W_Auslosung"})
+            ok = ok && kdb::Db::exec(QStringLiteral("update %1 set Nachname = ?, Vorname = ? WHERE Spielerid = ?")
+                                         .arg(QLatin1String(table)),
                                      values);
-    EXPECT_TRUE(ok) << "player " << id.toLongLong();
-}
+        for (const char* table : {"T_KOSchema", "T_RRSchema"})
+            for (const char* slot : {"1", "2"})
+                ok = ok && kdb::Db::exec(QStringLiteral("update %1 set Nachname%2 = ?, Vorname%2 = ? WHERE Spielerid%2 = ?")
+                                             .arg(QLatin1String(table), QLatin1String(slot)),
+                                         values);
+        EXPECT_TRUE(ok) << "player " << id.toLongLong();
+        return ok;
+    }
+    QVector<Name> names_;
+};
 
 }  // namespace
 
@@ -237,6 +311,7 @@ QStringList giveEveryPlayerALongName(int shortest, int longest)
     static const QStringList moreNames = words("Johannes Margarete Konstantin Theodora Alexander Augusta");
     QStringList out;
     const QVector<QVariant> ids = playerIds();
+    RenameAll batch;
     for (int i = 0; i < ids.size(); ++i) {
         const int a = i % 16, b = (i / 16) % 16;
         const int length = longest > shortest ? shortest + i % (longest - shortest + 1) : shortest;
@@ -246,8 +321,9 @@ QStringList giveEveryPlayerALongName(int shortest, int longest)
             given += QLatin1Char(' ') + moreNames[(a + k) % moreNames.size()];
         given = given.left(length - int(surname.size()) - 1).trimmed();
         out << surname + QLatin1Char(' ') + given;
-        renamePlayer(ids[i], surname, given);
+        batch.rename(ids[i], surname, given);
     }
+    batch.commit();
     return out;
 }
 
@@ -265,6 +341,7 @@ QVector<QPair<QString, QString>> giveEveryPlayerANameWithParticles()
                                            "Karl-Theodor Maria Nikolaus Johann Jacob Philipp Franz Joseph Sylvester Benedikt Maximilian Konstantin");
     QVector<QPair<QString, QString>> out;
     const QVector<QVariant> ids = playerIds();
+    RenameAll batch;
     for (int i = 0; i < ids.size(); ++i) {
         const int a = i % particles.size(), b = (i / particles.size()) % surnames.size();
         // Every third a double name; every player's surname its own.
@@ -274,8 +351,9 @@ QVector<QPair<QString, QString>> giveEveryPlayerANameWithParticles()
         if (i >= particles.size() * surnames.size())
             surname += QStringLiteral(" %1").arg(QChar(char16_t(u'A' + i / (particles.size() * surnames.size()))));
         out.append({surname, given[i % given.size()]});
-        renamePlayer(ids[i], surname, out.back().second);
+        batch.rename(ids[i], surname, out.back().second);
     }
+    batch.commit();
     return out;
 }
 
@@ -319,7 +397,8 @@ bool endInked(const QImage& img, const QRectF& word, int letters, double pxPerPt
     return false;
 }
 
-QVector<FoundName> titleNamesOnPage(QPdfDocument& pdf, int page, const QStringList& titled, const QStringList& rounds)
+QVector<FoundName> titleNamesOnPage(QPdfDocument& pdf, int page, const QStringList& titled, const QStringList& rounds,
+                                    WordBoxes boxes)
 {
     const SqueezedText pageText = squeezedText(pdf, page);
     const QString& squeezed = pageText.text;
@@ -342,8 +421,11 @@ QVector<FoundName> titleNamesOnPage(QPdfDocument& pdf, int page, const QStringLi
                     if (squeezed.mid(pos, key.size()) != key)
                         continue;
                     f.name = n;
+                    f.whole = true;
                     qsizetype from = pos;
                     for (const QString& word : n.split(QLatin1Char(' '))) {
+                        if (boxes == WordBoxes::No)
+                            break;
                         f.words << textBox(pdf, page, pageText, from, from + word.size() - 1);
                         from += word.size();
                     }

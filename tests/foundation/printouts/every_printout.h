@@ -181,18 +181,24 @@ QRectF textBox(QPdfDocument& pdf, int page, const SqueezedText& text, qsizetype 
 // the share of its box that its last letter takes.
 bool endInked(const QImage& img, const QRectF& word, int letters, double pxPerPt);
 
-// Where a name stands on a page: its words' boxes (points), in order.
+// Where a name stands on a page: whether its whole text stands there, and
+// its words' boxes (points), in order.
 struct FoundName {
     QString name;
+    bool whole = false;
     QVector<QRectF> words;
 };
 
+// Whether titleNamesOnPage finds where each word of a name stands.
+enum class WordBoxes { Yes, No };
+
 // The long names on a page that stand in its title, each with its words'
-// boxes (points); a name whose start is there but not its whole text is given
-// with no boxes. A tournament's or a ranking list's name (`titled`) stands
+// boxes (points, with WordBoxes::Yes); a name whose start is there but not
+// its whole text is given as not whole, with no boxes. A tournament's or a ranking list's name (`titled`) stands
 // only in titles. A round's name is a title's where it opens the page (a
 // game slip, a group's sheet), follows "Datum:" (the result list's date
 // line) or follows a tournament's " / "; elsewhere it fills a cell of a list.
-QVector<FoundName> titleNamesOnPage(QPdfDocument& pdf, int page, const QStringList& titled, const QStringList& rounds);
+QVector<FoundName> titleNamesOnPage(QPdfDocument& pdf, int page, const QStringList& titled, const QStringList& rounds,
+                                    WordBoxes boxes = WordBoxes::Yes);
 
 }  // namespace kordavin::test

@@ -305,12 +305,12 @@ TEST_P(PrintedPages, EveryPrintoutKeepsTheMarginsChosenInTheDialog)
             sheet = sheet || size.width() > size.height();
             const QString where = QStringLiteral("%1, page %2").arg(p.name).arg(page + 1);
             if (page == 0) {
-                const QVector<FoundName> found =
-                    titleNamesOnPage(pdf, page, names.tournaments + QStringList{names.rankingList}, names.rounds);
+                const QVector<FoundName> found = titleNamesOnPage(
+                    pdf, page, names.tournaments + QStringList{names.rankingList}, names.rounds, WordBoxes::No);
                 if (found.isEmpty())
                     faults << where + QStringLiteral(": no title");
                 for (const FoundName& f : found)
-                    if (f.words.isEmpty())
+                    if (!f.whole)
                         faults << where + QStringLiteral(": \"%1\" not whole in the title").arg(f.name);
             }
             const QRect ink = inkedPixels(pdf.render(page, (size * kInkPxPerPt).toSize()));

@@ -71,7 +71,7 @@ TEST_P(PrintoutTitles, TitlesShowLongNamesWholeAndSayWhatIsPrinted)
             if (found.isEmpty())
                 faults << QStringLiteral("%1, page %2: no name in the title").arg(p.name).arg(page + 1);
             for (const FoundName& f : found) {
-                if (f.words.isEmpty()) {
+                if (!f.whole) {
                     faults << QStringLiteral("%1, page %2: \"%3\" not whole").arg(p.name).arg(page + 1).arg(f.name);
                     continue;
                 }
