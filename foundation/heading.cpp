@@ -1,5 +1,6 @@
 #include "heading.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -14,6 +15,14 @@ namespace {
 
 constexpr double kSmallestPoints = 8.0;
 
+// The view of the scroll area whose page `parent` is, or null.
+QWidget* viewOf(const QWidget* parent)
+{
+    QWidget* viewport = parent->parentWidget();
+    auto* area = viewport ? qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
+    return area && area->viewport() == viewport ? viewport : nullptr;
+}
+
 class HeadingFit : public QObject {
 public:
     explicit HeadingFit(QLabel* heading)
@@ -21,8 +30,11 @@ public:
     {
         heading->setAttribute(Qt::WA_TransparentForMouseEvents);
         heading->installEventFilter(this);
-        if (heading->parentWidget())
+        if (heading->parentWidget()) {
             heading->parentWidget()->installEventFilter(this);
+            if (QWidget* view = viewOf(heading->parentWidget()))
+                view->installEventFilter(this);
+        }
         fit();
     }
 
@@ -57,9 +69,12 @@ protected:
             break;
         case QEvent::ParentChange:
             // The heading moved onto a page that scrolls: its room is the
-            // page's from now on.
-            if (watched == heading_ && heading_->parentWidget())
+            // page's from now on, as far as the page's view shows it.
+            if (watched == heading_ && heading_->parentWidget()) {
                 heading_->parentWidget()->installEventFilter(this);
+                if (QWidget* view = viewOf(heading_->parentWidget()))
+                    view->installEventFilter(this);
+            }
             break;
         case QEvent::Resize:
         case QEvent::Show:
@@ -95,7 +110,14 @@ private:
             if (g.left() > band.left() && g.top() < band.bottom() && g.bottom() > band.top())
                 right = qMin(right, g.left() - 4);
         }
-        const int edge = parent->width() - margin - heading_->x();
+        // On a page that scrolls, the room ends where the page's view does
+        // with the page at its start: a heading reaching under the view's
+        // edge or past it is seen cut, or not at all, on opening.
+        int edge = parent->width() - margin - heading_->x();
+        if (const QWidget* view = viewOf(parent)) {
+            right = qMin(right, view->width() - margin);
+            edge = qMin(edge, view->width() - margin - heading_->x());
+        }
         return qMax(qMax(1, qMin(width_, edge)), right - heading_->x());
     }
 
