@@ -299,8 +299,8 @@ void WindowPage::showOpening()
         return;
     // What must be seen: the headings (the labels kept whole) and the
     // control on the page that has the keys; then the buttons, where the
-    // view holds them with it (with nothing that must be seen, where it
-    // holds them all).
+    // view holds them with it (without such a control, where it holds all
+    // of them and the headings).
     const auto at = [this](const QWidget* c) { return QRect(c->mapTo(page_, QPoint(0, 0)), c->size()); };
     const auto shown = [this](const QWidget* c) {
         if (!c->isVisibleTo(page_) || c->size().isEmpty())
@@ -315,7 +315,8 @@ void WindowPage::showOpening()
         if (l->property("keptWhole").toBool() && shown(l) && !l->text().trimmed().isEmpty())
             must |= at(l);
     QWidget* focus = QApplication::focusWidget();
-    if (focus && page_->isAncestorOf(focus) && shown(focus))
+    const bool keys = focus && page_->isAncestorOf(focus) && shown(focus);
+    if (keys)
         must |= at(focus);
     QRect want = must;
     for (QPushButton* b : page_->findChildren<QPushButton*>())
@@ -323,7 +324,9 @@ void WindowPage::showOpening()
             want |= at(b);
     if (want.isEmpty())
         return;
-    if (must.isEmpty())
+    // Without a control of its own that has the keys, a page that cannot
+    // show it all stays at its start.
+    if (!keys)
         must = want;
     // Along each axis: the least scrolling that shows all that is wanted,
     // else all that must be seen, else nothing changes.
