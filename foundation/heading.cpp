@@ -1,5 +1,6 @@
 #include "heading.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -14,15 +15,27 @@ namespace {
 
 constexpr double kSmallestPoints = 8.0;
 
+// The view of the scroll area whose page `parent` is, or null.
+QWidget* viewOf(const QWidget* parent)
+{
+    QWidget* viewport = parent->parentWidget();
+    auto* area = viewport ? qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
+    return area && area->viewport() == viewport ? viewport : nullptr;
+}
+
 class HeadingFit : public QObject {
 public:
     explicit HeadingFit(QLabel* heading)
-        : QObject(heading), heading_(heading), font_(heading->font()), width_(heading->width())
+        : QObject(heading), heading_(heading), font_(heading->font()), width_(heading->width()), left_(heading->x()),
+          placedLeft_(heading->x())
     {
         heading->setAttribute(Qt::WA_TransparentForMouseEvents);
         heading->installEventFilter(this);
-        if (heading->parentWidget())
+        if (heading->parentWidget()) {
             heading->parentWidget()->installEventFilter(this);
+            if (QWidget* view = viewOf(heading->parentWidget()))
+                view->installEventFilter(this);
+        }
         fit();
     }
 
@@ -31,6 +44,7 @@ public:
     {
         font_ = font;
         width_ = at.width();
+        left_ = placedLeft_ = at.left();
         placing_ = true;
         heading_->setFont(font);
         heading_->setGeometry(at);
@@ -57,9 +71,17 @@ protected:
             break;
         case QEvent::ParentChange:
             // The heading moved onto a page that scrolls: its room is the
-            // page's from now on.
-            if (watched == heading_ && heading_->parentWidget())
+            // page's from now on, as far as the page's view shows it.
+            if (watched == heading_ && heading_->parentWidget()) {
                 heading_->parentWidget()->installEventFilter(this);
+                if (QWidget* view = viewOf(heading_->parentWidget()))
+                    view->installEventFilter(this);
+            }
+            break;
+        case QEvent::Move:
+            // Moved by its window: its place from now on.
+            if (watched == heading_ && heading_->x() != placedLeft_)
+                left_ = placedLeft_ = heading_->x();
             break;
         case QEvent::Resize:
         case QEvent::Show:
@@ -76,27 +98,40 @@ protected:
     }
 
 private:
-    // The room to the right: up to the nearest control beside the heading,
-    // else up to the window's edge; never less than designed, unless the
-    // window is narrower than that (then up to its edge).
-    int room() const
+    // The room to the right of its place: up to the nearest control beside
+    // the heading, else up to the window's edge (`inView`: on a page that
+    // scrolls, up to its view's edge); never less than designed, unless the
+    // window (or view) is narrower than that (then up to its edge).
+    // `free`: where the room to its left begins, after the nearest control
+    // beside it there, else at the window's edge.
+    int room(bool inView, int* free) const
     {
         QWidget* parent = heading_->parentWidget();
+        *free = left_;
         if (!parent)
             return width_;
-        const int margin = heading_->x() > 0 ? qMin(heading_->x(), 8) : 8;
+        const int margin = left_ > 0 ? qMin(left_, 8) : 8;
         int right = parent->width() - margin;
-        const QRect band = heading_->geometry();
+        *free = qMin(left_, margin);
+        const QRect band(left_, heading_->y(), heading_->width(), heading_->height());
         for (QObject* o : parent->children()) {
             auto* w = qobject_cast<QWidget*>(o);
             if (!w || w == heading_ || w->isWindow() || w->isHidden())
                 continue;
             const QRect g = w->geometry();
-            if (g.left() > band.left() && g.top() < band.bottom() && g.bottom() > band.top())
+            if (g.top() >= band.bottom() || g.bottom() <= band.top())
+                continue;
+            if (g.left() > band.left())
                 right = qMin(right, g.left() - 4);
+            else if (g.right() < band.left())
+                *free = qMax(*free, qMin(left_, g.right() + 5));
         }
-        const int edge = parent->width() - margin - heading_->x();
-        return qMax(qMax(1, qMin(width_, edge)), right - heading_->x());
+        int edge = parent->width() - margin - left_;
+        if (const QWidget* view = inView ? viewOf(parent) : nullptr) {
+            right = qMin(right, view->width() - margin);
+            edge = qMin(edge, view->width() - margin - left_);
+        }
+        return qMax(qMax(1, qMin(width_, edge)), right - left_);
     }
 
     void fit()
@@ -104,16 +139,44 @@ private:
         if (!heading_)
             return;
         fitted_ = heading_->text();
-        const int width = room();
+        const QString line = fitted_.section(QLatin1Char('\n'), 0, 0);
+        const QMargins m = heading_->contentsMargins();
+        const int frame = m.left() + m.right() + 2 * heading_->margin();
+        // A heading set from its left whose text does not fit its room
+        // takes the free room to its left first, then a smaller font.
+        const bool fromLeft = !heading_->wordWrap() && (heading_->alignment() & Qt::AlignLeft);
+        const auto place = [&](bool inView, int* left) {
+            int free = left_;
+            int width = room(inView, &free);
+            *left = left_;
+            if (fromLeft) {
+                const int need = QFontMetrics(font_).horizontalAdvance(line) + frame;
+                *left = left_ - qBound(0, need - width, left_ - free);
+                width += left_ - *left;
+            }
+            return width;
+        };
+        // On a page that scrolls, the room ends where the page's view does
+        // with the page at its start, so that the heading is seen whole on
+        // opening; where its text does not fit there even in the smallest
+        // font, it keeps the page's room (and is seen whole by scrolling).
+        int left = left_;
+        int width = place(true, &left);
+        QFont smallest = font_;
+        smallest.setPointSizeF(kSmallestPoints);
+        if (!heading_->wordWrap() && QFontMetrics(smallest).horizontalAdvance(line) > width - frame)
+            width = place(false, &left);
+        if (heading_->x() != left) {
+            placedLeft_ = left;
+            heading_->move(left, heading_->y());
+        }
         if (heading_->width() != width)
             heading_->resize(width, heading_->height());
-        const QMargins m = heading_->contentsMargins();
-        const int inner = width - m.left() - m.right() - 2 * heading_->margin();
+        const int inner = width - frame;
         // A heading that breaks its lines shows its text whole as it is.
         if (heading_->wordWrap())
             return;
         QFont f = font_;
-        const QString line = fitted_.section(QLatin1Char('\n'), 0, 0);
         while (f.pointSizeF() > kSmallestPoints && QFontMetrics(f).horizontalAdvance(line) > inner)
             f.setPointSizeF(qMax(kSmallestPoints, f.pointSizeF() - 0.5));
         if (heading_->font() != f)
@@ -124,6 +187,8 @@ private:
     QPointer<QLabel> heading_;
     QFont font_;
     int width_;
+    int left_;        // its place, where its text fits there
+    int placedLeft_;  // where it was put last
     QString fitted_;
     bool placing_ = false;
 };

@@ -5,10 +5,12 @@
 
 #include "twips.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QChildEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -117,6 +119,8 @@ WindowPage::WindowPage(QWidget* window) : QObject(window), window_(window)
 
 void WindowPage::refitAfter(QEvent* e)
 {
+    if (e->type() == QEvent::Show)
+        opening_ = true;
     if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
         fit();
 }
@@ -256,6 +260,10 @@ void WindowPage::fit()
     const QSize view(room.width() - (down ? barWidth : 0), room.height() - (across ? barHeight : 0));
     page_->resize(need.expandedTo(view));
     fitting_ = false;
+    // The window opening (or growing, shrinking while it opens): what it
+    // opens with is seen once the keys have gone where the window gives them.
+    if (opening_)
+        QMetaObject::invokeMethod(this, &WindowPage::showOpening, Qt::QueuedConnection);
 }
 
 bool WindowPage::fits(const QRect& c) const
@@ -298,6 +306,9 @@ void WindowPage::openPage()
     area_->setGeometry(room());
     area_->lower();
     area_->show();
+    // A page the user scrolled shows what the user chose from then on.
+    for (QScrollBar* bar : {area_->horizontalScrollBar(), area_->verticalScrollBar()})
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this] { opening_ = false; });
     takeOnto();
 }
 
@@ -326,6 +337,58 @@ void WindowPage::bringIntoView(QWidget* control)
     };
     scroll(area_->horizontalScrollBar(), at.left(), at.width(), seen.left(), seen.width());
     scroll(area_->verticalScrollBar(), at.top(), at.height(), seen.top(), seen.height());
+}
+
+void WindowPage::showOpening()
+{
+    if (!opening_ || !page_ || !area_ || !window_ || !window_->isVisible())
+        return;
+    // What must be seen: the headings (the labels kept whole) and the
+    // control on the page that has the keys; then the buttons, where the
+    // view holds them with it (without such a control, where it holds all
+    // of them and the headings).
+    const auto at = [this](const QWidget* c) { return QRect(c->mapTo(page_, QPoint(0, 0)), c->size()); };
+    const auto shown = [this](const QWidget* c) {
+        if (!c->isVisibleTo(page_) || c->size().isEmpty())
+            return false;
+        for (QWidget* p = c->parentWidget(); p && p != page_; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(p))
+                return false;  // a list's own editors and buttons go with the list
+        return true;
+    };
+    QRect must;
+    for (QLabel* l : page_->findChildren<QLabel*>())
+        if (l->property("keptWhole").toBool() && shown(l) && !l->text().trimmed().isEmpty())
+            must |= at(l);
+    QWidget* focus = QApplication::focusWidget();
+    const bool keys = focus && page_->isAncestorOf(focus) && shown(focus);
+    if (keys)
+        must |= at(focus);
+    QRect want = must;
+    for (QPushButton* b : page_->findChildren<QPushButton*>())
+        if (shown(b))
+            want |= at(b);
+    if (want.isEmpty())
+        return;
+    // Without a control of its own that has the keys, a page that cannot
+    // show it all stays at its start.
+    if (!keys)
+        must = want;
+    // Along each axis: the least scrolling that shows all that is wanted,
+    // else all that must be seen, else nothing changes.
+    const QRect seen(-page_->pos(), area_->viewport()->size());
+    const auto show = [](QScrollBar* bar, int seenFrom, int seenLength, std::initializer_list<QPair<int, int>> spans) {
+        for (const auto& [from, to] : spans) {
+            if (to - from > seenLength)
+                continue;
+            bar->setValue(qBound(to - seenLength, seenFrom, from));
+            return;
+        }
+    };
+    show(area_->horizontalScrollBar(), seen.left(), seen.width(),
+         {{want.left(), want.right() + 1}, {must.left(), must.right() + 1}});
+    show(area_->verticalScrollBar(), seen.top(), seen.height(),
+         {{want.top(), want.bottom() + 1}, {must.top(), must.bottom() + 1}});
 }
 
 void WindowPage::takeOnto()

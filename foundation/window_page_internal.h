@@ -37,6 +37,10 @@ private:
     void takeOnto();
     // Scrolls the page so that `control`, which has the keys now, is seen.
     void bringIntoView(QWidget* control);
+    // While the window opens: scrolls the page so that its headings and the
+    // control that has the keys are seen, and its buttons with them where
+    // the view holds them all.
+    void showOpening();
     // What the controls on `holder` take, in its coordinates.
     QRect content(const QWidget* holder) const;
     bool atFoot(const QObject* control) const;
@@ -50,6 +54,8 @@ private:
     bool off_ = false;
     bool fitting_ = false;
     bool queued_ = false;
+    // From the window's showing until the user scrolls its page.
+    bool opening_ = false;
 };
 
 }  // namespace kordavin

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <cmath>
 
@@ -480,8 +481,8 @@ IssFilesWindow::IssFilesWindow(QWidget* parent) : KWindow(QStringLiteral("frmISS
     file_->setObjectName(QStringLiteral("txtSetupFile"));
     file_->setGeometry(twipsRect(240, 480, 8415, 300));
     file_->setReadOnly(true);
-    auto* open = button(this, QStringLiteral("cmdOpen"), QStringLiteral("File"), twipsRect(8880, 480, 975, 300),
-                        sansFont(9.75));
+    open_ = button(this, QStringLiteral("cmdOpen"), QStringLiteral("File"), twipsRect(8880, 480, 975, 300),
+                   sansFont(9.75));
     create_ = button(this, QStringLiteral("cmdCreate"), QStringLiteral("Dateien auslesen"),
                      twipsRect(240, 1080, 2295, 300), sansFont(9.75));
     files_ = new QPlainTextEdit(this);
@@ -489,8 +490,23 @@ IssFilesWindow::IssFilesWindow(QWidget* parent) : KWindow(QStringLiteral("frmISS
     files_->setGeometry(twipsRect(360, 1800, 8295, 6255));
     files_->setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(file_, &QLineEdit::textChanged, this, [this](const QString& t) { create_->setEnabled(!t.isEmpty()); });
-    connect(open, &QPushButton::clicked, this, &IssFilesWindow::openClicked);
+    connect(open_, &QPushButton::clicked, this, &IssFilesWindow::openClicked);
     connect(create_, &QPushButton::clicked, this, &IssFilesWindow::createClicked);
+}
+
+void IssFilesWindow::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    // The file's row keeps its button in view: on a window narrower than
+    // designed (beside the scroll bar of a window lower than its list) the
+    // field gives way, down to a third of its width.
+    const int margin = twipsToPx(240);
+    const bool scrolls = files_->y() + files_->height() + margin > height();
+    const int view = width() - (scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0);
+    const int right = qMin(twipsToPx(8880 + 975), view - margin);
+    const int field = qMax(twipsToPx(8415) / 3, right - open_->width() - twipsToPx(225) - file_->x());
+    file_->resize(field, file_->height());
+    open_->move(file_->x() + field + twipsToPx(225), open_->y());
 }
 
 void IssFilesWindow::openClicked()

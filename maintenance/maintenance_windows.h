@@ -144,8 +144,12 @@ public:
     QPlainTextEdit* filesField() const { return files_; }
     QPushButton* createButton() const { return create_; }
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     QLineEdit* file_ = nullptr;
+    QPushButton* open_ = nullptr;
     QPushButton* create_ = nullptr;
     QPlainTextEdit* files_ = nullptr;
 };

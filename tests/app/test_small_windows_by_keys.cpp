@@ -237,12 +237,7 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
     // windows, known and not yet mended: printed, not failed, so that every
     // other window stays held to the rule. Any other fault fails the test.
     const QSet<QString> kStillOutOfView = {
-        QStringLiteral("issdateien: button cmdOpen not in view on opening"),
-        QStringLiteral("supportanfrage: button but_submit not in view on opening"),
-        QStringLiteral("supportanfrage: button but_cancel3 not in view on opening"),
-        QStringLiteral("frmAutomaten_T: heading header not in view on opening"),
         QStringLiteral("frmSpieler_T: heading header not in view on opening"),
-        QStringLiteral("frmSpieleruebern_T: heading header not in view on opening"),
     };
     QStringList stillToMend;
     const auto open = [&](const Opening& o) -> QWidget* {

@@ -57,6 +57,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
@@ -2125,5 +2126,99 @@ TEST_F(SheetsOnX, TheResultsPagesPrintCopyTakesTheWorkArea)
     ASSERT_TRUE(waitFor([&] { return gone.isNull(); })) << "Escape does not close the print copy";
     EXPECT_TRUE(waitFor([&] { return m->isActiveWindow(); })) << "the keys do not go back to the main window";
 }
+
+}  // namespace
+
+namespace {
+
+// What a person sees of `part` of `c` on the screen: the part as far as
+// every widget around it shows it, in global coordinates.
+QRect seenOnScreen(QWidget* c, const QRect& part)
+{
+    QRect seen(c->mapToGlobal(part.topLeft()), part.size());
+    for (QWidget* p = c->parentWidget(); p; p = p->parentWidget())
+        seen &= QRect(p->mapToGlobal(QPoint()), p->size());
+    return seen;
+}
+
+// Whether the screen shows ink (anything darker than the window's paper)
+// inside `r`.
+bool inkOnScreen(QScreen* screen, const QRect& r)
+{
+    if (r.isEmpty())
+        return false;
+    const QRect local = r.translated(-screen->geometry().topLeft());
+    const QImage shot = screen->grabWindow(0, local.x(), local.y(), local.width(), local.height()).toImage();
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
+class GroupDrawOnX : public WindowSmoke, public ::testing::WithParamInterface<int> {};
+
+// Fault: in a main window of 640 x 480 under a window manager, the group
+// draw showed a blank band where its heading stands, above the red warning
+// of a drawn round, and "Auslosung starten" was reached only by the wheel.
+// In a main window of 640 x 480 and of 800 x 600, the heading's text shows
+// whole on the screen, above the warning, and Tab gives "Auslosung starten"
+// the keys in view.
+TEST_P(GroupDrawOnX, ShowsItsHeadingAndTabReachesItsStartInASmallMainWindow)
+{
+    manual::DemoEvent event;
+    QString error;
+    ASSERT_TRUE(manual::buildDemoEvent(&event, &error)) << error.toStdString();
+    sql(QStringLiteral("update a_system set sy_lgidx = ?"), {GetParam()});
+    mod_language::LoadGlobalTexts();
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+    for (const QSize size : {QSize(640, 480), QSize(800, 600)}) {
+        SCOPED_TRACE(size.width());
+        m->showNormal();
+        m->resize(size);
+        ASSERT_TRUE(waitFor([&] { return m->size() == size && exposed(m); }));
+        ControlDesk* d = ControlDesk::instance() ? ControlDesk::instance() : openDesk(m);
+        ASSERT_TRUE(d);
+        clickNode(d, QStringLiteral("frmGruppenauslosung"), event.cup, event.groupRound);
+        QWidget* w = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            w = findStepWindow(QStringLiteral("frmGruppenauslosung"));
+            return w && exposed(w) && readyForKeys(w);
+        }));
+        settle();
+        auto* heading = w->findChild<QLabel*>(QStringLiteral("header"));
+        auto* warning = w->findChild<QLabel*>(QStringLiteral("ml_label(1)"));
+        ASSERT_TRUE(heading && warning && warning->isVisible());
+        ASSERT_FALSE(heading->text().trimmed().isEmpty());
+        // Its lines as the label sets them.
+        const QRect text = QFontMetrics(heading->font())
+                               .boundingRect(heading->contentsRect(), int(heading->alignment()) | Qt::TextWordWrap,
+                                             heading->text());
+        EXPECT_TRUE(heading->isVisible() && heading->contentsRect().contains(text) &&
+                    seenOnScreen(heading, text) == QRect(heading->mapToGlobal(text.topLeft()), text.size()))
+            << "the heading's text is not whole in view: " << text.x() << "," << text.y() << " " << text.width()
+            << "x" << text.height() << " in " << heading->width() << "x" << heading->height();
+        EXPECT_LE(heading->mapTo(w, QPoint(0, heading->height())).y(), warning->mapTo(w, QPoint()).y());
+        EXPECT_TRUE(waitFor([&] { return inkOnScreen(m->screen(), seenOnScreen(heading, text)); }))
+            << "no heading on the screen";
+
+        auto* start = w->findChild<QPushButton*>(QStringLiteral("check_auslosung"));
+        ASSERT_TRUE(start);
+        for (int i = 0; i < 20 && focused() != start; ++i) {
+            hitKey(Qt::Key_Tab);
+            settle();
+        }
+        ASSERT_EQ(focused(), start) << "Tab does not reach the start";
+        EXPECT_TRUE(waitFor([&] {
+            return seenOnScreen(start, start->rect()) == QRect(start->mapToGlobal(QPoint()), start->size());
+        })) << "the start is not in view when it has the keys";
+        QPointer<QWidget> gone(w);
+        WindowRegistry::closeAll();
+        ASSERT_TRUE(waitFor([&] { return gone.isNull() || !gone->isVisible(); }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GermanAndEnglish, GroupDrawOnX, ::testing::Values(1, 2));
 
 }  // namespace
