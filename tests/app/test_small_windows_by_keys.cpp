@@ -274,7 +274,7 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
             return !window || !qobject_cast<knockout::BracketWindow*>(window.data())->dialogGame();
         return !window || !window->isVisible();
     };
-    const auto closeAll = [m] {
+    const auto closeAll = [&m] {
         WindowRegistry::closeAll();
         settle();
         for (QWidget* t : QApplication::topLevelWidgets())
@@ -358,7 +358,13 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
         ScreenSeam::setAvailable(QRect(QPoint(0, 0), size + QSize(0, kTitleBar)));
         m->resize(size);
         for (int language : {1, 2}) {
-            useLanguage(language);
+            // The language switched as the program switches it: the main
+            // window built anew, its menus in the language chosen.
+            ASSERT_TRUE(frame::SwitchLanguage(language, nullptr));
+            settle();
+            m = frame::mainWindow();
+            m->showNormal();
+            m->resize(size);
             const QString lang = language == 1 ? QStringLiteral("de") : QStringLiteral("en");
             for (const Opening& o : std::as_const(openings)) {
                 if (!headings.contains(o.name))
