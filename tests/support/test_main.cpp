@@ -10,7 +10,14 @@
 // The sanitizer build's settings live in the test programs themselves, so a
 // test fails on undefined behaviour or a leak however it is started (ctest,
 // test discovery, or by hand); the environment can still add to them.
-extern "C" const char* __asan_default_options() { return "detect_leaks=1:detect_stack_use_after_return=0"; }
+// The allocator keeps the memory it freed instead of handing it back to the
+// system every few seconds: each hand-back (madvise) flushed the processor's
+// page tables and cost a sixth of a window test's time; a test program uses
+// about a tenth more memory for it. What the sanitizer finds stays the same.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=1:detect_stack_use_after_return=0:allocator_release_to_os_interval_ms=-1";
+}
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 // Memory that Qt itself keeps until the process ends and LeakSanitizer counts
 // as lost. Only leaks inside Qt and the libraries below it belong here; a

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QImage>
+#include <QImageWriter>
+#include <QPainter>
 #include <QLocale>
 #include <QMetaType>
 #include <QSqlError>
@@ -282,7 +284,21 @@ QString grabToPng(QWidget* w, const QString& name)
     QDir dir(QDir::current().filePath(QStringLiteral("screenshots")));
     dir.mkpath(QStringLiteral("."));
     const QString path = dir.filePath(name + QStringLiteral(".png"));
-    w->grab().save(path);
+    // On white, without an alpha channel, at zlib's fastest level: a window
+    // test saves hundreds of pictures, and the default (an alpha channel,
+    // level 6) took up to half of such a test's time for files hardly
+    // smaller.
+    QImage shot = w->grab().toImage();
+    if (shot.hasAlphaChannel()) {
+        QImage flat(shot.size(), QImage::Format_RGB32);
+        flat.setDevicePixelRatio(shot.devicePixelRatio());
+        flat.fill(Qt::white);
+        QPainter(&flat).drawImage(0, 0, shot);
+        shot = flat;
+    }
+    QImageWriter writer(path, "png");
+    writer.setQuality(80);  // zlib level 1
+    writer.write(shot);
     return path;
 }
 
