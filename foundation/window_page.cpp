@@ -343,6 +343,9 @@ void WindowPage::showOpening()
 {
     if (!opening_ || !page_ || !area_ || !window_ || !window_->isVisible())
         return;
+    // Once: what the window then does (a game window opened on its sheet and
+    // scrolled into view, the page grown or shrunk) keeps its own scrolling.
+    opening_ = false;
     // What must be seen: the headings (the labels kept whole) and the
     // control on the page that has the keys; then the buttons, where the
     // view holds them with it (without such a control, where it holds all

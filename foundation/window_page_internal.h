@@ -54,7 +54,8 @@ private:
     bool off_ = false;
     bool fitting_ = false;
     bool queued_ = false;
-    // From the window's showing until the user scrolls its page.
+    // From the window's showing until its opening was shown or the user
+    // scrolled its page.
     bool opening_ = false;
 };
 
