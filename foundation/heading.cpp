@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QStyle>
 #include <QToolTip>
 #include <QVariant>
 
@@ -21,6 +22,21 @@ QWidget* viewOf(const QWidget* parent)
     QWidget* viewport = parent->parentWidget();
     auto* area = viewport ? qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
     return area && area->viewport() == viewport ? viewport : nullptr;
+}
+
+// What a control beside the heading shows of its place: a label its text
+// (the lines it breaks into, or its one line) where the label stands it,
+// any other control the whole place.
+QRect shown(const QWidget* w)
+{
+    const QRect r = w->geometry();
+    auto* l = qobject_cast<const QLabel*>(w);
+    if (!l || !l->pixmap().isNull() || l->text().isEmpty())
+        return r;
+    const QSize text = l->wordWrap() ? QSize(r.width(), l->heightForWidth(r.width())) : l->sizeHint();
+    if (text.height() <= 0)
+        return r;
+    return QStyle::alignedRect(l->layoutDirection(), l->alignment(), text.boundedTo(r.size()), r);
 }
 
 class HeadingFit : public QObject {
@@ -113,12 +129,19 @@ private:
         const int margin = left_ > 0 ? qMin(left_, 8) : 8;
         int right = parent->width() - margin;
         *free = qMin(left_, margin);
-        const QRect band(left_, heading_->y(), heading_->width(), heading_->height());
+        // The band the heading's text takes (at its largest font), beside
+        // which a control stands where what it shows reaches into it.
+        const QMargins m = heading_->contentsMargins();
+        const int line = QFontMetrics(font_).height() + m.top() + m.bottom() + 2 * heading_->margin();
+        const int high = heading_->wordWrap() ? heading_->height() : qMin(heading_->height(), line);
+        const QRect band = QStyle::alignedRect(heading_->layoutDirection(), heading_->alignment(),
+                                               QSize(heading_->width(), high),
+                                               QRect(left_, heading_->y(), heading_->width(), heading_->height()));
         for (QObject* o : parent->children()) {
             auto* w = qobject_cast<QWidget*>(o);
             if (!w || w == heading_ || w->isWindow() || w->isHidden())
                 continue;
-            const QRect g = w->geometry();
+            const QRect g = shown(w);
             if (g.top() >= band.bottom() || g.bottom() <= band.top())
                 continue;
             if (g.left() > band.left())

@@ -236,9 +236,7 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
     // What a small main window (640 x 480) still opens out of view in these
     // windows, known and not yet mended: printed, not failed, so that every
     // other window stays held to the rule. Any other fault fails the test.
-    const QSet<QString> kStillOutOfView = {
-        QStringLiteral("frmSpieler_T: heading header not in view on opening"),
-    };
+    const QSet<QString> kStillOutOfView = {};
     QStringList stillToMend;
     const auto open = [&](const Opening& o) -> QWidget* {
         activate(m);
