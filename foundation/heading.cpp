@@ -1,6 +1,7 @@
 #include "heading.h"
 
-#include <QAbstractScrollArea>
+#include "window_page.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -15,14 +16,6 @@ namespace kordavin {
 namespace {
 
 constexpr double kSmallestPoints = 8.0;
-
-// The view of the scroll area whose page `parent` is, or null.
-QWidget* viewOf(const QWidget* parent)
-{
-    QWidget* viewport = parent->parentWidget();
-    auto* area = viewport ? qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
-    return area && area->viewport() == viewport ? viewport : nullptr;
-}
 
 // What a control beside the heading shows of its place: a label its text
 // (the lines it breaks into, or its one line) where the label stands it,
@@ -49,7 +42,7 @@ public:
         heading->installEventFilter(this);
         if (heading->parentWidget()) {
             heading->parentWidget()->installEventFilter(this);
-            if (QWidget* view = viewOf(heading->parentWidget()))
+            if (QWidget* view = pageView(heading->parentWidget()))
                 view->installEventFilter(this);
         }
         fit();
@@ -90,7 +83,7 @@ protected:
             // page's from now on, as far as the page's view shows it.
             if (watched == heading_ && heading_->parentWidget()) {
                 heading_->parentWidget()->installEventFilter(this);
-                if (QWidget* view = viewOf(heading_->parentWidget()))
+                if (QWidget* view = pageView(heading_->parentWidget()))
                     view->installEventFilter(this);
             }
             break;
@@ -129,28 +122,32 @@ private:
         const int margin = left_ > 0 ? qMin(left_, 8) : 8;
         int right = parent->width() - margin;
         *free = qMin(left_, margin);
-        // The band the heading's text takes (at its largest font), beside
-        // which a control stands where what it shows reaches into it.
+        // To its right, a control beside its place ends the room it takes;
+        // to its left, where only its text goes, a control whose text (or
+        // place, for any other control) reaches into the band of the
+        // heading's text (at its largest font) ends the free room.
+        const QRect band(left_, heading_->y(), heading_->width(), heading_->height());
         const QMargins m = heading_->contentsMargins();
         const int line = QFontMetrics(font_).height() + m.top() + m.bottom() + 2 * heading_->margin();
-        const int high = heading_->wordWrap() ? heading_->height() : qMin(heading_->height(), line);
-        const QRect band = QStyle::alignedRect(heading_->layoutDirection(), heading_->alignment(),
-                                               QSize(heading_->width(), high),
-                                               QRect(left_, heading_->y(), heading_->width(), heading_->height()));
+        const QRect textBand = heading_->wordWrap()
+                                   ? band
+                                   : QStyle::alignedRect(heading_->layoutDirection(), heading_->alignment(),
+                                                         QSize(band.width(), qMin(band.height(), line)), band);
+        const auto beside = [](const QRect& g, const QRect& b) { return g.top() < b.bottom() && g.bottom() > b.top(); };
         for (QObject* o : parent->children()) {
             auto* w = qobject_cast<QWidget*>(o);
             if (!w || w == heading_ || w->isWindow() || w->isHidden())
                 continue;
-            const QRect g = shown(w);
-            if (g.top() >= band.bottom() || g.bottom() <= band.top())
-                continue;
-            if (g.left() > band.left())
-                right = qMin(right, g.left() - 4);
-            else if (g.right() < band.left())
-                *free = qMax(*free, qMin(left_, g.right() + 5));
+            const QRect g = w->geometry();
+            if (g.left() > band.left()) {
+                if (beside(g, band))
+                    right = qMin(right, g.left() - 4);
+            } else if (const QRect s = shown(w); s.right() < band.left() && beside(s, textBand)) {
+                *free = qMax(*free, qMin(left_, s.right() + 5));
+            }
         }
         int edge = parent->width() - margin - left_;
-        if (const QWidget* view = inView ? viewOf(parent) : nullptr) {
+        if (const QWidget* view = inView ? pageView(parent) : nullptr) {
             right = qMin(right, view->width() - margin);
             edge = qMin(edge, view->width() - margin - left_);
         }

@@ -1,10 +1,11 @@
 // The heading of a window (the tournament and round it works on, in a large
 // font) shows its text whole: it takes the room to its right up to the next
-// control beside it (one whose place, a label by its text, reaches into the
-// band the heading's text takes) or the window's edge (never past that edge; on a page
+// control beside it or the window's edge (never past that edge; on a page
 // that scrolls, not past its view's edge where it fits there), and where the
 // text is wider still, a heading set from its left takes the free room to
-// its left, and then its font gets smaller until it fits. It never takes a click from a control
+// its left (up to the nearest control there whose text, a label's, or place
+// reaches into the band of the heading's text), and then its font gets
+// smaller until it fits. It never takes a click from a control
 // that it reaches over.
 #pragma once
 

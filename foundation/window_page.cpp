@@ -52,7 +52,26 @@ QRect taken(const QWidget* c)
     return QStyle::alignedRect(l->layoutDirection(), l->alignment(), text, r);
 }
 
+// Along one scroll bar of a page, seen from `seenFrom` over `seenLength`:
+// scrolls by the least that shows the span [from, to) whole. False, and
+// nothing changes, where the span is longer than the view.
+bool showSpan(QScrollBar* bar, int seenFrom, int seenLength, int from, int to)
+{
+    if (to - from > seenLength)
+        return false;
+    if (const int value = qBound(to - seenLength, seenFrom, from); value != seenFrom)
+        bar->setValue(value);
+    return true;
+}
+
 }  // namespace
+
+QWidget* pageView(const QWidget* page)
+{
+    QWidget* view = page ? page->parentWidget() : nullptr;
+    auto* area = view ? qobject_cast<PageScrollArea*>(view->parentWidget()) : nullptr;
+    return area && area->viewport() == view && area->widget() == page ? view : nullptr;
+}
 
 PageScrollArea::PageScrollArea(QWidget* parent) : QScrollArea(parent)
 {
@@ -322,18 +341,14 @@ void WindowPage::bringIntoView(QWidget* control)
     // list) is left where it takes half the view or more (the window's
     // heading and buttons beside it stay in view), else shown from its top
     // left corner.
-    const QRect at(control->mapTo(page_, QPoint(0, 0)), control->size());
-    const QRect seen(-page_->pos(), area_->viewport()->size());
+    const QRect at = onPage(control);
+    const QRect seen = seenPart();
     const auto scroll = [](QScrollBar* bar, int from, int length, int seenFrom, int seenLength) {
-        if (length > seenLength) {
-            const int shown = qMin(from + length, seenFrom + seenLength) - qMax(from, seenFrom);
-            if (2 * shown < seenLength)
-                bar->setValue(from);
-        } else if (from < seenFrom) {
+        if (showSpan(bar, seenFrom, seenLength, from, from + length))
+            return;
+        const int shown = qMin(from + length, seenFrom + seenLength) - qMax(from, seenFrom);
+        if (2 * shown < seenLength)
             bar->setValue(from);
-        } else if (from + length > seenFrom + seenLength) {
-            bar->setValue(from + length - seenLength);
-        }
     };
     scroll(area_->horizontalScrollBar(), at.left(), at.width(), seen.left(), seen.width());
     scroll(area_->verticalScrollBar(), at.top(), at.height(), seen.top(), seen.height());
@@ -350,7 +365,6 @@ void WindowPage::showOpening()
     // control on the page that has the keys; then the buttons, where the
     // view holds them with it (without such a control, where it holds all
     // of them and the headings).
-    const auto at = [this](const QWidget* c) { return QRect(c->mapTo(page_, QPoint(0, 0)), c->size()); };
     const auto shown = [this](const QWidget* c) {
         if (!c->isVisibleTo(page_) || c->size().isEmpty())
             return false;
@@ -362,15 +376,15 @@ void WindowPage::showOpening()
     QRect must;
     for (QLabel* l : page_->findChildren<QLabel*>())
         if (l->property("keptWhole").toBool() && shown(l) && !l->text().trimmed().isEmpty())
-            must |= at(l);
+            must |= onPage(l);
     QWidget* focus = QApplication::focusWidget();
     const bool keys = focus && page_->isAncestorOf(focus) && shown(focus);
     if (keys)
-        must |= at(focus);
+        must |= onPage(focus);
     QRect want = must;
     for (QPushButton* b : page_->findChildren<QPushButton*>())
         if (shown(b))
-            want |= at(b);
+            want |= onPage(b);
     if (want.isEmpty())
         return;
     // Without a control of its own that has the keys, a page that cannot
@@ -379,20 +393,24 @@ void WindowPage::showOpening()
         must = want;
     // Along each axis: the least scrolling that shows all that is wanted,
     // else all that must be seen, else nothing changes.
-    const QRect seen(-page_->pos(), area_->viewport()->size());
+    const QRect seen = seenPart();
     const auto show = [](QScrollBar* bar, int seenFrom, int seenLength, std::initializer_list<QPair<int, int>> spans) {
-        for (const auto& [from, to] : spans) {
-            if (to - from > seenLength)
-                continue;
-            bar->setValue(qBound(to - seenLength, seenFrom, from));
-            return;
-        }
+        for (const auto& [from, to] : spans)
+            if (showSpan(bar, seenFrom, seenLength, from, to))
+                return;
     };
     show(area_->horizontalScrollBar(), seen.left(), seen.width(),
          {{want.left(), want.right() + 1}, {must.left(), must.right() + 1}});
     show(area_->verticalScrollBar(), seen.top(), seen.height(),
          {{want.top(), want.bottom() + 1}, {must.top(), must.bottom() + 1}});
 }
+
+QRect WindowPage::onPage(const QWidget* control) const
+{
+    return QRect(control->mapTo(page_, QPoint(0, 0)), control->size());
+}
+
+QRect WindowPage::seenPart() const { return QRect(-page_->pos(), area_->viewport()->size()); }
 
 void WindowPage::takeOnto()
 {

@@ -45,6 +45,10 @@ protected:
 // reach the area from them.
 PageScrollArea* pageScrollArea(QWidget* window, QWidget** page, bool takeFocus = true);
 
+// The view through which `page` is seen, where it is the page of a window
+// (its own or one it scrolls itself through pageScrollArea); else null.
+QWidget* pageView(const QWidget* page);
+
 // Controls `window` (a KWindow) keeps in view at its foot while what it
 // shows scrolls on its page (a row of main buttons): they stay on the
 // window, below the page, which takes the room above the highest of them.

@@ -41,6 +41,10 @@ private:
     // control that has the keys are seen, and its buttons with them where
     // the view holds them all.
     void showOpening();
+    // Where `control` stands on the page, and the part of the page its
+    // view shows now: what both scroll rules above keep in view.
+    QRect onPage(const QWidget* control) const;
+    QRect seenPart() const;
     // What the controls on `holder` take, in its coordinates.
     QRect content(const QWidget* holder) const;
     bool atFoot(const QObject* control) const;
