@@ -16,6 +16,7 @@
 #include "masterdata/master_data_form.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -232,7 +234,7 @@ SupportWindow::SupportWindow(QWidget* parent) : KWindow(QStringLiteral("frmSuppo
 {
     setWindowTitle(QStringLiteral("Support Anfrage"));
     resize(twipsToPx(10095), twipsToPx(8670));
-    auto* frame = new QGroupBox(QStringLiteral("Anfrage"), this);
+    auto* frame = frame_ = new QGroupBox(QStringLiteral("Anfrage"), this);
     frame->setObjectName(QStringLiteral("Frame4"));
     frame->setGeometry(twipsRect(480, 480, 7935, 6375));
     frame->setFont(sansFont(9.75, true));
@@ -260,7 +262,7 @@ SupportWindow::SupportWindow(QWidget* parent) : KWindow(QStringLiteral("frmSuppo
     message_->setTabChangesFocus(true);  // Tab goes on to "Absenden", as in every other field
     submit_ = button(frame, QStringLiteral("but_submit"), QStringLiteral("Absenden"), twipsRect(120, 5880, 1575, 330),
                      sansFont(8.25));
-    auto* cancel = button(frame, QStringLiteral("but_cancel3"), QStringLiteral("Abbrechen"),
+    auto* cancel = cancel_ = button(frame, QStringLiteral("but_cancel3"), QStringLiteral("Abbrechen"),
                           twipsRect(1800, 5880, 1575, 330), sansFont(8.25));
     to_ = new QLineEdit(supportRecipient(), frame);
     to_->setObjectName(QStringLiteral("txtTo"));
@@ -287,6 +289,30 @@ SupportWindow::SupportWindow(QWidget* parent) : KWindow(QStringLiteral("frmSuppo
     guard_->setQuestion(mod_language::text(QStringLiteral("msgboxanfragenichtgesendet"),
                                            QStringLiteral("Die Anfrage ist nicht abgeschickt.")));
     guard_->opened();
+}
+
+// The frame and the message field in it as designed, on a window as high
+// as designed; on a shorter one (in a main window of 640 x 480) the message
+// field gives way, down to five lines, so that the frame with its title and
+// its buttons stands whole in the window with the margin above it below it too.
+void SupportWindow::layOutMessage()
+{
+    const int designed = twipsToPx(3360);
+    const int frameHeight = twipsToPx(6375);
+    const int lines = 5 * QFontMetrics(message_->font()).lineSpacing() + 2 * message_->frameWidth() +
+                      int(2 * message_->document()->documentMargin());
+    const int spare = height() - frame_->y() - frameHeight - frame_->y();
+    const int cut = qBound(0, -spare, qMax(0, designed - lines));
+    message_->resize(message_->width(), designed - cut);
+    for (QPushButton* b : {submit_, cancel_})
+        b->move(b->x(), twipsToPx(5880) - cut);
+    frame_->resize(frame_->width(), frameHeight - cut);
+}
+
+void SupportWindow::resizeEvent(QResizeEvent* e)
+{
+    KWindow::resizeEvent(e);
+    layOutMessage();
 }
 
 bool SupportWindow::mayClose()

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -88,11 +89,18 @@ public:
 signals:
     void requestFinished(bool ok);
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void answered(bool ok, const QString& reason);
+    // The message field on the height the window has (resizeEvent).
+    void layOutMessage();
 
     SheetGuard* guard_ = nullptr;
 
+    QGroupBox* frame_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     QLineEdit* from_ = nullptr;
     QLineEdit* subject_ = nullptr;
     QPlainTextEdit* message_ = nullptr;

@@ -18,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 namespace kordavin::test::by_keys {
@@ -70,6 +72,22 @@ bool partInView(QWidget* c, const QRect& part)
 }
 
 bool inView(QWidget* c) { return partInView(c, c->rect()); }
+
+// Where a frame shows its title, in its coordinates.
+QRect titleOf(QGroupBox* g)
+{
+    QStyleOptionGroupBox o;
+    o.initFrom(g);
+    o.text = g->title();
+    o.textAlignment = g->alignment();
+    o.lineWidth = 1;
+    o.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (g->isCheckable())
+        o.subControls |= QStyle::SC_GroupBoxCheckBox;
+    if (g->isFlat())
+        o.features |= QStyleOptionFrame::Flat;
+    return g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
+}
 
 // What a label shows: its text, as far as the label reaches.
 QRect textOf(QLabel* l)
@@ -150,13 +168,16 @@ using namespace kordavin::test::by_keys;
 // 800 x 600 too), as were the buttons of the result pages, the score sheets
 // and the bracket sheets; the buttons of the master data lists, the ranking
 // lists and the score sheets lay out of view, beside lists wider than the
-// window.
+// window; the registration's heading lay past its page's view; the support
+// request opened scrolled, its frame's title cut at the top.
 // In a main window of 640 x 480 and of 800 x 600, in German and in English,
 // every window opens with its headings (those it shows at full size), the
-// control that has the keys and its buttons in view, a bracket sheet at its
-// top left corner; Tab brings every control it reaches into view; every
-// button is reached by Tab or has a key of its own; and Esc closes the
-// window where it closes it in a main window of full size.
+// control that has the keys and its buttons in view, and the title of the
+// frame that holds them, a bracket sheet at its top left corner; Tab brings
+// every control it reaches into view; every button is reached by Tab or has
+// a key of its own; and Esc, given to the control of the window that has the
+// keys, closes the window where it closes it in a main window of full size
+// (a game window over its sheet there at least), and only there.
 TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
 {
     eventUnderWay();
@@ -266,7 +287,7 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
         while (window && !qobject_cast<KWindow*>(window.data()) && window->parentWidget())
             window = window->parentWidget();
         QWidget* f = QApplication::focusWidget();
-        QTest::keyClick(f ? f : w, Qt::Key_Escape);
+        QTest::keyClick(f && (f == w || w->isAncestorOf(f)) ? f : w, Qt::Key_Escape);
         settle();
         if (o.game)
             return !window || !qobject_cast<knockout::BracketWindow*>(window.data())->dialogGame();
@@ -298,6 +319,17 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
         for (QPushButton* b : buttonsOf(w))
             if (!inView(b))
                 out << QStringLiteral("button %1 not in view on opening").arg(nameOf(b));
+        // The title of a frame that holds the control with the keys or a
+        // button: what says what they are for.
+        for (QGroupBox* g : w->findChildren<QGroupBox*>()) {
+            if (!g->isVisibleTo(w) || g->title().isEmpty() || inList(g, w))
+                continue;
+            bool holds = focus && g->isAncestorOf(focus);
+            for (QPushButton* b : buttonsOf(w))
+                holds = holds || g->isAncestorOf(b);
+            if (holds && !partInView(g, titleOf(g)))
+                out << QStringLiteral("title of frame %1 not in view on opening").arg(nameOf(g));
+        }
         if (qobject_cast<knockout::BracketWindow*>(w))
             for (QAbstractScrollArea* a : w->findChildren<QAbstractScrollArea*>())
                 if (!qobject_cast<QAbstractItemView*>(a) && a->isVisibleTo(w) &&
@@ -346,6 +378,10 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
             headings.insert(o.name, headingsOf(w));
             asAtFullSize.insert(o.name, keyFaults(w, headings.value(o.name)));
             escCloses.insert(o.name, escapeCloses(w, o));
+            // Esc cancels a sheet's game window: the check below is not
+            // empty of windows that close by Esc.
+            if (o.game && !escCloses.value(o.name))
+                faults << QStringLiteral("%1: Esc does not close it at full size").arg(o.name);
         }
         closeAll();
     }
@@ -372,8 +408,7 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
                     closeAll();
                     continue;
                 }
-                if (size.width() == 640)
-                    grabToPng(w->window(), QStringLiteral("keys_%1_%2").arg(o.name, lang));
+                grabToPng(w->window(), QStringLiteral("keys_%1_%2_%3").arg(size.width()).arg(o.name, lang));
                 QStringList found = keyFaults(w, headings.value(o.name));
                 const bool closes = escapeCloses(w, o);
                 if (closes != escCloses.value(o.name))
