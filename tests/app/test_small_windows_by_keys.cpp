@@ -129,6 +129,26 @@ QWidget* topWindow()
     return stack.isEmpty() ? nullptr : stack.last()->widget();
 }
 
+// Whether the window of `w` has become the active one with the keys. A
+// window of its own gets them from the window manager, which a desktop's
+// does once it has mapped the window: the program hears of it after some
+// turns of its event loop, and until then the window it was opened from
+// keeps them. So this waits for that word (at once without a desktop).
+bool takesTheKeys(QWidget* w)
+{
+    QWidget* window = w->window();
+    return QTest::qWaitFor([window] { return window->isActiveWindow(); }, 30000);
+}
+
+// The program's active window and the control with the keys, by name.
+QString keysNow()
+{
+    QWidget* active = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    return QStringLiteral("active %1, focus %2")
+        .arg(active ? nameOf(active) : QStringLiteral("none"), focus ? nameOf(focus) : QStringLiteral("none"));
+}
+
 // A window's way of being opened, as a person opens it.
 struct Opening {
     QString name;  // the window's name
@@ -257,8 +277,10 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
                 faults << QStringLiteral("%1: the game window did not open").arg(o.name);
                 return nullptr;
             }
-            return sheet->dialog();
+            w = sheet->dialog();
         }
+        if (!takesTheKeys(w))
+            faults << QStringLiteral("%1: does not get the keys on opening (%2)").arg(o.name, keysNow());
         return w;
     };
     // Esc given to the control that has the keys: whether it closed the
