@@ -140,6 +140,16 @@ bool takesTheKeys(QWidget* w)
     return QTest::qWaitFor([window] { return window->isActiveWindow(); }, 30000);
 }
 
+// The control that gets the keys next in the window of `w`, once that
+// window has them again: on a busy desktop the program can lose them for a
+// moment, and it hears that they are back some turns of its event loop
+// later.
+QWidget* keysIn(QWidget* w)
+{
+    takesTheKeys(w);
+    return w->window()->focusWidget();
+}
+
 // The program's active window and the control with the keys, by name.
 QString keysNow()
 {
@@ -289,7 +299,7 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
         QPointer<QWidget> window(o.game ? w->parentWidget() : w);
         while (window && !qobject_cast<KWindow*>(window.data()) && window->parentWidget())
             window = window->parentWidget();
-        QWidget* f = QApplication::focusWidget();
+        QWidget* f = keysIn(w);
         QTest::keyClick(f ? f : w, Qt::Key_Escape);
         settle();
         if (o.game)
@@ -316,7 +326,7 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
             if (!l || !l->isVisibleTo(w) || l->text().trimmed().isEmpty() || !partInView(l, textOf(l)))
                 out << QStringLiteral("heading %1 not in view on opening").arg(h);
         }
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = w->window()->focusWidget();
         if (focus && (w->isAncestorOf(focus) || focus == w) && !inView(focus))
             out << QStringLiteral("%1, which has the keys, not in view on opening").arg(nameOf(focus));
         for (QPushButton* b : buttonsOf(w))
@@ -333,10 +343,10 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
         QSet<QWidget*> reached;
         const int steps = int(w->findChildren<QWidget*>().size()) + 4;
         for (int i = 0; i < steps; ++i) {
-            QWidget* f = QApplication::focusWidget();
+            QWidget* f = keysIn(w);
             QTest::keyClick(f ? f : w, Qt::Key_Tab);
             settle();
-            f = QApplication::focusWidget();
+            f = w->window()->focusWidget();
             if (!f || !w->isAncestorOf(f))
                 continue;
             if (reached.contains(f))
