@@ -147,6 +147,36 @@ QWidget* topWindow()
     return stack.isEmpty() ? nullptr : stack.last()->widget();
 }
 
+// Whether the window of `w` has become the active one with the keys. A
+// window of its own gets them from the window manager, which a desktop's
+// does once it has mapped the window: the program hears of it after some
+// turns of its event loop, and until then the window it was opened from
+// keeps them. So this waits for that word (at once without a desktop).
+bool takesTheKeys(QWidget* w)
+{
+    QWidget* window = w->window();
+    return QTest::qWaitFor([window] { return window->isActiveWindow(); }, 30000);
+}
+
+// The control that gets the keys next in the window of `w`, once that
+// window has them again: on a busy desktop the program can lose them for a
+// moment, and it hears that they are back some turns of its event loop
+// later.
+QWidget* keysIn(QWidget* w)
+{
+    takesTheKeys(w);
+    return w->window()->focusWidget();
+}
+
+// The program's active window and the control with the keys, by name.
+QString keysNow()
+{
+    QWidget* active = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    return QStringLiteral("active %1, focus %2")
+        .arg(active ? nameOf(active) : QStringLiteral("none"), focus ? nameOf(focus) : QStringLiteral("none"));
+}
+
 // A window's way of being opened, as a person opens it.
 struct Opening {
     QString name;  // the window's name
@@ -276,8 +306,10 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
                 faults << QStringLiteral("%1: the game window did not open").arg(o.name);
                 return nullptr;
             }
-            return sheet->dialog();
+            w = sheet->dialog();
         }
+        if (!takesTheKeys(w))
+            faults << QStringLiteral("%1: does not get the keys on opening (%2)").arg(o.name, keysNow());
         return w;
     };
     // Esc given to the control that has the keys: whether it closed the
@@ -286,7 +318,7 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
         QPointer<QWidget> window(o.game ? w->parentWidget() : w);
         while (window && !qobject_cast<KWindow*>(window.data()) && window->parentWidget())
             window = window->parentWidget();
-        QWidget* f = QApplication::focusWidget();
+        QWidget* f = keysIn(w);
         QTest::keyClick(f && (f == w || w->isAncestorOf(f)) ? f : w, Qt::Key_Escape);
         settle();
         if (o.game)
@@ -313,7 +345,7 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
             if (!l || !l->isVisibleTo(w) || l->text().trimmed().isEmpty() || !partInView(l, textOf(l)))
                 out << QStringLiteral("heading %1 not in view on opening").arg(h);
         }
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = w->window()->focusWidget();
         if (focus && (w->isAncestorOf(focus) || focus == w) && !inView(focus))
             out << QStringLiteral("%1, which has the keys, not in view on opening").arg(nameOf(focus));
         for (QPushButton* b : buttonsOf(w))
@@ -341,10 +373,10 @@ TEST_F(WindowTour, EveryWindowAt640x480ShowsItsHeadingFocusAndButtons)
         QSet<QWidget*> reached;
         const int steps = int(w->findChildren<QWidget*>().size()) + 4;
         for (int i = 0; i < steps; ++i) {
-            QWidget* f = QApplication::focusWidget();
+            QWidget* f = keysIn(w);
             QTest::keyClick(f ? f : w, Qt::Key_Tab);
             settle();
-            f = QApplication::focusWidget();
+            f = w->window()->focusWidget();
             if (!f || !w->isAncestorOf(f))
                 continue;
             if (reached.contains(f))

@@ -1904,6 +1904,56 @@ TEST_F(SheetsOnX, ASwitchAndAPrintViewComeToTheFront)
     }
 }
 
+// Every bracket sheet, in the work area or filling the screen, opened right
+// after the sheet before it closed, opens its print view in front with the
+// keys, as the window manager publishes them; so does the print view opened
+// again at once after it closed; and Escape gives the keys back to the
+// sheet. The keys are read only once the window manager has made the window
+// the active one: the program hears of it some turns of its event loop
+// after the window is mapped.
+TEST_F(SheetsOnX, EveryPrintViewComesToTheFrontRightAfterAnotherWindowCloses)
+{
+    DemoMDI* m = startProgram();
+    ASSERT_TRUE(m);
+    XView x;
+    for (const BracketKind& k : kBracketKinds) {
+        SCOPED_TRACE(k.window);
+        knockout::BracketWindow* w = openBracket(m, k);
+        ASSERT_TRUE(w) << "no window";
+        // A sheet of the work area has the keys with the main window.
+        const auto sheetInFront = [&] {
+            if (w->isWindow())
+                return expectInFront(x, w, w->windowTitle());
+            const quint32 main = quint32(m->winId());
+            EXPECT_TRUE(waitFor([&] { return x.activeWindow() == main && activeChild(m) == w && m->isActiveWindow(); }))
+                << "the sheet is not in front: active " << nameOf(x.activeWindow());
+            EXPECT_TRUE(readyForKeys(w)) << "no keys";
+        };
+        sheetInFront();
+        const QString title = QStringLiteral("Druckansicht - ") + w->windowTitle();
+        click(w->mainButton(QStringLiteral("but_print")));
+        QWidget* pv = printVersionOf();
+        ASSERT_TRUE(pv) << "no print version";
+        expectInFront(x, pv, title);
+        // Closed by its button, and at once opened again.
+        QPointer<QWidget> gone(pv);
+        click(pv->findChild<QPushButton*>(QStringLiteral("cmd_ende")));
+        click(w->mainButton(QStringLiteral("but_print")));
+        ASSERT_TRUE(waitFor([&] { return gone.isNull(); })) << "the print version does not close";
+        pv = printVersionOf();
+        ASSERT_TRUE(pv) << "no print version the second time";
+        expectInFront(x, pv, title);
+        gone = pv;
+        hitKey(Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return gone.isNull(); })) << "Escape does not close the print version";
+        sheetInFront();
+        // The next sheet is opened as soon as this one has gone.
+        QPointer<QWidget> sheet(w);
+        click(w->mainButton(QStringLiteral("but_ende")));
+        ASSERT_TRUE(waitFor([&] { return sheet.isNull(); })) << "the window does not close";
+    }
+}
+
 // Fault: under fluxbox the full-screen sheet and its print view sank below
 // the main window while the print dialog asked whether to overwrite the PDF
 // file it was to print to, and stayed there until the question was
