@@ -5,6 +5,7 @@
 #include "program_fixture.h"
 
 #include "demo_event.h"
+#include "demo_event_copy.h"
 #include "foundation/frame/demomdi.h"
 #include "foundation/mod_language.h"
 
@@ -15,8 +16,7 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        QString error;
-        ASSERT_TRUE(manual::buildDemoEvent(&event_, &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(openDemoEvent(&event_));
     }
     void TearDown() override
     {

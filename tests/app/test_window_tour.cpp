@@ -1024,8 +1024,7 @@ bool toldHeldOnce(const PromptScript& prompts)
 
     void WindowTour::eventUnderWay()
     {
-        QString error;
-        ASSERT_TRUE(manual::buildDemoEvent(&event_, &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(openDemoEvent(&event_));
         frame::loadMainWindow();
         settle();
         // The node of a desk that opens the window, in the tournament under
@@ -1136,8 +1135,7 @@ TEST_F(WindowTour, EveryWindowOnAnUpgradedOldDatabaseInEnglish)
 TEST_F(WindowTour, EveryWindowOfAnEventUnderWayShowsItsDataWholeInBothLanguages)
 {
     manual::DemoEvent event;
-    QString error;
-    ASSERT_TRUE(manual::buildDemoEvent(&event, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openDemoEvent(&event));
     // Amounts as large as they come: an entry fee of 9999,99 and coin money
     // that adds up to 9999,99 and more for a player.
     sql(QStringLiteral("update Pokalanrunden set startgeld = 9999.99, ewbetrag = 999.99 where Pokalanid = ? and "
@@ -1162,8 +1160,7 @@ TEST_F(WindowTour, EveryWindowOfAnEventUnderWayShowsItsDataWholeInBothLanguages)
 TEST_F(WindowTour, EveryWindowLiesInsideTheAreaItIsGiven)
 {
     manual::DemoEvent event;
-    QString error;
-    ASSERT_TRUE(manual::buildDemoEvent(&event, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openDemoEvent(&event));
     // The widest lists: more machines than their list shows without
     // scrolling, and rounds that seed by club and by team.
     for (int i = 0; i < 8; ++i)
@@ -1203,8 +1200,7 @@ TEST_F(WindowTour, EveryWindowLiesInsideTheAreaItIsGiven)
 TEST_F(WindowTour, EveryWindowInASmallMainWindowHasEveryControlInReach)
 {
     manual::DemoEvent event;
-    QString error;
-    ASSERT_TRUE(manual::buildDemoEvent(&event, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openDemoEvent(&event));
     for (const QSize& main : {QSize(800, 600), QSize(640, 480)}) {
         for (int language : {1, 2}) {
             SCOPED_TRACE(::testing::Message() << main.width() << "x" << main.height() << " language " << language);
@@ -1238,8 +1234,7 @@ TEST_F(WindowTour, EveryWindowInASmallMainWindowHasEveryControlInReach)
 TEST_F(WindowTour, NothingLiesOverAnotherControlInASmallMainWindow)
 {
     manual::DemoEvent event;
-    QString error;
-    ASSERT_TRUE(manual::buildDemoEvent(&event, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openDemoEvent(&event));
     alsoCheck_ = [](QWidget* w, const QString& form) {
         return overlapFaults(w, form) << tabFaults(w, form) << cutLabelFaults(w, form) << headerTextFaults(w, form);
     };
@@ -1273,8 +1268,7 @@ TEST_F(WindowTour, NothingLiesOverAnotherControlInASmallMainWindow)
 TEST_F(WindowTour, EveryShortenedTextShowsWholeAsItsTooltip)
 {
     manual::DemoEvent event;
-    QString error;
-    ASSERT_TRUE(manual::buildDemoEvent(&event, &error, 32)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openDemoEvent(&event, 32));
     ASSERT_EQ(scalar(QStringLiteral("select count(*) from Spieler where length(m_nname || ' ' || m_vname) <> 32")).toInt(), 0);
     for (int language : {1, 2}) {
         SCOPED_TRACE(language);

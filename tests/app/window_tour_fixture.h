@@ -7,6 +7,7 @@
 #include "program_fixture.h"
 
 #include "demo_event.h"
+#include "demo_event_copy.h"
 #include "foundation/shared_state.h"
 
 #include <QHash>

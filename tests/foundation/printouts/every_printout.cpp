@@ -1,6 +1,7 @@
 #include "every_printout.h"
 
 #include "demo_event.h"
+#include "demo_event_copy.h"
 #include "foundation/db.h"
 #include "foundation/mod_language.h"
 #include "foundation/module1.h"
@@ -25,61 +26,17 @@
 
 namespace kordavin::test {
 
-namespace {
-
-// The event as built once in this process: the database file it left and
-// its ids. Every test starts from a copy of that file, so that what one test
-// prints never depends on another having built it first, and the event is
-// built only once.
-struct BuiltEvent {
-    QTemporaryDir dir;
-    QString file;
-    manual::DemoEvent event;
-};
-
-// Puts a copy of `file` in place of the program's open database file and
-// opens it as the program opens its file, with the settings a test starts
-// from (DbFixture).
-void openCopyOf(const QString& file)
-{
-    const QString path = kdb::Db::databaseFile();
-    kdb::Db::close();
-    for (const char* extra : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(extra));
-    ASSERT_TRUE(QFile::copy(file, path)) << path.toStdString();
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
-    ASSERT_TRUE(Module1::OpenDatabase()) << kdb::Db::lastError().toStdString();
-    state().FieldCapacity = 64;
-    mod_language::LoadGlobalTexts();
-}
-
-}  // namespace
-
 void buildEventThatPrintsEverything(manual::DemoEvent* event)
 {
-    static std::unique_ptr<BuiltEvent> built;
-    if (!built) {
-        auto made = std::make_unique<BuiltEvent>();
-        ASSERT_TRUE(made->dir.isValid());
-        QString error;
-        ASSERT_TRUE(manual::buildDemoEvent(&made->event, &error)) << error.toStdString();
+    // Coin money on the 64-place round, and the finished tournament on the
+    // desk as a Tarvolin one.
+    ASSERT_NO_FATAL_FAILURE(openDemoEvent(event, 0, QStringLiteral("prints everything"), [](const manual::DemoEvent& e) {
         ASSERT_TRUE(kdb::Db::exec(QStringLiteral("update Pokalanrunden set ewspiele = 1, ewbetrag = 1 WHERE Pokalanid = ? "
                                                  "AND Rundenid = ?"),
-                                  {made->event.openCup, made->event.dko64Round}));
+                                  {e.openCup, e.dko64Round}));
         ASSERT_TRUE(kdb::Db::exec(QStringLiteral("update Pokalane set aktiv = -1, tarvolin = -1 WHERE Pokalanid = ?"),
-                                  {made->event.winterCup}));
-        // Closed, so that the file holds every commit.
-        kdb::Db::close();
-        made->file = made->dir.filePath(QStringLiteral("event.db"));
-        ASSERT_TRUE(QFile::copy(kdb::Db::databaseFile(), made->file));
-        built = std::move(made);
-    }
-    // Every test, the first too, opens its copy of the file anew: what the
-    // program reads on opening it comes from the file alone.
-    ASSERT_NO_FATAL_FAILURE(openCopyOf(built->file));
-    *event = built->event;
-    // The event's clock stays at the moment the event shows.
-    Clock::setNow([at = built->event.shownAt] { return at; });
+                                  {e.winterCup}));
+    }));
 }
 
 LongEventNames giveTheEventLongNames(const manual::DemoEvent& event)
