@@ -92,24 +92,79 @@ wm_ready() {
   fi
 }
 
-# start_x SIZE WM: Xvfb takes the first free display itself (another X
-# server may run on the machine) and writes its number once it accepts
-# connections; the window manager (openbox, icewm with its taskbar and its
-# own defaults, or fluxbox with its own defaults and a home of its own, whose
-# apps file starts the command) runs a start-up command once it manages the
-# screen; mutter, which has none, runs on a session bus of its own with a
-# runtime folder of its own and is ready once it has put its check window on
-# the root.
-start_x() {
-  rm -f "$xdir/display" "$xdir/wm-ready"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$xdir/display" 2>"$xdir/xvfb.log" &
-  xvfb_pid=$!
-  if ! wait_for "$xdir/display" "$xvfb_pid"; then
-    echo "Xvfb did not start:" >&2
-    cat "$xdir/xvfb.log" >&2
-    return 1
+# free_displays: the display numbers start_x tries, in turn: of those that
+# KORDAVIN_X_DISPLAYS names ("61-64" or "61 62"), else of 0 and up, the first
+# five that no lock file and no socket of another X server claims. Such a
+# file of another user, or one left behind, keeps an X server of this user
+# from listening there, or from being the one that clients reach.
+free_displays() {
+  local n found=0 part candidates=()
+  if [ -n "${KORDAVIN_X_DISPLAYS:-}" ]; then
+    for part in ${KORDAVIN_X_DISPLAYS//,/ }; do
+      if [[ "$part" == *-* ]]; then candidates+=($(seq "${part%-*}" "${part#*-}")); else candidates+=("$part"); fi
+    done
+  else
+    candidates=($(seq 0 999))
   fi
-  display=":$(head -n 1 "$xdir/display")"
+  for n in "${candidates[@]}"; do
+    [ "$found" -lt 5 ] || break
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    echo "$n"
+    found=$((found + 1))
+  done
+}
+
+# accepts_clients: until the X server of $display takes a client's
+# connection, while it runs, 30 seconds at the most.
+accepts_clients() {
+  for _ in $(seq 1 300); do
+    DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && return 0
+    kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# start_x SIZE WM: an X server and its window manager on the first display
+# number where both come up (see free_displays; another X server may run on
+# the machine, of this user or another, or may start at the same moment:
+# Xvfb takes a display's lock file, and one that is taken fails). Xvfb writes
+# the number once it listens; the window manager starts once the server
+# takes a client's connection. Where the server or the window manager fails
+# on a display, both are stopped and the next number is tried. The window
+# manager (openbox, icewm with its taskbar and its own defaults, or fluxbox
+# with its own defaults and a home of its own, whose apps file starts the
+# command) runs a start-up command once it manages the screen; mutter, which
+# has none, runs on a session bus of its own with a runtime folder of its own
+# and is ready once it has put its check window on the root.
+start_x() {
+  local n tried=()
+  for n in $(free_displays); do
+    if start_x_on "$1" "$2" "$n"; then
+      echo "== window tests on X display $display ($1) with $2"
+      return 0
+    fi
+    tried+=(":$n")
+    stop_x
+  done
+  if [ ${#tried[@]} -eq 0 ]; then
+    echo "No X display with $2 could be started: no display number is free${KORDAVIN_X_DISPLAYS:+ of $KORDAVIN_X_DISPLAYS}" >&2
+  else
+    echo "No X display with $2 could be started (tried ${tried[*]}); on ${tried[-1]}:" >&2
+    cat "$xdir/xvfb.log" "$xdir/wm.log" >&2 2>/dev/null || true
+  fi
+  return 1
+}
+
+# start_x_on SIZE WM NUMBER: start_x on display NUMBER; false when the
+# server or the window manager fails there (what they said is in
+# $xdir/xvfb.log and $xdir/wm.log).
+start_x_on() {
+  rm -f "$xdir/display" "$xdir/wm-ready" "$xdir/wm.log"
+  Xvfb ":$3" -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$xdir/display" 2>"$xdir/xvfb.log" &
+  xvfb_pid=$!
+  display=":$3"
+  wait_for "$xdir/display" "$xvfb_pid" && accepts_clients || return 1
   local ready="echo up > $xdir/wm-ready"
   case "$2" in
     openbox)
@@ -137,11 +192,5 @@ start_x() {
       ;;
   esac
   wm_pid=$!
-  if ! wm_ready "$2" "$wm_pid"; then
-    echo "$2 did not start on $display:" >&2
-    cat "$xdir/wm.log" >&2
-    return 1
-  fi
-  echo "== window tests on X display $display ($1) with $2"
+  wm_ready "$2" "$wm_pid"
 }
-

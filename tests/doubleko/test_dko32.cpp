@@ -9,6 +9,7 @@
 // the full-screen sheet has made way for it; the desk opening the real
 // windows; pictures and printouts in German and English.
 #include "dko_window_fixture.h"
+#include "own_files.h"
 
 #include "doubleko/frm_dkoraster32.h"
 #include "foundation/db.h"
@@ -700,11 +701,11 @@ protected:
         w->resize(twipsToPx(15360), twipsToPx(10995));
         test::grabToPng(w, name + suffix());
     }
-    // Prints onto one landscape page, kept beside the pictures.
+    // Prints onto one landscape page, into this run's own folder; a copy is
+    // kept beside the pictures.
     void printToPdf(DoubleKoPrintVersion* p, const QString& name)
     {
-        QDir().mkpath(QDir::current().filePath("screenshots"));
-        const QString pdf = QDir::current().filePath("screenshots/" + name + suffix() + ".pdf");
+        const QString pdf = test::ownFile(name + suffix() + ".pdf");
         QFile::remove(pdf);
         PrinterSeam::setPdfOutput(pdf);
         ASSERT_TRUE(p->PrintSheet());
@@ -714,6 +715,7 @@ protected:
         ASSERT_EQ(doc.pageCount(), 1);
         const QSizeF page = doc.pagePointSize(0);
         EXPECT_GT(page.width(), page.height());
+        test::keepToLookAt(pdf);
     }
 };
 

@@ -10,6 +10,7 @@
 // than it is shows whole as its tooltip. A finished game saved without a
 // start shows no played time.
 #include "dko_window_fixture.h"
+#include "own_files.h"
 
 #include "doubleko/dko_window.h"
 #include "foundation/fitcolumns.h"
@@ -200,9 +201,11 @@ protected:
     }
     // Prints a print version by its button "drucken" through the printer
     // seam, as a user who chose a PDF file and the page size in the print
-    // dialog does, and loads the file: one page.
-    void printOnPaper(QWidget* print, QPageSize::PageSizeId size, const QString& pdf, QPdfDocument& doc)
+    // dialog does, and loads the file: one page. The file is this run's own;
+    // a copy goes beside the screenshots, to be looked at.
+    void printOnPaper(QWidget* print, QPageSize::PageSizeId size, const QString& name, QPdfDocument& doc)
     {
+        const QString pdf = test::ownFile(name);
         PrinterSeam::setPdfOutput({});
         Prompt::setHandler([&](const PromptRequest& r) -> QVariant {
             if (r.kind != PromptRequest::Kind::Print)
@@ -220,6 +223,7 @@ protected:
         prompts_->setAnswering(true);
         ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
         ASSERT_EQ(doc.pageCount(), 1);
+        test::keepToLookAt(pdf);
     }
 
     QMap<QPair<QString, int>, KoRound> rounds_;
@@ -252,8 +256,6 @@ constexpr PaperCase kPapers[] = {{"de_A4", 1, QPageSize::A4}, {"en_Letter", 2, Q
 // screen looks as it did before.
 TEST_F(PrintedSheets, APageIsTheSameFromEveryScreen)
 {
-    const QDir pdfs(QDir::current().filePath(QStringLiteral("screenshots")));
-    pdfs.mkpath(QStringLiteral("."));
     for (const PaperCase& paper : kPapers) {
         useLanguage(paper.language);
         const QSize area = printableArea(paper.size);
@@ -285,10 +287,9 @@ TEST_F(PrintedSheets, APageIsTheSameFromEveryScreen)
                     << " x " << area.height();
 
                 QPdfDocument doc;
-                const QString pdf =
-                    pdfs.filePath(QStringLiteral("paper_%1_%2_%3.pdf")
-                                      .arg(QString::fromLatin1(s.printWindow), QString::fromLatin1(paper.name),
-                                           QString::fromLatin1(screen.name)));
+                const QString pdf = QStringLiteral("paper_%1_%2_%3.pdf")
+                                        .arg(QString::fromLatin1(s.printWindow), QString::fromLatin1(paper.name),
+                                             QString::fromLatin1(screen.name));
                 ASSERT_NO_FATAL_FAILURE(printOnPaper(print, paper.size, pdf, doc));
                 const QSize points = doc.pagePointSize(0).toSize();
                 EXPECT_EQ(points, QPageSize(paper.size).sizePoints().transposed());
@@ -496,8 +497,6 @@ TEST_F(PrintedSheets, EveryNameOnPaperFollowsTheNameRuleOnThePage)
 TEST_F(PrintedSheets, TheBoxesUseThePageTheyPrintOn)
 {
     const QSize area = printableArea(QPageSize::A4);
-    const QDir pdfs(QDir::current().filePath(QStringLiteral("screenshots")));
-    pdfs.mkpath(QStringLiteral("."));
     QVector<SheetCase> sheets(std::begin(kSheets), std::end(kSheets));
     for (int entrants : {8, 16, 32, 64}) {
         const SheetCase ko{"KO", "frmKORaster16", "frmKORaster16_print", 1, entrants, entrants / 2};
@@ -529,10 +528,10 @@ TEST_F(PrintedSheets, TheBoxesUseThePageTheyPrintOn)
         // The page on paper, to look at.
         QPdfDocument doc;
         ASSERT_NO_FATAL_FAILURE(printOnPaper(print, QPageSize::A4,
-                                             pdfs.filePath(QStringLiteral("boxes_%1_%2_%3.pdf")
-                                                               .arg(QString::fromLatin1(s.printWindow))
-                                                               .arg(s.entrants)
-                                                               .arg(s.gruppe)),
+                                             QStringLiteral("boxes_%1_%2_%3.pdf")
+                                                 .arg(QString::fromLatin1(s.printWindow))
+                                                 .arg(s.entrants)
+                                                 .arg(s.gruppe),
                                              doc));
         WindowRegistry::closeAll();
         flush();

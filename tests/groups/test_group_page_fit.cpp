@@ -7,6 +7,7 @@
 // readable type, nothing beyond the page, the page used, in the arrangement
 // of the largest type; and the print copy showing that page as it prints.
 #include "window_fixture.h"
+#include "own_files.h"
 
 #include "foundation/printwindow.h"
 #include "groups/frm_gruppen.h"
@@ -373,14 +374,16 @@ TEST_F(GroupPage, Screenshots)
                     grabToPng(w, QStringLiteral("groups_%1_%2").arg(QLatin1String(name), suffix));
                     if (qstrcmp(name, "frmRRTabellen_print") == 0 && screen.size.width() == 1366) {
                         // The paper, to look at.
-                        const QString pdf = QFileInfo(grabToPng(w, QStringLiteral("groups_pdf_probe"))).absolutePath() +
-                                            QStringLiteral("/groups_paper_%1.pdf").arg(suffix);
+                        const QString pdf = ownFile(QStringLiteral("groups_paper_%1.pdf").arg(suffix));
                         PrinterSeam::setPdfOutput(pdf);
                         EXPECT_TRUE(static_cast<frmRRTabellen_print*>(w)->PrintPage());
                         PrinterSeam::setPdfOutput({});
                         QPdfDocument doc;
                         ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
-                        doc.render(0, doc.pagePointSize(0).toSize() * 2).save(QString(pdf).replace(QStringLiteral(".pdf"), QStringLiteral(".png")));
+                        const QString png = QString(pdf).replace(QStringLiteral(".pdf"), QStringLiteral(".png"));
+                        doc.render(0, doc.pagePointSize(0).toSize() * 2).save(png);
+                        keepToLookAt(pdf);
+                        keepToLookAt(png);
                         continue;
                     }
                     WindowRegistry::close(QString::fromLatin1(name));
@@ -426,11 +429,11 @@ QSize printableArea(const QPageSize& size, double marginMm = 10)
 class PrintedGroupPage : public GroupPage {
 protected:
     // Prints the print copy through the print dialog onto a PDF file of that
-    // paper, <screenshots>/<name>.pdf; its path.
+    // paper, <name>.pdf in this run's own folder (a copy goes beside the
+    // screenshots); its path.
     QString printToPdf(frmRRTabellen_print* p, const QString& name, QPageSize::PageSizeId paper)
     {
-        const QString pdf = QFileInfo(grabToPng(p, QStringLiteral("groups_pdf_probe"))).absolutePath() +
-                            QLatin1Char('/') + name + QStringLiteral(".pdf");
+        const QString pdf = ownFile(name + QStringLiteral(".pdf"));
         QFile::remove(pdf);
         Prompt::setHandler([&](const PromptRequest& r) -> QVariant {
             if (r.kind != PromptRequest::Kind::Print)
@@ -443,6 +446,7 @@ protected:
         EXPECT_TRUE(p->PrintPage());
         prompts_->setAnswering(true);
         flush();
+        keepToLookAt(pdf);
         return pdf;
     }
 };

@@ -1,4 +1,5 @@
 #include "po_fixture.h"
+#include "own_files.h"
 
 #include "foundation/fitcolumns.h"
 #include "foundation/flexgrid.h"
@@ -391,8 +392,7 @@ TEST_F(Windows, TheOrderedListShowsFeedersOnTwoLinesAndPrints)
     PrinterSeam::setPdfOutput(pdf);
     EXPECT_TRUE(w->Print());
     EXPECT_GT(QFile(pdf).size(), 1000);
-    QFile::remove(QDir::current().filePath(QStringLiteral("screenshots/spielliste.pdf")));
-    QFile::copy(pdf, QDir::current().filePath(QStringLiteral("screenshots/spielliste.pdf")));
+    test::keepToLookAt(pdf);
 }
 
 TEST_F(Windows, ThePairingsOverviewOpensDirectly)

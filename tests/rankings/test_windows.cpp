@@ -2,6 +2,7 @@
 // and list editors, the generator sheet, the rankings desk and the ranking
 // windows with their grids and printing.
 #include "rankings_fixture.h"
+#include "own_files.h"
 
 #include "foundation/mod_language.h"
 #include "foundation/numbers.h"
@@ -658,8 +659,10 @@ TEST_F(RankingWindows, Pictures)
         p.drawPixmap(240, 0, r->grab());
         p.end();
         both.save(QDir::current().filePath(QStringLiteral("screenshots/rankings_desk_") + lang + ".png"));
-        PrinterSeam::setPdfOutput(QDir::current().filePath(QStringLiteral("screenshots/rankings_print_") + lang + ".pdf"));
+        const QString pdf = test::ownFile(QStringLiteral("rankings_print_") + lang + ".pdf");
+        PrinterSeam::setPdfOutput(pdf);
         EXPECT_TRUE(r->Print());
+        test::keepToLookAt(pdf);
         WindowRegistry::close(kRankingDeskName);
         settleEvents();
     }

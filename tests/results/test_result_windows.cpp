@@ -1,4 +1,5 @@
 #include "results_fixture.h"
+#include "own_files.h"
 
 #include "foundation/mod_language.h"
 #include "foundation/numbers.h"
@@ -60,13 +61,9 @@ protected:
         return own.isValid() ? own : QColor(Qt::black);
     }
 
-    // Printouts go next to the screenshots, to be looked at.
-    static QString pdfPath(const QString& name)
-    {
-        QDir dir(QDir::current().filePath(QStringLiteral("screenshots")));
-        dir.mkpath(QStringLiteral("."));
-        return dir.filePath(name + QStringLiteral(".pdf"));
-    }
+    // Printouts go to this run's own folder; a copy of what was read goes
+    // next to the screenshots, to be looked at.
+    static QString pdfPath(const QString& name) { return test::ownFile(name + QStringLiteral(".pdf")); }
 
     std::mt19937 rng_{16};
 };
@@ -116,6 +113,7 @@ TEST_F(ResultWindows, FinalTableWithoutSchemeOrRowsAndWithManyRows)
     EXPECT_TRUE(w.Print());
     QPdfDocument pdf;
     pdf.load(pdfPath(QStringLiteral("final_table")));
+    test::keepToLookAt(pdfPath(QStringLiteral("final_table")));
     EXPECT_GE(pdf.pageCount(), 1);
     EXPECT_TRUE(pdf.getAllText(0).text().contains(QStringLiteral("Endtabelle - Stadtpokal / Hauptrunde")));
 }
@@ -262,6 +260,7 @@ TEST_F(ResultWindows, ResultListPrintsHeadingEveryPageAndFooterClearOfRows)
         ASSERT_TRUE(printResultList(&grid, ResultListPage{}, QStringLiteral("Hauptrunde 12.12."), true, nullptr));
         QPdfDocument pdf;
         pdf.load(path);
+        test::keepToLookAt(path);
         ASSERT_GE(pdf.pageCount(), 1);
         const int last = pdf.pageCount() - 1;
         for (int p = 0; p <= last; ++p) {
@@ -293,6 +292,7 @@ TEST_F(ResultWindows, ResultListOfAWholeRoundOnThreePages)
     ASSERT_TRUE(w.Print());
     QPdfDocument pdf;
     pdf.load(pdfPath(QStringLiteral("frmTVTabelle_result_list")));
+    test::keepToLookAt(pdfPath(QStringLiteral("frmTVTabelle_result_list")));
     ASSERT_EQ(pdf.pageCount(), 3);
     for (int p = 0; p < 3; ++p) {
         const QString text = pdf.getAllText(p).text();
@@ -353,6 +353,7 @@ TEST_F(CoinMoney, KnockOutListAmountsMarksAndColours)
     EXPECT_TRUE(w.Print());
     QPdfDocument pdf;
     pdf.load(pdfPath(QStringLiteral("coin_list")));
+    test::keepToLookAt(pdfPath(QStringLiteral("coin_list")));
     EXPECT_TRUE(pdf.getAllText(0).text().contains(QStringLiteral("7,00 €")));
 }
 

@@ -1,4 +1,5 @@
 #include "test_support.h"
+#include "own_files.h"
 
 #include "foundation/db.h"
 #include "foundation/mod_language.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QLocale>
 #include <QMetaType>
+#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -279,11 +281,41 @@ QString tooltipAt(QWidget* window, QPoint at)
     return text;
 }
 
-QString grabToPng(QWidget* w, const QString& name)
+namespace {
+
+// <build>/screenshots/<name>.
+QString screenshotPath(const QString& name)
 {
     QDir dir(QDir::current().filePath(QStringLiteral("screenshots")));
     dir.mkpath(QStringLiteral("."));
-    const QString path = dir.filePath(name + QStringLiteral(".png"));
+    return dir.filePath(name);
+}
+
+}  // namespace
+
+QString ownFile(const QString& name)
+{
+    static QTemporaryDir dir;
+    return dir.filePath(name);
+}
+
+QString keepToLookAt(const QString& file)
+{
+    const QString path = screenshotPath(QFileInfo(file).fileName());
+    QFile in(file);
+    QSaveFile out(path);
+    if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) {
+        out.write(in.readAll());
+        out.commit();
+    }
+    return path;
+}
+
+// The picture replaces the one before whole: two runs of a test program at
+// once write the same names, and a picture read back is a whole one.
+QString grabToPng(QWidget* w, const QString& name)
+{
+    const QString path = screenshotPath(name + QStringLiteral(".png"));
     // On white, without an alpha channel, at zlib's fastest level: a window
     // test saves hundreds of pictures, and the default (an alpha channel,
     // level 6) took up to half of such a test's time for files hardly
@@ -296,9 +328,13 @@ QString grabToPng(QWidget* w, const QString& name)
         QPainter(&flat).drawImage(0, 0, shot);
         shot = flat;
     }
-    QImageWriter writer(path, "png");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return path;
+    QImageWriter writer(&file, "png");
     writer.setQuality(80);  // zlib level 1
-    writer.write(shot);
+    if (writer.write(shot))
+        file.commit();
     return path;
 }
 
