@@ -43,6 +43,13 @@ using Look = FlexGridLook;
 // The key of a cell's names: (row << 32 | column), rows from 1.
 quint64 nameKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
 
+// The name a plain-stored cell holds, from its text.
+ShownName plainParts(QStringView text, qsizetype surnameEnd)
+{
+    return {{}, text.left(surnameEnd).toString(),
+            surnameEnd < text.size() ? text.sliced(surnameEnd + 1).toString() : QString(), {}};
+}
+
 }  // namespace
 
 // ================================================================ rows written cell by cell
@@ -364,13 +371,7 @@ int FlexGrid::dataRows() const { return model_->rows(); }
 void FlexGrid::setRows(int rows)
 {
     model_->setRowCount(qMax(0, rows - 1));
-    if (anyNames()) {
-        names_.removeIf([this](const auto& it) { return int(it.key() >> 32) > dataRows(); });
-        for (QVector<PlainName>& column : plainNames_)
-            if (column.size() > dataRows())
-                column.resize(dataRows());
-        namesChanged();
-    }
+    dropNamesPast(dataRows(), Cols());
 }
 
 void FlexGrid::setCols(int cols)
@@ -379,10 +380,8 @@ void FlexGrid::setCols(int cols)
     const int old = model_->cols();
     if (cols == old)
         return;
-    if (cols < old && cols < plainNames_.size()) {
-        makePlainNamesEntries(1, cols);
-        plainNames_.resize(cols);
-    }
+    if (cols < old)
+        dropNamesPast(dataRows(), cols);
     model_->setColumnCount(cols);
     widths_.resize(cols);
     for (int c = old; c < cols; ++c)
@@ -405,8 +404,9 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
         model_->headerChanged(col);
         return;
     }
-    // The cell's name keeps the text it was given for, which a plain-stored
-    // name has no more once its text changes.
+    // The cell's name keeps the text it was given for (it is the name's again
+    // once that text is set back), which a plain-stored name has no more
+    // once its text changes.
     if (plainName(row, col) && model_->textView(row - 1, col) != text)
         makePlainNameEntry(row, col);
     model_->setText(row - 1, col, text);
@@ -491,10 +491,11 @@ bool FlexGrid::AddRows(const QString& sql, const QVariantList& values, int cols,
         if (added)
             added(row);
     });
-    // Rows read before a read failed are not the list: none of them stays.
+    // Rows read before a read failed are not the list: none of them stays,
+    // nor any name given to them.
     if (!ok) {
-        makePlainNamesEntries(before + 1, 0);
         model_->setRowCount(before);
+        dropNamesPast(before, Cols());
     }
     syncRows();
     return ok;
@@ -542,25 +543,50 @@ void FlexGrid::setSource(std::unique_ptr<FlexGridSource> source)
 
 QString FlexGrid::CellNames::text() const { return namesText(names, separator); }
 
+bool FlexGrid::namesCell(int row, int col) const
+{
+    return row >= 1 && row <= dataRows() && col >= 0 && col < Cols() && !model_->paged();
+}
+
 void FlexGrid::setCellName(int row, int col, const ShownName& name)
 {
-    if (row < 1 || row > dataRows() || col < 0 || col >= Cols() || model_->paged())
+    // A list of thousands of players gives each its name: the plain store
+    // takes it without building a list of names for it.
+    if (!namesCell(row, col))
         return;
-    if (keepPlainName(row, col, name))
-        namesChanged();
-    else
-        setCellNames(row, col, {name}, QString());
+    if (!keepPlainName(row, col, name))
+        keepNameEntry(row, col, {{name}, QString()});
+    namesChanged();
 }
 
 void FlexGrid::setCellNames(int row, int col, const QVector<ShownName>& names, const QString& separator)
 {
-    if (row < 1 || row > dataRows() || col < 0 || col >= Cols() || model_->paged() || names.isEmpty())
+    if (!namesCell(row, col) || names.isEmpty())
         return;
-    if (names.size() > 1 || !separator.isEmpty() || !keepPlainName(row, col, names.front())) {
-        if (plainName(row, col))
-            plainNames_[col][row - 1] = PlainName{};
-        names_.insert(nameKey(row, col), {names, separator});
-    }
+    if (names.size() > 1 || !separator.isEmpty() || !keepPlainName(row, col, names.front()))
+        keepNameEntry(row, col, {names, separator});
+    namesChanged();
+}
+
+void FlexGrid::keepNameEntry(int row, int col, CellNames names)
+{
+    if (plainName(row, col))
+        plainNames_[col][row - 1] = PlainName{};
+    names_.insert(nameKey(row, col), std::move(names));
+}
+
+void FlexGrid::dropNamesPast(int rows, int cols)
+{
+    if (!anyNames())
+        return;
+    if (!names_.isEmpty())
+        names_.removeIf(
+            [&](const auto& it) { return int(it.key() >> 32) > rows || int(it.key() & 0xFFFFFFFFu) >= cols; });
+    if (plainNames_.size() > cols)
+        plainNames_.resize(cols);
+    for (QVector<PlainName>& column : plainNames_)
+        if (column.size() > rows)
+            column.resize(rows);
     namesChanged();
 }
 
@@ -597,36 +623,16 @@ const FlexGrid::PlainName* FlexGrid::plainName(int row, int col) const
     return n.surnameEnd < 0 ? nullptr : &n;
 }
 
-namespace {
-
-// The name a plain-stored cell holds, from its text.
-ShownName plainParts(QStringView text, qsizetype surnameEnd)
+bool FlexGrid::holdsNames(int row, int col) const
 {
-    return {{}, text.left(surnameEnd).toString(),
-            surnameEnd < text.size() ? text.sliced(surnameEnd + 1).toString() : QString(), {}};
+    return plainName(row, col) || names_.contains(nameKey(row, col));
 }
-
-}  // namespace
 
 void FlexGrid::makePlainNameEntry(int row, int col)
 {
     // Its text as it was still stands in the cell.
-    if (const PlainName* plain = plainName(row, col)) {
-        names_.insert(nameKey(row, col), {{plainParts(model_->textView(row - 1, col), plain->surnameEnd)}, {}});
-        plainNames_[col][row - 1] = PlainName{};
-    }
-}
-
-void FlexGrid::makePlainNamesEntries(int row, int col)
-{
-    for (int c = std::max(0, col); c < plainNames_.size(); ++c)
-        for (int r = std::max(1, row); r <= plainNames_[c].size(); ++r)
-            makePlainNameEntry(r, c);
-}
-
-bool FlexGrid::holdsNames(int row, int col) const
-{
-    return plainName(row, col) || names_.contains(nameKey(row, col));
+    if (const PlainName* plain = plainName(row, col))
+        keepNameEntry(row, col, {{plainParts(model_->textView(row - 1, col), plain->surnameEnd)}, QString()});
 }
 
 ShownName* FlexGrid::cellName(int row, int col)
@@ -706,7 +712,8 @@ double FlexGrid::namePoints(int col) const
         if (int(it.key() & 0xFFFFFFFFu) == col)
             ifCut(int(it.key() >> 32));
     for (int row = 1; row <= (col < plainNames_.size() ? plainNames_[col].size() : 0); ++row)
-        ifCut(row);
+        if (plainName(row, col))
+            ifCut(row);
     double points = designed;
     QFont f = font();
     while (!tight.isEmpty() && points > smallestNameType_) {

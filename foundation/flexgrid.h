@@ -446,9 +446,10 @@ private:
     // names (as a list of thousands of players writes each of them) is kept
     // by its column, row by row, as where its surname ends in that text and
     // the text's length, rather than as an entry of its own: its parts come
-    // back from the text. A text set anew, or rows or columns dropped, move
-    // such names to entries of their own, which keep them as before. A
-    // cell's name is in one of the two stores at most.
+    // back from the text. A text set anew moves such a name to an entry of
+    // its own, which keeps it as before. A cell's name is in one of the two
+    // stores at most; rows inserted or removed move both alike, and rows or
+    // columns dropped take their names from both (dropNamesPast).
     struct PlainName {
         qint32 surnameEnd = -1;  // -1: the cell holds no such name
         qint32 length = 0;
@@ -458,10 +459,16 @@ private:
     // Keeps `name` in the plain store where its parts are the cell's text as
     // said above; false where they are not.
     bool keepPlainName(int row, int col, const ShownName& name);
-    // Moves the plain name of a cell, and those of the cells of rows from
-    // `row` on in columns from `col` on, to entries of their own.
+    // Keeps `names` as the cell's entry, in place of any plain name.
+    void keepNameEntry(int row, int col, CellNames names);
+    // Moves a cell's plain name to an entry of its own, its parts taken from
+    // the cell's text as it still stands: the one way a name leaves the
+    // plain store but for its row or column going.
     void makePlainNameEntry(int row, int col);
-    void makePlainNamesEntries(int row, int col);
+    // Drops the names of the cells past `rows` data rows or `cols` columns.
+    void dropNamesPast(int rows, int cols);
+    // Whether a cell can hold names: a data cell of a list held whole.
+    bool namesCell(int row, int col) const;
     bool holdsNames(int row, int col) const;
     bool anyNames() const { return !names_.isEmpty() || !plainNames_.isEmpty(); }
     double smallestNameType_ = 0;
