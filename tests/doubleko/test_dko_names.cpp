@@ -6,6 +6,7 @@
 // never read the same. Every sheet fits the area a desktop really gives it,
 // and from a screen 1366 pixels wide long surnames of a field stand whole in
 // its first boxes.
+#include "database_copy.h"
 #include "dko_window_fixture.h"
 
 #include "doubleko/dko_window.h"
@@ -225,8 +226,17 @@ const QString kLongRound = QStringLiteral("Zwischenrunde Damen Einzel 1-8");
 class SheetFit : public BoxNames, public ::testing::WithParamInterface<SheetCase> {
 protected:
     // A round of the sheet's size under way, with machines, times, referees
-    // and coin money, the long names above for its first players.
+    // and coin money, under a long tournament and round name: played once in
+    // this process for the sheets of a round alike, each test opening a copy
+    // of the file it stands in.
     KoRound played(const SheetCase& s)
+    {
+        KoRound r;
+        const QString key = QStringLiteral("sheet fit %1 %2 %3").arg(QLatin1String(s.modus)).arg(s.entrants).arg(s.games);
+        EXPECT_NO_FATAL_FAILURE(test::openBuilt<KoRound>(key, &r, [&](KoRound* made) { *made = play(s); }));
+        return r;
+    }
+    KoRound play(const SheetCase& s)
     {
         const QString modus = QString::fromLatin1(s.modus);
         const KoRound r = makeRound({.modus = modus, .entrants = s.entrants, .referee = true, .ewspiele = 3,

@@ -12,6 +12,7 @@
 // open dialog, clear of the game. The open game dialog leaves the side lists
 // usable: a double click on a referee candidate puts him into the dialog,
 // and cancelling the dialog leaves no candidate marked in the list.
+#include "database_copy.h"
 #include "dko_window_fixture.h"
 
 #include "doubleko/dko_window.h"
@@ -119,6 +120,7 @@ protected:
     {
         DkoWindowFixture::SetUp();
         ScreenSeam::setAvailable(QRect(QPoint(), GetParam().size()));
+        ASSERT_NO_FATAL_FAILURE(openRounds());
     }
     // The area the window takes on the screen: the whole screen for a sheet
     // that fills it, the room beside the Control Desk for the single
@@ -132,13 +134,45 @@ protected:
     }
     // A round of this many entrants under way: many placed, many games to
     // come, each of them in the play order, every machine free and one
-    // entrant with a name as long as a list shows; one round for each size.
+    // entrant with a name as long as a list shows; one round for each size
+    // and number of games played.
     KoRound played(const SheetCase& s)
     {
-        const QString key = QString::fromLatin1(s.modus) + QString::number(s.entrants) + QLatin1Char('_')
-                            + QString::number(s.games);
-        if (rounds_.contains(key))
-            return rounds_.value(key);
+        const KoRound r = rounds_.value(roundKey(s));
+        EXPECT_NE(r.pokalanId, 0) << "no round for " << s.window;
+        return r;
+    }
+    // The rounds every test takes its sheets from (those of the first sheet
+    // with few games played too), played once in this process: each test
+    // opens a copy of the file they stand in.
+    void openRounds()
+    {
+        ASSERT_NO_FATAL_FAILURE(test::openBuilt<Rounds>(
+            QStringLiteral("side panels"), &rounds_, [this](Rounds* rounds) {
+                for (const SheetCase& sheet : kSheets)
+                    for (const SheetCase& s : {sheet, withGamesToOpen(sheet)}) {
+                        if (!rounds->contains(roundKey(s)))
+                            rounds->insert(roundKey(s), playRound(s));
+                        if (HasFatalFailure())
+                            return;
+                    }
+            }));
+    }
+    // The sheet with games left to open in its dialog: the first sheet of a
+    // round of 32 leaves none after as many games as the others.
+    static SheetCase withGamesToOpen(SheetCase s)
+    {
+        if (s.gruppe == 21)
+            s.games = 4;
+        return s;
+    }
+    static QString roundKey(const SheetCase& s)
+    {
+        return QString::fromLatin1(s.modus) + QString::number(s.entrants) + QLatin1Char('_')
+               + QString::number(s.games);
+    }
+    KoRound playRound(const SheetCase& s)
+    {
         const QString modus = QString::fromLatin1(s.modus);
         const KoRound r = makeRound(
             {.modus = modus, .entrants = s.entrants, .ewspiele = 3, .ewbetrag = 1.5, .machines = kMachines});
@@ -150,7 +184,6 @@ protected:
         sql(QStringLiteral("update T_Spieler set Nachname = 'Schwarzenberger-Lindqvist', Vorname = "
                            "'Anna-Katharina Maria' where Pokalanid = ? and Spielerid = ?"),
             {r.pokalanId, r.players.front()});
-        rounds_.insert(key, r);
         return r;
     }
     // The tournament's machines and time scheme, the round's referees and
@@ -212,7 +245,8 @@ protected:
     }
 
 private:
-    QMap<QString, KoRound> rounds_;
+    using Rounds = QMap<QString, KoRound>;
+    Rounds rounds_;
 };
 
 TEST_P(SidePanels, NoPanelCoversAGameALabelOrAnotherPanelOnAnySheet)
@@ -275,10 +309,9 @@ TEST_P(SidePanels, TheOpenDialogLeavesTheSideListsUsable)
 {
     const Management& all = kManagement[3];
     ASSERT_TRUE(all.machines && all.time && all.referees);
-    for (SheetCase s : kSheets) {
+    for (const SheetCase& sheet : kSheets) {
+        const SheetCase s = withGamesToOpen(sheet);
         SCOPED_TRACE(s.window);
-        if (s.gruppe == 21)
-            s.games = 4;  // games of the first sheet still to play
         const KoRound r = played(s);
         manage(r, all);
         auto* w = openOn<BracketWindow>(r, s.gruppe, QString::fromLatin1(s.window), s.entrants == 64 ? 11520 : 10995);

@@ -9,6 +9,7 @@
 // down to the readable minimum, only then cut) and a name shown shorter
 // than it is shows whole as its tooltip. A finished game saved without a
 // start shows no played time.
+#include "database_copy.h"
 #include "dko_window_fixture.h"
 #include "own_files.h"
 
@@ -176,10 +177,23 @@ protected:
     // of a round share it.
     KoRound roundFor(const SheetCase& s)
     {
-        const QPair<QString, int> key(QString::fromLatin1(s.modus), s.entrants);
-        if (!rounds_.contains(key))
-            rounds_.insert(key, longNamedRound(s.modus, s.entrants, s.games));
-        return rounds_.value(key);
+        const KoRound r = rounds_.value({QString::fromLatin1(s.modus), s.entrants});
+        EXPECT_NE(r.pokalanId, 0) << "no round for " << s.window << " of " << s.entrants;
+        return r;
+    }
+    // The long-named rounds of `sheets`, played once in this process: each
+    // test opens a copy of the file they stand in.
+    void openRounds(const QString& key, const QVector<SheetCase>& sheets)
+    {
+        ASSERT_NO_FATAL_FAILURE(test::openBuilt<Rounds>(key, &rounds_, [&](Rounds* rounds) {
+            for (const SheetCase& s : sheets) {
+                const QPair<QString, int> of(QString::fromLatin1(s.modus), s.entrants);
+                if (!rounds->contains(of))
+                    rounds->insert(of, longNamedRound(s.modus, s.entrants, s.games));
+                if (HasFatalFailure())
+                    return;
+            }
+        }));
     }
     // Opens the sheet's window and its print view on a screen of `screen`
     // (both fill it): the print view.
@@ -226,10 +240,29 @@ protected:
         test::keepToLookAt(pdf);
     }
 
-    QMap<QPair<QString, int>, KoRound> rounds_;
+    using Rounds = QMap<QPair<QString, int>, KoRound>;
+    Rounds rounds_;
 };
 
-class PrintedSheets : public LongNames {};
+// The knock-out rounds of 8, 32 and 64 beside the sheets, each printed from
+// all its sheets.
+QVector<SheetCase> koRounds()
+{
+    QVector<SheetCase> rounds;
+    for (int entrants : {8, 16, 32, 64})
+        rounds.append({"KO", "frmKORaster16", "frmKORaster16_print", 1, entrants, entrants / 2});
+    return rounds;
+}
+
+class PrintedSheets : public LongNames {
+protected:
+    void SetUp() override
+    {
+        LongNames::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openRounds(QStringLiteral("printed sheets"),
+                                           QVector<SheetCase>(std::begin(kSheets), std::end(kSheets)) + koRounds()));
+    }
+};
 class SheetNames : public LongNames {};
 
 // ---------------------------------------------------------------- on paper
@@ -498,11 +531,10 @@ TEST_F(PrintedSheets, TheBoxesUseThePageTheyPrintOn)
 {
     const QSize area = printableArea(QPageSize::A4);
     QVector<SheetCase> sheets(std::begin(kSheets), std::end(kSheets));
-    for (int entrants : {8, 16, 32, 64}) {
-        const SheetCase ko{"KO", "frmKORaster16", "frmKORaster16_print", 1, entrants, entrants / 2};
+    for (const SheetCase& ko : koRounds()) {
         for (qint32 gruppe : roundFor(ko).sheets)
-            if (entrants != 16 || gruppe != 1)  // the sheet of 16 is among the sheets already
-                sheets.append({ko.modus, ko.window, ko.printWindow, gruppe, entrants, ko.games});
+            if (ko.entrants != 16 || gruppe != 1)  // the sheet of 16 is among the sheets already
+                sheets.append({ko.modus, ko.window, ko.printWindow, gruppe, ko.entrants, ko.games});
     }
     for (const SheetCase& s : sheets) {
         SCOPED_TRACE(::testing::Message() << s.printWindow << " of " << s.entrants << ", sheet " << s.gruppe);

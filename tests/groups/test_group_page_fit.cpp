@@ -6,6 +6,7 @@
 // tooltip; the printed page laid out for A4 and Letter: names whole in a
 // readable type, nothing beyond the page, the page used, in the arrangement
 // of the largest type; and the print copy showing that page as it prints.
+#include "database_copy.h"
 #include "window_fixture.h"
 #include "own_files.h"
 
@@ -88,10 +89,23 @@ void settleSizes()
 
 class GroupPage : public GroupWindows {
 protected:
+    void SetUp() override
+    {
+        GroupWindows::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openFixtureDatabase());
+    }
+    // The database every test of these starts from: the one the fixture
+    // made in the first test of this process, as a copy, which the rounds
+    // below are played on.
+    void openFixtureDatabase()
+    {
+        bool made = false;
+        ASSERT_NO_FATAL_FAILURE(openBuilt<bool>(QStringLiteral("group page fixture"), &made, [](bool* m) { *m = true; }));
+    }
     // A drawn, scheduled and played round whose players bear the names.
     void namedRound(const QVector<int>& sizes, bool longNames)
     {
-        namedRound(sizes, [longNames](int k) {
+        namedRound(sizes, longNames ? QStringLiteral("long") : QStringLiteral("ordinary"), [longNames](int k) {
             return longNames ? QPair<QString, QString>(QString::fromUtf8(kLongSurnames[k % 8]),
                                                       QString::fromUtf8(kLongGiven[(k + k / 8) % 8]))
                              : QPair<QString, QString>(QString::fromUtf8(kOrdinary[k % 32][0]),
@@ -99,8 +113,30 @@ protected:
         });
     }
     // The same with the k-th player's surname and first names as `nameOf`
-    // gives them.
-    void namedRound(const QVector<int>& sizes, const std::function<QPair<QString, QString>(int)>& nameOf)
+    // gives them (`names` says which they are): played once in this process
+    // on the fixture's database, each test opening a copy of the file it
+    // stands in.
+    void namedRound(const QVector<int>& sizes, const QString& names,
+                    const std::function<QPair<QString, QString>(int)>& nameOf)
+    {
+        ASSERT_NO_FATAL_FAILURE(playedRound(sizes, names, [&] { ASSERT_NO_FATAL_FAILURE(playNamedRound(sizes, nameOf)); }));
+    }
+    // A round of groups of `sizes` as `play` makes it on the fixture's
+    // database, by the key of its sizes and `names`.
+    void playedRound(const QVector<int>& sizes, const QString& names, const std::function<void()>& play)
+    {
+        QStringList key{QStringLiteral("group page round"), names};
+        for (int n : sizes)
+            key << QString::number(n);
+        bool made = false;
+        ASSERT_NO_FATAL_FAILURE(openBuilt<bool>(key.join(QLatin1Char(' ')), &made, [&](bool* m) {
+            ASSERT_NO_FATAL_FAILURE(openFixtureDatabase());
+            ASSERT_NO_FATAL_FAILURE(play());
+            *m = true;
+        }));
+        desk(1, QStringLiteral("Gruppe 1 - %1 - Herbstcup / Vorrunde 2").arg(sizes.size()));
+    }
+    void playNamedRound(const QVector<int>& sizes, const std::function<QPair<QString, QString>(int)>& nameOf)
     {
         sql("delete from T_Gruppen");
         sql("delete from T_Spieler");
@@ -121,17 +157,15 @@ protected:
         ASSERT_TRUE(groups::buildSchedule(round()).ok);
         for (int g = 1; g <= sizes.size(); ++g)
             playGroup(g);
-        desk(1, QStringLiteral("Gruppe 1 - %1 - Herbstcup / Vorrunde 2").arg(sizes.size()));
     }
     // The same with short names ("Adler Max").
     void shortNamedRound(const QVector<int>& sizes)
     {
-        for (const char* table : {"T_Gruppen", "T_Spieler", "T_RRSchema", "T_Tabelle"})
-            sql(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-        drawnRound(sizes);
-        for (int g = 1; g <= sizes.size(); ++g)
-            playGroup(g);
-        desk(1, QStringLiteral("Gruppe 1 - %1 - Herbstcup / Vorrunde 2").arg(sizes.size()));
+        ASSERT_NO_FATAL_FAILURE(playedRound(sizes, QStringLiteral("short"), [&] {
+            ASSERT_NO_FATAL_FAILURE(drawnRound(sizes));
+            for (int g = 1; g <= sizes.size(); ++g)
+                playGroup(g);
+        }));
     }
 
     // The parts the groups of a page show: title, grids, shown notes.
@@ -252,18 +286,21 @@ protected:
 
 // Pages of 2, 4 and 8 groups on every screen, beside the desk and without
 // it, with ordinary and with long names; the print copy in the work area
-// and the overview of the same round beside the desk.
+// and the overview of the same round beside the desk. The page and the
+// overview are opened once for a round and given each area in turn, as a
+// main window made larger or smaller and the desk opened or closed give
+// them.
 TEST_F(GroupPage, EveryGroupIsInViewOnEveryScreen)
 {
     for (bool longNames : {false, true}) {
         for (const Page& page : kPages) {
             namedRound(page.sizes, longNames);
+            auto* w = openWindow<frmRRTabellen>("frmRRTabellen");
+            ASSERT_TRUE(w);
             for (const Screen& screen : kScreens) {
                 for (bool deskOpen : {true, false}) {
                     SCOPED_TRACE(::testing::Message() << page.name << (longNames ? ", long names" : ", ordinary names")
                                                       << ", " << screen.name << (deskOpen ? ", desk open" : ", no desk"));
-                    auto* w = openWindow<frmRRTabellen>("frmRRTabellen");
-                    ASSERT_TRUE(w);
                     w->resize(stepArea(screen.size, deskOpen));
                     settleSizes();
                     const bool scrolls = expectInView(w, w->scrollArea(), pageParts(w));
@@ -278,9 +315,11 @@ TEST_F(GroupPage, EveryGroupIsInViewOnEveryScreen)
                     }
                     if (scrolls)
                         expectScrollsByWheelAndKeys(w, w->scrollArea(), w->resultsGrid(w->range().first));
-                    WindowRegistry::close("frmRRTabellen");
-                    flush();
                 }
+            }
+            WindowRegistry::close("frmRRTabellen");
+            flush();
+            for (const Screen& screen : kScreens) {
                 // The print copy in the work area a taskbar leaves, its
                 // sheet and buttons within it; Escape closes it.
                 SCOPED_TRACE(::testing::Message() << page.name << " print copy " << screen.name);
@@ -306,11 +345,14 @@ TEST_F(GroupPage, EveryGroupIsInViewOnEveryScreen)
                 hitKeyIn(p, Qt::Key_Escape);
                 flush();
                 EXPECT_FALSE(WindowRegistry::isOpen("frmRRTabellen_print")) << "Escape leaves the print copy open";
+            }
 
-                // The overview of the round beside the desk.
-                desk(0, "Gruppen - Herbstcup / Vorrunde 2");
-                auto* o = openWindow<frmGruppen>("frmGruppen");
-                ASSERT_TRUE(o);
+            // The overview of the round beside the desk.
+            desk(0, "Gruppen - Herbstcup / Vorrunde 2");
+            auto* o = openWindow<frmGruppen>("frmGruppen");
+            ASSERT_TRUE(o);
+            for (const Screen& screen : kScreens) {
+                SCOPED_TRACE(::testing::Message() << page.name << " overview " << screen.name);
                 o->resize(stepArea(screen.size, true));
                 settleSizes();
                 const bool overviewScrolls = expectInView(o, o->scrollArea(), overviewParts(o));
@@ -320,10 +362,9 @@ TEST_F(GroupPage, EveryGroupIsInViewOnEveryScreen)
                 for (int i = 0; i < o->groupCount(); ++i)
                     lists << qMakePair(o->list(i), 4);
                 expectNamesByTheRule(lists);
-                WindowRegistry::close("frmGruppen");
-                flush();
-                desk(1, QStringLiteral("Gruppe 1 - %1 - Herbstcup / Vorrunde 2").arg(page.sizes.size()));
             }
+            WindowRegistry::close("frmGruppen");
+            flush();
         }
     }
 }
@@ -663,7 +704,7 @@ TEST_F(PrintedGroupPage, EverythingStandsInsideThePrintableArea)
         const QSize area = printableArea(QPageSize(paper.size));
         for (const Page& page : kPages) {
             SCOPED_TRACE(::testing::Message() << page.name << " on " << paper.name);
-            namedRound(page.sizes, names);
+            namedRound(page.sizes, QStringLiteral("of 32 characters"), names);
             auto* p = openWindow<frmRRTabellen_print>("frmRRTabellen_print");
             ASSERT_TRUE(p);
             const int sheets = p->pageCount(area);
