@@ -160,26 +160,55 @@ int giveWay(const QVector<GridColumn>& columns, int overTwips, int narrowestTwip
     return std::max(0, overTwips);
 }
 
-QVector<int> columnWidths(const FlexGrid* grid)
+namespace {
+
+// What a list keeps from its fill, held by its grid (twips; column numbers).
+const char* const kFilledWidths = "kordavinFilledWidths";
+const char* const kGivingColumns = "kordavinGivingColumns";
+
+// A column of text (names, clubs, teams) stands at the left; places,
+// points, numbers, amounts and machines stand centred or at the right.
+bool holdsText(const FlexGrid* grid, int col)
+{
+    return !(grid->ColAlignment(col) & (Qt::AlignRight | Qt::AlignHCenter));
+}
+
+}  // namespace
+
+void keepDesignedWidths(FlexGrid* grid, const QVector<int>& designed, const QVector<int>& giving)
+{
+    grid->setProperty(kFilledWidths, QVariant::fromValue(designed));
+    grid->setProperty(kGivingColumns, QVariant::fromValue(giving));
+}
+
+void keepFilledWidths(FlexGrid* grid)
 {
     QVector<int> widths;
-    for (int c = 0; c < grid->Cols(); ++c)
+    QVector<int> giving;
+    for (int c = 0; c < grid->Cols(); ++c) {
         widths << grid->ColWidth(c);
-    return widths;
+        if (widths.back() > kNarrowestNameTwips && holdsText(grid, c))
+            giving << c;
+    }
+    keepDesignedWidths(grid, widths, giving);
 }
 
-QVector<int> columnsWiderThan(const QVector<int>& widths, int twips)
-{
-    QVector<int> wide;
-    for (int c = 0; c < widths.size(); ++c)
-        if (widths[c] > twips)
-            wide << c;
-    return wide;
-}
+QVector<int> filledWidths(const FlexGrid* grid) { return grid->property(kFilledWidths).value<QVector<int>>(); }
 
-void fitListBesideButtons(QWidget* window, FlexGrid* grid, const QVector<int>& designed, const QVector<int>& giving,
-                          const QList<QWidget*>& buttons, int gapTwips, int narrowestTwips)
+QVector<int> givingColumns(const FlexGrid* grid) { return grid->property(kGivingColumns).value<QVector<int>>(); }
+
+void fitListBesideButtons(QWidget* window, FlexGrid* grid, const QList<QWidget*>& buttons, int gapTwips,
+                          int narrowestTwips)
 {
+    const int gap = twipsToPx(gapTwips);
+    const QVector<int> designed = filledWidths(grid);
+    if (designed.isEmpty()) {
+        // Not filled yet: the buttons stand beside the list as it is.
+        for (QWidget* b : buttons)
+            b->move(grid->x() + grid->width() + gap, b->y());
+        return;
+    }
+    const QVector<int> giving = givingColumns(grid);
     int columns = 0;
     for (int c = 0; c < designed.size() && c < grid->Cols(); ++c) {
         grid->setColWidth(c, designed[c]);
@@ -190,7 +219,6 @@ void fitListBesideButtons(QWidget* window, FlexGrid* grid, const QVector<int>& d
         buttonWidth = std::max(buttonWidth, b->width());
     const int bar = grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? 300 : 0;
     const int frame = 2 * grid->frameWidth();
-    const int gap = twipsToPx(gapTwips);
     const int room = window->width() - grid->x() - frame - gap - buttonWidth - twipsToPx(100);
     const int over = pxToTwips(twipsToPx(columns + bar) - room);
     QVector<GridColumn> names;

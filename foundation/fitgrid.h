@@ -36,21 +36,40 @@ struct GridColumn {
 // tooltip with its whole. Returns what is still over.
 int giveWay(const QVector<GridColumn>& columns, int overTwips, int narrowestTwips);
 
-// The widths (twips) the grid's columns have now.
-QVector<int> columnWidths(const FlexGrid* grid);
-// The columns of `widths` (twips) wider than `twips`: the text columns that
-// give way beside a list's buttons.
-QVector<int> columnsWiderThan(const QVector<int>& widths, int twips);
+// The narrowest a name column is cut to beside a list's buttons (twips).
+inline constexpr int kNarrowestNameTwips = 1200;
+
+// What a list keeps from its fill: the widths (twips) its columns had when
+// it was filled, its designed widths, and the columns that give way where
+// the room is short. Every later lay-out starts again from these, so a list
+// that gave way on a narrow window shows its designed widths again once the
+// window grows back, whatever it was cut to in between.
+//
+// keepFilledWidths: after a fill, the widths the columns have now; the text
+// columns (those standing at the left) wider than the narrowest a name is
+// cut to (1,200 twips) give way: the names, clubs and teams. Places, points,
+// numbers, amounts and machines (centred or at the right) and short columns
+// stay whole.
+void keepFilledWidths(FlexGrid* grid);
+// A list whose window designs its columns itself: their widths and the
+// columns that give way.
+void keepDesignedWidths(FlexGrid* grid, const QVector<int>& designed, const QVector<int>& giving);
+// The widths the list keeps (empty before its first fill).
+QVector<int> filledWidths(const FlexGrid* grid);
+// The columns that give way in it.
+QVector<int> givingColumns(const FlexGrid* grid);
 
 // A list with buttons standing at its right, laid out on the width its
-// window has: the list as wide as its columns (and its scroll bar), the
-// buttons `gapTwips` beside it. Where that would pass the window's right
-// edge, the columns `giving` (the names) give way evenly from their widths
-// `designed` (twips), none below `narrowestTwips`; a text cut so answers a
-// tooltip with its whole. Where that is not enough, the list takes the room
-// left beside the buttons and scrolls its columns across itself.
-void fitListBesideButtons(QWidget* window, FlexGrid* grid, const QVector<int>& designed, const QVector<int>& giving,
-                          const QList<QWidget*>& buttons, int gapTwips, int narrowestTwips = 1200);
+// window has from the widths it keeps (nothing before it keeps any): the
+// list as wide as its columns (and its scroll bar), the buttons `gapTwips`
+// beside it. Where that would pass the window's right edge, the giving
+// columns give way evenly from their kept widths, none below
+// `narrowestTwips`; a text cut so answers a tooltip with its whole. Where
+// that is not enough (or no column gives), the list takes the room left
+// beside the buttons and scrolls its columns across itself. A window calls
+// it after each fill and again whenever its size changes.
+void fitListBesideButtons(QWidget* window, FlexGrid* grid, const QList<QWidget*>& buttons, int gapTwips,
+                          int narrowestTwips = kNarrowestNameTwips);
 }  // namespace kordavin
 
 namespace Module1 {

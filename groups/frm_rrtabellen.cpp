@@ -677,15 +677,14 @@ void GridSheetWindow::finishFill(int lastVisibleRow)
         columns << c;
     FitColumnsToText(grid_, columns);  // names and machines whole
     fitAndCut(grid_, measure_, lastVisibleRow, false);
-    widths_ = columnWidths(grid_);
+    keepFilledWidths(grid_);
     layOut();
     grid_->clearSelectionRows();
 }
 
 void GridSheetWindow::layOut()
 {
-    if (!widths_.isEmpty())
-        fitListBesideButtons(this, grid_, widths_, columnsWiderThan(widths_, 1200), {print_, ende_}, 300);
+    fitListBesideButtons(this, grid_, {print_, ende_}, 300);
 }
 
 void GridSheetWindow::resizeEvent(QResizeEvent* e)

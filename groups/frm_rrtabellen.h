@@ -223,7 +223,6 @@ private:
     // The list and its buttons on the width the window has: the wide
     // columns (the names) give way, the list scrolls what they cannot give.
     void layOut();
-    QVector<int> widths_;  // the columns as the fill made them, twips
 };
 
 class frmRRSpielplan : public GridSheetWindow {

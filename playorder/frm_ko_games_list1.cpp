@@ -63,9 +63,10 @@ void frmKOGamesList1::FillGrid()
                                      {QStringLiteral("Runde"), spielg_ ? 2000 : 0, Qt::AlignLeft | Qt::AlignTop},
                                      {QStringLiteral("x"), 0, Qt::AlignLeft | Qt::AlignTop}};
     const int w = layoutGrid(grid_, columns);
-    designed_.clear();
+    QVector<int> designed;
     for (const Column& c : columns)
-        designed_ << c.width;
+        designed << c.width;
+    keepDesignedWidths(grid_, designed, {1, 2});  // the players give way
     mod_language::TranslateGridHeader(this, grid_);
     for (const ListedGame& g : orderedGameList(scope_)) {
         grid_->AddItem(QStringList{g.timeText, g.player1, g.player2, g.referee, g.round, QString()}.join(QLatin1Char('\t')));
@@ -96,8 +97,7 @@ void frmKOGamesList1::FillGrid()
 // short, the players' columns give way.
 void frmKOGamesList1::layOut()
 {
-    if (!designed_.isEmpty())
-        fitListBesideButtons(this, grid_, designed_, {1, 2}, {cmdPrint_, cmdEnde_}, 200);
+    fitListBesideButtons(this, grid_, {cmdPrint_, cmdEnde_}, 200);
 }
 
 void frmKOGamesList1::resizeEvent(QResizeEvent* e)

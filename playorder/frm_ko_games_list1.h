@@ -34,7 +34,6 @@ private:
     void layOut();
 
     Scope scope_;
-    QVector<int> designed_;  // the columns' widths as the fill set them (twips)
     bool spielg_ = false;
     QLabel* header_ = nullptr;
     FlexGrid* grid_ = nullptr;

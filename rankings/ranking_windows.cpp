@@ -169,13 +169,19 @@ void RankingWindow::fill(bool withRows)
     const int cols = int(design_.columns.size());
     grid_->setCols(cols);
     int widthTwips = 0;
+    QVector<int> designed;
+    int widest = 0;  // the names: they give way beside the buttons
     for (int c = 0; c < cols; ++c) {
         const RankingColumn& col = design_.columns[c];
         grid_->setColWidth(c, col.widthTwips);
         grid_->setColAlignment(c, col.align);
         grid_->setTextMatrix(0, c, col.header);
         widthTwips += col.widthTwips;
+        if (col.widthTwips > design_.columns[widest].widthTwips)
+            widest = c;
+        designed << col.widthTwips;
     }
+    keepDesignedWidths(grid_, designed, {widest});
     if (design_.translatedHeaders)
         mod_language::TranslateGridHeader(design_.windowName, grid_);
     grid_->setBodyColors(Qt::white, Qt::black, QColor(0x80, 0x80, 0x80), QColor(0xC0, 0xC0, 0xC0));
@@ -213,14 +219,7 @@ void RankingWindow::layOut()
 {
     if (!design_.besideRankingDesk || !hasRows_)
         return;
-    QVector<int> designed;
-    int widest = 0;
-    for (const RankingColumn& c : design_.columns) {
-        if (c.widthTwips > design_.columns[widest].widthTwips)
-            widest = int(designed.size());
-        designed << c.widthTwips;
-    }
-    fitListBesideButtons(this, grid_, designed, {widest}, {print_, ende_}, 300);
+    fitListBesideButtons(this, grid_, {print_, ende_}, 300);
 }
 
 void RankingWindow::resizeEvent(QResizeEvent* e)

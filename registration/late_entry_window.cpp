@@ -67,17 +67,13 @@ void LateEntryWindow::finishLoad()
 
 void LateEntryWindow::layOutAfterFill1()
 {
-    widths_ = columnWidths(grid1_);
+    keepFilledWidths(grid1_);
     layOutList();
 }
 
 void LateEntryWindow::layOutList()
 {
-    const QVector<int> giving = columnsWiderThan(widths_, 1200);
-    if (giving.isEmpty())
-        cmdAnmelden_->move(grid1_->x() + grid1_->width() + twipsToPx(300), grid1_->y());
-    else
-        fitListBesideButtons(this, grid1_, widths_, giving, {cmdAnmelden_}, 300);
+    fitListBesideButtons(this, grid1_, {cmdAnmelden_}, 300);
     cmdAnmelden_->move(cmdAnmelden_->x(), grid1_->y());
 }
 

@@ -37,7 +37,7 @@ protected:
     // sheet hidden, the place beside the desk.
     void finishLoad();
     // "anmelden" stays beside the list, in view: on a narrow window the
-    // list's wide columns give way, and it scrolls what they cannot give.
+    // list's names give way, and it scrolls what they cannot give.
     void layOutAfterFill1() override;
     void resizeEvent(QResizeEvent* e) override;
     // The row the selection ends on; 0 after MsgNoRecord when none is.
@@ -54,7 +54,6 @@ protected:
 private:
     void layOutList();
     KeyPreview* keys_ = nullptr;
-    QVector<int> widths_;  // the list's columns as its fill made them, twips
 };
 
 }  // namespace kordavin::registration

@@ -128,9 +128,6 @@ void widthForColumns(FlexGrid* g)
     g->resize(twipsToPx(columnSum(g) + bar) + 2 * g->frameWidth(), g->height());
 }
 
-// The widths the last fill gave the list's columns (twips).
-const char* const kFilledWidths = "kordavinFilledColumnWidths";
-
 }  // namespace
 
 void fitList(FlexGrid* g, int lastVisibleRow)
@@ -146,10 +143,7 @@ void fitList(FlexGrid* g, int lastVisibleRow)
     }
     widthForColumns(g);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QList<int> widths;
-    for (int c = 0; c < g->Cols(); ++c)
-        widths << g->ColWidth(c);
-    g->setProperty(kFilledWidths, QVariant::fromValue(widths));
+    keepFilledWidths(g);
 }
 
 void layListRow(QWidget* window, const ListRow& row)
@@ -159,7 +153,7 @@ void layListRow(QWidget* window, const ListRow& row)
     const int gap = twipsToPx(row.gapTwips);
     // The name column as the last fill made it.
     auto restore = [](FlexGrid* g, int col) {
-        const QList<int> filled = g->property(kFilledWidths).value<QList<int>>();
+        const QVector<int> filled = filledWidths(g);
         if (col < filled.size())
             g->setColWidth(col, filled[col]);
     };

@@ -127,7 +127,7 @@ void ResultWindow::buttonsRightOfGrid(const QVector<QPushButton*>& buttons)
     besideButtons_.clear();
     for (QPushButton* b : buttons)
         besideButtons_ << b;
-    filledWidths_ = columnWidths(grid_);
+    keepFilledWidths(grid_);
     layOutBesideButtons();
 }
 
@@ -135,9 +135,7 @@ void ResultWindow::layOutBesideButtons()
 {
     if (besideButtons_.isEmpty())
         return;
-    // The text columns (1,500 twips and wider) give way; places, points and
-    // amounts stay whole.
-    fitListBesideButtons(this, grid_, filledWidths_, columnsWiderThan(filledWidths_, 1499), besideButtons_, 300);
+    fitListBesideButtons(this, grid_, besideButtons_, 300);
 }
 
 void ResultWindow::resizeEvent(QResizeEvent* e)

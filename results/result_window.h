@@ -55,7 +55,6 @@ private:
     void layOutBesideButtons();
 
     QList<QWidget*> besideButtons_;
-    QVector<int> filledWidths_;  // the columns' widths as the fill made them (twips)
 };
 
 }  // namespace kordavin::results

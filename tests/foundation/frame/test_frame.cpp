@@ -1042,6 +1042,54 @@ TEST_F(FrameTest, FitGridRowsTakesTheGridFontOfTheSettings)
     EXPECT_EQ(large.RowHeight(1), pxToTwips(twipsToPx(Module1::FittedRowHeight(&probe))));
 }
 
+// Fault: a list that gave way on a narrow window was laid out again from
+// the widths it had been cut to, so growing the window back kept the names
+// cut; and each window chose its giving columns by a width of its own, one
+// of them letting a wide points column give way.
+TEST_F(FrameTest, AListBesideButtonsGivesWayWithItsNamesAndGrowsBackToItsFilledWidths)
+{
+    QWidget window;
+    FlexGrid g(&window);
+    g.move(10, 10);
+    g.setHeader({"Platz", "Name", "Punkte", "Verein"});
+    g.AddItem(QStringLiteral("1.\tMeier-Lüdenscheid, Hans-Peter\t1.234\tDC Bullseye"));
+    g.AddItem(QStringLiteral("2.\tBerg, Jo\t987\tDC Triple Twenty"));
+    const QVector<int> filled = {600, 3600, 1500, 2400};
+    const Qt::Alignment align[] = {Qt::AlignHCenter, Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft};
+    for (int c = 0; c < 4; ++c) {
+        g.setColWidth(c, filled[c]);
+        g.setColAlignment(c, align[c] | Qt::AlignVCenter);
+    }
+    QPushButton print("Drucken", &window);
+    print.setGeometry(0, 10, 90, 25);
+    window.resize(1200, 400);
+    fitListBesideButtons(&window, &g, {&print}, 300);  // before the fill: beside the list as it is
+    EXPECT_EQ(print.x(), g.x() + g.width() + twipsToPx(300));
+
+    keepFilledWidths(&g);
+    EXPECT_EQ(givingColumns(&g), (QVector<int>{1, 3}));  // names and clubs give, places and points stay whole
+    auto widths = [&] {
+        QVector<int> w;
+        for (int c = 0; c < g.Cols(); ++c)
+            w << g.ColWidth(c);
+        return w;
+    };
+    for (int width : {1200, 520, 380, 1200}) {
+        window.resize(width, 400);
+        fitListBesideButtons(&window, &g, {&print}, 300);
+        EXPECT_LE(print.x() + print.width(), window.width()) << width;
+        EXPECT_EQ(print.x(), g.x() + g.width() + twipsToPx(300)) << width;
+        if (width == 1200)
+            EXPECT_EQ(widths(), filled);
+        else {
+            EXPECT_LT(g.ColWidth(1), filled[1]) << width;
+            EXPECT_LT(g.ColWidth(3), filled[3]) << width;
+            EXPECT_EQ(g.ColWidth(0), filled[0]) << width;
+            EXPECT_EQ(g.ColWidth(2), filled[2]) << width;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- printing
 
 namespace {
