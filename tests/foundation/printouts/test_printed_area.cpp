@@ -63,16 +63,23 @@ const DialogMargins kDialogMargins[] = {
     {kPapers[0], QMarginsF(0, 0, 0, 0), QMarginsF(10, 10, 10, 10), "GermanA4_0mm"},
 };
 
-// A player's name as the master data holds it.
+// A player's name as the master data holds it, and written whole either
+// way round (each text on every page is held against every player's).
 struct PlayerName {
+    PlayerName(const QString& s, const QString& g)
+        : surname(s), given(g), whole(s + QLatin1Char(' ') + g), givenFirst(g + QLatin1Char(' ') + s)
+    {
+    }
     QString surname, given;
+    QString whole;       // surname first
+    QString givenFirst;  // first names first
 };
 QVector<PlayerName> playerNames()
 {
     QVector<PlayerName> out;
     if (auto r = kdb::Db::query(QStringLiteral("select m_nname, m_vname from Spieler ORDER BY m_id")))
         while (r->next())
-            out.append({r->value(0).toString().simplified(), r->value(1).toString().simplified()});
+            out.append(PlayerName(r->value(0).toString().simplified(), r->value(1).toString().simplified()));
     return out;
 }
 
@@ -87,10 +94,10 @@ QString tornSurname(const QString& stem, bool cut, const QVector<PlayerName>& pl
         const qsizetype blank = n.surname.indexOf(QLatin1Char(' '));
         if (blank < 0)
             continue;
-        const QString first = n.surname.left(blank + 1);
+        const QStringView first = QStringView(n.surname).left(blank + 1);
         for (qsizetype at = stem.indexOf(first); at >= 0; at = stem.indexOf(first, at + 1)) {
-            const QString rest = stem.mid(at);
-            if ((at > 0 && stem.at(at - 1).isLetter()) || !rest.startsWith(n.surname.left(blank + 2)))
+            const QStringView rest = QStringView(stem).mid(at);
+            if ((at > 0 && stem.at(at - 1).isLetter()) || !rest.startsWith(QStringView(n.surname).left(blank + 2)))
                 continue;
             if (std::none_of(players.cbegin(), players.cend(), [&](const PlayerName& o) {
                     return rest.startsWith(o.surname) || (cut && o.surname.startsWith(rest));
@@ -133,8 +140,7 @@ QString nameFault(const RecordedPage::Text& t, double room, const QVector<Player
         bool shown = false;
         const PlayerName* broken = nullptr;
         for (const PlayerName& n : players) {
-            const QString whole = n.surname + QLatin1Char(' ') + n.given;
-            if (part.contains(whole) || part.contains(n.given + QLatin1Char(' ') + n.surname)) {
+            if (part.contains(n.whole) || part.contains(n.givenFirst)) {
                 shown = true;
                 break;
             }
@@ -156,7 +162,7 @@ QString nameFault(const RecordedPage::Text& t, double room, const QVector<Player
             // Cut inside the surname: the text ends in the surname's start.
             for (qsizetype from = 0; cut && !broken && from < stem.size(); ++from)
                 if ((from == 0 || !stem.at(from - 1).isLetter()) && stem.size() - from >= 3 &&
-                    n.surname.startsWith(stem.mid(from)))
+                    n.surname.startsWith(QStringView(stem).mid(from)))
                     broken = &n;
         }
         if (!shown && !broken)
@@ -220,8 +226,9 @@ protected:
                     const double down = texts[under].box.top() - a.box.top();
                     RecordedPage::Text both = a;
                     both.text += QLatin1Char(' ') + texts[under].text;
+                    const QString overText = a.text.trimmed(), underText = texts[under].text.trimmed();
                     const bool atSurname = std::any_of(players.cbegin(), players.cend(), [&](const PlayerName& p) {
-                        return a.text.trimmed().endsWith(p.surname) || texts[under].text.trimmed().startsWith(p.surname);
+                        return overText.endsWith(p.surname) || underText.startsWith(p.surname);
                     });
                     return std::abs(texts[under].box.left() - a.box.left()) < 1 && down > 0 &&
                            down < 2 * a.box.height() && atSurname && nameFault(both, 0, players).isEmpty();
@@ -235,7 +242,7 @@ protected:
                                       .arg(page + 1)
                                       .arg(t.points, 0, 'f', 2)
                                       .arg(name);
-                    const auto in = [&](const PlayerName& p) { return t.text.contains(p.surname.left(12)); };
+                    const auto in = [&](const PlayerName& p) { return t.text.contains(QStringView(p.surname).left(12)); };
                     if (!std::any_of(players.cbegin(), players.cend(), in))
                         continue;
                     printouts->insert(printed_[i].name.section(QLatin1Char(' '), 0, 0));

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QPageSize>
 #include <QPdfDocument>
+#include <QPdfSelection>
 #include <algorithm>
 
 using namespace kordavin;
@@ -66,8 +67,12 @@ void judgeNames(QPdfDocument& pdf, int page, const QImage& img, const QStringLis
             if (best.matched == best.name.size()) {
                 if (!endInked(img, textBox(pdf, page, text, end - 1, end - 1), 1, kPxPerPt))
                     *faults << where.arg(best.name) + QStringLiteral(" not printed to its last letter");
-                // Whole on two lines: its first letter's line and another.
-                if (textBox(pdf, page, text, pos, end - 1).height() > 1.5 * textBox(pdf, page, text, pos, pos).height())
+                // Whole on two lines: its first letter's line and another
+                // (each line of a selection is a box of its own, in order).
+                const int first = text.at.at(pos), last = text.at.at(end - 1);
+                const QPdfSelection whole = pdf.getSelectionAtIndex(page, first, last - first + 1);
+                if (!whole.bounds().isEmpty() &&
+                    whole.boundingRectangle().height() > 1.5 * whole.bounds().constFirst().boundingRect().height())
                     ++*shortened;
             } else if (byRule && end < text.text.size() && text.text.at(end) == QLatin1Char('.') &&
                        best.matched > squeeze(written.value(best.name).section(QLatin1Char(' '), 0, 0)).size()) {

@@ -126,8 +126,7 @@ TEST_F(PrintoutNames, InEnglishThePrintoutsAndTheirViewsShowNoGermanText)
 {
     HomeFolder home;
     manual::DemoEvent event;
-    QString error;
-    ASSERT_TRUE(manual::buildDemoEvent(&event, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(buildEventThatPrintsEverything(&event));
     sql(QStringLiteral("update a_system set sy_lgidx = 2"));
     mod_language::LoadGlobalTexts();
     const QSet<QString> germanOnly = germanOnlyTexts();
