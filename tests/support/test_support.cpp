@@ -321,7 +321,7 @@ QString grabToPng(QWidget* w, const QString& name)
     // under the sanitizers, but saves no picture unless KORDAVIN_PICTURES
     // asks for them: the first build saves the same ones to look at, and
     // here the encoding (and the sanitizers' large allocations for the
-    // picture on white) took a fifth of a window test's time.
+    // picture on white) took a tenth to a quarter of a window test's time.
     if (!qEnvironmentVariableIsSet("KORDAVIN_PICTURES")) {
         w->grab();
         return path;
