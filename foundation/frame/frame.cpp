@@ -197,18 +197,34 @@ void paintDartboard(QPainter& p, const QPointF& c, double r)
 
 QPixmap SharedBackground(const QSize& size, bool withName)
 {
-    // Painting the board takes a while: the last picture of each kind is kept
-    // (the named one for its tagline, which follows the language).
-    static QPixmap lastNamed, lastPlain;
-    static QString lastTagline;
+    // Painting the board takes a while: the last few pictures are kept (the
+    // named ones with their tagline, which follows the language). A few, not
+    // one of each kind: the work area's background, the language window's
+    // and each new window's icon are asked for by turns, each at its own
+    // size, and one kept picture was painted anew at nearly every turn.
+    struct Kept {
+        QPixmap picture;
+        bool withName = false;
+        QString tagline;
+    };
+    static QList<Kept> kept;  // the one used last first
+    constexpr qsizetype kKept = 4;
     const QString tagline =
         withName ? mod_language::text(QStringLiteral("frmLanguagezeile"), QStringLiteral("E-Dart · Pokal · Rangliste"))
                  : QString();
-    QPixmap& last = withName ? lastNamed : lastPlain;
-    if (!last.isNull() && last.size() == size && (!withName || tagline == lastTagline))
-        return last;
-    if (withName)
-        lastTagline = tagline;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const Kept& k = kept.at(i);
+        if (k.withName == withName && k.picture.size() == size && k.tagline == tagline) {
+            kept.move(i, 0);
+            return kept.constFirst().picture;
+        }
+    }
+    const auto keep = [&](const QPixmap& pm) {
+        kept.prepend({pm, withName, tagline});
+        if (kept.size() > kKept)
+            kept.removeLast();
+        return pm;
+    };
     QPixmap pm(size.isValid() && !size.isEmpty() ? size : QSize(800, 600));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -228,8 +244,7 @@ QPixmap SharedBackground(const QSize& size, bool withName)
     paintDartboard(p, centre, br);
     if (!withName) {
         p.end();
-        last = pm;
-        return pm;
+        return keep(pm);
     }
     // the product's name
     QFont f = fonts::font(QStringLiteral("Verdana"), 10, true, true);
@@ -251,8 +266,7 @@ QPixmap SharedBackground(const QSize& size, bool withName)
     p.drawText(QRectF(nameBox.left(), y + 8, r.width() * 0.5, r.height() * 0.06),
                Qt::AlignLeft | Qt::AlignTop, tagline);
     p.end();
-    last = pm;
-    return pm;
+    return keep(pm);
 }
 
 QPixmap germanFlag(const QSize& size)

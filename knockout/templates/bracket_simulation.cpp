@@ -297,18 +297,22 @@ void MemoryRoundDriver::moveTo(const QString& link, int player)
 
 void MemoryRoundDriver::sweepByes(int sheet)
 {
+    // Read through const access: the board is shared with the states handed
+    // out, and a sweep that finds no bye to move leaves it shared, uncopied.
+    const RoundState& games = games_;
     QVector<int> order;
-    for (int i = 0; i < games_.size(); ++i)
-        if (games_[i].sheet == sheet)
+    for (int i = 0; i < games.size(); ++i)
+        if (games[i].sheet == sheet)
             order << i;
     std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return games_[a].spielid < games_[b].spielid; });
+              [&](int a, int b) { return games[a].spielid < games[b].spielid; });
     for (int i : order) {
-        GameState& g = games_[i];
-        if (g.finished || (g.player1 != -1 && g.player2 != -1))
+        const GameState& seen = games_.at(i);
+        if (seen.finished || (seen.player1 != -1 && seen.player2 != -1))
             continue;
-        if (g.player1 == 0 || g.player2 == 0)
+        if (seen.player1 == 0 || seen.player2 == 0)
             continue;  // the other side is not known yet
+        GameState& g = games_[i];
         int winner = g.player1, loser = g.player2;
         if (g.player1 == -1)
             std::swap(winner, loser);
@@ -463,6 +467,11 @@ SimulationReport simulateRound(RoundDriver& driver, Mode mode, int entrants, int
             fail(QStringLiteral("%1 changed the number of games").arg(action));
             return;
         }
+        // A step that changed nothing hands back the board it was given (the
+        // same shared rows), which was checked when it came about: the drawn
+        // board by the count of its entrants above, every later one here.
+        if (after.constData() == before.constData())
+            return;
         QHash<int, int> open;
         for (int i = 0; i < after.size(); ++i) {
             const GameState &b = before[i], &a = after[i];
@@ -515,7 +524,7 @@ SimulationReport simulateRound(RoundDriver& driver, Mode mode, int entrants, int
             if (ready.isEmpty())
                 break;
         }
-        const GameState g = st[ready[int(rng() % ready.size())]];
+        const GameState g = st.at(ready[int(rng() % ready.size())]);
         const bool placeGame = g.placeWinner > 1;
         for (int p : {g.player1, g.player2})
             if (losses.value(p) >= lossLimit && !placeGame)
