@@ -122,17 +122,15 @@ window_tests() {
   return "$ok"
 }
 
-# headless_tests BUILD_DIR TIMEOUT: the offscreen tests, in parallel.
-headless_tests() {
-  ctest --test-dir "$1" -LE x11 --output-on-failure -j "$jobs" --timeout "$2"
-}
-
 # all_tests BUILD_DIR TIMEOUT: the headless tests and, beside them, the
 # window tests (in a process group of their own, so that an interrupted
 # command ends them). The window tests wait on the X server and the window
 # manager for much of their time and leave a processor idle then; the
-# headless tests take it. What the window tests print comes in one piece
-# after the headless tests' report.
+# headless tests take it, a little below the usual priority (nice 5), so
+# that the window tests, their X servers and window managers get a processor
+# whenever they need one, as if they ran alone: a window manager made late by
+# a full processor makes some window tests fail. What the window tests print
+# comes in one piece after the headless tests' report.
 all_tests() {
   local ok=0 log
   log="$work/window-tests-$(basename "$1").log"
@@ -140,7 +138,7 @@ all_tests() {
   window_tests "$1" "$2" >"$log" 2>&1 &
   x_pid=$!
   set +m
-  headless_tests "$1" "$2" || ok=1
+  nice -n 5 ctest --test-dir "$1" -LE x11 --output-on-failure -j "$jobs" --timeout "$2" || ok=1
   echo "== window tests ($(basename "$1")/), run beside the headless tests:"
   wait "$x_pid" || ok=1
   x_pid=""
