@@ -316,17 +316,6 @@ QString keepToLookAt(const QString& file)
 QString grabToPng(QWidget* w, const QString& name)
 {
     const QString path = screenshotPath(name + QStringLiteral(".png"));
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer build renders the window, so that its painting runs
-    // under the sanitizers, but saves no picture unless KORDAVIN_PICTURES
-    // asks for them: the first build saves the same ones to look at, and
-    // here the encoding (and the sanitizers' large allocations for the
-    // picture on white) took a tenth to a quarter of a window test's time.
-    if (!qEnvironmentVariableIsSet("KORDAVIN_PICTURES")) {
-        w->grab();
-        return path;
-    }
-#endif
     // On white, without an alpha channel, at zlib's fastest level: a window
     // test saves hundreds of pictures, and the default (an alpha channel,
     // level 6) took up to half of such a test's time for files hardly

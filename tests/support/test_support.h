@@ -226,8 +226,7 @@ QSet<QString> germanOnlyTexts();
 // ("frmXxx"); empty when nothing.
 QString untranslatedPart(const QString& shown, const QSet<QString>& germanOnly);
 
-// Saves a window's picture to <build>/screenshots/<name>.png and returns the
-// path. The sanitizer build only renders it, unless KORDAVIN_PICTURES is set.
+// Saves a window's picture to <build>/screenshots/<name>.png and returns the path.
 QString grabToPng(class QWidget* w, const QString& name);
 
 // The ink of a rendered page (a PDF page as a picture): the rectangle from
