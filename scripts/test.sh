@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # Builds Kordavin with its tests and benchmarks and runs every test: headless
-# (offscreen), and the window tests that need a real X server (ctest label
-# x11) one at a time on Xvfb displays of their own, as on a person's desktop:
-# with openbox on a screen of 1600 x 1000, with icewm and its taskbar on a
-# screen of 1366 x 768, with mutter (GNOME's window manager) on a screen of
-# 1366 x 768, and with fluxbox and its toolbar on a screen of 1920 x 1080.
-# The window tests run beside the headless tests, which take the processor
-# time they leave while they wait for the X server and the window manager.
-# Then builds the tests again with AddressSanitizer and
+# (offscreen), except the window tests that need a real X server (ctest label
+# x11), which run one at a time on Xvfb displays of their own, as on a
+# person's desktop: with openbox on a screen of 1600 x 1000, with icewm and
+# its taskbar on a screen of 1366 x 768, with mutter (GNOME's window
+# manager) on a screen of 1366 x 768, and with fluxbox and its toolbar on a
+# screen of 1920 x 1080. Then builds the tests again with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-sanitize/, no benchmarks) and runs them
 # there the same way. The sanitizer build runs beside the first build's
-# tests, on the processor time they leave. Prints the time of each phase.
+# headless tests, on the processor time they leave. Prints the time of each
+# phase.
 # Exits non-zero when anything fails to build or any test fails in either
 # build.
 set -euo pipefail
@@ -56,13 +55,10 @@ summary() {
 # ---- working folders, removed whatever happens
 work="$(mktemp -d)"
 bg_pid=""
-x_pid=""
 cleanup() {
-  # A background build or window test run still running when the command
-  # ends (it failed or was interrupted) ends with it; the window tests'
-  # subshells stop their X servers as they end.
+  # A background build still running when the command ends (it failed or was
+  # interrupted) ends with it.
   [ -n "$bg_pid" ] && kill -- "-$bg_pid" 2>/dev/null || true
-  [ -n "$x_pid" ] && { kill -- "-$x_pid" 2>/dev/null; wait "$x_pid" 2>/dev/null; } || true
   rm -rf "$work"
   [ -n "${test_tmp:-}" ] && rm -rf "$test_tmp" || true
 }
@@ -70,22 +66,6 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 use_memory_tmpdir
-
-# x11_test_dir BUILD_DIR: a ctest folder of its own for the window tests of
-# BUILD_DIR (made once), which lists the same tests as BUILD_DIR. ctest
-# keeps its log and the tests' times in the folder it runs in; two runs at
-# once in one folder (the headless tests beside the window tests) would
-# write over each other's.
-x11_test_dir() {
-  local dir="$work/ctest-x-$(basename "$1")" f
-  if [ ! -e "$dir/CTestTestfile.cmake" ]; then
-    mkdir -p "$dir"
-    while IFS= read -r f; do
-      printf 'include([==[%s]==])\n' "$f"
-    done < <(find "$1" -name '*_include.cmake' -path '*/tests/*' | sort) >"$dir/CTestTestfile.cmake"
-  fi
-  echo "$dir"
-}
 
 # run_desktop BUILD_DIR TIMEOUT SIZE WM (in a subshell of its own, which
 # stops its X server and window manager however it ends): the X window tests
@@ -104,46 +84,25 @@ run_desktop() {
   local ok=0
   # No session bus for the test programs: libdbus would start one for the
   # display, and it would outlive the tests.
-  DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS=disabled: ctest --test-dir "$(x11_test_dir "$1")" -L x11 \
-    --output-on-failure --timeout "$2" || ok=1
+  DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS=disabled: ctest --test-dir "$1" -L x11 --output-on-failure \
+    --timeout "$2" || ok=1
   echo "== $4 took $(took $(($(date +%s) - start)))"
   return "$ok"
 }
 
 # window_tests BUILD_DIR TIMEOUT: the window tests on each desktop in turn.
 window_tests() {
-  local ok=0 desktop start
-  start="$(date +%s)"
+  local ok=0 desktop
   for desktop in "${desktops[@]}"; do
     # shellcheck disable=SC2086
     (run_desktop "$1" "$2" $desktop) || ok=1
   done
-  echo "== the window tests took $(took $(($(date +%s) - start)))"
   return "$ok"
 }
 
-# all_tests BUILD_DIR TIMEOUT: the headless tests and, beside them, the
-# window tests (in a process group of their own, so that an interrupted
-# command ends them). The window tests wait on the X server and the window
-# manager for much of their time and leave a processor idle then; the
-# headless tests take it, a little below the usual priority (nice 5), so
-# that the window tests, their X servers and window managers get a processor
-# whenever they need one, as if they ran alone: a window manager made late by
-# a full processor makes some window tests fail. What the window tests print
-# comes in one piece after the headless tests' report.
-all_tests() {
-  local ok=0 log
-  log="$work/window-tests-$(basename "$1").log"
-  set -m
-  window_tests "$1" "$2" >"$log" 2>&1 &
-  x_pid=$!
-  set +m
-  nice -n 5 ctest --test-dir "$1" -LE x11 --output-on-failure -j "$jobs" --timeout "$2" || ok=1
-  echo "== window tests ($(basename "$1")/), run beside the headless tests:"
-  wait "$x_pid" || ok=1
-  x_pid=""
-  cat "$log"
-  return "$ok"
+# headless_tests BUILD_DIR TIMEOUT: the offscreen tests, in parallel.
+headless_tests() {
+  ctest --test-dir "$1" -LE x11 --output-on-failure -j "$jobs" --timeout "$2"
 }
 
 sanitizer_build() {
@@ -156,7 +115,11 @@ status=0
 phase "set-up" "$here/scripts/setup.sh"
 phase "build (build/)" "$here/scripts/build.sh" || { summary; exit 1; }
 
-# The sanitizer build, beside the first build's tests, which leave
+# The window tests first, alone: they wait on the window manager and the X
+# server, and a busy processor makes some window managers late.
+phase "window tests (build/)" window_tests "$here/build" 600 || status=1
+
+# The sanitizer build, beside the first build's headless tests, which leave
 # the processor idle part of the time: in a process group of its own (so that
 # it can be ended as a whole), at the lowest priority while they run, so that
 # they get the processor whenever they need it; its report is kept until the
@@ -171,7 +134,7 @@ set -m
 bg_pid=$!
 set +m
 
-phase "tests and window tests (build/)" all_tests "$here/build" 600 || status=1
+phase "tests (build/)" headless_tests "$here/build" 600 || status=1
 
 # The tests are done. Only a superuser may raise a priority again, so a build
 # still running is stopped (ninja ends the compiles it runs and keeps what it
@@ -213,7 +176,8 @@ else
     mkdir -p "$(dirname "$here/build-sanitize/$costs")"
     cp "$here/build/$costs" "$here/build-sanitize/$costs"
   fi
-  phase "tests and window tests (build-sanitize/)" all_tests "$here/build-sanitize" 900 || status=1
+  phase "tests (build-sanitize/)" headless_tests "$here/build-sanitize" 900 || status=1
+  phase "window tests (build-sanitize/)" window_tests "$here/build-sanitize" 900 || status=1
 fi
 
 summary
