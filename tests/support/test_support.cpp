@@ -162,6 +162,33 @@ void resetProcessState()
     QLocale::setDefault(QLocale::c());
 }
 
+namespace {
+
+// A new database is created once per test program, from the shipped schema
+// and rows as the program creates its file, and each test starts from a copy
+// of it: a creation runs the whole schema and its rows (a third of a second
+// under the sanitizers, for each of well over a thousand tests), a copy
+// holds the same file.
+void putNewDatabaseAt(const QString& path)
+{
+    static QTemporaryDir made;
+    static const QString file = made.filePath(QStringLiteral("pokalan_ml.db"));
+    if (!QFileInfo::exists(file)) {
+        ASSERT_TRUE(made.isValid());
+        kdb::Db::setDatabaseFile(file);
+        const bool created = Module1::OpenDatabase();
+        const QString why = kdb::Db::lastError();
+        kdb::Db::close();
+        kdb::Db::setDatabaseFile({});
+        resetState();
+        ASSERT_TRUE(created) << why.toStdString();
+    }
+    ASSERT_TRUE(QFile::copy(file, path)) << path.toStdString();
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+}
+
+}  // namespace
+
 void DbFixture::SetUp()
 {
     resetState();
@@ -169,7 +196,8 @@ void DbFixture::SetUp()
     ASSERT_TRUE(dir_->isValid());
     prompts_ = std::make_unique<PromptScript>();
     wait::setPauseHandler([this](int ms) { pauses_.append(ms); });
-    kdb::Db::setDatabaseFile(dir_->filePath(QStringLiteral("pokalan_ml.db")));
+    ASSERT_NO_FATAL_FAILURE(putNewDatabaseAt(dbPath()));
+    kdb::Db::setDatabaseFile(dbPath());
     ASSERT_TRUE(Module1::OpenDatabase()) << kdb::Db::lastError().toStdString();
     state().FieldCapacity = 64;
     mod_language::LoadGlobalTexts();
