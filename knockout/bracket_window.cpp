@@ -95,11 +95,29 @@ std::optional<QPoint> nearestClearPlace(const QVector<QRect>& parts, const QPoin
     QRect bounds;
     for (const QRect& r : parts)
         bounds |= r;
+    // The pairs of a rectangle to place and an obstacle that can meet on
+    // the row being searched: two rectangles both of a real size meet only
+    // where their heights overlap. Chosen once a row, they spare the search
+    // trying every obstacle at every place of a large screen.
+    struct Pair {
+        const QRect* part;
+        const QRect* obstacle;
+    };
+    QVector<Pair> onRow;
+    std::optional<int> row;
     const auto clear = [&](const QPoint& at) {
-        for (const QRect& r : parts)
-            for (const QRect& o : obstacles)
-                if (r.translated(at).intersects(o))
-                    return false;
+        if (row != at.y()) {
+            row = at.y();
+            onRow.clear();
+            for (const QRect& r : parts)
+                for (const QRect& o : obstacles)
+                    if (!r.isValid() || !o.isValid()
+                        || (r.top() + at.y() <= o.bottom() && o.top() <= r.bottom() + at.y()))
+                        onRow.append(Pair{&r, &o});
+        }
+        for (const Pair& p : std::as_const(onRow))
+            if (p.part->translated(at).intersects(*p.obstacle))
+                return false;
         return true;
     };
     if (area.contains(bounds.translated(preferred)) && clear(preferred))

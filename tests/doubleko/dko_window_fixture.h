@@ -157,16 +157,24 @@ protected:
     template <class W>
     W* openOn(const KoRound& r, qint32 gruppe, const QString& window, int heightTwips = 10995)
     {
+        auto* w = openUnpainted<W>(r, gruppe, window);
+        if (w)
+            w->resize(twipsToPx(15360), twipsToPx(heightTwips));
+        flush();
+        return w;
+    }
+    // Opens a window on a sheet of the round as the desk does, before its
+    // first paint: a test that gives it another size first has it painted
+    // once, at that size, by its next flush().
+    template <class W>
+    W* openUnpainted(const KoRound& r, qint32 gruppe, const QString& window)
+    {
         auto& d = state().desk;
         d.CurrentPokalanId = QString::number(r.pokalanId);
         d.CurrentRundenId = QString::number(r.rundenId);
         d.CurrentGruppe = QString::number(gruppe);
         d.DeskCaption = QStringLiteral("Raster - Stadtpokal / Doppel-KO");
-        auto* w = qobject_cast<W*>(WindowRegistry::show(window));
-        if (w)
-            w->resize(twipsToPx(15360), twipsToPx(heightTwips));
-        flush();
-        return w;
+        return qobject_cast<W*>(WindowRegistry::show(window));
     }
     // Gives an entrant of the round another name, in his games and his
     // entry alike.

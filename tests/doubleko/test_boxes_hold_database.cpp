@@ -37,22 +37,26 @@ protected:
             for (int slot : {1, 2}) {
                 const PlayerCopy& p = *side[slot - 1];
                 const QString shown = b->name(slot)->text();
-                const std::string where = (when + QStringLiteral(": sheet %1 game %2 slot %3 shows \"%4\"")
-                                                      .arg(sheet.gruppe)
-                                                      .arg(g.spielid)
-                                                      .arg(slot)
-                                                      .arg(shown))
-                                              .toStdString();
-                EXPECT_EQ(b->playerId(slot), p.spielerid) << where;
+                // Written out only for a failing check: a whole round checks
+                // every slot of every sheet after each click.
+                const auto where = [&] {
+                    return (when + QStringLiteral(": sheet %1 game %2 slot %3 shows \"%4\"")
+                                       .arg(sheet.gruppe)
+                                       .arg(g.spielid)
+                                       .arg(slot)
+                                       .arg(shown))
+                        .toStdString();
+                };
+                EXPECT_EQ(b->playerId(slot), p.spielerid) << where();
                 // What the field paints: the name, shortened where it is too
                 // long, or the bye text, or nothing.
                 const QString painted = b->name(slot)->shownText();
                 if (p.isPlayer()) {
-                    EXPECT_TRUE(shown.endsWith(p.displayName())) << where;
-                    EXPECT_TRUE(painted.contains(p.nachname.left(3))) << where;
+                    EXPECT_TRUE(shown.endsWith(p.displayName())) << where();
+                    EXPECT_TRUE(painted.contains(p.nachname.left(3))) << where();
                 } else {
-                    EXPECT_EQ(shown.toStdString(), p.displayName().toStdString()) << where;
-                    EXPECT_EQ(painted.toStdString(), p.displayName().toStdString()) << where;
+                    EXPECT_EQ(shown.toStdString(), p.displayName().toStdString()) << where();
+                    EXPECT_EQ(painted.toStdString(), p.displayName().toStdString()) << where();
                 }
             }
         }

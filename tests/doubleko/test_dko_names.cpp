@@ -299,9 +299,9 @@ TEST_P(SheetFit, EverySheetFitsTheAreaItReallyHas)
         auto* w = qobject_cast<BracketWindow*>(WindowRegistry::show(QString::fromLatin1(s.window)));
         ASSERT_TRUE(w);
         auto* dko = qobject_cast<doubleko::DoubleKoWindow*>(w);
-        // What the window manager gives it.
+        // What the window manager gives it, before its first paint: the
+        // refresh below paints it.
         w->resize(dko ? desk.inner : besideTheDesk(desk.inner));
-        flush();
         if (surnames.isEmpty()) {
             surnames = giveLongNames(w, r);
             ASSERT_EQ(surnames.size(), int(std::size(kLongNames)));
@@ -416,9 +416,9 @@ TEST_P(SheetFit, EverySheetFitsTheAreaItReallyHas)
         // Its print version, shown full screen before it is printed, fits
         // the same area and prints on one page.
         w->OpenPrintVersion();
-        flush();
         QWidget* print = WindowRegistry::find(QString::fromLatin1(s.printWindow));
         ASSERT_TRUE(print);
+        // Painted once, in the area.
         print->resize(desk.inner);
         flush();
         for (QWidget* c : print->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

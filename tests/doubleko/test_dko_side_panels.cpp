@@ -261,8 +261,8 @@ TEST_P(SidePanels, NoPanelCoversAGameALabelOrAnotherPanelOnAnySheet)
                                                                        QLatin1String(language == 1 ? "de" : "en"));
                 SCOPED_TRACE(variant.toStdString());
                 useLanguage(language);
-                auto* w = openOn<BracketWindow>(r, s.gruppe, QString::fromLatin1(s.window),
-                                                s.entrants == 64 ? 11520 : 10995);
+                // Laid out and painted at its size on the screen alone.
+                auto* w = openUnpainted<BracketWindow>(r, s.gruppe, QString::fromLatin1(s.window));
                 ASSERT_TRUE(w);
                 auto* dko = qobject_cast<DoubleKoWindow*>(w);
                 const QRect screen = screenOf(w);
@@ -314,7 +314,7 @@ TEST_P(SidePanels, TheOpenDialogLeavesTheSideListsUsable)
         SCOPED_TRACE(s.window);
         const KoRound r = played(s);
         manage(r, all);
-        auto* w = openOn<BracketWindow>(r, s.gruppe, QString::fromLatin1(s.window), s.entrants == 64 ? 11520 : 10995);
+        auto* w = openUnpainted<BracketWindow>(r, s.gruppe, QString::fromLatin1(s.window));
         ASSERT_TRUE(w);
         w->resize(screenOf(w).size());
         flush();

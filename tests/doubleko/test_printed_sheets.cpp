@@ -200,17 +200,17 @@ protected:
     PrintVersionWindow* openPrintView(const SheetCase& s, const QSize& screen)
     {
         ScreenSeam::setAvailable(QRect(QPoint(0, 0), screen));
-        auto* w = openOn<BracketWindow>(roundFor(s), s.gruppe, QString::fromLatin1(s.window));
+        // Each window laid out at the screen's size before its first paint:
+        // painted once, there.
+        auto* w = openUnpainted<BracketWindow>(roundFor(s), s.gruppe, QString::fromLatin1(s.window));
         if (!w)
             return nullptr;
         w->resize(screen);
         w->OpenPrintVersion();
-        flush();
         auto* print = qobject_cast<PrintVersionWindow*>(WindowRegistry::find(QString::fromLatin1(s.printWindow)));
-        if (print) {
+        if (print)
             print->resize(screen);
-            flush();
-        }
+        flush();
         return print;
     }
     // Prints a print version by its button "drucken" through the printer

@@ -347,15 +347,19 @@ QString grabToPng(QWidget* w, const QString& name)
     // On white, without an alpha channel, at zlib's fastest level: a window
     // test saves hundreds of pictures, and the default (an alpha channel,
     // level 6) took up to half of such a test's time for files hardly
-    // smaller.
-    QImage shot = w->grab().toImage();
-    if (shot.hasAlphaChannel()) {
-        QImage flat(shot.size(), QImage::Format_RGB32);
-        flat.setDevicePixelRatio(shot.devicePixelRatio());
-        flat.fill(Qt::white);
-        QPainter(&flat).drawImage(0, 0, shot);
-        shot = flat;
-    }
+    // smaller. The window is rendered as grab() renders it, straight onto
+    // white, into one picture kept for the next window of its size: a
+    // fresh picture of a large window, and another to put it on white, each
+    // took a fresh mapping of memory and its page faults under the
+    // sanitizers.
+    static QImage shot;
+    const qreal ratio = w->devicePixelRatioF();
+    const QSize size = w->size() * ratio;
+    if (shot.size() != size)
+        shot = QImage(size, QImage::Format_RGB32);
+    shot.setDevicePixelRatio(ratio);
+    shot.fill(Qt::white);
+    w->render(&shot, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return path;
