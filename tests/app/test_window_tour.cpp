@@ -1111,6 +1111,25 @@ void expectNoFaults(const QStringList& faults)
 
 }  // namespace
 
+// A window's picture, read back, holds what the window draws, pixel by
+// pixel: its colours in their channels, every row (an odd width too).
+TEST(WindowPicture, ReadsBackAsTheWindowDrawsIt)
+{
+    QWidget w;
+    w.resize(173, 61);
+    w.setAutoFillBackground(true);
+    QPalette p = w.palette();
+    p.setColor(QPalette::Window, QColor(0x20, 0xa0, 0xf0));
+    w.setPalette(p);
+    auto* label = new QLabel(QString::fromUtf8("Frühjahrspokal Ärger & Söhne"), &w);
+    label->setGeometry(5, 7, 160, 40);
+    label->setStyleSheet(QStringLiteral("color: #c03020; background: #f0e010"));
+    const QImage drawn = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage read(grabToPng(&w, QStringLiteral("picture_read_back")));
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), drawn);
+}
+
 TEST_F(WindowTour, EveryWindowOnANewDatabaseInBothLanguages)
 {
     fillTournaments();

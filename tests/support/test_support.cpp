@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QLocale>
 #include <QMetaType>
@@ -36,6 +35,7 @@
 #include <QWidget>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -339,34 +339,107 @@ QString keepToLookAt(const QString& file)
     return path;
 }
 
+namespace {
+
+// The CRC of a PNG chunk (its type and data), as the format defines it.
+quint32 pngCrc(const QByteArray& typeAndData)
+{
+    static const std::vector<quint32> table = [] {
+        std::vector<quint32> t(256);
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xffffffffu;
+    for (const char b : typeAndData)
+        c = table[(c ^ quint8(b)) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+void appendBigEndian(QByteArray* out, quint32 v)
+{
+    const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    out->append(bytes, 4);
+}
+
+void appendChunk(QByteArray* out, const char* type, const QByteArray& data)
+{
+    appendBigEndian(out, quint32(data.size()));
+    const QByteArray typeAndData = QByteArray(type, 4) + data;
+    out->append(typeAndData);
+    appendBigEndian(out, pngCrc(typeAndData));
+}
+
+// A PNG file of an opaque picture: 8-bit RGB, each row unfiltered, the rows
+// deflated at zlib's fastest level. A window's picture is mostly runs of one
+// colour, which deflate packs well unfiltered; the PNG writer's own choice
+// of a filter for each row took most of the time it spent on a picture.
+QByteArray opaquePng(const QImage& picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    const qsizetype rowBytes = qsizetype(rgb.width()) * 3;
+    // Kept for the next picture, as the picture itself (grabToPng).
+    static QByteArray rows;
+    rows.resize((rowBytes + 1) * rgb.height());
+    char* at = rows.data();
+    for (int y = 0; y < rgb.height(); ++y) {
+        *at++ = '\0';  // filter: none
+        std::memcpy(at, rgb.constScanLine(y), size_t(rowBytes));
+        at += rowBytes;
+    }
+    // qCompress writes a zlib stream behind 4 bytes of the data's length.
+    const QByteArray deflated = qCompress(rows, 1).mid(4);
+    QByteArray header;
+    appendBigEndian(&header, quint32(rgb.width()));
+    appendBigEndian(&header, quint32(rgb.height()));
+    header.append("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, filter method 0, not interlaced
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(&png, "IHDR", header);
+    appendChunk(&png, "IDAT", deflated);
+    appendChunk(&png, "IEND", {});
+    return png;
+}
+
+}  // namespace
+
 // The picture replaces the one before whole: two runs of a test program at
 // once write the same names, and a picture read back is a whole one.
 QString grabToPng(QWidget* w, const QString& name)
 {
     const QString path = screenshotPath(name + QStringLiteral(".png"));
-    // On white, without an alpha channel, at zlib's fastest level: a window
-    // test saves hundreds of pictures, and the default (an alpha channel,
-    // level 6) took up to half of such a test's time for files hardly
-    // smaller. The window is rendered as grab() renders it, straight onto
-    // white, into one picture kept for the next window of its size: a
-    // fresh picture of a large window, and another to put it on white, each
-    // took a fresh mapping of memory and its page faults under the
-    // sanitizers.
+    // Drawn on white, without an alpha channel, and written by opaquePng: a
+    // window test saves hundreds of pictures, and Qt's PNG writer (an alpha
+    // channel, a filter chosen for each row) took up to half of such a
+    // test's time for files hardly smaller. The window is drawn as grab()
+    // draws it, into one picture kept for the next (most pictures of a test
+    // are of one size, and under AddressSanitizer each large picture made
+    // anew costs fresh pages).
     static QImage shot;
     const qreal ratio = w->devicePixelRatioF();
     const QSize size = w->size() * ratio;
+    if (size.isEmpty())
+        return path;
     if (shot.size() != size)
         shot = QImage(size, QImage::Format_RGB32);
     shot.setDevicePixelRatio(ratio);
     shot.fill(Qt::white);
-    w->render(&shot, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    w->render(&shot);
+    // Written beside it under a name of this process's own, then put in its
+    // place in one step. Not synced to the disk as QSaveFile does: a picture
+    // is there to look at, and waiting for the disk cost a busy machine more
+    // than writing it.
+    const QString part = path + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    QFile file(part);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return path;
-    QImageWriter writer(&file, "png");
-    writer.setQuality(80);  // zlib level 1
-    if (writer.write(shot))
-        file.commit();
+    const bool written = file.write(opaquePng(shot)) > 0;
+    file.close();
+    if (!written || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
+        QFile::remove(part);
     return path;
 }
 
