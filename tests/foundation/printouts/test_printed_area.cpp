@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 using namespace kordavin;
 using namespace kordavin::test;
@@ -415,17 +416,30 @@ TEST_P(PrintedPages, EveryNameKeepsItsSurnameAndInitials)
     }
 }
 
+// The margins of 10 and 30 mm all round, on either paper: the tests that
+// judge at some margins only, instantiated with those alone, so that no
+// process starts (and builds the event) for cases that would only skip.
+class PrintedPagesAt10And30mm : public PrintedPages {};
+
+namespace {
+std::vector<DialogMargins> marginsAllRound10And30()
+{
+    std::vector<DialogMargins> out;
+    for (const DialogMargins& m : kDialogMargins)
+        if (m.mm == QMarginsF(10, 10, 10, 10) || m.mm == QMarginsF(30, 30, 30, 30))
+            out.push_back(m);
+    return out;
+}
+}  // namespace
+
 // Faults: the single rankings printed a name too long for its column by its
 // words, the first taken for its surname ("von d. H. H. A." for "von der
 // Heide Hans-Peter Alexander"); the double knock-out sheets showed a surname
 // alone where its initial had no room, nothing saying that its first names
 // were left out. Names with particles and double names written with a
 // blank, at 10 and 30 mm.
-TEST_P(PrintedPages, NamesWithParticlesKeepTheirWholeSurname)
+TEST_P(PrintedPagesAt10And30mm, NamesWithParticlesKeepTheirWholeSurname)
 {
-    const QMarginsF& mm = GetParam().mm;
-    if (mm != QMarginsF(10, 10, 10, 10) && mm != QMarginsF(30, 30, 30, 30))
-        GTEST_SKIP() << "judged at 10 and 30 mm all round";
     HomeFolder home;
     manual::DemoEvent event;
     ASSERT_NO_FATAL_FAILURE(buildEventThatPrintsEverything(&event));
@@ -452,7 +466,7 @@ TEST_P(PrintedPages, NamesWithParticlesKeepTheirWholeSurname)
 // in it, the name's lines over the row below. Every list with names of 40
 // to 60 characters, on A4 at 10 mm and on Letter at 30 mm: no text of a
 // cell reaches out of its cell, and some names stand on two lines.
-TEST_P(PrintedPages, ARowIsAsHighAsTheLinesOfItsNames)
+TEST_P(PrintedPagesAt10And30mm, ARowIsAsHighAsTheLinesOfItsNames)
 {
     const std::string margins = GetParam().name;
     if (margins != "GermanA4_10mm" && margins != "EnglishLetter_30mm")
@@ -510,5 +524,9 @@ TEST_P(PrintedPages, ARowIsAsHighAsTheLinesOfItsNames)
     EXPECT_GT(twoLines, 0) << "no cell with a name on two lines";
 }
 
-INSTANTIATE_TEST_SUITE_P(Papers, PrintedPages, ::testing::ValuesIn(kDialogMargins),
-                         [](const ::testing::TestParamInfo<DialogMargins>& i) { return std::string(i.param.name); });
+namespace {
+std::string marginsName(const ::testing::TestParamInfo<DialogMargins>& i) { return i.param.name; }
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Papers, PrintedPages, ::testing::ValuesIn(kDialogMargins), marginsName);
+INSTANTIATE_TEST_SUITE_P(Papers, PrintedPagesAt10And30mm, ::testing::ValuesIn(marginsAllRound10And30()), marginsName);
